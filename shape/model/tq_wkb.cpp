@@ -25,14 +25,19 @@
 namespace {
 
 constexpr double kInverted = 9.999e35;
+constexpr int64_t kEmptyMin = std::numeric_limits<int64_t>::max();
+constexpr int64_t kEmptyMax = std::numeric_limits<int64_t>::min();
 constexpr int kNilSize = 9;
 constexpr int kOtherSize = 5;
 constexpr int64_t kInt32Max = 2147483647;
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 // Area tolerance of the trusted reader: |total| <= (|total| / 2 + 1) * 2^-48 counts as zero.
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
-// Rings up to this many points are tested for a repeated point pair by pair.
+// Rings up to this many points (the closing one included) take the short road of one small ring.
 constexpr int32_t kSmallRing = 64;
+// Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
+// rings through a hash table.
+constexpr int32_t kPairwiseRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
@@ -317,10 +322,10 @@ struct S_Reader {
   TqShape *shape;
   const TqCoordRef *cr;
   bool trusted;
+  // An area ring read that closes in x and y but not in z: such a ring is refused, not repaired
+  // (the repair would drop every z and m of the shape).
+  bool z_open = false;
 };
-
-// Points decoded and converted to the grid at a time.
-constexpr uint32_t kReadRun = 256;
 
 // A z or m value on its grid; NaN is the missing value (-1), as TqsValueToSystem reads it.
 bool S_ValueToSystem(const tq_grid::SystemAxis &axis, double v, int64_t *out) {
@@ -331,46 +336,106 @@ bool S_ValueToSystem(const tq_grid::SystemAxis &axis, double v, int64_t *out) {
   return axis(v, out);
 }
 
-// Reads count points into the shape's arrays from index at: each run of points is decoded, then
-// converted axis by axis with the grid's tests made once per run.
-int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
-  if (!r->in.Has(static_cast<uint64_t>(count) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
+// A number of the input at p in the byte order of the current header.
+inline double S_Double(const uint8_t *p, bool swap) {
+  uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if (swap) bits = __builtin_bswap64(bits);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// Reads count points into the shape's arrays from index at, each decoded and put on the grid in
+// one pass (every value through the grid's one conversion, as TqsSimplePointsToSystem converts
+// it). Tells, through envelope and repeat when given, the envelope of the points read and
+// whether a point repeats the one before it in x, y and z (as the envelope pass compares them).
+template <bool kTrack>
+int S_ReadPointsAs(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
+                   TqIntEnvelope *envelope, bool *repeat) {
+  const int stride = S_PointBytes(k);
+  if (!r->in.Has(static_cast<uint64_t>(count) * stride)) return TQ_ERR_WKB_TRUNCATED;
   TqShape *s = r->shape;
   const TqCoordRef *cr = r->cr;
   const bool want_z = k.z && s->z != nullptr;
   const bool want_m = k.m && s->m != nullptr;
-  TqSimplePoint xy[kReadRun];
-  double z[kReadRun];
-  double m[kReadRun];
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t run = std::min(count - done, kReadRun);
-    for (uint32_t i = 0; i < run; ++i) {
-      if (TqsInterruptDue(done + i)) return TQ_ERR_INTERRUPTED;
-      xy[i].x = r->in.F64();
-      xy[i].y = r->in.F64();
-      z[i] = k.z ? r->in.F64() : 0.0;
-      m[i] = k.m ? r->in.F64() : std::numeric_limits<double>::quiet_NaN();
-    }
-    const int32_t j = at + static_cast<int32_t>(done);
-    const int status = TqsSimplePointsToSystem(cr, static_cast<int>(run), xy, nullptr, nullptr,
-                                               &s->points[j], nullptr, nullptr);
-    if (status != TQ_OK) return status;
+  const double limit = TqsSystemUnitLimit(cr);
+  const tq_grid::SystemAxis ax(cr->false_x, cr->xy_units, limit);
+  const tq_grid::SystemAxis ay(cr->false_y, cr->xy_units, limit);
+  const tq_grid::SystemAxis az(want_z ? cr->false_z : 0.0, cr->z_units, TQ_SU_LIMIT_64);
+  const tq_grid::SystemAxis am(want_m ? cr->false_m : 0.0, cr->m_units, TQ_SU_LIMIT_64);
+  const uint8_t *p = r->in.p;
+  const bool swap = r->in.swap;
+  TqSimpleIntPoint *out = s->points + at;
+  int64_t *oz = want_z ? s->z + at : nullptr;
+  int64_t *om = want_m ? s->m + at : nullptr;
+  TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  bool repeated = false;
+  for (uint32_t i = 0; i < count; ++i, p += stride) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+    TqSimpleIntPoint q;
+    if (!ax(S_Double(p, swap), &q.x) || !ay(S_Double(p + 8, swap), &q.y))
+      return TQ_ERR_OUT_OF_GRID;
+    out[i] = q;
     if (want_z) {
-      const tq_grid::SystemAxis axis(cr->false_z, cr->z_units, TQ_SU_LIMIT_64);
-      for (uint32_t i = 0; i < run; ++i) {
-        if (std::isnan(z[i]) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
-        if (!S_ValueToSystem(axis, z[i], &s->z[j + i])) return TQ_ERR_OUT_OF_GRID;
-      }
+      const double z = S_Double(p + 16, swap);
+      if (std::isnan(z) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
+      if (!S_ValueToSystem(az, z, &oz[i])) return TQ_ERR_OUT_OF_GRID;
     }
-    if (want_m) {
-      const tq_grid::SystemAxis axis(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
-      for (uint32_t i = 0; i < run; ++i) {
-        if (!S_ValueToSystem(axis, m[i], &s->m[j + i])) return TQ_ERR_OUT_OF_GRID;
-      }
+    if (want_m && !S_ValueToSystem(am, S_Double(p + (k.z ? 24 : 16), swap), &om[i]))
+      return TQ_ERR_OUT_OF_GRID;
+    if constexpr (kTrack) {
+      e.minx = std::min(e.minx, q.x);
+      e.miny = std::min(e.miny, q.y);
+      e.maxx = std::max(e.maxx, q.x);
+      e.maxy = std::max(e.maxy, q.y);
+      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y &&
+          (s->z == nullptr || s->z[at + i] == s->z[at + i - 1]))
+        repeated = true;
     }
-    done += run;
+  }
+  r->in.Skip(static_cast<uint64_t>(count) * stride);
+  if constexpr (kTrack) {
+    *envelope = e;
+    *repeat = repeated;
   }
   return TQ_OK;
+}
+
+int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
+  return S_ReadPointsAs<false>(r, k, count, at, nullptr, nullptr);
+}
+
+int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
+                 TqIntEnvelope *envelope, bool *repeat) {
+  return S_ReadPointsAs<true>(r, k, count, at, envelope, repeat);
+}
+
+// What the envelope pass leaves on one part (ring or line) of enough points, none of them off
+// the grid, none repeating the one before it: the points as they are, their envelope (found
+// while reading) and the z and m ranges.
+void S_SetEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
+  s->envelope = envelope;
+  const int32_t n = s->num_points;
+  s->zmin = s->zmax = s->z != nullptr ? s->z[0] : 0;
+  if (s->z != nullptr) {
+    for (int32_t i = 1; i < n; ++i) {
+      s->zmin = std::min(s->zmin, s->z[i]);
+      s->zmax = std::max(s->zmax, s->z[i]);
+    }
+  }
+  s->mmin = s->mmax = -1;
+  if (s->m != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (s->m[i] < 0) continue;
+      if (s->mmin < 0) {
+        s->mmin = s->mmax = s->m[i];
+      } else {
+        s->mmin = std::min(s->mmin, s->m[i]);
+        s->mmax = std::max(s->mmax, s->m[i]);
+      }
+    }
+  }
 }
 
 int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
@@ -416,6 +481,8 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
   uint32_t lines = 1;
   int status;
   if (multi && (status = S_Count(&r->in, &lines)) != TQ_OK) return status;
+  TqIntEnvelope envelope;
+  bool repeat = true;
   for (uint32_t i = 0; i < lines; ++i) {
     if (multi) {
       uint32_t element;
@@ -440,15 +507,22 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
       S_PutSeparator(s, s->num_points);
       s->num_points += 1;
     }
-    if ((status = S_ReadPoints(r, k, n, static_cast<int32_t>(at))) != TQ_OK) return status;
+    status = lines == 1 ? S_ReadPoints(r, k, n, static_cast<int32_t>(at), &envelope, &repeat)
+                        : S_ReadPoints(r, k, n, static_cast<int32_t>(at));
+    if (status != TQ_OK) return status;
     s->num_points = static_cast<int32_t>(at + n);
   }
+  // One line of two points or more, none repeating the one before it: the envelope pass would
+  // leave it as it is, and verification (which does not move a line's points when it refuses
+  // it) need not run that pass again.
+  const bool enveloped = !repeat;
+  if (enveloped) S_SetEnvelope(s, envelope);
   if (!r->trusted) {
     s->entity = TQ_ENTITY_SIMPLE_LINE;
-    if (TqsExchVerify(s) == TQ_OK) return TQ_OK;
+    if ((enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   }
   s->entity = TQ_ENTITY_LINE;
-  return TqsExchVerify(s);
+  return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
 }
 
 // Counting pass over the polygons starting at the first polygon's ring count: the total of ring
@@ -497,12 +571,24 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
   int64_t total;
   if ((status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK) return status;
   if ((status = S_Allocate(s, 2 * total, k)) != TQ_OK) return status;
+  // One polygon of one ring: its envelope comes from the reading pass, which also tells
+  // whether the envelope pass would have anything to drop.
+  TqIntEnvelope envelope;
+  bool repeat = true;
   for (uint32_t i = 0; i < polygons; ++i) {
     uint32_t rings = r->in.U32();
+    const bool one_ring = polygons == 1 && rings == 1;
     for (uint32_t j = 0; j < rings; ++j) {
       const uint32_t n = r->in.U32();
-      if ((status = S_ReadPoints(r, k, n, s->num_points)) != TQ_OK) return status;
+      const int32_t at = s->num_points;
+      status = one_ring ? S_ReadPoints(r, k, n, at, &envelope, &repeat)
+                        : S_ReadPoints(r, k, n, at);
+      if (status != TQ_OK) return status;
       s->num_points += static_cast<int32_t>(n);
+      const int32_t last = at + static_cast<int32_t>(n) - 1;
+      if (s->z != nullptr && s->z[at] != s->z[last] && s->points[at].x == s->points[last].x &&
+          s->points[at].y == s->points[last].y)
+        r->z_open = true;
     }
     if (i + 1 < polygons) {
       if (separators) {
@@ -513,7 +599,10 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
       if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
     }
   }
-  return TqsNvelop(s);
+  if (repeat) return TqsNvelop(s);
+  // A ring of four points or more (the counting pass saw to that).
+  S_SetEnvelope(s, envelope);
+  return TQ_OK;
 }
 
 int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
@@ -525,13 +614,14 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   // verification need not run again.
   const bool small = TqsWkbSmallSingleRing(s);
   const bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
-  if (shaped && (small ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+  if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
   if ((status = S_ReadPolygonsOnce(r, outer, true)) != TQ_OK) return status;
   status = TqsExchVerify(s);
   if (!TqsWkbIsRepairable(status)) return status;
+  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
   return TqsWkbRepairArea(s, outer.z, outer.m);
 }
 
@@ -600,7 +690,8 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
-  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0};
+  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
+               false};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
@@ -871,12 +962,31 @@ bool TqsWkbSmallSingleRing(TqShape *s) {
   TqIntEnvelope e{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 0; i < n - 1; ++i) {
     if (p[i].x < 0 || p[i].y < 0) return false;
-    for (int32_t j = i + 1; j < n - 1; ++j)
-      if (eq(p[i], p[j])) return false;
     e.minx = std::min(e.minx, p[i].x);
     e.miny = std::min(e.miny, p[i].y);
     e.maxx = std::max(e.maxx, p[i].x);
     e.maxy = std::max(e.maxy, p[i].y);
+  }
+  if (n - 1 <= kPairwiseRing) {
+    for (int32_t i = 0; i < n - 1; ++i)
+      for (int32_t j = i + 1; j < n - 1; ++j)
+        if (eq(p[i], p[j])) return false;
+  } else {
+    // A table of twice the points, open addressing: a repeat meets its first occurrence.
+    constexpr int32_t kSlots = 2 * kSmallRing;
+    int8_t slot[kSlots];
+    std::memset(slot, -1, sizeof slot);
+    for (int32_t i = 0; i < n - 1; ++i) {
+      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
+      for (uint32_t k = static_cast<uint32_t>(h >> 57);; k = (k + 1) % kSlots) {
+        if (slot[k] < 0) {
+          slot[k] = static_cast<int8_t>(i);
+          break;
+        }
+        if (eq(p[slot[k]], p[i])) return false;
+      }
+    }
   }
   s->area = 0.0;
   s->envelope = e;
@@ -932,6 +1042,10 @@ int TqsExchVerify(TqShape *shape) {
 
 int TqsExchVerifyEnveloped(TqShape *shape) {
   return TqsShapeVerifyEnveloped(shape);
+}
+
+int TqsExchVerifyPlainRing(TqShape *shape) {
+  return TqsShapeVerifyPlainRing(shape);
 }
 
 int TqsExchParsePolys(TqShape *shape) {

@@ -100,6 +100,7 @@ void TqsExchReverseRun(TqShape *shape, int32_t start, int32_t count);
 /* The operations-layer services the exchange forms call, in one place (tq_wkb.cpp). */
 int TqsExchVerify(TqShape *shape);
 int TqsExchVerifyEnveloped(TqShape *shape);
+int TqsExchVerifyPlainRing(TqShape *shape);
 int TqsExchParsePolys(TqShape *shape);
 int TqsExchOrderShells(TqShape *shape);
 int TqsExchHasJoinedRings(TqShape *shape);

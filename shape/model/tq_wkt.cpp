@@ -305,6 +305,11 @@ struct S_Data {
   double *m = nullptr;
   int64_t count = 0;       // points read
   int64_t part_count = 0;  // part starts recorded
+  // The grid of the shape being read, and whether a ring of an area read so far closes in x and
+  // y on it but not in z: such an area is refused, not repaired (the repair would drop every z
+  // and m of the shape).
+  const TqCoordRef *cr = nullptr;
+  bool z_open = false;
 
   // Room for the arrays of estimate points in parts parts, z and m as asked; false when the
   // memory is not there.
@@ -412,6 +417,20 @@ int S_CheckEndOfLine(const char *cursor) {
   return t.length == 0 ? TQ_OK : TQ_ERR_WKT_SYNTAX;
 }
 
+// Notes a ring first..last that closes in x and y on the grid but not in z.
+void S_CheckRingZ(S_Data *d, int64_t first, int64_t last) {
+  if (d->z == nullptr || d->cr == nullptr || d->z[first] == d->z[last]) return;
+  TqSimpleIntPoint p[2];
+  int64_t z[2];
+  for (int k = 0; k < 2; ++k) {
+    const int64_t i = k == 0 ? first : last;
+    if (TqsSimplePointsToSystem(d->cr, 1, &d->xy[i], &d->z[i], nullptr, &p[k], &z[k], nullptr) !=
+        TQ_OK)
+      return;
+  }
+  if (p[0].x == p[1].x && p[0].y == p[1].y && z[0] != z[1]) d->z_open = true;
+}
+
 int S_RecordStart(S_Data *d) {
   if (d->part_count >= d->parts) return TQ_ERR_WKT_SYNTAX;
   d->starts[d->part_count++] = static_cast<int32_t>(d->count);
@@ -432,7 +451,9 @@ int S_InputParts(const char **cursor, S_Data *d) {
   if (kind != TQ_SQL_MULTILINESTRING && (status = S_RecordStart(d)) != TQ_OK) return status;
   for (;;) {
     if (kind == TQ_SQL_MULTILINESTRING && (status = S_RecordStart(d)) != TQ_OK) return status;
+    const int64_t first = d->count;
     if ((status = S_InputPointList(cursor, d)) != TQ_OK) return status;
+    if (kind != TQ_SQL_MULTILINESTRING && d->count > first) S_CheckRingZ(d, first, d->count - 1);
     if ((status = S_Take(cursor, &t)) != TQ_OK) return status;
     if (t.Is(',')) continue;
     if (!t.Is(')')) return TQ_ERR_WKT_SYNTAX;
@@ -463,6 +484,7 @@ int S_Build(S_Data *d, TqShape *shape) {
   }
   const int first = TqsExchGeneratePolygon(n, k, d->starts, d->xy, z, m, shape);
   if (first == TQ_OK || !TqsWkbIsRepairable(first)) return first;
+  if (d->z_open) return TQS_ERR_RING_NOT_CLOSED;
   const int repaired = TqsExchGenerateCleanPolygon(n, k, d->starts, d->xy, z, m, shape);
   if (repaired != TQ_OK) return first;
   if (shape->entity == TQ_ENTITY_NIL && n > 3) return first;
@@ -586,6 +608,7 @@ int S_FromText(int expected, const char *text, int *sql_type_out, TqShape *shape
   if (d.estimate == 0) return TqShapeMakeNil(shape);
 
   if (!d.Allocate(d.parts, S_HasZ(type), S_HasM(type))) return TQ_ERR_NO_MEMORY;
+  d.cr = shape->coordref;
 
   const char *c = body;
   const int kind = S_Kind(type);

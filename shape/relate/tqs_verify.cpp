@@ -142,6 +142,9 @@ class Verifier {
   int Pairs();
   bool OrderFree() const;
   int SegmentPairs();
+  // Shapes of at most this many segments have their pairs found without sorting.
+  static constexpr size_t kFewPairs = 16;
+  int FewSegmentPairs(size_t m);
   template <int Axis>
   int64_t Sweep(int32_t p) const {
     if constexpr (Axis == 0)
@@ -409,6 +412,7 @@ bool Verifier::OrderFree() const {
 int Verifier::SegmentPairs() {
   size_t m = 0;
   for (const VChain &c : chains_) m += static_cast<size_t>(c.last - c.first);
+  if (m <= kFewPairs) return FewSegmentPairs(m);
   std::pmr::vector<SegmentEntry> segs(&pool_);
   segs.reserve(m);
   for (size_t k = 0; k < chains_.size(); ++k) {
@@ -456,6 +460,43 @@ int Verifier::SegmentPairs() {
       const bool before = a.first < b.first;
       const int status = before ? SegmentTest(a.first, ca.path, b.first, cb.path)
                                 : SegmentTest(b.first, cb.path, a.first, ca.path);
+      if (status != 0) return status;
+    }
+  }
+  return 0;
+}
+
+// The pairs of SegmentPairs for a shape of a few segments, every pair's boxes compared directly
+// instead of sorting the segments first: the same pairs, each tested once.
+int Verifier::FewSegmentPairs(size_t m) {
+  TqsNestEnvelope box[kFewPairs];
+  int32_t first[kFewPairs], chain[kFewPairs];
+  size_t n = 0;
+  for (size_t k = 0; k < chains_.size(); ++k) {
+    const VChain &c = chains_[k];
+    for (int32_t i = c.first; i < c.last; ++i, ++n) {
+      const TqSimpleIntPoint &a = pts_[i], &b = pts_[i + 1];
+      box[n] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      first[n] = i;
+      chain[n] = static_cast<int32_t>(k);
+    }
+  }
+  // Callers working through many small shapes hear the host here, as in the larger search.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  for (size_t u = 0; u < m; ++u) {
+    const TqsNestEnvelope &a = box[u];
+    for (size_t w = u + 1; w < m; ++w) {
+      const TqsNestEnvelope &b = box[w];
+      if (b.minx > a.maxx || a.minx > b.maxx || b.miny > a.maxy || a.miny > b.maxy) continue;
+      if (chain[u] == chain[w]) continue;
+      const VChain &ca = chains_[chain[u]], &cb = chains_[chain[w]];
+      if (ca.direction >= 4 && cb.direction >= 4) {
+        const int64_t a0 = Sweep<2>(first[u]), a1 = Sweep<2>(first[u] + 1);
+        const int64_t b0 = Sweep<2>(first[w]), b1 = Sweep<2>(first[w] + 1);
+        if (std::max(b0, b1) < std::min(a0, a1) || std::min(b0, b1) > std::max(a0, a1)) continue;
+      }
+      // Segments are listed in point order: u's comes first.
+      const int status = SegmentTest(first[u], ca.path, first[w], cb.path);
       if (status != 0) return status;
     }
   }
@@ -874,15 +915,37 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
   return TQ_OK;
 }
 
-// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
-int S_Verify(TqShape *shape, bool enveloped) {
+// Ring orientation of a shape that is one plain ring (its only repeated point its closing
+// point), as the ring splitter orients such a ring: counter-clockwise, points, z and m turned
+// together, the cached area the ring's; a ring of zero area is refused.
+int S_OrientPlainRing(TqShape *shape) {
+  shape->area = 0.0;
+  TqSimpleIntPoint *pts = shape->points;
+  const int32_t last = shape->num_points - 1;
+  double a = TqsShellArea(pts, pts + last);
+  if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
+  if (a < 0.0) {
+    std::reverse(pts, pts + last + 1);
+    if (shape->z != nullptr) std::reverse(shape->z, shape->z + last + 1);
+    if (shape->m != nullptr) std::reverse(shape->m, shape->m + last + 1);
+    a = -a;
+    // Sorted copies of the points would still list them by their old places.
+    TqsShapeSortStoreFree(shape);
+  }
+  shape->area = 0.0 + a;
+  return TQ_OK;
+}
+
+// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since; plain:
+// besides, the shape is one area ring whose only repeated point is its closing point.
+int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   int status = enveloped ? TQ_OK : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
   if (low == TQ_ENTITY_AREA) {
-    status = TqsVerrot(shape);
+    status = plain ? S_OrientPlainRing(shape) : TqsVerrot(shape);
     if (status != TQ_OK) return status;
   }
   Verifier v(shape);
@@ -909,6 +972,17 @@ int TqsShapeVerifyEnveloped(TqShape *shape) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
     return S_Verify(shape, true);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+int TqsShapeVerifyPlainRing(TqShape *shape) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  if (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA)
+    return TqsShapeVerifyEnveloped(shape);
+  try {
+    return S_Verify(shape, true, true);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }

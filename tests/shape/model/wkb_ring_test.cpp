@@ -125,9 +125,11 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
     TqShapeFree(b);
     TqShapeFree(c);
   }
-  // Both roads are exercised.
+  // Both roads are exercised, each by the cases it always took.
   EXPECT_GT(taken, 1500);
   EXPECT_GT(passed_on, 1500);
+  EXPECT_EQ(taken, 2236);
+  EXPECT_EQ(passed_on, 3513);
   TqCoordRefFree(cr);
 }
 

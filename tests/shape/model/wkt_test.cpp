@@ -401,6 +401,131 @@ TEST_F(ShapeWktTest, RoundTripOfAreasThroughEveryForm) {
             Write);
 }
 
+// Areas whose rings close in x and y but not in z: the repair of a refused area writes z 0 and
+// m "none" at every point, so reading such an area from text or WKB would keep the shape and
+// silently lose every z and m. They are refused as rings that do not close; measures are not
+// part of closure (an area whose ring ends on another measure keeps it). The same table is read
+// as WKT and as little-endian ISO WKB. Texts and binaries carrying an srid are not read at all.
+TEST_F(ShapeWktTest, AreasOpenInZAreRefusedNotStrippedOfZ) {
+  struct Case {
+    const char *dims;  // "Z", "M" or "ZM"
+    // Polygons, each a list of rings, each ring its ordinates point after point.
+    std::vector<std::vector<std::vector<double>>> polygons;
+    int status;
+    const char *text;  // the text written back, when read; null: not compared
+  };
+  const std::vector<Case> cases = {
+      // Shells open in z, alone or with an m closing or not.
+      {"Z", {{{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 5}}}, -2030, nullptr},
+      {"ZM", {{{0, 0, 0, 7, 1, 0, 0, 7, 1, 1, 0, 7, 0, 0, 5, 7}}}, -2030, nullptr},
+      {"ZM", {{{0, 0, 0, 7, 1, 0, 0, 7, 1, 1, 0, 7, 0, 0, 5, 9}}}, -2030, nullptr},
+      // A hole, or the second polygon, open in z.
+      {"Z",
+       {{{0, 0, 1, 10, 0, 1, 10, 10, 1, 0, 10, 1, 0, 0, 1},
+         {2, 2, 1, 2, 8, 1, 8, 8, 1, 8, 2, 1, 2, 2, 3}}},
+       -2030,
+       nullptr},
+      {"Z",
+       {{{0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 0, 1}}, {{5, 5, 2, 6, 5, 2, 6, 6, 2, 5, 5, 4}}},
+       -2030,
+       nullptr},
+      // Open in z and crossing itself: refused as well, not cleaned.
+      {"Z", {{{0, 0, 1, 2, 2, 1, 2, 0, 1, 0, 2, 1, 0, 0, 2}}}, -2030, nullptr},
+      // Closing in z, also on the grid only (0.0001 is below the z resolution of 0.001).
+      {"Z",
+       {{{0, 0, 3, 1, 0, 4, 1, 1, 5, 0, 0, 3}}},
+       0,
+       "POLYGON Z (( 0.0 0.0 3.0, 1.0 0.0 4.0, 1.0 1.0 5.0, 0.0 0.0 3.0))"},
+      {"Z",
+       {{{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0.0001}}},
+       0,
+       "POLYGON Z (( 0.0 0.0 0.0, 1.0 0.0 0.0, 1.0 1.0 0.0, 0.0 0.0 0.0))"},
+      // Measures ending elsewhere than they start are kept as given.
+      {"M",
+       {{{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 5}}},
+       0,
+       "POLYGON M (( 0.0 0.0 0.0, 1.0 0.0 0.0, 1.0 1.0 0.0, 0.0 0.0 5.0))"},
+      {"ZM",
+       {{{0, 0, 2, 1, 1, 0, 2, 1, 1, 1, 2, 1, 0, 0, 2, 6}}},
+       0,
+       "POLYGON ZM (( 0.0 0.0 2.0 1.0, 1.0 0.0 2.0 1.0, 1.0 1.0 2.0 1.0, 0.0 0.0 2.0 6.0))"},
+  };
+  for (const Case &c : cases) {
+    const int per = static_cast<int>(std::strlen(c.dims)) + 2;
+    const bool multi = c.polygons.size() > 1;
+    // The text.
+    std::string text = std::string(multi ? "MULTIPOLYGON " : "POLYGON ") + c.dims + " (";
+    for (size_t p = 0; p < c.polygons.size(); ++p) {
+      if (p > 0) text += ", ";
+      if (multi) text += "(";
+      for (size_t r = 0; r < c.polygons[p].size(); ++r) {
+        if (r > 0) text += ", ";
+        text += "(";
+        const std::vector<double> &v = c.polygons[p][r];
+        for (size_t k = 0; k < v.size(); ++k) {
+          if (k > 0) text += (k % per == 0) ? ", " : " ";
+          text += std::to_string(v[k]);
+        }
+        text += ")";
+      }
+      if (multi) text += ")";
+    }
+    text += ")";
+    // The binary: ISO codes, little-endian.
+    std::vector<uint8_t> wkb;
+    auto u32 = [&](uint32_t v) {
+      for (int k = 0; k < 4; ++k) wkb.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    const uint32_t dims = per == 4 ? 3000 : (c.dims[0] == 'Z' ? 1000 : 2000);
+    auto polygon = [&](const std::vector<std::vector<double>> &rings) {
+      wkb.push_back(1);
+      u32(3 + dims);
+      u32(static_cast<uint32_t>(rings.size()));
+      for (const std::vector<double> &v : rings) {
+        u32(static_cast<uint32_t>(v.size() / static_cast<size_t>(per)));
+        for (double d : v) {
+          uint64_t bits;
+          std::memcpy(&bits, &d, sizeof bits);
+          for (int k = 0; k < 8; ++k) wkb.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+        }
+      }
+    };
+    if (multi) {
+      wkb.push_back(1);
+      u32(6 + dims);
+      u32(static_cast<uint32_t>(c.polygons.size()));
+    }
+    for (const auto &rings : c.polygons) polygon(rings);
+
+    int type = 0;
+    EXPECT_EQ(TqShapeFromText(0, text.c_str(), &type, s_), c.status) << text;
+    if (c.status == 0 && c.text != nullptr) {
+      EXPECT_EQ(Text(s_), c.text) << text;
+    }
+    int32_t wkb_type = 0;
+    EXPECT_EQ(TqShapeFromWkbBounded(wkb.data(), static_cast<uint32_t>(wkb.size()), &wkb_type, t_),
+              c.status)
+        << "WKB of " << text;
+    if (c.status == 0 && c.text != nullptr) {
+      EXPECT_EQ(Text(t_), c.text) << "WKB of " << text;
+    }
+  }
+  // An area closed in z but crossing itself is still repaired, with z 0 as the cleaning writes.
+  int type = 0;
+  ASSERT_EQ(TqShapeFromText(0, "POLYGON Z ((0 0 1, 2 2 1, 2 0 1, 0 2 1, 0 0 1))", &type, s_), 0);
+  for (int32_t k = 0; k < s_->num_points; ++k) {
+    if (s_->points[k].x >= 0) {
+      EXPECT_EQ(s_->z[k], 0);
+    }
+  }
+  // Forms with an srid are not read: the text is a syntax error, the binary an unknown type.
+  EXPECT_EQ(TqShapeFromText(0, "SRID=4326;POLYGON Z ((0 0 0, 1 0 0, 1 1 0, 0 0 5))", &type, s_),
+            -2046);
+  const uint8_t ewkb[] = {1, 3, 0, 0, 0xa0, 0xe6, 0x10, 0, 0, 0, 0, 0, 0};
+  int32_t wkb_type = 0;
+  EXPECT_EQ(TqShapeFromWkbBounded(ewkb, sizeof ewkb, &wkb_type, t_), TQ_ERR_BAD_ENTITY);
+}
+
 }  // namespace
 
 }  // namespace wkt_test

@@ -169,6 +169,35 @@ INSERT INTO wc
     (23, pg_temp.head(3, 0, false, le) || pg_temp.u32(1, le) || pg_temp.u32(5, le)
         || pg_temp.xy(-500, -500, 0, le) || pg_temp.xy(5000, -500, 0, le) || pg_temp.xy(5000, 5000, 0, le)
         || pg_temp.xy(-500, 5000, 0, le) || pg_temp.xy(-500, -500, 0, le))) w(n, w);
+-- Rings closing in z and m as well (the rings above end on other z and m values,
+-- which the reader refuses): a ring's closing point repeats its first point's bytes.
+CREATE FUNCTION pg_temp.ringc(cx float8, cy float8, r float8, n integer, cw boolean, dims integer,
+                              le boolean) RETURNS bytea LANGUAGE sql VOLATILE AS $$
+  WITH v AS MATERIALIZED (
+    SELECT k, pg_temp.xy(round((cx + r * (0.7 + 0.3 * random()) * cos(2 * pi() * k / n * CASE WHEN cw THEN -1 ELSE 1 END))::numeric, 4)::float8,
+                         round((cy + r * (0.7 + 0.3 * random()) * sin(2 * pi() * k / n * CASE WHEN cw THEN -1 ELSE 1 END))::numeric, 4)::float8,
+                         dims, le) AS b
+      FROM generate_series(0, n - 1) k)
+  SELECT pg_temp.u32(n + 1, le) || string_agg(b, ''::bytea ORDER BY k) || (SELECT b FROM v WHERE k = 0)
+    FROM v $$;
+CREATE FUNCTION pg_temp.polyc(cx float8, cy float8, r float8, n integer, holes integer,
+                              cw boolean, dims integer, le boolean) RETURNS bytea
+LANGUAGE sql VOLATILE AS $$
+  SELECT pg_temp.u32(1 + holes, le) || pg_temp.ringc(cx, cy, r, n, cw, dims, le)
+         || CASE WHEN holes >= 1 THEN pg_temp.ringc(cx - r * 0.25, cy, r * 0.15, 5, NOT cw, dims, le) ELSE '' END
+         || CASE WHEN holes >= 2 THEN pg_temp.ringc(cx + r * 0.25, cy, r * 0.15, 7, cw, dims, le) ELSE '' END $$;
+INSERT INTO wc
+  SELECT 'polygon closed', i, s, dims, flags, le,
+         pg_temp.head(3, dims, flags, le) || pg_temp.polyc(cx, cy, r, 4 + i % 30, i % 3, i % 5 = 0, dims, le)
+    FROM wg WHERE dims > 0;
+INSERT INTO wc
+  SELECT 'multipolygon closed', i, s, dims, flags, le,
+         pg_temp.head(6, dims, flags, le) || pg_temp.u32(1 + i % 3, le)
+         || (SELECT string_agg(pg_temp.head(3, dims, flags, le <> (k = 1))
+                               || pg_temp.polyc(cx + k * r * CASE WHEN i % 4 = 0 THEN 1.2 ELSE 3 END, cy, r,
+                                                4 + (i + k) % 20, (i + k) % 2, (i + k) % 3 = 0, dims, le <> (k = 1)),
+                               ''::bytea ORDER BY k) FROM generate_series(0, i % 3) k)
+    FROM wg WHERE dims > 0;
 CREATE TEMP TABLE wr AS SELECT *, pg_temp.value_or_error(wkb, s) AS v FROM wc;
 
 -- Digests by kind, grid and dimension; a change of any value shows here.
