@@ -14,6 +14,7 @@
 #include "shape/relate/tqs_stage.h"
 #include "tests/fnv_digest.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
+#include "tests/splitmix_rng.h"
 
 namespace tq_distance_guard_test {
 
@@ -23,13 +24,8 @@ using tqs_test::kSep;
 using tqs_test::MakeShape;
 
 struct Rng {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
+  test_rng::SplitMix mix;
+  uint64_t Next() { return mix.Bits(); }
   int64_t Below(int64_t n) {
     return n <= 0 ? 0 : static_cast<int64_t>(Next() % static_cast<uint64_t>(n));
   }

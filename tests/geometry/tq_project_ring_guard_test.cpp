@@ -17,21 +17,16 @@
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_generate.h"
 #include "tests/fnv_digest.h"
+#include "tests/geometry/project_support.h"
 #include "tests/splitmix_rng.h"
 
 namespace tq_project_ring_guard_test {
 
 namespace {
 
-struct RefFree {
-  void operator()(TqCoordRef *c) const { TqCoordRefFree(c); }
-};
-struct ShapeFree {
-  void operator()(TqShape *s) const { TqShapeFree(s); }
-};
-using RefPtr = std::unique_ptr<TqCoordRef, RefFree>;
-using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
-using Pts = std::vector<TqSimplePoint>;
+using project_test::Pts;
+using project_test::RefPtr;
+using project_test::ShapePtr;
 
 RefPtr Ref(int code, double false_x, double false_y, double units) {
   TqCoordRef *raw = nullptr;

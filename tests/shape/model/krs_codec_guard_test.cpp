@@ -16,6 +16,7 @@
 #include "shape/model/krs_codec.h"
 #include "tests/fnv_digest.h"
 #include "tests/shape/model/krs_feature_fixture.h"
+#include "tests/splitmix_rng.h"
 
 namespace krs_codec_guard_test {
 
@@ -25,13 +26,8 @@ using Bytes = std::vector<uint8_t>;
 using krs_feature_fixture::Feature;
 
 struct Rng {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
+  test_rng::SplitMix mix;
+  uint64_t Next() { return mix.Bits(); }
   uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
   // A value of a random bit length (0 to bits), so that every encoded length turns up.
   int64_t Magnitude(int bits) {
