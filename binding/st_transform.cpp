@@ -207,14 +207,28 @@ bool S_same_copied_fields(const TqCoordRef &a, const TqCoordRef &b) {
          range(offsetof(TqCoordRef, xy_cluster_tol), sizeof(TqCoordRef));
 }
 
+// Whether the move leaves a newly created output reference as it was: it sets the output's
+// reference unless both have no srid and compare equal, which a reference as created and a
+// target without system and with the created grid do.
+bool S_move_keeps_created(const TqCoordRef *target_ref) {
+  if (target_ref->srid != 0) return false;
+  static TqCoordRef created;
+  static bool made = false;
+  if (!made) {
+    QrvActivateCoordRef(&created);
+    made = true;
+  }
+  return TqCoordRefIsEqual(&created, target_ref) != 0;
+}
+
 // The call site's output reference for a move into target_ref, made on first use. Before each
 // move it is made again a copy of target_ref when any field a copy takes differs (or it holds a
 // definition text), so that it holds exactly what a reference created for the call holds once
-// the move has set it, whatever the spatial-reference cache did to its entry in between. Null
-// (the caller creates one for the call) for a reference without srid, which the move compares
-// by its fields and may leave unset, or when it cannot be made.
+// the move has set it (a copy of target_ref), whatever the spatial-reference cache did to its
+// entry in between. Null (the caller creates one for the call) where the move would leave a
+// created reference unset, or when it cannot be made.
 TqCoordRef *S_output_ref(TqCoordRef **site_ref, const TqCoordRef *target_ref) {
-  if (target_ref == nullptr || target_ref->srid == 0) return nullptr;
+  if (target_ref == nullptr || S_move_keeps_created(target_ref)) return nullptr;
   if (*site_ref == nullptr && TqCoordRefCreate(site_ref) != TQ_OK) {
     *site_ref = nullptr;
     return nullptr;
