@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -183,6 +184,61 @@ qo_struct_t *S_named_transformation(int32_t code, qo_struct_t *coordsys1, qo_str
   return made;
 }
 
+// The fields of two references that a copy takes over (all but the definition text, which a
+// copy never takes), compared bit for bit.
+bool S_same_copied_fields(const TqCoordRef &a, const TqCoordRef &b) {
+  static_assert(offsetof(TqCoordRef, description) ==
+                    offsetof(TqCoordRef, coordsys) + sizeof(qo_struct_t *) &&
+                offsetof(TqCoordRef, precision_bits) == offsetof(TqCoordRef, srid) + 4 &&
+                offsetof(TqCoordRef, derived_bits) == offsetof(TqCoordRef, srid) + 8 &&
+                offsetof(TqCoordRef, m_cluster_tol) ==
+                    offsetof(TqCoordRef, xy_cluster_tol) + 2 * sizeof(double) &&
+                offsetof(TqCoordRef, vertcs) ==
+                    offsetof(TqCoordRef, m_cluster_tol) + sizeof(double) &&
+                sizeof(TqCoordRef) == offsetof(TqCoordRef, vertcs) + sizeof(qo_struct_t *),
+                "the ranges below cover every field but the definition text");
+  auto range = [&](size_t from, size_t to) {
+    return std::memcmp(reinterpret_cast<const char *>(&a) + from,
+                       reinterpret_cast<const char *>(&b) + from, to - from) == 0;
+  };
+  return std::memcmp(a.marker, b.marker, sizeof a.marker) == 0 &&
+         range(offsetof(TqCoordRef, false_x), offsetof(TqCoordRef, description)) &&
+         range(offsetof(TqCoordRef, srid), offsetof(TqCoordRef, derived_bits) + 4) &&
+         range(offsetof(TqCoordRef, xy_cluster_tol), sizeof(TqCoordRef));
+}
+
+// Whether the move leaves a newly created output reference as it was: it sets the output's
+// reference unless both have no srid and compare equal, which a reference as created and a
+// target without system and with the created grid do.
+bool S_move_keeps_created(const TqCoordRef *target_ref) {
+  if (target_ref->srid != 0) return false;
+  static TqCoordRef created;
+  static bool made = false;
+  if (!made) {
+    QrvActivateCoordRef(&created);
+    made = true;
+  }
+  return TqCoordRefIsEqual(&created, target_ref) != 0;
+}
+
+// The call site's output reference for a move into target_ref, made on first use. Before each
+// move it is made again a copy of target_ref when any field a copy takes differs (or it holds a
+// definition text), so that it holds exactly what a reference created for the call holds once
+// the move has set it (a copy of target_ref), whatever the spatial-reference cache did to its
+// entry in between. Null (the caller creates one for the call) where the move would leave a
+// created reference unset, or when it cannot be made.
+TqCoordRef *S_output_ref(TqCoordRef **site_ref, const TqCoordRef *target_ref) {
+  if (target_ref == nullptr || S_move_keeps_created(target_ref)) return nullptr;
+  if (*site_ref == nullptr && TqCoordRefCreate(site_ref) != TQ_OK) {
+    *site_ref = nullptr;
+    return nullptr;
+  }
+  TqCoordRef *ref = *site_ref;
+  if (ref->description != nullptr || !S_same_copied_fields(*ref, *target_ref))
+    TqsCoordRefMemcpy(ref, target_ref);
+  return ref;
+}
+
 // A single line or polygon that is still one part after the move stays a single line or polygon
 // (the move builds its result as a multipart shape).
 void S_keep_single(int source_entity, TqShape *moved) {
@@ -196,20 +252,34 @@ void S_keep_single(int source_entity, TqShape *moved) {
 
 // Moves a shape (not a single point) into the target srid; the result has the value's SQL
 // type, or the type of the kind it became when clipping changed its number of parts.
+// The output's coordinate reference: the call site's own when it has one (kept from row to row,
+// see S_output_ref), else one created for this call.
 st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
-                                     qo_struct_t *transformation, int options) {
+                                     qo_struct_t *transformation, int options,
+                                     TqCoordRef **site_ref) {
   TqCoordRef *source_ref = nullptr;
   TqCoordRef *target_ref = nullptr;
   Get_Coordref(g->srid, &source_ref);
   Get_Coordref(target, &target_ref);
-  TqCoordRef *output_ref = nullptr;
-  int status = TqCoordRefCreate(&output_ref);
-  if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT,
-                  "ZELK: error creating coordinate references object [%d]: ", status);
-  TqShape input;
-  std::memset(static_cast<void *>(&input), 0, sizeof input);
-  Get_shape(g, &input);
+  // The value is decoded straight into the shape that is moved (on the source's reference, as a
+  // duplicate of the decoded shape would be); the move only reads it.
+  KRS_comp_feature in;
+  int status = st_geometry_decode_stored(g, source_ref, &in);
+  if (status != 0) {
+    QrvCompFeatureFree(&in);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
+  }
+  TqShape &input = in.shape;
+  TqCoordRef *output_ref = site_ref != nullptr ? S_output_ref(site_ref, target_ref) : nullptr;
+  const bool own_ref = output_ref == nullptr;
+  if (own_ref) {
+    status = TqCoordRefCreate(&output_ref);
+    if (status != TQ_OK) {
+      QrvCompFeatureFree(&in);
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error creating coordinate references object [%d]: ", status);
+    }
+  }
   KRS_comp_feature out;
   std::memset(static_cast<void *>(&out), 0, sizeof out);
   QrvActivateShape(&out.shape);
@@ -230,8 +300,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
                                             : TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART);
     status = move();
   }
-  TqsShapeFree(&input);
-  std::free(input.parametric);
+  QrvCompFeatureFree(&in);
   st_geometry_datum *result = nullptr;
   int stored = 0;
   if (status == TQ_OK) S_keep_single(g->entity, &out.shape);
@@ -247,7 +316,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   if (moved_ref != nullptr && moved_ref != output_ref && moved_ref != target_ref &&
       moved_ref != source_ref)
     TqCoordRefFree(moved_ref);
-  TqCoordRefFree(output_ref);
+  if (own_ref) TqCoordRefFree(output_ref);
   if (status != TQ_OK)
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: error coordinate references are not compatible [%d]: ", status);
@@ -522,7 +591,17 @@ struct TransformSite {
   GeogcsPlan plan{};
   PreparedPair pair{};
   TqPointGrid grid;  // the axes of the target's grid for moved x/y points
+  // The reference moved shapes are built on (S_output_ref), whatever the pair; released with the
+  // site's memory.
+  TqCoordRef *output = nullptr;
+  MemoryContextCallback release{};
 };
+
+void S_release_site(void *arg) {
+  TransformSite *site = static_cast<TransformSite *>(arg);
+  TqCoordRefFree(site->output);
+  site->output = nullptr;
+}
 
 // Fills the site for the pair and selector (raising what the lookups raise).
 void S_fill_site(TransformSite *site, int32_t source, int32_t target, int32_t code,
@@ -617,6 +696,9 @@ STGEOM_SQL_FUNCTION(st_transform) {
     if (site == nullptr) {
       void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(TransformSite));
       site = new (room) TransformSite();
+      site->release.func = S_release_site;
+      site->release.arg = site;
+      MemoryContextRegisterResetCallback(fcinfo->flinfo->fn_mcxt, &site->release);
       fcinfo->flinfo->fn_extra = site;
     }
   }
@@ -643,7 +725,8 @@ STGEOM_SQL_FUNCTION(st_transform) {
   } else {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
-    result = S_transform_shape(g, target, site->systems.transformation, options);
+    result = S_transform_shape(g, target, site->systems.transformation, options,
+                               site == &local ? nullptr : &site->output);
   }
   st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
   PG_RETURN_POINTER(result);

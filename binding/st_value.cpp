@@ -509,7 +509,11 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
   TqSimpleIntPoint *points = f->shape.points;
   const int32_t capacity = f->shape.capacity;
   f->shape.points = nullptr;
-  QrvCompFeatureFree(f);
+  /* A record that holds nothing else besides its points (a plain value decoded before) has
+   * nothing to free: the clearing below is all it needs. */
+  if (f->shape.z != nullptr || f->shape.m != nullptr || f->shape.sort_store != nullptr ||
+      f->shape.parametric != nullptr || f->anno != nullptr || f->cad != nullptr)
+    QrvCompFeatureFree(f);
   std::memset(static_cast<void *>(f), 0, sizeof *f);
   QrvActivateShape(&f->shape);
   f->shape.points = points;
