@@ -767,6 +767,16 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
     ring_starts.push_back(static_cast<int32_t>(dense.size()));
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
+      // An edge through a pole bounds, read as a geodesic, a region the stored ring does not
+      // bound in the plane (between opposite meridians the stored edge runs across, pole to pole
+      // on two meridians it runs across the world): the densified copy would not be the area its
+      // measures read, and the buffer would be neither. Refused until such rings are closed over
+      // the pole they run through. Pole to pole on one stored meridian is that meridian both
+      // ways (but not the 180th: see ThroughPole).
+      Point split{};
+      const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
+      if (through < 0 || (through == kHalves && !Near(c[j].x, c[j + 1].x)))
+        return fail(TQ_ERR_FAILURE);
       int32_t k = 0;
       status = add([&](TqShape *piece) {
         return S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,

@@ -138,6 +138,48 @@ TEST(GeodesicBufferAntipodes, PoleToPoleAlongTheMeridianIsRefused) {
   }
 }
 
+// An area edge through a pole bounds, read as a geodesic, what the stored ring does not bound in
+// the plane (the input's own area measure reads the geodesic): the buffers were neither (a
+// triangle of 13,358 km² grown by 2 km measured 7,200 km², a lune along the 180th meridian
+// grown became the whole world). Refused with -2000 until such rings are closed over the pole.
+// Pole to pole on one stored meridian off the 180th is that meridian both ways and is buffered.
+TEST(GeodesicBufferAntipodes, AreaEdgesThroughAPole) {
+  struct AreaCase {
+    const char *name;
+    std::vector<Point> ring;
+    int status;
+  };
+  const AreaCase cases[] = {
+      {"edge between opposite meridians", {{0, 89}, {90, 89.5}, {180, 89}, {0, 89}}, -2000},
+      {"edge between antipodes", {{0, 10}, {10, 10}, {180, -10}, {0, 10}}, -2000},
+      {"pole to pole on two meridians", {{0, -90}, {10, 0}, {30, 90}, {0, -90}}, -2000},
+      {"lune along the 180th meridian", {{180, -90}, {-170, 0}, {180, 90}, {180, -90}}, -2000},
+      {"lune along the prime meridian", {{0, -90}, {10, 0}, {0, 90}, {0, -90}}, 0},
+  };
+  for (const AreaCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePtr in = Empty();
+    const int32_t part = 0;
+    ASSERT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(c.ring.size()), 1, &part,
+                                     c.ring.data(), nullptr, nullptr, in.get()),
+              0);
+    for (const double d : {2000.0, -2000.0}) {
+      const TqsGeodesicBufferArgs args{d, 48, kA, kF, kF * (2 - kF), kDeg};
+      ShapePtr out = Empty();
+      EXPECT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), c.status) << d;
+      if (c.status != 0) {
+        EXPECT_EQ(out->num_points, 0);
+        continue;
+      }
+      // The lune between meridians 0 and 10 is a 36th of the ellipsoid (510,065,622 km²), with
+      // a band along its perimeter of 40,008 km added or taken.
+      double area = 0;
+      EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area), 0);
+      EXPECT_NEAR(area / 1e6 / (510065622.0 / 36 + 40008 * d / 1e3), 1.0, 2e-3) << area / 1e6;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_antipodes_test
