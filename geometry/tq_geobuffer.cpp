@@ -54,6 +54,44 @@ bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
   return Near(std::fabs(lon1 - lon2), 2 * kPi / f) || Near(std::fabs(lat1), kPi / 2 / f);
 }
 
+// A segment (in the system's unit f) whose geodesic runs through a pole between its ends: ends on
+// opposite meridians off the poles (the meridian over the nearer pole, or over the north pole
+// for antipodal ends, as the inverse problem joins them), or one pole to the other (along the
+// meridian the inverse problem gives). Its band cannot be drawn as one polygon of side points:
+// round the pole the sides swing half a turn of longitude between two side points, and the
+// straight edge between them would cut off a polar cap the band does not cover (or, pole to pole,
+// the band encloses both poles). *split receives the point to break the segment at: the pole it
+// runs through, or halfway from pole to pole. Returns kWhole, kHalves, or TQ_ERR_FAILURE for a
+// segment from pole to pole along the 180-degree meridian: its halves are each closed over a pole
+// along the meridian, and united in the plane they make a ring round the world with the rest of
+// the world as its hole, which the shape engine cannot tell from the two thin bands it is.
+constexpr int kWhole = 0, kHalves = 1;
+int ThroughPole(double lon1, double lat1, double lon2, double lat2,
+                 const TqsGeodesicBufferArgs &args, Point *split) {
+  const double f = args.angular_factor;
+  const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
+  const bool pole1 = Near(std::fabs(y1), kPi / 2), pole2 = Near(std::fabs(y2), kPi / 2);
+  double length = 0, az12 = 0, az21 = 0;
+  if (pole1 && pole2) {
+    if ((y1 > 0) == (y2 > 0)) return kWhole;
+    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1,
+                         y1, x2, y2);
+    Point mid{};
+    qo_geodetic_coordinate(&mid.x, &mid.y, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                           length / 2, az12);
+    if (!std::isfinite(mid.x) || !std::isfinite(mid.y)) return TQ_ERR_FAILURE;
+    if (OnAntimeridian(mid.x)) return TQ_ERR_FAILURE;
+    *split = {mid.x / f, mid.y / f};
+    return kHalves;
+  }
+  if (pole1 || pole2 || !Near(std::fabs(std::remainder(x2 - x1, 2 * kPi)), kPi)) return kWhole;
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                       x2, y2);
+  if (!std::isfinite(az12)) return TQ_ERR_FAILURE;
+  *split = {lon1, (std::fabs(az12) < kPi / 2 ? kPi / 2 : -kPi / 2) / f};
+  return kHalves;
+}
+
 // The end points of geodesics from one start point: what depends only on the start is worked
 // out once for all the azimuths a circle or a band side asks for.
 class From {
@@ -695,10 +733,21 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       }
       for (int32_t j = run.first; j < run.second; ++j) {
         if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
+        // A segment through a pole is buffered as its two halves on either side of the pole.
+        Point split{};
+        const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
+        if (through < 0) return fail(through);
+        const bool halves = through == kHalves;
+        const Point &to = halves ? split : c[j + 1];
         status = add([&](TqShape *piece) {
           return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
-                                      c[j + 1].x, c[j + 1].y, args);
+                                      to.x, to.y, args);
         });
+        if (status == TQ_OK && halves)
+          status = add([&](TqShape *piece) {
+            return S_GeodesicBufferLine(0, nullptr, nullptr, piece, split.x, split.y, c[j + 1].x,
+                                        c[j + 1].y, args);
+          });
         if (status != TQ_OK) return fail(status);
       }
     }
@@ -718,6 +767,16 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
     ring_starts.push_back(static_cast<int32_t>(dense.size()));
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
+      // An edge through a pole bounds, read as a geodesic, a region the stored ring does not
+      // bound in the plane (between opposite meridians the stored edge runs across, pole to pole
+      // on two meridians it runs across the world): the densified copy would not be the area its
+      // measures read, and the buffer would be neither. Refused until such rings are closed over
+      // the pole they run through. Pole to pole on one stored meridian is that meridian both
+      // ways (but not the 180th: see ThroughPole).
+      Point split{};
+      const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
+      if (through < 0 || (through == kHalves && !Near(c[j].x, c[j + 1].x)))
+        return fail(TQ_ERR_FAILURE);
       int32_t k = 0;
       status = add([&](TqShape *piece) {
         return S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
