@@ -484,17 +484,21 @@ int Verifier::SegmentPairs() {
   } else {
     std::sort(segs.begin(), segs.end(), by_minx);
   }
+  // The arrays by their data: the segment tests write through other arrays, and the compiler
+  // would otherwise read the vectors' ends again after each.
+  const SegmentEntry *const entries = segs.data();
+  const VChain *const chains = chains_.data();
   const size_t n = segs.size();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
       return TQ_ERR_INTERRUPTED;
-    const SegmentEntry &a = segs[u];
+    const SegmentEntry &a = entries[u];
     for (size_t w = u + 1; w < n; ++w) {
-      const SegmentEntry &b = segs[w];
+      const SegmentEntry &b = entries[w];
       if (b.box.minx > a.box.maxx) break;
       if (b.box.miny > a.box.maxy || a.box.miny > b.box.maxy) continue;
       if (a.chain == b.chain) continue;
-      const VChain &ca = chains_[a.chain], &cb = chains_[b.chain];
+      const VChain &ca = chains[a.chain], &cb = chains[b.chain];
       if (ca.direction >= 4 && cb.direction >= 4) {
         const int64_t a0 = Sweep<2>(a.first), a1 = Sweep<2>(a.first + 1);
         const int64_t b0 = Sweep<2>(b.first), b1 = Sweep<2>(b.first + 1);
@@ -563,16 +567,19 @@ int Verifier::Pairs() {
           order.begin(), order.end(),
           [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; }))
     return TQ_ERR_INTERRUPTED;
+  // By their data, as in the segment search.
+  const SweepEntry *const entries = order.data();
+  const VChain *const chains = chains_.data();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
       return TQ_ERR_INTERRUPTED;
-    const TqsNestEnvelope ea = order[u].env;
-    const VChain &ca = chains_[order[u].chain];
+    const TqsNestEnvelope ea = entries[u].env;
+    const VChain &ca = chains[entries[u].chain];
     for (size_t w = u + 1; w < n; ++w) {
-      const TqsNestEnvelope &eb = order[w].env;
+      const TqsNestEnvelope &eb = entries[w].env;
       if (eb.minx > ea.maxx) break;
       if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
-      const VChain &cb = chains_[order[w].chain];
+      const VChain &cb = chains[entries[w].chain];
       const int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
       const int status = axis == 0   ? ChainPair<0>(ca, cb)
