@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <memory_resource>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -116,6 +116,45 @@ struct SegmentEntry {
   int32_t chain;
 };
 
+// The working arrays of a verification. Verification runs on every shape read or built, and
+// a run of them follows one another on a thread (the unions of an aggregate each verify their
+// result, of thousands of segments): the thread keeps one set of arrays between verifications,
+// refilled by each, so that they are not taken from the heap and handed back every time. A set
+// grown beyond kKeptBytes is released after the verification that grew it.
+struct Scratch {
+  static constexpr size_t kKeptBytes = size_t{4} << 20;
+  std::vector<uint8_t> flags;
+  std::vector<VPath> paths;
+  std::vector<VChain> chains;
+  std::vector<SweepEntry> order;
+  std::vector<SegmentEntry> segs;
+  bool busy = false;
+
+  size_t Bytes() const {
+    return flags.capacity() * sizeof(uint8_t) + paths.capacity() * sizeof(VPath) +
+           chains.capacity() * sizeof(VChain) + order.capacity() * sizeof(SweepEntry) +
+           segs.capacity() * sizeof(SegmentEntry);
+  }
+};
+
+// The thread's kept arrays, or, when they are in use by a verification that has not ended
+// (none runs another today), arrays of this verification's own in `own`.
+Scratch *S_LeaseScratch(std::unique_ptr<Scratch> &own) {
+  static thread_local Scratch kept;
+  if (!kept.busy) {
+    kept.busy = true;
+    return &kept;
+  }
+  own = std::make_unique<Scratch>();
+  return own.get();
+}
+
+void S_ReturnScratch(Scratch *w, const std::unique_ptr<Scratch> &own) {
+  if (w == own.get()) return;
+  if (w->Bytes() > Scratch::kKeptBytes) *w = Scratch{};
+  w->busy = false;
+}
+
 class Verifier {
  public:
   explicit Verifier(TqShape *shape)
@@ -123,10 +162,13 @@ class Verifier {
         pts_(shape->points),
         z_(shape->z),
         area_((shape->entity & 0xff) == TQ_ENTITY_AREA),
-        pool_(room_, sizeof room_),
-        flags_(&pool_),
-        paths_(&pool_),
-        chains_(&pool_) {}
+        w_(S_LeaseScratch(own_)),
+        flags_(w_->flags),
+        paths_(w_->paths),
+        chains_(w_->chains) {}
+  ~Verifier() { S_ReturnScratch(w_, own_); }
+  Verifier(const Verifier &) = delete;
+  Verifier &operator=(const Verifier &) = delete;
 
   int Run();
   int joined_nodes() const { return joined_nodes_; }
@@ -176,13 +218,11 @@ class Verifier {
   int64_t *z_;
   bool area_;
   bool three_d_ = false;
-  // The working arrays of a small shape live in the verifier's own room: verification runs
-  // on every shape read or built, and most are a few rings of a few dozen points.
-  alignas(std::max_align_t) std::byte room_[6144];
-  std::pmr::monotonic_buffer_resource pool_;
-  std::pmr::vector<uint8_t> flags_;
-  std::pmr::vector<VPath> paths_;
-  std::pmr::vector<VChain> chains_;
+  std::unique_ptr<Scratch> own_;
+  Scratch *w_;
+  std::vector<uint8_t> &flags_;
+  std::vector<VPath> &paths_;
+  std::vector<VChain> &chains_;
   int joined_nodes_ = 0;
   bool retraced_ = false;
   bool ran_ok_ = false;
@@ -194,6 +234,7 @@ int Verifier::BuildPaths() {
   // Room for as many paths as the points can make (a ring has four points or more, a line two
   // and a separator), so that the array is never copied as it grows; room not used is never
   // touched.
+  paths_.clear();
   paths_.reserve(static_cast<size_t>(area_ ? n / 4 : n / 3) + 1);
   int32_t part = 0;
   for (int32_t ps = 0; ps < n; ++part) {
@@ -229,6 +270,7 @@ int Verifier::BuildChains() {
   // all at once spares copying a large array as it grows.
   size_t segments = 0;
   for (const VPath &p : paths_) segments += static_cast<size_t>(std::max(p.last - p.first, 0));
+  chains_.clear();
   chains_.reserve(segments);
   for (size_t k = 0; k < paths_.size(); ++k) {
     if (TqsInterruptDue(static_cast<int64_t>(k), TQ_INTERRUPT_STRIDE_HEAVY))
@@ -413,7 +455,8 @@ int Verifier::SegmentPairs() {
   size_t m = 0;
   for (const VChain &c : chains_) m += static_cast<size_t>(c.last - c.first);
   if (m <= kFewPairs) return FewSegmentPairs(m);
-  std::pmr::vector<SegmentEntry> segs(&pool_);
+  std::vector<SegmentEntry> &segs = w_->segs;
+  segs.clear();
   segs.reserve(m);
   for (size_t k = 0; k < chains_.size(); ++k) {
     const VChain &c = chains_[k];
@@ -441,17 +484,21 @@ int Verifier::SegmentPairs() {
   } else {
     std::sort(segs.begin(), segs.end(), by_minx);
   }
+  // The arrays by their data: the segment tests write through other arrays, and the compiler
+  // would otherwise read the vectors' ends again after each.
+  const SegmentEntry *const entries = segs.data();
+  const VChain *const chains = chains_.data();
   const size_t n = segs.size();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
       return TQ_ERR_INTERRUPTED;
-    const SegmentEntry &a = segs[u];
+    const SegmentEntry &a = entries[u];
     for (size_t w = u + 1; w < n; ++w) {
-      const SegmentEntry &b = segs[w];
+      const SegmentEntry &b = entries[w];
       if (b.box.minx > a.box.maxx) break;
       if (b.box.miny > a.box.maxy || a.box.miny > b.box.maxy) continue;
       if (a.chain == b.chain) continue;
-      const VChain &ca = chains_[a.chain], &cb = chains_[b.chain];
+      const VChain &ca = chains[a.chain], &cb = chains[b.chain];
       if (ca.direction >= 4 && cb.direction >= 4) {
         const int64_t a0 = Sweep<2>(a.first), a1 = Sweep<2>(a.first + 1);
         const int64_t b0 = Sweep<2>(b.first), b1 = Sweep<2>(b.first + 1);
@@ -511,7 +558,8 @@ int Verifier::Pairs() {
   if (!chains_.empty() && chains_.back().last - chains_.front().first <= kFewSegments &&
       OrderFree())
     return SegmentPairs();
-  std::pmr::vector<SweepEntry> order(&pool_);
+  std::vector<SweepEntry> &order = w_->order;
+  order.clear();
   order.reserve(n);
   for (size_t k = 0; k < n; ++k)
     order.push_back(SweepEntry{Envelope(chains_[k]), static_cast<int32_t>(k)});
@@ -519,16 +567,19 @@ int Verifier::Pairs() {
           order.begin(), order.end(),
           [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; }))
     return TQ_ERR_INTERRUPTED;
+  // By their data, as in the segment search.
+  const SweepEntry *const entries = order.data();
+  const VChain *const chains = chains_.data();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
       return TQ_ERR_INTERRUPTED;
-    const TqsNestEnvelope ea = order[u].env;
-    const VChain &ca = chains_[order[u].chain];
+    const TqsNestEnvelope ea = entries[u].env;
+    const VChain &ca = chains[entries[u].chain];
     for (size_t w = u + 1; w < n; ++w) {
-      const TqsNestEnvelope &eb = order[w].env;
+      const TqsNestEnvelope &eb = entries[w].env;
       if (eb.minx > ea.maxx) break;
       if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
-      const VChain &cb = chains_[order[w].chain];
+      const VChain &cb = chains[entries[w].chain];
       const int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
       const int status = axis == 0   ? ChainPair<0>(ca, cb)
