@@ -18,26 +18,21 @@
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_shape_maker.h"
+#include "tests/geometry/geobuffer_support.h"
 #include "shape/relate/tqs_overlay.h"
 
 namespace tq_geobuffer_antipodes_test {
 
 namespace {
 
-using tqs_test::kWgs84;
-using tqs_test::MakeShape;
 using tqs_test::ShapePtr;
 using Point = TqSimplePoint;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
-constexpr double kA = 6378137.0, kF = 1 / 298.257223563, kDeg = 0.0174532925199433;
-
-ShapePtr Empty() {
-  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
-  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
-  return s;
-}
+using geobuffer_test::kPi;
+using geobuffer_test::kA;
+using geobuffer_test::kF;
+using geobuffer_test::kDeg;
+using geobuffer_test::Empty;
 
 ShapePtr Line(const std::vector<Point> &pts) {
   ShapePtr s = Empty();
