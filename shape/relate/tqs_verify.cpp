@@ -721,14 +721,14 @@ int Verifier::Retrace() {
   }
   // Around each node the leaving entries in descending angle; arriving along an entry, tracing
   // goes on with the one after its reverse.
-  std::vector<int32_t> position(static_cast<size_t>(np), 0);
   std::vector<int32_t> next_leaving(static_cast<size_t>(np), -1);
+  std::vector<int32_t> around;
   for (int32_t k = 0; k < np;) {
     int32_t e = k + 1;
     while (e < np && S_Eq(pieces[e].start, pieces[k].start)) ++e;
     const int32_t c = e - k;
     if (c < 2) return TQS_ERR_RING_NOT_CLOSED;
-    std::vector<int32_t> around;
+    around.clear();
     for (int32_t t = k; t < e; ++t) around.push_back(t);
     if (c > 2) {
       ++joined_nodes_;
