@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "shape/model/tq_shape.h"
+
 struct TqsNestEnvelope {
   int64_t minx, miny, maxx, maxy;
 };
@@ -113,5 +115,31 @@ class TqsNestingIndex {
   std::vector<int32_t> items_;
   std::vector<int32_t> large_;
 };
+
+// Where the point (px, py), given in doubled coordinates, lies against the ring first..last:
+// 1 strictly inside, -1 strictly outside, 0 on its boundary. Exact: the turns are computed in
+// 128 bits, and doubled coordinates hold the middle of any segment without rounding.
+inline int TqsLocateDoubled(int64_t px, int64_t py, const TqSimpleIntPoint *first,
+                            const TqSimpleIntPoint *last) {
+  using I = __int128;
+  const I x = px, y = py;
+  // A vertex lies above the point when its y exceeds floor(py / 2), below when it is less than
+  // ceil(py / 2): no products needed for the edges wholly above or below the point, which neither
+  // hold it nor cross the ray.
+  const int64_t above = py >> 1, below = (py >> 1) + (py & 1);
+  bool inside = false;
+  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    if ((a[0].y > above && a[1].y > above) || (a[0].y < below && a[1].y < below)) continue;
+    const I ay = I(a[0].y) * 2, by = I(a[1].y) * 2;
+    const I ax = I(a[0].x) * 2, bx = I(a[1].x) * 2;
+    const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
+        y <= std::max(ay, by))
+      return 0;
+    // The segment crosses the ray running from the point towards +x.
+    if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
 
 #endif

@@ -74,23 +74,6 @@ int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, 
   return TQ_OK;
 }
 
-// Where the point (px, py), given in doubled coordinates, lies against the closed ring
-// first..last: 1 strictly inside, -1 strictly outside, 0 on its boundary. Exact (128-bit turns).
-int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
-  using I = __int128;
-  const I x = px, y = py;
-  bool inside = false;
-  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
-    const I ax = I(a[0].x) * 2, ay = I(a[0].y) * 2, bx = I(a[1].x) * 2, by = I(a[1].y) * 2;
-    const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
-        y <= std::max(ay, by))
-      return 0;
-    if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
-  }
-  return inside ? 1 : -1;
-}
-
 // The staged rings that may hold a loop with the envelope window: as in the label test, those
 // whose envelope holds the window.
 bool S_Holds(const TqsFeaturePath &p, const TqIntEnvelope &w) {
@@ -385,7 +368,7 @@ int Splitter::IsIsland(size_t first, bool *island) {
     // A loop without a grid point strictly inside (a thin triangle, say) gets a label on its
     // boundary or outside it, where neither test below means anything: its edges decide.
     bool in_area = false;
-    if (S_Locate2(label.x * 2, label.y * 2, loop.points, loop.points + n - 1) != 1 &&
+    if (TqsLocateDoubled(label.x * 2, label.y * 2, loop.points, loop.points + n - 1) != 1 &&
         S_LoopInArea(spec_, loop.points, n, &in_area)) {
       *island = in_area;
     } else {

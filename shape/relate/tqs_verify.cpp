@@ -591,31 +591,6 @@ int Verifier::Pairs() {
   return 0;
 }
 
-// Where the point (px, py), given in doubled coordinates, lies against the ring first..last:
-// 1 strictly inside, -1 strictly outside, 0 on its boundary. Exact: the turns are computed in
-// 128 bits, and doubled coordinates hold the middle of any segment without rounding.
-int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
-  using I = __int128;
-  const I x = px, y = py;
-  // A vertex lies above the point when its y exceeds floor(py / 2), below when it is less than
-  // ceil(py / 2): no products needed for the edges wholly above or below the point, which neither
-  // hold it nor cross the ray.
-  const int64_t above = py >> 1, below = (py >> 1) + (py & 1);
-  bool inside = false;
-  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
-    if ((a[0].y > above && a[1].y > above) || (a[0].y < below && a[1].y < below)) continue;
-    const I ay = I(a[0].y) * 2, by = I(a[1].y) * 2;
-    const I ax = I(a[0].x) * 2, bx = I(a[1].x) * 2;
-    const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
-        y <= std::max(ay, by))
-      return 0;
-    // The segment crosses the ray running from the point towards +x.
-    if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
-  }
-  return inside ? 1 : -1;
-}
-
 // Whether ring p (pfirst..plast) lies inside ring q (qfirst..qlast), for rings whose boundaries
 // neither cross nor run along each other. A vertex of p off q's boundary decides; when every
 // vertex lies on it (rings touching at all of p's vertices), the middle of an edge of p does,
@@ -623,11 +598,11 @@ int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSim
 bool S_RingInside(const TqSimpleIntPoint *pfirst, const TqSimpleIntPoint *plast,
                   const TqSimpleIntPoint *qfirst, const TqSimpleIntPoint *qlast) {
   for (const TqSimpleIntPoint *v = pfirst; v < plast; ++v) {
-    const int at = S_Locate2(v->x * 2, v->y * 2, qfirst, qlast);
+    const int at = TqsLocateDoubled(v->x * 2, v->y * 2, qfirst, qlast);
     if (at != 0) return at > 0;
   }
   for (const TqSimpleIntPoint *v = pfirst; v < plast; ++v) {
-    const int at = S_Locate2(v[0].x + v[1].x, v[0].y + v[1].y, qfirst, qlast);
+    const int at = TqsLocateDoubled(v[0].x + v[1].x, v[0].y + v[1].y, qfirst, qlast);
     if (at != 0) return at > 0;
   }
   return false;
@@ -1006,37 +981,29 @@ int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   return vf_flush_out_feature(shape, v.joined_nodes(), &v);
 }
 
+// The entries below: a null shape refused, running out of memory reported as a status.
+int S_VerifyEntry(TqShape *shape, bool enveloped, bool plain_ring = false) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  try {
+    return S_Verify(shape, enveloped, plain_ring);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
-int TqsShapeVerify(TqShape *shape) {
-  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
-  try {
-    return S_Verify(shape, false);
-  } catch (const std::bad_alloc &) {
-    return TQ_ERR_NO_MEMORY;
-  }
-}
+int TqsShapeVerify(TqShape *shape) { return S_VerifyEntry(shape, false); }
 
-int TqsShapeVerifyEnveloped(TqShape *shape) {
-  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
-  try {
-    return S_Verify(shape, true);
-  } catch (const std::bad_alloc &) {
-    return TQ_ERR_NO_MEMORY;
-  }
-}
+int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 
 int TqsShapeVerifyPlainRing(TqShape *shape) {
-  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
-  if (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA)
+  if (shape != nullptr &&
+      (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
     return TqsShapeVerifyEnveloped(shape);
-  try {
-    return S_Verify(shape, true, true);
-  } catch (const std::bad_alloc &) {
-    return TQ_ERR_NO_MEMORY;
-  }
+  return S_VerifyEntry(shape, true, true);
 }
 
 }  // extern "C"
