@@ -23,6 +23,7 @@ extern "C" {
 #include "binding/st_relate.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 
 extern "C" {
@@ -81,10 +82,46 @@ void S_free_shape(TqShape *shape) {
   if (shape != nullptr) TqsShapeFree(shape);
 }
 
+/* Reads a value into the record as ST_Get_TqShape reads it (envelope and length made when the
+ * value lacks them, on its srid's cached reference), but the record takes the decoded arrays over
+ * instead of a copy of them. A circle, ellipse or wedge kept as its definition goes the general
+ * way, which hands on its outline. */
+int S_read_value(const st_geometry_datum *value, TqShape *shape) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  KRS_comp_feature f;
+  int status = st_geometry_decode_stored(value, ref, &f);
+  if (status == 0 && TqShapeIsParametric(&f.shape)) {
+    QrvCompFeatureFree(&f);
+    return ST_Get_TqShape(value, shape);
+  }
+  if (status == 0 && f.shape.num_points > 0 && !TqsShapeIsExtentFlagSet(&f.shape)) {
+    const int s = TqsNvelop(&f.shape);
+    if (s != TQ_OK)
+      status = QrvTqToPgError(s);
+    else
+      TqsShapeSetExtentFlag(&f.shape, 1);
+  }
+  if (status == 0 && isLineEntity(f.shape.entity) && !TqsShapeIsLengthFlagSet(&f.shape)) {
+    f.shape.length = TqsShapeLength(&f.shape);
+    TqsShapeSetLengthFlag(&f.shape, 1);
+  }
+  if (status == 0) {
+    *shape = f.shape;
+    shape->coordref = ref;
+    QrvActivateShape(&f.shape);
+  } else {
+    QrvActivateShape(shape);
+    shape->coordref = ref;
+  }
+  QrvCompFeatureFree(&f);
+  return status;
+}
+
 /* Decodes value i into record i on the first value's grid. */
 int S_decode(UnionWork *w, int32_t i) {
   TqShape *shape = &w->records[i];
-  int status = ST_Get_TqShape(w->values[i], shape);
+  int status = S_read_value(w->values[i], shape);
   if (status != 0) {
     w->failure = Failure::kDecode;
     return status;

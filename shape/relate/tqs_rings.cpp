@@ -146,6 +146,73 @@ struct Node {
   uint8_t level;
 };
 
+// Finds the points of pts[first, end) that occur there more than once, by a hash table of the
+// points' first places: a linear pass instead of sorting the points. mark(i) is called for every
+// such place i (at least twice per repeated point, in no particular order); any_repeat stops at
+// the first repeat found. The table is the thread's, kept between calls; nothing is called out
+// while it is in use.
+class RepeatFinder {
+ public:
+  // Whether some point of the range occurs twice.
+  static bool Any(const TqSimpleIntPoint *pts, int32_t first, int32_t end) {
+    bool found = false;
+    Scan(pts, first, end, [&](int32_t, int32_t) {
+      found = true;
+      return false;
+    });
+    return found;
+  }
+  // Sets marks[i - first] for every place i of a repeated point (marks has end - first
+  // entries, all zero); the count of places marked.
+  static int32_t Mark(const TqSimpleIntPoint *pts, int32_t first, int32_t end,
+                      std::vector<uint8_t> &marks) {
+    int32_t count = 0;
+    Scan(pts, first, end, [&](int32_t earlier, int32_t later) {
+      uint8_t &a = marks[static_cast<size_t>(earlier - first)];
+      count += a == 0 ? 1 : 0;
+      a = 1;
+      marks[static_cast<size_t>(later - first)] = 1;
+      ++count;
+      return true;
+    });
+    return count;
+  }
+
+ private:
+  // Calls found(j, i) for each place i whose point was first seen at place j < i, while found
+  // answers true.
+  template <class Found>
+  static void Scan(const TqSimpleIntPoint *pts, int32_t first, int32_t end, Found found) {
+    if (end - first < 2) return;
+    const size_t n = static_cast<size_t>(end - first);
+    int bits = 4;
+    while ((size_t{1} << bits) < 2 * n) ++bits;
+    static thread_local std::vector<int32_t> table;
+    const size_t size = size_t{1} << bits, mask = size - 1;
+    table.assign(size, -1);
+    for (int32_t i = first; i < end; ++i) {
+      const TqSimpleIntPoint &p = pts[i];
+      uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full;
+      h ^= h >> 31;
+      size_t slot = static_cast<size_t>(h * 0xD6E8FEB86659FD93ull >> (64 - bits));
+      for (;; slot = (slot + 1) & mask) {
+        const int32_t j = table[slot];
+        if (j < 0) {
+          table[slot] = i;
+          break;
+        }
+        if (pts[j].x == p.x && pts[j].y == p.y) {
+          if (!found(j, i)) return;
+          break;
+        }
+      }
+    }
+    // A table grown for a very large shape is not kept.
+    if (size > (size_t{1} << 20)) std::vector<int32_t>().swap(table);
+  }
+};
+
 // The output of a split: points with z and m, bounded by the room the callers give areas.
 struct Output {
   std::vector<TqSimpleIntPoint> pts;
@@ -204,6 +271,7 @@ class Splitter {
   TqShape *shape_;
   bool parse_only_;
   std::vector<Node> nodes_;
+  std::vector<uint8_t> marks_;
   Output out_;
   TqsFeatureSpec spec_{};
   int stage_state_ = 0;  // 0 not tried, 1 staged, -1 failed
@@ -387,24 +455,13 @@ int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
   const TqSimpleIntPoint *pts = shape_->points;
   nodes_.clear();
   if (nodes_.capacity() == 0) nodes_.reserve(8);
-  std::vector<int32_t> order;
-  order.reserve(static_cast<size_t>(pe - ps));
-  for (int32_t i = ps; i < pe; ++i) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    if (pts[a].x != pts[b].x) return pts[a].x < pts[b].x;
-    if (pts[a].y != pts[b].y) return pts[a].y < pts[b].y;
-    return a < b;
-  });
-  for (size_t k = 0; k < order.size();) {
-    size_t r = k + 1;
-    while (r < order.size() && S_Eq(pts[order[r]], pts[order[k]])) ++r;
-    if (r - k >= 2)
-      for (size_t t = k; t < r; ++t) nodes_.push_back(Node{order[t], 0, 0, 0});
-    k = r;
-  }
+  // The nodes: every place of a point that the part passes more than once, in point order.
+  marks_.assign(static_cast<size_t>(pe > ps ? pe - ps : 0), 0);
+  const int32_t repeats = RepeatFinder::Mark(pts, ps, pe, marks_);
+  nodes_.reserve(static_cast<size_t>(repeats));
+  for (int32_t i = ps; i < pe && static_cast<int32_t>(nodes_.size()) < repeats; ++i)
+    if (marks_[static_cast<size_t>(i - ps)] != 0) nodes_.push_back(Node{i, 0, 0, 0});
   if (nodes_.size() < 2) return TQS_ERR_RING_NOT_CLOSED;
-  std::sort(nodes_.begin(), nodes_.end(),
-            [](const Node &a, const Node &b) { return a.index < b.index; });
   if (nodes_.front().index != ps || nodes_.back().index != pe - 1) return TQS_ERR_RING_NOT_CLOSED;
   int status = TQ_OK;
   if (nodes_.size() == 2 && whole) return TQ_OK;  // handled in place by the caller
@@ -543,7 +600,7 @@ int Splitter::Run() {
 
 // Whether the shape is one ring without separators whose only repeated point is its closing
 // point: the case the splitter leaves as it is (nodes at the first and last point only). Small
-// rings compare their points pairwise, larger ones a sorted copy.
+// rings compare their points pairwise, larger ones go through the repeat finder.
 bool S_PlainRing(const TqShape *shape) {
   const TqSimpleIntPoint *pts = shape->points;
   const int32_t n = shape->num_points;
@@ -558,13 +615,7 @@ bool S_PlainRing(const TqShape *shape) {
         if (S_Eq(pts[i], pts[j])) return false;
     return true;
   }
-  std::vector<TqSimpleIntPoint> sorted(pts, pts + m);
-  std::sort(sorted.begin(), sorted.end(), [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  });
-  for (int32_t i = 1; i < m; ++i)
-    if (S_Eq(sorted[i - 1], sorted[i])) return false;
-  return true;
+  return !RepeatFinder::Any(pts, 0, m);
 }
 
 int S_verrot(TqShape *shape, bool parse_only) {

@@ -127,13 +127,15 @@ struct Scratch {
   std::vector<VPath> paths;
   std::vector<VChain> chains;
   std::vector<SweepEntry> order;
-  std::vector<SegmentEntry> segs;
+  std::vector<SegmentEntry> segs, merged;
+  std::vector<size_t> runs;
   bool busy = false;
 
   size_t Bytes() const {
     return flags.capacity() * sizeof(uint8_t) + paths.capacity() * sizeof(VPath) +
            chains.capacity() * sizeof(VChain) + order.capacity() * sizeof(SweepEntry) +
-           segs.capacity() * sizeof(SegmentEntry);
+           (segs.capacity() + merged.capacity()) * sizeof(SegmentEntry) +
+           runs.capacity() * sizeof(size_t);
   }
 };
 
@@ -187,6 +189,10 @@ class Verifier {
   // Shapes of at most this many segments have their pairs found without sorting.
   static constexpr size_t kFewPairs = 16;
   int FewSegmentPairs(size_t m);
+  // Sorts the segment list by merging its ascending runs, pairs of neighbouring runs at a
+  // time; the sorted list lies in the list or in its merge copy, whichever is answered.
+  template <class Less>
+  const SegmentEntry *MergeRuns(Less less);
   template <int Axis>
   int64_t Sweep(int32_t p) const {
     if constexpr (Axis == 0)
@@ -456,16 +462,24 @@ int Verifier::SegmentPairs() {
   for (const VChain &c : chains_) m += static_cast<size_t>(c.last - c.first);
   if (m <= kFewPairs) return FewSegmentPairs(m);
   std::vector<SegmentEntry> &segs = w_->segs;
-  segs.clear();
-  segs.reserve(m);
+  segs.resize(m);
+  // A chain runs one way in x: the segments of one running right (classes 0 and 3) come in
+  // growing least x, those of one running left (1 and 2) in growing least x when taken from
+  // the chain's end. Written so, the list is a few ascending runs, merged below.
+  SegmentEntry *out = segs.data();
+  const TqSimpleIntPoint *const pts = pts_;
   for (size_t k = 0; k < chains_.size(); ++k) {
     const VChain &c = chains_[k];
-    for (int32_t i = c.first; i < c.last; ++i) {
-      const TqSimpleIntPoint &a = pts_[i], &b = pts_[i + 1];
-      segs.push_back(SegmentEntry{
+    const int32_t chain = static_cast<int32_t>(k);
+    const bool backward = c.direction == 1 || c.direction == 2;
+    const int32_t count = c.last - c.first;
+    for (int32_t t = 0; t < count; ++t) {
+      const int32_t i = backward ? c.last - 1 - t : c.first + t;
+      const TqSimpleIntPoint &a = pts[i], &b = pts[i + 1];
+      *out++ = SegmentEntry{
           {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
           i,
-          static_cast<int32_t>(k)});
+          chain};
     }
   }
   // Callers working through many small shapes hear the host here, as in the chain walk's sort.
@@ -474,6 +488,7 @@ int Verifier::SegmentPairs() {
   const auto by_minx = [](const SegmentEntry &a, const SegmentEntry &b) {
     return a.box.minx < b.box.minx;
   };
+  const SegmentEntry *sorted = segs.data();
   if (m <= 32) {
     for (size_t i = 1; i < m; ++i) {
       const SegmentEntry v = segs[i];
@@ -482,11 +497,11 @@ int Verifier::SegmentPairs() {
       segs[j] = v;
     }
   } else {
-    std::sort(segs.begin(), segs.end(), by_minx);
+    sorted = MergeRuns(by_minx);
   }
   // The arrays by their data: the segment tests write through other arrays, and the compiler
   // would otherwise read the vectors' ends again after each.
-  const SegmentEntry *const entries = segs.data();
+  const SegmentEntry *const entries = sorted;
   const VChain *const chains = chains_.data();
   const size_t n = segs.size();
   for (size_t u = 0; u < n; ++u) {
@@ -511,6 +526,38 @@ int Verifier::SegmentPairs() {
     }
   }
   return 0;
+}
+
+template <class Less>
+const SegmentEntry *Verifier::MergeRuns(Less less) {
+  std::vector<SegmentEntry> &segs = w_->segs, &merged = w_->merged;
+  std::vector<size_t> &runs = w_->runs;
+  const size_t n = segs.size();
+  runs.clear();
+  runs.push_back(0);
+  for (size_t k = 1; k < n; ++k)
+    if (less(segs[k], segs[k - 1])) runs.push_back(k);
+  runs.push_back(n);
+  if (runs.size() == 2) return segs.data();
+  merged.resize(n);
+  SegmentEntry *from = segs.data(), *to = merged.data();
+  while (runs.size() > 2) {
+    size_t kept = 0;
+    size_t r = 0;
+    for (; r + 2 < runs.size(); r += 2) {
+      std::merge(from + runs[r], from + runs[r + 1], from + runs[r + 1], from + runs[r + 2],
+                 to + runs[r], less);
+      runs[kept++] = runs[r];
+    }
+    if (r + 1 < runs.size()) {
+      std::copy(from + runs[r], from + runs[r + 1], to + runs[r]);
+      runs[kept++] = runs[r];
+    }
+    runs[kept++] = n;
+    runs.resize(kept);
+    std::swap(from, to);
+  }
+  return from;
 }
 
 // The pairs of SegmentPairs for a shape of a few segments, every pair's boxes compared directly

@@ -130,6 +130,29 @@ TEST(UnionGuard, ResultsKeepTheirBytes) {
   }
 }
 
+// Every union of the balanced order over the aggregate benchmark's kind of group (503 circles of
+// 96 vertices spread over 400 by 400): the digest takes each intermediate result's points, area
+// and envelope, so a change in any one union (or in what its verification leaves) fails here.
+TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {
+  std::vector<ShapePtr> level = Values(true, 503, 400, 5);
+  tqs_test::ShapeDigest digest;
+  int unions = 0;
+  while (level.size() > 1) {
+    std::vector<ShapePtr> up;
+    for (size_t k = 0; k + 1 < level.size(); k += 2) {
+      up.push_back(Unite(level[k].get(), level[k + 1].get()));
+      digest.Shape(up.back().get());
+      ++unions;
+    }
+    if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
+    level.swap(up);
+  }
+  EXPECT_EQ(unions, 502);
+  EXPECT_EQ(level[0]->num_points, 1418);
+  EXPECT_EQ(digest.h, 0x46bf7512cca9dc76ull) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(TqShapeTest(level[0].get()), 0);
+}
+
 }  // namespace
 
 }  // namespace tqs_union_guard_test

@@ -110,3 +110,15 @@ SELECT q, pg_temp.state(q) FROM (VALUES
   ($$SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('LINESTRING (0 0, 1 1)')])$$),
   ($$SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)', 4326)])$$),
   ($$SELECT st_geometry_accum_func(NULL, pg_temp.g('POINT (1 1)'))$$)) v(q);
+-- Circles kept as their definitions take part as their outlines: the aggregate
+-- gives what the unions of pairs give, with a circle first, second or united
+-- with another circle first.
+SELECT md5(ST_Aggregate_Union(ARRAY[c, p])::text) = md5(ST_Union(c, p)::text) AS circle_first,
+       md5(ST_Aggregate_Union(ARRAY[p, c])::text) = md5(ST_Union(p, c)::text) AS circle_second,
+       md5(ST_Aggregate_Union(ARRAY[c, c2, p])::text) = md5(ST_Union(ST_Union(c, c2), p)::text)
+         AS two_circles,
+       ST_NumPoints(ST_Aggregate_Union(ARRAY[c, c2, p])) AS points,
+       round(ST_Area(ST_Aggregate_Union(ARRAY[c, c2, p]))::numeric, 3) AS area
+  FROM (SELECT ST_Geometry_Circle(10, 20, 5, 40, 32632) AS c,
+               ST_Geometry_Circle(14, 20, 5, 40, 32632) AS c2,
+               pg_temp.g('POLYGON ((10 20, 30 20, 30 30, 10 30, 10 20))') AS p) v;
