@@ -339,18 +339,37 @@ INSERT INTO accepted VALUES
    'ST_Union of two values of different dimensions answers null (the two kinds cannot be '
    'united into one value of this type system); PostGIS answers a collection holding the area'),
   ('relate of a line that is not simple',
-   'GEOS 3.11 (behind PostGIS 3.3) gives dimension 1 in a cell of the matrix of a line that '
-   'crosses itself or ends on itself, where the two point sets of that cell meet in points only '
-   '(checked here: PostGIS''s own ST_Intersection of the line and the other part has dimension '
-   '0); dimension 0 as answered here, and every other cell the same');
+   'GEOS 3.11 (behind PostGIS 3.3) gives a wrong cell in the matrix of a line that crosses '
+   'itself or ends on itself (1 where the two parts meet in points only, or 0 where they do not '
+   'meet, and not the same cell for the pair taken the other way round). Each such cell is '
+   'checked here with PostGIS''s own ST_Intersection of the closures of the two parts, which '
+   'meet in points only: 0 when one of those points lies in both parts (is not a boundary point '
+   'the interior leaves out), else F, as answered here; every other cell is the same');
 -- The cells (1 to 9) where two matrices differ.
 CREATE FUNCTION differing_cells(m1 text, m2 text) RETURNS int[] LANGUAGE sql IMMUTABLE AS $$
   SELECT coalesce(array_agg(i ORDER BY i), '{}') FROM generate_series(1, 9) AS i
    WHERE substr(m1, i, 1) <> substr(m2, i, 1)
 $$;
--- A point set holding the interior (1) or the boundary (2) of a value.
+-- The closure of the interior (1) or the boundary (2) of a value, and what
+-- the part leaves out of that closure (the boundary of the interior).
 CREATE FUNCTION part_hull(p pgis.geometry, part int) RETURNS pgis.geometry LANGUAGE sql AS $$
   SELECT CASE part WHEN 1 THEN p ELSE pgis.ST_Boundary(p) END
+$$;
+CREATE FUNCTION part_left_out(p pgis.geometry, part int) RETURNS pgis.geometry LANGUAGE sql AS $$
+  SELECT CASE WHEN part = 1 AND pgis.ST_Dimension(p) > 0 THEN pgis.ST_Boundary(p)
+              ELSE 'POINT EMPTY'::pgis.geometry END
+$$;
+-- The cell of the matrix of a and b (rows and columns 1 interior, 2
+-- boundary) when the closures of the two parts meet in points only.
+CREATE FUNCTION point_cell(a pgis.geometry, b pgis.geometry, i int) RETURNS text
+LANGUAGE sql AS $$
+  SELECT CASE WHEN pgis.ST_Dimension(meet) > 0 THEN NULL
+              WHEN pgis.ST_IsEmpty(pgis.ST_Difference(pgis.ST_Difference(meet,
+                     part_left_out(a, (i - 1) / 3 + 1)), part_left_out(b, (i - 1) % 3 + 1)))
+                THEN 'F'
+              ELSE '0' END
+    FROM (SELECT pgis.ST_Intersection(part_hull(a, (i - 1) / 3 + 1),
+                                      part_hull(b, (i - 1) % 3 + 1)) AS meet) AS m
 $$;
 CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
   SELECT CASE
@@ -358,10 +377,8 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
     WHEN d.what = 'matrix' AND 1 IN (d.da, d.db)
          AND NOT (pgis.ST_IsSimple(a.p) AND pgis.ST_IsSimple(b.p))
          AND cardinality(differing_cells(d.ours, d.theirs)) > 0
-         AND (SELECT bool_and(substr(d.ours, i, 1) = '0' AND substr(d.theirs, i, 1) = '1'
-                              AND i NOT IN (3, 6, 7, 8, 9)
-                              AND pgis.ST_Dimension(pgis.ST_Intersection(
-                                    part_hull(a.p, (i - 1) / 3 + 1), part_hull(b.p, (i - 1) % 3 + 1))) = 0)
+         AND (SELECT bool_and(i NOT IN (3, 6, 7, 8, 9)
+                              AND substr(d.ours, i, 1) = point_cell(a.p, b.p, i))
                 FROM unnest(differing_cells(d.ours, d.theirs)) AS i)
       THEN 'relate of a line that is not simple'
   END
