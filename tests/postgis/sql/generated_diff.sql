@@ -321,12 +321,14 @@ SELECT x.a, x.b, c.what, c.ours, c.theirs,
     ('intersection area', x.intersection_area::text, x.p_intersection_area::text, x.rounding),
     ('union area', x.union_area::text, x.p_union_area::text, x.rounding),
     ('difference area', x.difference_area::text, x.p_difference_area::text, x.rounding),
-    -- Distances between segments on the grid: float rounding only.
-    ('distance', x.distance::text, x.p_distance::text, 1e-12 * 64))
+    -- Distances between segments on the grid: float rounding only (a null
+    -- answer is a difference too).
+    ('distance', x.distance::text, x.p_distance::text, 1e-12))
     AS c(what, ours, theirs, bound)
  WHERE CASE WHEN c.bound IS NOT NULL
-            THEN NOT (abs(c.ours::float8 - c.theirs::float8)
-                        <= c.bound + 1e-9 * greatest(abs(c.ours::float8), abs(c.theirs::float8)))
+            THEN NOT coalesce(abs(c.ours::float8 - c.theirs::float8)
+                                <= c.bound + 1e-9 * greatest(abs(c.ours::float8), abs(c.theirs::float8)),
+                              false)
             ELSE c.ours IS DISTINCT FROM c.theirs END;
 UPDATE differences AS d SET ours = our_matrix(a.g, b.g)
   FROM both_sides AS a, both_sides AS b
