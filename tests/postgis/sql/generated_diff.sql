@@ -195,6 +195,9 @@ SELECT 'vx' || s, format('POINT (%s)', vertex(s, 1 + draw(s, 40, 30)))
 INSERT INTO shapes
 SELECT 'hvx' || s, format('POINT (%s)', vertex(s, 2, 0.5)) FROM generate_series(51, 56) AS s;
 INSERT INTO shapes
+SELECT 'centre' || s, format('POINT (%s %s)', min(cx), min(cy))
+  FROM star WHERE s BETWEEN 51 AND 70 GROUP BY s;
+INSERT INTO shapes
 SELECT 'mid' || s, format('POINT (%s)', midpoint(s, 1 + draw(s, 41, 30)))
   FROM generate_series(1, 30) AS s WHERE s % 4 <> 3;
 INSERT INTO shapes
@@ -341,12 +344,13 @@ INSERT INTO accepted VALUES
    'ST_Union of two values of different dimensions answers null (the two kinds cannot be '
    'united into one value of this type system); PostGIS answers a collection holding the area'),
   ('relate of a line that is not simple',
-   'GEOS 3.11 (behind PostGIS 3.3) gives a wrong cell in the matrix of a line that crosses '
-   'itself or ends on itself (1 where the two parts meet in points only, or 0 where they do not '
-   'meet, and not the same cell for the pair taken the other way round). Each such cell is '
-   'checked here with PostGIS''s own ST_Intersection of the closures of the two parts, which '
-   'meet in points only: 0 when one of those points lies in both parts (is not a boundary point '
-   'the interior leaves out), else F, as answered here; every other cell is the same');
+   'GEOS 3.11 (behind PostGIS 3.3) gives wrong cells in the matrix of a pair holding a line '
+   'that crosses, touches or runs over itself (1 where two parts meet in points only, 0 where '
+   'they do not meet, 1 for a line outside another that holds it whole; not the same cells for '
+   'the pair taken the other way round). Each such cell is checked here with PostGIS''s own '
+   'overlay: the dimension of the intersection (or difference, for a cell of an exterior) of '
+   'the closures of the two parts, less the boundary points an interior leaves out, as '
+   'answered here; every other cell is the same, and the predicates follow the matrices');
 -- The cells (1 to 9) where two matrices differ.
 CREATE FUNCTION differing_cells(m1 text, m2 text) RETURNS int[] LANGUAGE sql IMMUTABLE AS $$
   SELECT coalesce(array_agg(i ORDER BY i), '{}') FROM generate_series(1, 9) AS i
@@ -361,17 +365,18 @@ CREATE FUNCTION part_left_out(p pgis.geometry, part int) RETURNS pgis.geometry L
   SELECT CASE WHEN part = 1 AND pgis.ST_Dimension(p) > 0 THEN pgis.ST_Boundary(p)
               ELSE 'POINT EMPTY'::pgis.geometry END
 $$;
--- The cell of the matrix of a and b (rows and columns 1 interior, 2
--- boundary) when the closures of the two parts meet in points only.
-CREATE FUNCTION point_cell(a pgis.geometry, b pgis.geometry, i int) RETURNS text
+-- Cell i of the matrix of a and b (rows and columns: 1 interior, 2
+-- boundary, 3 exterior) from PostGIS's overlay of the parts' closures.
+CREATE FUNCTION overlay_cell(a pgis.geometry, b pgis.geometry, i int) RETURNS text
 LANGUAGE sql AS $$
-  SELECT CASE WHEN pgis.ST_Dimension(meet) > 0 THEN NULL
-              WHEN pgis.ST_IsEmpty(pgis.ST_Difference(pgis.ST_Difference(meet,
-                     part_left_out(a, (i - 1) / 3 + 1)), part_left_out(b, (i - 1) % 3 + 1)))
-                THEN 'F'
-              ELSE '0' END
-    FROM (SELECT pgis.ST_Intersection(part_hull(a, (i - 1) / 3 + 1),
-                                      part_hull(b, (i - 1) % 3 + 1)) AS meet) AS m
+  SELECT CASE WHEN pgis.ST_IsEmpty(cell) THEN 'F' ELSE pgis.ST_Dimension(cell)::text END
+    FROM (SELECT pgis.ST_Difference(pgis.ST_Difference(meet, part_left_out(a, r)),
+                                    part_left_out(b, c)) AS cell
+            FROM (SELECT r, c, CASE WHEN c = 3 THEN pgis.ST_Difference(part_hull(a, r), b)
+                                    WHEN r = 3 THEN pgis.ST_Difference(part_hull(b, c), a)
+                                    ELSE pgis.ST_Intersection(part_hull(a, r), part_hull(b, c))
+                               END AS meet
+                    FROM (SELECT (i - 1) / 3 + 1 AS r, (i - 1) % 3 + 1 AS c) AS rc) AS m) AS x
 $$;
 CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
   SELECT CASE
@@ -379,9 +384,14 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
     WHEN d.what = 'matrix' AND 1 IN (d.da, d.db)
          AND NOT (pgis.ST_IsSimple(a.p) AND pgis.ST_IsSimple(b.p))
          AND cardinality(differing_cells(d.ours, d.theirs)) > 0
-         AND (SELECT bool_and(i NOT IN (3, 6, 7, 8, 9)
-                              AND substr(d.ours, i, 1) = point_cell(a.p, b.p, i))
+         AND (SELECT bool_and(i <> 9 AND substr(d.ours, i, 1) = overlay_cell(a.p, b.p, i))
                 FROM unnest(differing_cells(d.ours, d.theirs)) AS i)
+      THEN 'relate of a line that is not simple'
+    -- A predicate of such a pair follows the wrong matrix in PostGIS.
+    WHEN d.what NOT IN ('matrix', 'distance') AND d.what NOT LIKE '% area'
+         AND EXISTS (SELECT FROM differences AS m
+                      WHERE (m.a, m.b, m.what) = (d.a, d.b, 'matrix')
+                        AND accepted_rule(m) = 'relate of a line that is not simple')
       THEN 'relate of a line that is not simple'
   END
   FROM both_sides AS a, both_sides AS b WHERE a.name = d.a AND b.name = d.b
@@ -415,5 +425,25 @@ SELECT count(*) AS shapes,
   FROM (SELECT g, p, CASE WHEN pgis.ST_Dimension(p) = 2 THEN pgis.ST_Perimeter(p)
                           ELSE pgis.ST_Length(p) END AS theirs_length
           FROM both_sides) AS s;
+
+-- A hole touching its shell at a vertex is kept in the shell's ring, which
+-- passes twice through that vertex; a point against such an area (the path
+-- of one point in an area) reads the whole ring, not a ring cut short at the
+-- vertex. Points in the hole, on its edge, at the shared vertex, in the area
+-- and outside, against PostGIS and against this extension's own matrix.
+SELECT w AS point,
+       ST_Intersects(a, p) AS intersects, pgis.ST_Intersects(pa, pp) AS p_intersects,
+       ST_Contains(a, p) AS contains, pgis.ST_Contains(pa, pp) AS p_contains,
+       ST_Within(p, a) AS within, pgis.ST_Within(pp, pa) AS p_within,
+       ST_Relate(a, p, 'T********') = ST_Contains(a, p)
+         AND ST_Relate(a, p, 'FF*FF****') <> ST_Intersects(a, p) AS agrees_with_matrix
+  FROM (SELECT ST_Geometry_WKT('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), '
+                               '(0 0, 6 3, 7 7, 3 6, 0 0))', 0) AS a,
+               pgis.ST_GeomFromText('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), '
+                                    '(0 0, 6 3, 7 7, 3 6, 0 0))') AS pa) AS area,
+       LATERAL (SELECT w, ST_Geometry_WKT(w, 0) AS p, pgis.ST_GeomFromText(w) AS pp
+                  FROM unnest(ARRAY['POINT (5 5)', 'POINT (4 4)', 'POINT (6 3)', 'POINT (3 1.5)',
+                                    'POINT (0 0)', 'POINT (8 2)', 'POINT (2 8)',
+                                    'POINT (11 5)']) AS w) AS pts;
 RESET search_path;
 DROP SCHEMA generated CASCADE;
