@@ -25,6 +25,7 @@ extern "C" {
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_label.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_search.h"
 
 namespace {
@@ -737,10 +738,6 @@ bool S_is_point(const st_geometry_datum *v) {
 
 /* ---- Point in area through the call site's GeometryCache ---- */
 
-bool S_is_separator(const TqSimpleIntPoint &p) {
-  return p.x == -1;
-}
-
 /* A FeatureInfo of a stored area in the given memory context: 0, or a negative code. */
 int getFeatureFromGeometryIn(const st_geometry_datum *value, MemoryContext context,
                              FeatureInfo **out) {
@@ -754,32 +751,24 @@ int getFeatureFromGeometryIn(const st_geometry_datum *value, MemoryContext conte
   info->part_starts = static_cast<int32_t *>(MemoryContextAlloc(context, sizeof(int32_t) * (n + 2)));
   info->ring_starts = static_cast<int32_t *>(MemoryContextAlloc(context, sizeof(int32_t) * (n + 2)));
   int32_t count = 0, parts = 0, rings = 0;
-  int status = 0;
-  int32_t i = 0;
-  while (i < n && status == 0) {
-    int32_t end = i;
-    while (end < n && !S_is_separator(shape.points[end])) ++end;
-    info->part_starts[parts++] = rings;
-    int32_t r = i;
-    while (r < end && status == 0) {  // rings close on their first point
-      int32_t k = r + 1;
-      while (k < end && (shape.points[k].x != shape.points[r].x ||
-                         shape.points[k].y != shape.points[r].y))
-        ++k;
-      if (k >= end) k = end - 1;
-      info->ring_starts[rings++] = count;
-      TqSimplePoint xy[1];
-      for (int32_t j = r; j <= k && status == 0; ++j) {
-        status = TqsSimplePointsToPlane(shape.coordref, 1, 0, &shape.points[j], nullptr, nullptr,
-                                        xy, nullptr, nullptr);
-        info->points[2 * count] = xy[0].x;
-        info->points[2 * count + 1] = xy[0].y;
-        ++count;
-      }
-      r = k + 1;
+  // The rings as the shape operations read them: a ring may pass again through its first point
+  // (a hole touching its shell there, kept in the shell's ring), so a ring does not end at the
+  // first return to its start.
+  int status = tqs_runs::ForEachRing(&shape, [&](int32_t start, int32_t length, int32_t part,
+                                                 int32_t) {
+    while (parts <= part) info->part_starts[parts++] = rings;
+    info->ring_starts[rings++] = count;
+    TqSimplePoint xy[1];
+    for (int32_t j = start; j < start + length; ++j) {
+      const int converted = TqsSimplePointsToPlane(shape.coordref, 1, 0, &shape.points[j], nullptr,
+                                                   nullptr, xy, nullptr, nullptr);
+      if (converted != 0) return converted;
+      info->points[2 * count] = xy[0].x;
+      info->points[2 * count + 1] = xy[0].y;
+      ++count;
     }
-    i = end + 1;
-  }
+    return 0;
+  });
   info->part_starts[parts] = rings;
   info->ring_starts[rings] = count;
   info->point_count = count;

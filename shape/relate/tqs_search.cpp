@@ -312,6 +312,17 @@ struct Cut {
   long double t;
 };
 
+// Whether the crossing of segment s of g with segment x, at s.p + t (s.q - s.p) and inside both,
+// is a boundary point of the line g: a grid point that is one of g's ends. t is rounded to the
+// nearest grid point and the point checked exactly on both segments.
+bool EndInside(const Geo &g, const Seg &s, const Seg &x, long double t) {
+  if (g.dim != 1 || g.ends.empty()) return false;
+  const long double fx = s.p.x + t * (long double)(s.q.x - s.p.x);
+  const long double fy = s.p.y + t * (long double)(s.q.y - s.p.y);
+  const Pt p{static_cast<int64_t>(std::llround(fx)), static_cast<int64_t>(std::llround(fy))};
+  return IsEnd(g, p) && OnSegment(s, p) && OnSegment(x, p);
+}
+
 // Cuts every segment of g where o meets it and locates each piece; `swap` and the answer as
 // above.
 bool Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
@@ -360,6 +371,10 @@ bool Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
         if (t > 0.0L && t < 1.0L) cuts.push_back(t);
         if (d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0) {  // a crossing inside both segments
           c.flags |= TQS_REL_CROSS;
+          // A line may end inside one of its own segments: a crossing there is its boundary,
+          // which the vertex passes locate (the end is a vertex), not a meeting of interiors.
+          if (EndInside(g, a, b, t) || EndInside(o, b, a, (long double)d1 / (long double)(d1 - d2)))
+            continue;
           const Loc theirs = o.dim == 2 ? kB : kI;
           c.Raise(swap ? Cell(theirs, own) : Cell(own, theirs), 0);
         }

@@ -72,6 +72,13 @@ const std::vector<Pair> &Pairs() {
       {"multiline and line", ML, Join({{{0, 5}, {5, 5}}, {{5, 5}, {5, 10}}}, true), L,
        {{5, 0}, {5, 10}}, "1F1F00102"},
       {"closed line ring", L, Square(0, 0, 10), L, {{5, 5}, {5, 15}}, "0F1FFF102"},
+      // A line may end inside one of its own segments: a crossing there meets its boundary.
+      {"line ending on itself, crossed there", L, {{0, 0}, {10, 10}, {5, 5}}, L, {{5, 0}, {5, 10}},
+       "FF10F0102"},
+      {"multiline part ending inside another, crossed there", ML,
+       Join({{{0, 0}, {10, 10}}, {{5, 5}, {5, 15}}}, true), L, {{0, 10}, {10, 0}}, "FF10F0102"},
+      {"line ending on itself on a polygon edge", L, {{0, 0}, {10, 10}, {5, 5}}, A, Square(5, 0, 20),
+       "1F1F00212"},
       {"line through polygon", L, {{-5, 5}, {15, 5}}, A, Square(0, 0, 10), "101FF0212"},
       {"line inside polygon", L, {{2, 2}, {8, 8}}, A, Square(0, 0, 10), "1FF0FF212"},
       {"line along edge", L, {{0, 0}, {10, 0}}, A, Square(0, 0, 10), "F1FF0F212"},
