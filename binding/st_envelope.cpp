@@ -57,6 +57,18 @@ bool S_read_number(const char *&p, double *out) {
 
 /* Accepts "minx miny, maxx maxy", optionally wrapped as "ENVELOPE(...)" or
  * "ST_ENVELOPE(...)" (the output form), and puts min and max in order. */
+/* The envelope of two corners as written: min and max put in order on each axis. fmin/fmax drop
+ * a NaN; an axis with one keeps its values as written. */
+ST_ENVELOPE S_ordered(const ST_ENVELOPE &corners) {
+  ST_ENVELOPE e{std::fmin(corners.minx, corners.maxx), std::fmin(corners.miny, corners.maxy),
+                std::fmax(corners.minx, corners.maxx), std::fmax(corners.miny, corners.maxy)};
+  if (std::isnan(corners.minx) || std::isnan(corners.maxx))
+    e.minx = corners.minx, e.maxx = corners.maxx;
+  if (std::isnan(corners.miny) || std::isnan(corners.maxy))
+    e.miny = corners.miny, e.maxy = corners.maxy;
+  return e;
+}
+
 EnvelopeParse S_parse_envelope(const char *text) noexcept {
   EnvelopeParse r{false, {0, 0, 0, 0}};
   const char *p = text;
@@ -86,11 +98,7 @@ EnvelopeParse S_parse_envelope(const char *text) noexcept {
     S_skip_blanks(p);
     if (*p != '\0') return r;
   }
-  r.env = {std::fmin(v[0], v[2]), std::fmin(v[1], v[3]), std::fmax(v[0], v[2]),
-           std::fmax(v[1], v[3])};
-  /* fmin/fmax drop a NaN; keep the values as written then. */
-  if (std::isnan(v[0]) || std::isnan(v[2])) r.env.minx = v[0], r.env.maxx = v[2];
-  if (std::isnan(v[1]) || std::isnan(v[3])) r.env.miny = v[1], r.env.maxy = v[3];
+  r.env = S_ordered({v[0], v[1], v[2], v[3]});
   r.ok = true;
   return r;
 }
@@ -179,7 +187,9 @@ STGEOM_SQL_FUNCTION(ST_ENVELOPE_Recv) {
   e.miny = pq_getmsgfloat8(buf);
   e.maxx = pq_getmsgfloat8(buf);
   e.maxy = pq_getmsgfloat8(buf);
-  PG_RETURN_POINTER(S_new_envelope(e));
+  /* A message is read as its text would be: a sender that wrote the corners in another order
+   * must not leave an envelope whose minimum lies above its maximum. */
+  PG_RETURN_POINTER(S_new_envelope(S_ordered(e)));
 }
 
 STGEOM_SQL_FUNCTION(ST_ENVELOPE_Send) {

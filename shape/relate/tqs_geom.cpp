@@ -405,7 +405,14 @@ int TqsTemplateArcSegment(const TqSimpleIntPoint *start, const TqSimpleIntPoint 
   return count;
 }
 
-int TqsCalcOuterCenterOfGravity(const TqShape *shape, TqSimpleIntPoint *point) {
+namespace {
+
+// The centre of gravity of a shape's first ring; *off_grid is set when it was computed but lies
+// beyond the grid (a ring crossing itself whose turns nearly cancel, its coordinates far out:
+// the sums lose what the area keeps), which no grid point stands for; *point is then the middle
+// of the ring's envelope.
+int S_OuterCenterOfGravity(const TqShape *shape, TqSimpleIntPoint *point, bool *off_grid) {
+  *off_grid = false;
   if (shape == nullptr || point == nullptr || shape->points == nullptr) return TQ_ERR_NULL_POINTER;
   const TqSimpleIntPoint *pts = shape->points;
   int32_t end = shape->num_points;
@@ -435,9 +442,23 @@ int TqsCalcOuterCenterOfGravity(const TqShape *shape, TqSimpleIntPoint *point) {
     sy += (ya + yb) * w;
   }
   if (sw < kTiny) return TQ_ERR_FAILURE;
-  point->x = minx + S_Trunc((x0 + sx / sw) / 3.0 + 0.5);
-  point->y = miny + S_Trunc((y0 + sy / sw) / 3.0 + 0.5);
+  const double dx = (x0 + sx / sw) / 3.0 + 0.5, dy = (y0 + sy / sw) / 3.0 + 0.5;
+  if (!(std::fabs(dx) < kGrid && std::fabs(dy) < kGrid)) {
+    point->x = minx + (ring.maxx - minx) / 2;
+    point->y = miny + (ring.maxy - miny) / 2;
+    *off_grid = true;
+    return TQ_ERR_FAILURE;
+  }
+  point->x = minx + S_Trunc(dx);
+  point->y = miny + S_Trunc(dy);
   return TQ_OK;
+}
+
+}  // namespace
+
+int TqsCalcOuterCenterOfGravity(const TqShape *shape, TqSimpleIntPoint *point) {
+  bool off_grid = false;
+  return S_OuterCenterOfGravity(shape, point, &off_grid);
 }
 
 int TqsCalcPCentroid(const TqShape *shape, TqSimpleIntPoint *point) {
@@ -462,8 +483,12 @@ int TqsCalcAreaLabelPoint(TqShape *shape, TqSimpleIntPoint *point) {
     bool present;
   };
   Candidate c0{}, c[3]{};
-  status = TqsCalcOuterCenterOfGravity(shape, &c0.p);
-  if (status == TQ_OK && S_OutlineDistance2(spec, c0.p, true) == 0.0) {
+  bool off_grid = false;
+  status = S_OuterCenterOfGravity(shape, &c0.p, &off_grid);
+  // A centre beyond the grid is no candidate (the probes are ranked by their distance to the
+  // middle of the ring instead); the partial centroids below still are.
+  if (off_grid) status = TQ_OK;
+  if (status == TQ_OK && !off_grid && S_OutlineDistance2(spec, c0.p, true) == 0.0) {
     c0.dist = std::sqrt(S_OutlineDistance2(spec, c0.p, false));
     c0.present = true;
   }

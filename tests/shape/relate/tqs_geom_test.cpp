@@ -337,6 +337,28 @@ TEST(ShapeGeomCentres, CenterOfGravityAndPartialCentroid) {
   EXPECT_EQ(TqsCalcOuterCenterOfGravity(flat.get(), &c), TQ_ERR_FAILURE);
 }
 
+// A ring crossing itself far out on the grid whose turns nearly cancel: the sums of its centre
+// lose what its area keeps and put the centre past every grid point (once converted to an
+// integer beyond its range). The centre fails as a flat ring's does; the label point comes from
+// the partial centroids and stays within the ring's envelope.
+TEST(ShapeGeomCenterOfGravity, OffGridCentreOfACancellingRing) {
+  const std::vector<Pt> ring = {{156842100844518, 1000000},
+                                {154618857580508, 156842100844518},
+                                {156842100806518, 1000000},
+                                {1000000, 156842066920000},
+                                {156842100844518, 1000000}};
+  TestShape loop(TQ_ENTITY_AREA, ring);
+  ASSERT_EQ(TqsNvelop(loop.get()), 0);
+  P c{-7, -7};
+  EXPECT_EQ(TqsCalcOuterCenterOfGravity(loop.get(), &c), TQ_ERR_FAILURE);
+  P label{-7, -7};
+  ASSERT_EQ(TqsCalcAreaLabelPoint(loop.get(), &label), 0);
+  EXPECT_GE(label.x, 1000000);
+  EXPECT_LE(label.x, 156842100844518);
+  EXPECT_GE(label.y, 1000000);
+  EXPECT_LE(label.y, 156842100844518);
+}
+
 TEST(ShapeGeomLabelPoint, InsideConcaveArea) {
   // A U shape whose centre of gravity lies in the notch, outside the area.
   TestShape u(TQ_ENTITY_AREA,

@@ -28,6 +28,19 @@ INSERT INTO env_copy VALUES ('0.1 0.2, 0.3 0.4'), ('-5 -6, 7 8');
 COPY env_copy TO '/tmp/stgeom_gist_env_copy.bin' WITH (FORMAT binary);
 COPY env_copy FROM '/tmp/stgeom_gist_env_copy.bin' WITH (FORMAT binary);
 SELECT e FROM env_copy ORDER BY e::text;
+-- A message with its numbers out of order (four float8 written by hand) reads as its text
+-- does: min and max put in order, a NaN kept where it was written; the intersection then
+-- finds the overlap.
+CREATE TEMP TABLE env_raw (b bytea);
+INSERT INTO env_raw VALUES (float8send(5) || float8send(0) || float8send(1) || float8send(1)),
+  (float8send(1) || float8send(4) || float8send(3) || float8send(2)),
+  (float8send('NaN') || float8send(3) || float8send(1) || float8send(-3));
+COPY env_raw TO '/tmp/stgeom_env_raw_order.bin' WITH (FORMAT binary);
+CREATE TEMP TABLE env_read (e ST_ENVELOPE);
+COPY env_read FROM '/tmp/stgeom_env_raw_order.bin' WITH (FORMAT binary);
+SELECT e, e::text::ST_ENVELOPE::text = e::text AS as_its_text,
+       st_geo_envelope_intersects(e, '2 0.2, 3 0.5')
+  FROM env_read ORDER BY e::text;
 -- Intersection: null when apart, a flat rectangle when touching.
 SELECT a, b, st_geo_envelope_intersects(a::ST_ENVELOPE, b::ST_ENVELOPE)
   FROM (VALUES ('0 0, 1 1', '2 2, 3 3'), ('0 0, 2 2', '1 1, 3 3'), ('0 0, 1 1', '1 0, 2 1'),
