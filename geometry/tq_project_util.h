@@ -15,7 +15,9 @@
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
@@ -363,6 +365,31 @@ inline CoordRefPtr HoldSystem(const qo_struct_t *cs) {
   CoordRefPtr ref(raw);
   if (TqCoordRefSetCoordSys(ref.get(), cs) != TQ_OK || ref->coordsys != cs) return nullptr;
   return ref;
+}
+
+// The envelope in plane units of an envelope of ref's grid, bit for bit as TqsEnvelopeToPlane
+// gives it: the common case (no truncation, no missing value, not inverted) converts through one
+// axis per coordinate, whose offset test is made once instead of once per value; any other goes
+// to TqsEnvelopeToPlane itself.
+inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+  constexpr int64_t kMissing = -1;
+  if (TqGlobalCoordinateTruncationFlag != 0 || in.maxx < in.minx || in.maxy < in.miny ||
+      in.minx == kMissing || in.miny == kMissing || in.maxx == kMissing || in.maxy == kMissing) {
+    TqsEnvelopeToPlane(ref, &in, out);
+    return;
+  }
+  const tq_grid::PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
+  *out = TqEnvelope{x(in.minx), y(in.miny), x(in.maxx), y(in.maxy)};
+}
+
+// TqShapeGetExtent(s, 0, e): a shape whose envelope is current converts it through
+// EnvelopeToPlane; any other goes to TqShapeGetExtent itself.
+inline int ShapeExtent(TqShape *s, TqEnvelope *e) {
+  if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
+      (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
+    return TqShapeGetExtent(s, 0, e);
+  EnvelopeToPlane(s->coordref, s->envelope, e);
+  return TQ_OK;
 }
 
 // Radians per unit of a geographic system's angular unit.
