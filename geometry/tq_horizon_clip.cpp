@@ -478,7 +478,7 @@ Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, Horizo
 int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
                TqShape *out, const InnerBoxes *inner = nullptr) {
   TqEnvelope e;
-  int status = TqShapeGetExtent(in, 0, &e);
+  int status = ShapeExtent(in, &e);
   if (status != TQ_OK) return status;
   std::vector<int32_t> left;
   switch (Decide(in->coordref, e, h, list, setup, inner, &left)) {
@@ -671,7 +671,7 @@ int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
   const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(in->coordref->coordsys, setup);
   if (c == nullptr) return TQ_OK;
   TqEnvelope e;
-  int status = TqShapeGetExtent(in, 0, &e);
+  int status = ShapeExtent(in, &e);
   if (status != TQ_OK) return status;
   // The first pass of Filter on the cached list, which it leaves alone: the entries the envelope
   // meets. With at most one, Filter stops there and the outcome follows without lending the list.
@@ -833,7 +833,7 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
     const TqEnvelope w = GeographicWindow(in->coordref);
     const TqsHorizonEntry window{nullptr, 1, w.minx, w.miny, w.maxx, w.maxy};
     TqEnvelope e;
-    status = TqShapeGetExtent(in, 0, &e);
+    status = ShapeExtent(in, &e);
     if (status != TQ_OK) return Finish(out, status);
     if (in->entity == TQ_ENTITY_NIL) return TQ_OK;
     // A shape strictly inside the window is its own clip.
@@ -866,7 +866,7 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   const qo_struct_t *cs = in->coordref->coordsys;
   if (qo_geogcs_p(cs)) {
     TqEnvelope e;
-    const int status = TqShapeGetExtent(in, 0, &e);
+    const int status = ShapeExtent(in, &e);
     if (status != TQ_OK) return status;
     const TqEnvelope window = GeographicWindow(in->coordref);
     *keeps = e.minx > window.minx && e.miny > window.miny && e.maxx < window.maxx &&

@@ -1026,7 +1026,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     // The window is read in the unit of the shape's own longitudes and latitudes.
     const double fa = AngularFactor(source_gcs);
     TqEnvelope e;
-    status = TqShapeGetExtent(a, 0, &e);
+    status = ShapeExtent(a, &e);
     if (status != TQ_OK) return status;
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
@@ -1297,7 +1297,7 @@ bool ReadInPlace(TqShape *in, bool projected) {
   const qo_struct_t *gcs = nullptr;
   if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
   TqEnvelope e;
-  if (TqsEnvelopeToPlane(in->coordref, &in->envelope, &e) != TQ_OK) return false;
+  EnvelopeToPlane(in->coordref, in->envelope, &e);
   const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
   return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
          e.maxy <= test.maxy;
