@@ -371,11 +371,66 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
   }
 }
 
+// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references.
+// For active references equal byte for byte that hold a shared system and no vertical system,
+// that answer is known without the comparison: equal when they carry an srid; otherwise unless a
+// unit, origin or tolerance is not a number (no value equals such a one), or the system is not
+// equal to itself. The last is asked once per system and remembered by the thread for the last
+// few systems (each held, so that its address keeps naming it). The part is then lent the
+// target's reference for the append, which answers the question at once.
+int AppendPart(TqShape *part, TqShape *target) {
+  TqCoordRef *own = part->coordref;
+  const TqCoordRef *ref = target->coordref;
+  if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
+      ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
+      std::memcmp(own, ref, sizeof *ref) != 0)
+    return TqsShapeAddPart(part, target);
+  if (ref->srid == 0) {
+    // Any value not a number makes the sum one (as may infinities of both signs: the append then
+    // asks the comparison itself).
+    const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
+                       ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
+                       ref->m_cluster_tol;
+    if (std::isnan(sum)) return TqsShapeAddPart(part, target);
+    struct Known {
+      CoordRefPtr held;
+      bool equal = false;
+    };
+    constexpr size_t kKnown = 4;
+    struct Table {
+      Known known[kKnown];
+      size_t next = 0;
+    };
+    static thread_local Table *table = new Table{};  // never released: held for the thread
+    const Known *found = nullptr;
+    for (const Known &k : table->known) {
+      if (k.held && k.held->coordsys == ref->coordsys) {
+        found = &k;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      CoordRefPtr held = HoldSystem(ref->coordsys);
+      if (!held) return TqsShapeAddPart(part, target);
+      Known &k = table->known[table->next];
+      table->next = (table->next + 1) % kKnown;
+      k.equal = TqCoordRefIsEqual(own, ref) != 0;
+      k.held = std::move(held);
+      found = &k;
+    }
+    if (!found->equal) return TQ_ERR_INCOMPATIBLE_COORDREF;
+  }
+  part->coordref = target->coordref;
+  const int status = TqsShapeAddPart(part, target);
+  part->coordref = own;
+  return status;
+}
+
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
                    TqShape *target, int *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified);
-  if (status == TQ_OK) status = TqsShapeAddPart(p, target);
+  if (status == TQ_OK) status = AppendPart(p, target);
   return status;
 }
 
