@@ -2,7 +2,9 @@
 // give: over generated grids (whole and fractional offsets, fine and coarse units, the grids new
 // databases give common systems) and grid values (small, near 2^53 and 2^62, the ends of int64,
 // the missing value, inverted envelopes), with and without truncation; and over shapes whose
-// envelope is current or not, empty and inactive ones.
+// envelope is current or not, empty and inactive ones. The part and ring counts of areas (asked
+// of every moved shape) answer as the ring search does on generated areas, moved and not, and on
+// hand-made point arrays, also where a one-ring area is told without the search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_access.h"
 #include "tests/geometry/project_support.h"
 #include "tests/splitmix_rng.h"
@@ -158,6 +162,141 @@ TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {
   TqShape inactive{};
   TqEnvelope e{};
   EXPECT_EQ(tq_project::ShapeExtent(&inactive, &e), TqShapeGetExtent(&inactive, 0, &e));
+}
+
+// The counts TqShapeGetNumParts gives, and those of the ring search for areas (the part count for
+// other kinds), as "status parts rings".
+struct Counts {
+  int status;
+  int32_t parts, rings;
+  bool operator==(const Counts &o) const {
+    return status == o.status && (status != 0 || (parts == o.parts && rings == o.rings));
+  }
+};
+Counts Given(const TqShape *s) {
+  Counts c{0, -7, -7};
+  c.status = TqShapeGetNumParts(s, &c.parts, &c.rings);
+  return c;
+}
+Counts Searched(const TqShape *s) {
+  Counts c{0, -7, -7};
+  c.status = TqsShapeGetPartCounts(s, &c.parts, &c.rings);
+  return c;
+}
+
+// A shape of the kind given holding the points as they are (separators, repeats and open rings
+// included), as a decoder leaves them.
+ShapePtr Raw(const TqCoordRef *ref, int16_t entity, uint16_t flags,
+             const std::vector<TqSimpleIntPoint> &pts) {
+  TqShape *raw = nullptr;
+  EXPECT_EQ(TqShapeCreate(ref, &raw), 0);
+  ShapePtr s(raw);
+  EXPECT_EQ(TqsShapeAllocate(s.get(), static_cast<int>(pts.size()) + 1, 0, 0), 0);
+  std::copy(pts.begin(), pts.end(), s->points);
+  s->num_points = static_cast<int32_t>(pts.size());
+  s->entity = entity;
+  s->flags = flags;
+  return s;
+}
+
+TEST(ProjectExtent, PartCountsOfAreasAnswerAsTheRingSearch) {
+  const RefPtr g = project_test::Ref(4326, -400, 1e9);
+  test_rng::SplitMix rng{6103};
+  int compared = 0, one = 0;
+  // Generated shapes: rings, rings with holes and two parts, as built and as moved (a moved
+  // area is a multipart shape, of one part here but for the two parts); lines are moved too.
+  const RefPtr merc = project_test::Ref(3857, -2e7, 1e4);
+  for (int k = 0; k < 400; ++k) {
+    TqShape *raw = nullptr;
+    ASSERT_EQ(TqShapeCreate(g.get(), &raw), 0);
+    ShapePtr s(raw);
+    const double cx = rng.In(1, 40), cy = rng.In(1, 40), r = rng.In(1e-5, 1);
+    std::vector<TqSimplePoint> xy;
+    std::vector<int32_t> starts{0};
+    const int n = 3 + static_cast<int>(rng.Bits() % 30);
+    auto ring = [&](double x, double y, double rr, bool turn) {
+      const size_t from = xy.size();
+      for (int i = 0; i < n; ++i) {
+        const double a = (turn ? -2 : 2) * M_PI * i / n;
+        xy.push_back({x + rr * std::cos(a), y + rr * std::sin(a)});
+      }
+      xy.push_back(xy[from]);
+    };
+    ring(cx, cy, r, false);
+    const int shape_kind = k % 5;
+    if (shape_kind == 1) {
+      starts.push_back(static_cast<int32_t>(xy.size()));
+      ring(cx, cy, r / 3, true);
+    } else if (shape_kind == 2) {
+      starts.push_back(static_cast<int32_t>(xy.size()));
+      ring(cx + 3 * r, cy, r, false);
+    }
+    const auto count = static_cast<int32_t>(xy.size());
+    const int parts = static_cast<int>(starts.size());
+    if (shape_kind <= 2) {
+      ASSERT_EQ(TqShapeGeneratePolygon(count, parts, parts > 1 ? starts.data() : nullptr,
+                                       xy.data(), nullptr, nullptr, s.get()),
+                0);
+    } else {
+      const int lines = shape_kind == 4 ? 2 : 1;
+      const int32_t line_starts[] = {0, count / 2};
+      ASSERT_EQ(TqShapeGenerateLine(count, lines, lines > 1 ? line_starts : nullptr, xy.data(),
+                                    nullptr, nullptr, s.get()),
+                0);
+    }
+    TqShape *moved_raw = nullptr;
+    ASSERT_EQ(TqShapeCreate(merc.get(), &moved_raw), 0);
+    ShapePtr moved(moved_raw);
+    ASSERT_EQ(TqShapeChangeCoordRefEx(s.get(), merc.get(), nullptr, 0, moved.get()), 0);
+    for (const TqShape *t : {static_cast<const TqShape *>(s.get()),
+                             static_cast<const TqShape *>(moved.get())}) {
+      if (!TqsAccIsArea(t)) continue;
+      const Counts given = Given(t), searched = Searched(t);
+      ASSERT_TRUE(given == searched) << "case " << k << ": " << given.status << " " << given.parts
+                                     << " " << given.rings << ", searched " << searched.status
+                                     << " " << searched.parts << " " << searched.rings;
+      one += given.status == 0 && given.parts == 1 && given.rings == 1;
+      ++compared;
+    }
+  }
+  // Point arrays as they come: a ring whose first point comes back inside it (two rings of one
+  // part, or a ring that touches itself there), rings left open, separators at either end,
+  // rings marked as inclusions, and a part too long for the linear search.
+  const int16_t area = TQ_ENTITY_AREA, multi = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+  const std::vector<TqSimpleIntPoint> square{{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}};
+  const std::vector<TqSimpleIntPoint> eight{{10, 10}, {20, 10}, {20, 20}, {10, 10},
+                                            {0, 0},   {5, 0},   {10, 10}};
+  const std::vector<TqSimpleIntPoint> open{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  const std::vector<TqSimpleIntPoint> lead{{-1, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 10}};
+  const std::vector<TqSimpleIntPoint> trail{{10, 10}, {20, 10}, {20, 20}, {10, 10}, {-1, 0}};
+  const std::vector<TqSimpleIntPoint> two{{10, 10}, {20, 10}, {20, 20}, {10, 10}, {-1, 0},
+                                          {30, 30}, {40, 30}, {40, 40}, {30, 30}};
+  const std::vector<TqSimpleIntPoint> pair{{10, 10}, {10, 10}};
+  std::vector<TqSimpleIntPoint> long_ring;  // past the linear search
+  for (int i = 0; i < 1500; ++i)
+    long_ring.push_back({1000 + static_cast<int64_t>(1000 * std::cos(2 * M_PI * i / 1500)),
+                         1000 + static_cast<int64_t>(1000 * std::sin(2 * M_PI * i / 1500))});
+  long_ring.push_back(long_ring.front());
+  const std::vector<TqSimpleIntPoint> *arrays[] = {&square, &eight, &open, &lead,
+                                                   &trail,  &two,   &pair, &long_ring};
+  for (const auto *pts : arrays) {
+    for (const int16_t entity : {area, multi}) {
+      for (const uint16_t flags :
+           {uint16_t{0}, static_cast<uint16_t>(TQ_FLAG_INCLUSIONS_ARE_RINGS)}) {
+        const ShapePtr s = Raw(g.get(), entity, flags, *pts);
+        const Counts given = Given(s.get()), searched = Searched(s.get());
+        ASSERT_TRUE(given == searched)
+            << "points " << pts->size() << " entity " << entity << " flags " << flags << ": "
+            << given.status << " " << given.parts << " " << given.rings << ", searched "
+            << searched.status << " " << searched.parts << " " << searched.rings;
+        one += given.status == 0 && given.parts == 1 && given.rings == 1;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 240 * 2 + 8 * 2 * 2);
+  EXPECT_GT(one, 150);
+  EXPECT_LT(one, compared);
 }
 
 }  // namespace
