@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "coord/core/model/qo_geogcs.h"
@@ -378,8 +379,35 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
     TqsEnvelopeToPlane(ref, &in, out);
     return;
   }
-  const tq_grid::PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
-  *out = TqEnvelope{x(in.minx), y(in.miny), x(in.maxx), y(in.maxy)};
+  // The axes of the last grids asked for by the thread (a move reads its source's and its
+  // intermediate's in turn), made again for any other: an axis depends on origin and units only.
+  struct Axes {
+    uint64_t key[3];
+    tq_grid::PlaneAxis x, y;
+  };
+  constexpr int kKept = 2;
+  static thread_local std::optional<Axes> kept[kKept];
+  static thread_local int next = 0;
+  uint64_t key[3];
+  std::memcpy(&key[0], &ref->false_x, sizeof(double));
+  std::memcpy(&key[1], &ref->false_y, sizeof(double));
+  std::memcpy(&key[2], &ref->xy_units, sizeof(double));
+  const Axes *axes = nullptr;
+  for (const std::optional<Axes> &k : kept) {
+    if (k && k->key[0] == key[0] && k->key[1] == key[1] && k->key[2] == key[2]) {
+      axes = &*k;
+      break;
+    }
+  }
+  if (axes == nullptr) {
+    std::optional<Axes> &k = kept[next];
+    next = (next + 1) % kKept;
+    k.emplace(Axes{{key[0], key[1], key[2]},
+                   tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
+                   tq_grid::PlaneAxis(ref->false_y, ref->xy_units)});
+    axes = &*k;
+  }
+  *out = TqEnvelope{axes->x(in.minx), axes->y(in.miny), axes->x(in.maxx), axes->y(in.maxy)};
 }
 
 // TqShapeGetExtent(s, 0, e): a shape whose envelope is current converts it through
