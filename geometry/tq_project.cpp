@@ -1082,14 +1082,13 @@ struct PcsWork {
 
 int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                         int direction, TqShape *b) {
-  const qo_struct_t *target_gcs = nullptr, *source_gcs = nullptr;
-  GeographicOf(target->coordsys, &target_gcs);
   const qo_struct_t *source_cs = a->coordref->coordsys;
-  GeographicOf(source_cs, &source_gcs);
+  const SystemFacts target_facts = FactsOf(target->coordsys), source_facts = FactsOf(source_cs);
+  const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
   if (target_gcs == nullptr || source_gcs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
-  const double ft = AngularFactor(target_gcs);
-  const bool target_projected = qo_projcs_p(target->coordsys) != 0;
-  const bool source_projected = qo_projcs_p(source_cs) != 0;
+  const double ft = target_facts.factor;
+  const bool target_projected = target_facts.projected;
+  const bool source_projected = source_facts.projected;
 
   int status = TQ_OK;
   // The shape moved: A itself, or A clipped to the world window when it reaches beyond it.
@@ -1098,7 +1097,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
 
   if (target_projected && !source_projected) {
     // The window is read in the unit of the shape's own longitudes and latitudes.
-    const double fa = AngularFactor(source_gcs);
+    const double fa = source_facts.factor;
     TqEnvelope e;
     status = ShapeExtent(a, &e);
     if (status != TQ_OK) return status;
@@ -1141,7 +1140,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   if (source_projected) {
     double extent[4];
     if (TqsCoordRefProjectedExtent(a->coordref, extent) != 0) return TQ_ERR_FAILURE;
-    const double fs = AngularFactor(source_gcs);
+    const double fs = source_facts.factor;
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
@@ -1271,10 +1270,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   qo_struct_t *to = out->coordref->coordsys;
   const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
   // Longitudes and latitudes (the geographic intermediate) have their long edges stepped.
-  const qo_struct_t *gcs = nullptr;
-  GeographicOf(from, &gcs);
+  const SystemFacts from_facts = FactsOf(from);
+  const qo_struct_t *gcs = from_facts.gcs;
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
-  const double half = steps ? kPi / AngularFactor(gcs) : 0;
+  const double half = steps ? kPi / from_facts.factor : 0;
   Coords &c = kept->c, &stepped = kept->stepped, &cut = kept->cut;
   std::vector<Insertion> &add = kept->add;
   add.clear();
@@ -1671,9 +1670,14 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   if (source->entity == TQ_ENTITY_NIL) return TQ_OK;
   result->entity = source->entity;
 
-  const qo_struct_t *source_gcs = nullptr, *target_gcs = nullptr;
-  if (!GeographicOf(source_cs, &source_gcs) || !GeographicOf(target_cs, &target_gcs))
+  // Systems of another kind than projected or geographic are refused.
+  const SystemFacts source_facts = FactsOf(source_cs), target_facts = FactsOf(target_cs);
+  auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
+    return cs != nullptr && !f.projected && !f.geographic;
+  };
+  if (other_kind(source_cs, source_facts) || other_kind(target_cs, target_facts))
     return Fail(result, TQ_ERR_INACTIVE_COORDREF);
+  const qo_struct_t *source_gcs = source_facts.gcs, *target_gcs = target_facts.gcs;
   auto *in = const_cast<TqShape *>(source);
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
@@ -1693,8 +1697,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           result,
           source_cs,
           target_cs,
-          qo_projcs_p(source_cs) != 0,
-          qo_projcs_p(target_cs) != 0,
+          source_facts.projected,
+          target_facts.projected,
           TQ_GEOGTRAN_NONE};
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,

@@ -425,6 +425,51 @@ inline double AngularFactor(const qo_struct_t *gcs) {
   return qo_unit_factor(qo_geogcs_unit(gcs));
 }
 
+// What the moves ask of a coordinate system again and again: whether it is projected or
+// geographic, its geographic system (itself when geographic, a projected system's own, else
+// none) and that system's radians per angular unit (AngularFactor; 0 without one). Each thread
+// remembers them for the last few shared systems asked about, each held so that its address
+// keeps naming it; any other system is asked afresh.
+struct SystemFacts {
+  bool projected = false, geographic = false;
+  const qo_struct_t *gcs = nullptr;
+  double factor = 0;
+};
+
+inline SystemFacts AskFacts(const qo_struct_t *cs) {
+  SystemFacts f;
+  if (cs == nullptr) return f;
+  f.projected = qo_projcs_p(cs) != 0;
+  if (f.projected) {
+    f.gcs = qo_projcs_geogcs(cs);
+  } else if (qo_geogcs_p(cs)) {
+    f.geographic = true;
+    f.gcs = cs;
+  }
+  if (f.gcs != nullptr) f.factor = AngularFactor(f.gcs);
+  return f;
+}
+
+inline SystemFacts FactsOf(const qo_struct_t *cs) {
+  if (cs == nullptr) return SystemFacts{};
+  constexpr int kKept = 4;
+  struct Table {
+    CoordRefPtr held[kKept];
+    SystemFacts facts[kKept];
+    int next = 0;
+  };
+  static thread_local Table *table = new Table{};  // never released: held for the thread
+  for (int i = 0; i < kKept; ++i)
+    if (table->held[i] && table->held[i]->coordsys == cs) return table->facts[i];
+  const SystemFacts f = AskFacts(cs);
+  if (CoordRefPtr held = HoldSystem(cs)) {
+    table->held[table->next] = std::move(held);
+    table->facts[table->next] = f;
+    table->next = (table->next + 1) % kKept;
+  }
+  return f;
+}
+
 }  // namespace tq_project
 
 #endif
