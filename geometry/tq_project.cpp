@@ -104,31 +104,40 @@ bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
   return false;
 }
 
-// Whether the geographic systems source and target of the systems source_cs and target_cs
-// share one datum. The answer is remembered for the last pairs of shared systems asked about
-// (each held, so that its address keeps naming it): the comparison reads both systems whole.
-bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
-               const qo_struct_t *source, const qo_struct_t *target) {
+// The answer of ask() for a pair of shared systems (a, b), which reads both whole: remembered by
+// each thread for the last pairs asked about (each system held, so that its address keeps naming
+// it); a pair of systems that are not shared is asked every time.
+template <typename Ask>
+bool PairAnswer(const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
   struct Known {
-    CoordRefPtr source, target;
-    bool same;
+    CoordRefPtr a, b;
+    bool answer;
   };
   constexpr size_t kKnown = 16;
-  static std::mutex lock;
-  static auto *known = new std::vector<Known>();  // never released: held for the process
-  {
-    const std::lock_guard<std::mutex> guard(lock);
-    for (const Known &k : *known)
-      if (k.source->coordsys == source_cs && k.target->coordsys == target_cs) return k.same;
-  }
-  const bool same = qo_geogcs_eq_datum(source, target) != 0;
-  CoordRefPtr a = HoldSystem(source_cs), b = HoldSystem(target_cs);
-  if (a && b) {
-    const std::lock_guard<std::mutex> guard(lock);
+  // One table per question; never released: held for the thread.
+  static thread_local auto *known = new std::vector<Known>();
+  for (const Known &k : *known)
+    if (k.a->coordsys == a && k.b->coordsys == b) return k.answer;
+  const bool answer = ask();
+  CoordRefPtr held_a = HoldSystem(a), held_b = HoldSystem(b);
+  if (held_a && held_b) {
     if (known->size() >= kKnown) known->erase(known->begin());
-    known->push_back({std::move(a), std::move(b), same});
+    known->push_back({std::move(held_a), std::move(held_b), answer});
   }
-  return same;
+  return answer;
+}
+
+// Whether the geographic systems source and target of the systems source_cs and target_cs
+// share one datum.
+bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+               const qo_struct_t *source, const qo_struct_t *target) {
+  return PairAnswer(source_cs, target_cs,
+                    [&] { return qo_geogcs_eq_datum(source, target) != 0; });
+}
+
+// qo_coordsys_eq of two systems.
+bool SystemsEqual(const qo_struct_t *a, const qo_struct_t *b) {
+  return PairAnswer(a, b, [&] { return qo_coordsys_eq(a, b) != 0; });
 }
 
 // Which way the transformation applies, or -2020 when it does not join the two systems.
@@ -1682,7 +1691,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
 
-  if (source_cs == nullptr || qo_coordsys_eq(source_cs, target_cs)) {
+  if (source_cs == nullptr || SystemsEqual(source_cs, target_cs)) {
     // Same system: only the grid changes. A parametric definition in the source's system units
     // would not fit the new grid, so the copy keeps its points only.
     status = CopyNonParametric(in, result);
