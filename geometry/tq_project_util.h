@@ -149,9 +149,10 @@ inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
   return true;
 }
 
-// The most points of a ring that BuildPlainRing builds itself (longer rings, which the verifier
-// may judge otherwise, go to the polygon builder).
-constexpr int32_t kPlainRingPoints = 129;
+// The most points of a ring that BuildPlainRing builds itself: the size up to which the ring
+// searches read points in order (longer rings, which the verifier may judge otherwise through its
+// sorted copies, go to the polygon builder).
+constexpr int32_t kPlainRingPoints = 1000;
 
 // The box of a segment.
 struct SegmentBox {
@@ -245,9 +246,19 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   constexpr int32_t kMost = kPlainRingPoints - 1;
   const int32_t segments = n - 1;
   if (segments < 3 || segments > kMost) return false;
-  SegmentBox box[kMost], sorted[kMost];
-  uint64_t keys[kMost];
-  return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
+  // Small rings on the stack; larger ones in arrays the thread keeps.
+  constexpr int32_t kOnStack = 128;
+  if (segments <= kOnStack) {
+    SegmentBox box[kOnStack], sorted[kOnStack];
+    uint64_t keys[kOnStack];
+    return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
+  }
+  struct Arrays {
+    SegmentBox box[kMost], sorted[kMost];
+    uint64_t keys[kMost];
+  };
+  static thread_local Arrays *arrays = new Arrays;  // never released: held for the thread
+  return SegmentBoxesApartIn(p, segments, arrays->box, arrays->sorted, arrays->keys, envelope);
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
