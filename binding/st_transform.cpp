@@ -218,6 +218,8 @@ bool S_move_keeps_created(const TqCoordRef *target_ref) {
     QrvActivateCoordRef(&created);
     made = true;
   }
+  // A created reference holds no system, and no reference without one equals one that holds one.
+  if (created.coordsys == nullptr && target_ref->coordsys != nullptr) return false;
   return TqCoordRefIsEqual(&created, target_ref) != 0;
 }
 
@@ -689,9 +691,11 @@ STGEOM_SQL_FUNCTION(st_transform) {
     aoi = &area;
   }
   // A direct call (no call site) keeps its lookups for itself.
-  TransformSite local;
-  TransformSite *site = &local;
-  if (fcinfo->flinfo != nullptr) {
+  std::optional<TransformSite> local;
+  TransformSite *site = nullptr;
+  if (fcinfo->flinfo == nullptr) {
+    site = &local.emplace();
+  } else {
     site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
     if (site == nullptr) {
       void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(TransformSite));
@@ -726,7 +730,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options,
-                               site == &local ? nullptr : &site->output);
+                               local.has_value() ? nullptr : &site->output);
   }
   st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
   PG_RETURN_POINTER(result);

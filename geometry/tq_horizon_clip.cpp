@@ -478,7 +478,7 @@ Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, Horizo
 int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
                TqShape *out, const InnerBoxes *inner = nullptr) {
   TqEnvelope e;
-  int status = TqShapeGetExtent(in, 0, &e);
+  int status = ShapeExtent(in, &e);
   if (status != TQ_OK) return status;
   std::vector<int32_t> left;
   switch (Decide(in->coordref, e, h, list, setup, inner, &left)) {
@@ -658,8 +658,7 @@ int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
 
 // The longitude and latitude window of a geographic reference: from its false origin (no further
 // west or south than the world) to the antimeridian and the north pole.
-TqEnvelope GeographicWindow(const TqCoordRef *ref) {
-  const double f = AngularFactor(ref->coordsys);
+TqEnvelope GeographicWindow(const TqCoordRef *ref, double f) {
   const double to_unit = kPi / 180 / f;
   return TqEnvelope{std::max(ref->false_x, kWorldWest) * to_unit,
                     std::max(ref->false_y, kWorldSouth) * to_unit, kPi / f, kPi / 2 / f};
@@ -671,7 +670,7 @@ int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
   const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(in->coordref->coordsys, setup);
   if (c == nullptr) return TQ_OK;
   TqEnvelope e;
-  int status = TqShapeGetExtent(in, 0, &e);
+  int status = ShapeExtent(in, &e);
   if (status != TQ_OK) return status;
   // The first pass of Filter on the cached list, which it leaves alone: the entries the envelope
   // meets. With at most one, Filter stops there and the outcome follows without lending the list.
@@ -830,10 +829,10 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   if (qo_geogcs_p(cs)) {
     const double f = AngularFactor(cs);
-    const TqEnvelope w = GeographicWindow(in->coordref);
+    const TqEnvelope w = GeographicWindow(in->coordref, f);
     const TqsHorizonEntry window{nullptr, 1, w.minx, w.miny, w.maxx, w.maxy};
     TqEnvelope e;
-    status = TqShapeGetExtent(in, 0, &e);
+    status = ShapeExtent(in, &e);
     if (status != TQ_OK) return Finish(out, status);
     if (in->entity == TQ_ENTITY_NIL) return TQ_OK;
     // A shape strictly inside the window is its own clip.
@@ -863,18 +862,19 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
-  const qo_struct_t *cs = in->coordref->coordsys;
-  if (qo_geogcs_p(cs)) {
+  const SystemFacts facts = FactsOf(in->coordref->coordsys);
+  if (facts.geographic) {
     TqEnvelope e;
-    const int status = TqShapeGetExtent(in, 0, &e);
+    const int status = ShapeExtent(in, &e);
     if (status != TQ_OK) return status;
-    const TqEnvelope window = GeographicWindow(in->coordref);
+    const TqEnvelope window = GeographicWindow(in->coordref, facts.factor);
     *keeps = e.minx > window.minx && e.miny > window.miny && e.maxx < window.maxx &&
              e.maxy < window.maxy;
     return TQ_OK;
   }
-  if (!qo_projcs_p(cs)) return TQ_OK;
-  return KeepsWhole(in, ClipSetup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))}, keeps);
+  if (!facts.projected) return TQ_OK;
+  const double f = facts.gcs != nullptr ? facts.factor : AngularFactor(facts.gcs);
+  return KeepsWhole(in, ClipSetup{true, Low(in), f}, keeps);
 }
 
 int S_ProjectedClipKeepsShape(TqShape *in, int *keeps) {

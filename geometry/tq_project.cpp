@@ -104,31 +104,40 @@ bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
   return false;
 }
 
-// Whether the geographic systems source and target of the systems source_cs and target_cs
-// share one datum. The answer is remembered for the last pairs of shared systems asked about
-// (each held, so that its address keeps naming it): the comparison reads both systems whole.
-bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
-               const qo_struct_t *source, const qo_struct_t *target) {
+// The answer of ask() for a pair of shared systems (a, b), which reads both whole: remembered by
+// each thread for the last pairs asked about (each system held, so that its address keeps naming
+// it); a pair of systems that are not shared is asked every time.
+template <typename Ask>
+bool PairAnswer(const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
   struct Known {
-    CoordRefPtr source, target;
-    bool same;
+    CoordRefPtr a, b;
+    bool answer;
   };
   constexpr size_t kKnown = 16;
-  static std::mutex lock;
-  static auto *known = new std::vector<Known>();  // never released: held for the process
-  {
-    const std::lock_guard<std::mutex> guard(lock);
-    for (const Known &k : *known)
-      if (k.source->coordsys == source_cs && k.target->coordsys == target_cs) return k.same;
-  }
-  const bool same = qo_geogcs_eq_datum(source, target) != 0;
-  CoordRefPtr a = HoldSystem(source_cs), b = HoldSystem(target_cs);
-  if (a && b) {
-    const std::lock_guard<std::mutex> guard(lock);
+  // One table per question; never released: held for the thread.
+  static thread_local auto *known = new std::vector<Known>();
+  for (const Known &k : *known)
+    if (k.a->coordsys == a && k.b->coordsys == b) return k.answer;
+  const bool answer = ask();
+  CoordRefPtr held_a = HoldSystem(a), held_b = HoldSystem(b);
+  if (held_a && held_b) {
     if (known->size() >= kKnown) known->erase(known->begin());
-    known->push_back({std::move(a), std::move(b), same});
+    known->push_back({std::move(held_a), std::move(held_b), answer});
   }
-  return same;
+  return answer;
+}
+
+// Whether the geographic systems source and target of the systems source_cs and target_cs
+// share one datum.
+bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+               const qo_struct_t *source, const qo_struct_t *target) {
+  return PairAnswer(source_cs, target_cs,
+                    [&] { return qo_geogcs_eq_datum(source, target) != 0; });
+}
+
+// qo_coordsys_eq of two systems.
+bool SystemsEqual(const qo_struct_t *a, const qo_struct_t *b) {
+  return PairAnswer(a, b, [&] { return qo_coordsys_eq(a, b) != 0; });
 }
 
 // Which way the transformation applies, or -2020 when it does not join the two systems.
@@ -181,6 +190,23 @@ int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2])
   constexpr size_t kPrepared = 32;
   static std::mutex lock;
   static auto *prepared = new std::vector<Prepared>();
+  // The thread's copies of the records it used last: a system found among the records is held
+  // for the process, so that its address names it as long as the copy is read.
+  struct Last {
+    const qo_struct_t *cs;
+    qo_pointconv_prepared record;
+  };
+  constexpr int kLast = 2;
+  static thread_local Last last[kLast];
+  static thread_local int next_last;
+  auto convert = [&](const qo_pointconv_prepared &record) {
+    return forward ? qo_pointconv_forward(&record, n, xy)
+                   : qo_pointconv_inverse(&record, n, xy, 0.0);
+  };
+  if (cs != nullptr && xy != nullptr && n >= 0) {
+    for (const Last &l : last)
+      if (l.cs == cs) return convert(l.record);
+  }
   bool found = false;
   qo_pointconv_prepared record{};
   if (qo_projcs_p(cs) && xy != nullptr && n >= 0) {
@@ -201,7 +227,9 @@ int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2])
     }
   }
   if (!found) return forward ? qo_geog_to_proj(system, n, xy) : qo_proj_to_geog(system, n, xy);
-  return forward ? qo_pointconv_forward(&record, n, xy) : qo_pointconv_inverse(&record, n, xy, 0.0);
+  last[next_last] = Last{cs, record};
+  next_last = (next_last + 1) % kLast;
+  return convert(record);
 }
 
 bool IsSeparator(const TqSimpleIntPoint &p) {
@@ -371,11 +399,66 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
   }
 }
 
+// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references.
+// For active references equal byte for byte that hold a shared system and no vertical system,
+// that answer is known without the comparison: equal when they carry an srid; otherwise unless a
+// unit, origin or tolerance is not a number (no value equals such a one), or the system is not
+// equal to itself. The last is asked once per system and remembered by the thread for the last
+// few systems (each held, so that its address keeps naming it). The part is then lent the
+// target's reference for the append, which answers the question at once.
+int AppendPart(TqShape *part, TqShape *target) {
+  TqCoordRef *own = part->coordref;
+  const TqCoordRef *ref = target->coordref;
+  if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
+      ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
+      std::memcmp(own, ref, sizeof *ref) != 0)
+    return TqsShapeAddPart(part, target);
+  if (ref->srid == 0) {
+    // Any value not a number makes the sum one (as may infinities of both signs: the append then
+    // asks the comparison itself).
+    const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
+                       ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
+                       ref->m_cluster_tol;
+    if (std::isnan(sum)) return TqsShapeAddPart(part, target);
+    struct Known {
+      CoordRefPtr held;
+      bool equal = false;
+    };
+    constexpr size_t kKnown = 4;
+    struct Table {
+      Known known[kKnown];
+      size_t next = 0;
+    };
+    static thread_local Table *table = new Table{};  // never released: held for the thread
+    const Known *found = nullptr;
+    for (const Known &k : table->known) {
+      if (k.held && k.held->coordsys == ref->coordsys) {
+        found = &k;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      CoordRefPtr held = HoldSystem(ref->coordsys);
+      if (!held) return TqsShapeAddPart(part, target);
+      Known &k = table->known[table->next];
+      table->next = (table->next + 1) % kKnown;
+      k.equal = TqCoordRefIsEqual(own, ref) != 0;
+      k.held = std::move(held);
+      found = &k;
+    }
+    if (!found->equal) return TQ_ERR_INCOMPATIBLE_COORDREF;
+  }
+  part->coordref = target->coordref;
+  const int status = TqsShapeAddPart(part, target);
+  part->coordref = own;
+  return status;
+}
+
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
                    TqShape *target, int *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified);
-  if (status == TQ_OK) status = TqsShapeAddPart(p, target);
+  if (status == TQ_OK) status = AppendPart(p, target);
   return status;
 }
 
@@ -1008,14 +1091,13 @@ struct PcsWork {
 
 int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                         int direction, TqShape *b) {
-  const qo_struct_t *target_gcs = nullptr, *source_gcs = nullptr;
-  GeographicOf(target->coordsys, &target_gcs);
   const qo_struct_t *source_cs = a->coordref->coordsys;
-  GeographicOf(source_cs, &source_gcs);
+  const SystemFacts target_facts = FactsOf(target->coordsys), source_facts = FactsOf(source_cs);
+  const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
   if (target_gcs == nullptr || source_gcs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
-  const double ft = AngularFactor(target_gcs);
-  const bool target_projected = qo_projcs_p(target->coordsys) != 0;
-  const bool source_projected = qo_projcs_p(source_cs) != 0;
+  const double ft = target_facts.factor;
+  const bool target_projected = target_facts.projected;
+  const bool source_projected = source_facts.projected;
 
   int status = TQ_OK;
   // The shape moved: A itself, or A clipped to the world window when it reaches beyond it.
@@ -1024,9 +1106,9 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
 
   if (target_projected && !source_projected) {
     // The window is read in the unit of the shape's own longitudes and latitudes.
-    const double fa = AngularFactor(source_gcs);
+    const double fa = source_facts.factor;
     TqEnvelope e;
-    status = TqShapeGetExtent(a, 0, &e);
+    status = ShapeExtent(a, &e);
     if (status != TQ_OK) return status;
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
@@ -1067,7 +1149,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   if (source_projected) {
     double extent[4];
     if (TqsCoordRefProjectedExtent(a->coordref, extent) != 0) return TQ_ERR_FAILURE;
-    const double fs = AngularFactor(source_gcs);
+    const double fs = source_facts.factor;
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
@@ -1197,10 +1279,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   qo_struct_t *to = out->coordref->coordsys;
   const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
   // Longitudes and latitudes (the geographic intermediate) have their long edges stepped.
-  const qo_struct_t *gcs = nullptr;
-  GeographicOf(from, &gcs);
+  const SystemFacts from_facts = FactsOf(from);
+  const qo_struct_t *gcs = from_facts.gcs;
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
-  const double half = steps ? kPi / AngularFactor(gcs) : 0;
+  const double half = steps ? kPi / from_facts.factor : 0;
   Coords &c = kept->c, &stepped = kept->stepped, &cut = kept->cut;
   std::vector<Insertion> &add = kept->add;
   add.clear();
@@ -1297,7 +1379,7 @@ bool ReadInPlace(TqShape *in, bool projected) {
   const qo_struct_t *gcs = nullptr;
   if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
   TqEnvelope e;
-  if (TqsEnvelopeToPlane(in->coordref, &in->envelope, &e) != TQ_OK) return false;
+  EnvelopeToPlane(in->coordref, in->envelope, &e);
   const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
   return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
          e.maxy <= test.maxy;
@@ -1597,14 +1679,19 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   if (source->entity == TQ_ENTITY_NIL) return TQ_OK;
   result->entity = source->entity;
 
-  const qo_struct_t *source_gcs = nullptr, *target_gcs = nullptr;
-  if (!GeographicOf(source_cs, &source_gcs) || !GeographicOf(target_cs, &target_gcs))
+  // Systems of another kind than projected or geographic are refused.
+  const SystemFacts source_facts = FactsOf(source_cs), target_facts = FactsOf(target_cs);
+  auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
+    return cs != nullptr && !f.projected && !f.geographic;
+  };
+  if (other_kind(source_cs, source_facts) || other_kind(target_cs, target_facts))
     return Fail(result, TQ_ERR_INACTIVE_COORDREF);
+  const qo_struct_t *source_gcs = source_facts.gcs, *target_gcs = target_facts.gcs;
   auto *in = const_cast<TqShape *>(source);
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
 
-  if (source_cs == nullptr || qo_coordsys_eq(source_cs, target_cs)) {
+  if (source_cs == nullptr || SystemsEqual(source_cs, target_cs)) {
     // Same system: only the grid changes. A parametric definition in the source's system units
     // would not fit the new grid, so the copy keeps its points only.
     status = CopyNonParametric(in, result);
@@ -1619,8 +1706,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           result,
           source_cs,
           target_cs,
-          qo_projcs_p(source_cs) != 0,
-          qo_projcs_p(target_cs) != 0,
+          source_facts.projected,
+          target_facts.projected,
           TQ_GEOGTRAN_NONE};
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,

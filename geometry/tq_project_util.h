@@ -9,13 +9,16 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "coord/core/model/qo_geogcs.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
@@ -146,9 +149,10 @@ inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
   return true;
 }
 
-// The most points of a ring that BuildPlainRing builds itself (longer rings, which the verifier
-// may judge otherwise, go to the polygon builder).
-constexpr int32_t kPlainRingPoints = 129;
+// The most points of a ring that BuildPlainRing builds itself: the size up to which the ring
+// searches read points in order (longer rings, which the verifier may judge otherwise through its
+// sorted copies, go to the polygon builder).
+constexpr int32_t kPlainRingPoints = 1000;
 
 // The box of a segment.
 struct SegmentBox {
@@ -242,9 +246,19 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   constexpr int32_t kMost = kPlainRingPoints - 1;
   const int32_t segments = n - 1;
   if (segments < 3 || segments > kMost) return false;
-  SegmentBox box[kMost], sorted[kMost];
-  uint64_t keys[kMost];
-  return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
+  // Small rings on the stack; larger ones in arrays the thread keeps.
+  constexpr int32_t kOnStack = 128;
+  if (segments <= kOnStack) {
+    SegmentBox box[kOnStack], sorted[kOnStack];
+    uint64_t keys[kOnStack];
+    return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
+  }
+  struct Arrays {
+    SegmentBox box[kMost], sorted[kMost];
+    uint64_t keys[kMost];
+  };
+  static thread_local Arrays *arrays = new Arrays;  // never released: held for the thread
+  return SegmentBoxesApartIn(p, segments, arrays->box, arrays->sorted, arrays->keys, envelope);
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
@@ -365,9 +379,106 @@ inline CoordRefPtr HoldSystem(const qo_struct_t *cs) {
   return ref;
 }
 
+// The envelope in plane units of an envelope of ref's grid, bit for bit as TqsEnvelopeToPlane
+// gives it: the common case (no truncation, no missing value, not inverted) converts through one
+// axis per coordinate, whose offset test is made once instead of once per value; any other goes
+// to TqsEnvelopeToPlane itself.
+inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+  constexpr int64_t kMissing = -1;
+  if (TqGlobalCoordinateTruncationFlag != 0 || in.maxx < in.minx || in.maxy < in.miny ||
+      in.minx == kMissing || in.miny == kMissing || in.maxx == kMissing || in.maxy == kMissing) {
+    TqsEnvelopeToPlane(ref, &in, out);
+    return;
+  }
+  // The axes of the last grids asked for by the thread (a move reads its source's and its
+  // intermediate's in turn), made again for any other: an axis depends on origin and units only.
+  struct Axes {
+    uint64_t key[3];
+    tq_grid::PlaneAxis x, y;
+  };
+  constexpr int kKept = 2;
+  static thread_local std::optional<Axes> kept[kKept];
+  static thread_local int next = 0;
+  uint64_t key[3];
+  std::memcpy(&key[0], &ref->false_x, sizeof(double));
+  std::memcpy(&key[1], &ref->false_y, sizeof(double));
+  std::memcpy(&key[2], &ref->xy_units, sizeof(double));
+  const Axes *axes = nullptr;
+  for (const std::optional<Axes> &k : kept) {
+    if (k && k->key[0] == key[0] && k->key[1] == key[1] && k->key[2] == key[2]) {
+      axes = &*k;
+      break;
+    }
+  }
+  if (axes == nullptr) {
+    std::optional<Axes> &k = kept[next];
+    next = (next + 1) % kKept;
+    k.emplace(Axes{{key[0], key[1], key[2]},
+                   tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
+                   tq_grid::PlaneAxis(ref->false_y, ref->xy_units)});
+    axes = &*k;
+  }
+  *out = TqEnvelope{axes->x(in.minx), axes->y(in.miny), axes->x(in.maxx), axes->y(in.maxy)};
+}
+
+// TqShapeGetExtent(s, 0, e): a shape whose envelope is current converts it through
+// EnvelopeToPlane; any other goes to TqShapeGetExtent itself.
+inline int ShapeExtent(TqShape *s, TqEnvelope *e) {
+  if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
+      (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
+    return TqShapeGetExtent(s, 0, e);
+  EnvelopeToPlane(s->coordref, s->envelope, e);
+  return TQ_OK;
+}
+
 // Radians per unit of a geographic system's angular unit.
 inline double AngularFactor(const qo_struct_t *gcs) {
   return qo_unit_factor(qo_geogcs_unit(gcs));
+}
+
+// What the moves ask of a coordinate system again and again: whether it is projected or
+// geographic, its geographic system (itself when geographic, a projected system's own, else
+// none) and that system's radians per angular unit (AngularFactor; 0 without one). Each thread
+// remembers them for the last few shared systems asked about, each held so that its address
+// keeps naming it; any other system is asked afresh.
+struct SystemFacts {
+  bool projected = false, geographic = false;
+  const qo_struct_t *gcs = nullptr;
+  double factor = 0;
+};
+
+inline SystemFacts AskFacts(const qo_struct_t *cs) {
+  SystemFacts f;
+  if (cs == nullptr) return f;
+  f.projected = qo_projcs_p(cs) != 0;
+  if (f.projected) {
+    f.gcs = qo_projcs_geogcs(cs);
+  } else if (qo_geogcs_p(cs)) {
+    f.geographic = true;
+    f.gcs = cs;
+  }
+  if (f.gcs != nullptr) f.factor = AngularFactor(f.gcs);
+  return f;
+}
+
+inline SystemFacts FactsOf(const qo_struct_t *cs) {
+  if (cs == nullptr) return SystemFacts{};
+  constexpr int kKept = 4;
+  struct Table {
+    CoordRefPtr held[kKept];
+    SystemFacts facts[kKept];
+    int next = 0;
+  };
+  static thread_local Table *table = new Table{};  // never released: held for the thread
+  for (int i = 0; i < kKept; ++i)
+    if (table->held[i] && table->held[i]->coordsys == cs) return table->facts[i];
+  const SystemFacts f = AskFacts(cs);
+  if (CoordRefPtr held = HoldSystem(cs)) {
+    table->held[table->next] = std::move(held);
+    table->facts[table->next] = f;
+    table->next = (table->next + 1) % kKept;
+  }
+  return f;
 }
 
 }  // namespace tq_project

@@ -11,6 +11,7 @@
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_stage.h"
 
 namespace {
 
@@ -389,7 +390,26 @@ int TqShapeGetNumParts(const TqShape *shape, int32_t *parts, int32_t *rings) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (parts == nullptr) return TQ_ERR_NULL_POINTER;
   if (S_Parametric(shape)) return TqsShapeGetNumParametricParts(shape, parts, rings);
-  if (TqsAccIsArea(shape) && rings != nullptr) return TqsShapeGetPartCounts(shape, parts, rings);
+  if (TqsAccIsArea(shape) && rings != nullptr) {
+    // One part whose first point comes back only at its end is one ring, as the ring search
+    // (from the last point down, for inclusions not marked as rings, below the size where it
+    // sorts the points) finds it: a moved ring is told without the search.
+    const TqSimpleIntPoint *p = shape->points;
+    const int32_t last = shape->num_points - 1;
+    if (p != nullptr && last >= 1 && last < TQS_SCAN_SORT_LIMIT &&
+        (shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS) == 0 && p[0].x == p[last].x &&
+        p[0].y == p[last].y) {
+      int32_t i = 1;
+      while (i < last && !(p[i].x == -1 && p[i].y == 0) && !(p[i].x == p[0].x && p[i].y == p[0].y))
+        ++i;
+      if (i == last) {
+        *parts = 1;
+        *rings = 1;
+        return TQ_OK;
+      }
+    }
+    return TqsShapeGetPartCounts(shape, parts, rings);
+  }
   *parts = TqsAccPartCount(shape);
   if (rings != nullptr) *rings = *parts;
   return TQ_OK;

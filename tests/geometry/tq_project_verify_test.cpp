@@ -156,7 +156,9 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
     for (int i = 0; i < 3000; ++i) {
       const double cx = (u(rng) * 300 - 150) * g.scale, cy = (u(rng) * 160 - 80) * g.scale;
       const double r = g.scale * std::pow(10.0, -8 + 8 * u(rng));
-      const int n = 3 + static_cast<int>(u(rng) * (i % 9 == 0 ? 200 : 60));
+      // Some rings of up to 1,000 points (the largest the plain builder takes).
+      const int n =
+          3 + static_cast<int>(u(rng) * (i % 9 == 0 ? (i % 27 == 0 ? 997 : 200) : 60));
       const double squash = i % 4 == 1 ? std::pow(10.0, -6 * u(rng)) : 1.0;
       Pts xy;
       for (int k = 0; k < n; ++k) {
@@ -193,7 +195,7 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
 }
 
 // The box test of the plain ring answers as testing every pair of segments does, and gives the
-// ring's envelope: rings of 4 to 129 points (every pair tested up to 33, a sweep by least x
+// ring's envelope: rings of 4 to 1,000 points (every pair tested up to 33, a sweep by least x
 // above) on coarse grids (many boxes touching, sharing least x
 // or lying one within another), convex rings that pass, rings spanning more than 2^48 steps
 // (ordered by comparisons), repeated and returning vertices.
@@ -221,7 +223,8 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   int apart = 0, meeting = 0;
   for (int i = 0; i < 6000; ++i) {
-    const int n = 3 + static_cast<int>(u(rng) * (i % 4 == 0 ? 126 : 40));
+    const int n =
+        3 + static_cast<int>(u(rng) * (i % 4 == 0 ? (i % 20 == 0 ? 996 : 126) : 40));
     const double grid = i % 3 == 0 ? 1 : (i % 3 == 1 ? 1e3 : 1e9);  // steps per unit radius
     const int64_t far = i % 7 == 0 ? int64_t{1} << 50 : 0;             // a ring wider than 2^48
     std::vector<TqSimpleIntPoint> p;
@@ -236,7 +239,8 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
     if (i % 13 == 5) p.insert(p.begin() + 1, p[1]);
     p.push_back(p.front());
     const auto count = static_cast<int32_t>(p.size());
-    const bool want = reference(p);
+    // Above the plain builder's limit the test cannot tell.
+    const bool want = count <= tq_project::kPlainRingPoints && reference(p);
     (want ? apart : meeting)++;
     TqIntEnvelope env{-1, -1, -1, -1};
     ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
