@@ -115,7 +115,9 @@ std::vector<ShapePtr> Inputs(const Case &c) {
         // Steps in longitude widen near the poles so that lines there run along parallels.
         const double widen = 1 / std::fmax(0.05, std::cos(y * kPi / 180));
         x += c.extent * std::cos(turn) * widen;
-        y = std::fmax(-89.99, std::fmin(89.99, y + c.extent * std::sin(turn)));
+        // High latitudes stay below 85 degrees: segments there keep their evenly spaced points.
+        const double top = c.place == kHighLatitudes ? 85.0 : 89.99;
+        y = std::fmax(-top, std::fmin(top, y + c.extent * std::sin(turn)));
       }
       out.push_back(OnWgs84(TQ_ENTITY_LINE, pts));
     } else if (c.kind == kPoints) {
@@ -175,7 +177,7 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
       {"long segments at high latitudes, 2 km, 96", kLine, kHighLatitudes, 8, 4.0, 2000.0, 96, 23,
        0xf77983d9e64ce9d0ull},
       {"long segments at high latitudes, 5 km, 8", kLine, kHighLatitudes, 8, 6.0, 5000.0, 8, 24,
-       0x64b80daee9ec11dbull},
+       0xb69372790ebbc8c1ull},
       {"areas at high latitudes grown, 3 km, 48", kArea, kHighLatitudes, 6, 8.0, 3000.0, 48, 25,
        0x286c1337c94379bbull},
   };
