@@ -300,13 +300,75 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
   return TQ_OK;
 }
 
+// Where a band's geodesic passes near a pole, its longitude swings fast: between two of its
+// evenly spaced points it may turn by tens of degrees round the pole (0 0 -> 179.99 0 passes
+// 105 km from it, and turns by 88 degrees between two points 208 km apart), and the edges
+// between side points so far apart cut across the band's sides (-0.2% of its area there, -0.3%
+// for 0 80 -> 179 80). When two consecutive points of the geodesic (its ends and the evenly
+// spaced points) are more than kSwingLimit of longitude apart, more points are placed between
+// them, halving the distance along the geodesic until each step turns by at most kSwingFine
+// (or is shorter than a 64th of the spacing step, or kSwingDepth halvings deep). Segments
+// whose points all stay within kSwingLimit keep their evenly spaced points alone, and so do
+// segments shorter than the spacing step (two half circles joined by straight sides) and steps
+// from or to a pole (a meridian, whatever longitude the pole is given).
+constexpr double kSwingLimit = 12 * kPi / 180;
+constexpr double kSwingFine = 2 * kPi / 180;
+constexpr int kSwingDepth = 24;
+
+double Swing(const Point &a, const Point &b) {
+  return std::fabs(std::remainder(b.x - a.x, 2 * kPi));
+}
+
+// The points of the geodesic from start (at x1, y1) along az12, length long, in order: the k
+// evenly spaced points of mid, and where consecutive ones swing too far (see kSwingLimit) the
+// points between them. mid is replaced by the whole list; false when nothing had to be added
+// (mid then unchanged).
+bool Densify(const From &start, double az12, double x1, double y1, double x2, double y2,
+             double length, double step, std::vector<Point> *mid) {
+  const std::vector<Point> &even = *mid;
+  const int k = static_cast<int>(even.size());
+  if (k == 0) return false;  // shorter than the spacing step: two half circles joined
+  const Point first{x1, y1}, last{x2, y2};
+  // A longitude at a pole means nothing: steps from or to one do not swing.
+  auto off_pole = [](const Point &p) { return !Near(std::fabs(p.y), kPi / 2); };
+  bool swings = false;
+  for (int i = 0; i <= k && !swings; ++i) {
+    const Point &a = i == 0 ? first : even[i - 1], &b = i < k ? even[i] : last;
+    swings = off_pole(a) && off_pole(b) && Swing(a, b) > kSwingLimit;
+  }
+  if (!swings) return false;
+  std::vector<Point> pts;
+  const double shortest = step / 64;
+  auto split = [&](auto &self, double ta, const Point &a, double tb, const Point &b,
+                   int depth) -> void {
+    if (depth == 0 || tb - ta <= shortest || !off_pole(a) || !off_pole(b) ||
+        Swing(a, b) <= kSwingFine)
+      return;
+    const double tm = (ta + tb) / 2;
+    const Point m = start.Reach(tm, az12);
+    self(self, ta, a, tm, m, depth - 1);
+    pts.push_back(m);
+    self(self, tm, m, tb, b, depth - 1);
+  };
+  for (int i = 0; i <= k; ++i) {
+    const double ta = i * length / (k + 1), tb = (i + 1) * length / (k + 1);
+    split(split, ta, i == 0 ? first : even[i - 1], tb, i < k ? even[i] : last, kSwingDepth);
+    if (i < k) pts.push_back(even[i]);
+  }
+  *mid = std::move(pts);
+  return true;
+}
+
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
 // left side back. End points that are one point of the ellipsoid give its circle. count and
-// points, when given, receive the intermediate points in the system's unit.
+// points, when given, receive the evenly spaced intermediate points in the system's unit; all,
+// when given, every intermediate point (with those placed near a pole, see Densify).
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
-             double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
+             double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
+             std::vector<Point> *all = nullptr) {
   if (count != nullptr) *count = 0;
+  if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
     return CircleRing(lon1, lat1, args, out);
   if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
@@ -342,6 +404,26 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   if (count != nullptr) *count = k;
   if (points != nullptr)
     for (int i = 0; i < k; ++i) points[i] = Point{mid[i].x / f, mid[i].y / f};
+  int n = k;  // intermediate points in all
+  try {
+    if (Densify(start, az12, x1, y1, x2, y2, length, step, &mid)) {
+      n = static_cast<int>(mid.size());
+      back.resize(mid.size());
+      mid_from.resize(mid.size());
+      ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * mid.size() + 1);
+      for (int i = 0; i < n; ++i) {
+        double dd = 0, fwd = 0;
+        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1,
+                             y1, mid[i].x, mid[i].y);
+      }
+    }
+    if (all != nullptr) {
+      all->resize(mid.size());
+      for (int i = 0; i < n; ++i) (*all)[i] = Point{mid[i].x / f, mid[i].y / f};
+    }
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
   // The room is reserved: the points below are appended without allocating.
   if (first) {
     for (int j = 0; j <= half; ++j) ring.push_back(start.Reach(r, az12 - kPi / 2 - j * kPi / half));
@@ -351,13 +433,13 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   }
   // Each intermediate point starts two side points: its right one now, its left one on the way
   // back.
-  for (int i = 0; i < k; ++i) {
+  for (int i = 0; i < n; ++i) {
     mid_from[i].Set(mid[i].x, mid[i].y, args);
     ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
   }
   const From end(x2, y2, args);
   for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
-  for (int i = k - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
+  for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
 }
