@@ -838,7 +838,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   }
 
   // Areas: bands of every edge, and the area densified along its geodesic edges.
-  std::vector<Point> dense, mid(static_cast<size_t>(args.vertices) + 1);
+  std::vector<Point> dense, mid;
   std::vector<int32_t> part_starts, ring_starts;
   int last_part = -1;
   for (size_t r = 0; r < runs.size(); ++r) {
@@ -859,15 +859,21 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
       if (through < 0 || (through == kHalves && !Near(c[j].x, c[j + 1].x)))
         return fail(TQ_ERR_FAILURE);
-      int32_t k = 0;
+      // The densified copy takes every intermediate point of the band, also those placed where
+      // the edge swings round a pole.
       status = add([&](TqShape *piece) {
-        return S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
-                                    c[j + 1].y, args);
+        std::vector<Point> &ring = scratch().ring;
+        const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
+                               &ring, &mid);
+        if (s != TQ_OK) return s;
+        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
+                                        piece, args);
       });
       if (status != TQ_OK) return fail(status);
+      const int32_t k = static_cast<int32_t>(mid.size());
       dense.push_back(c[j]);
       SameSide(c[j], c[j + 1], args, mid.data(), k);
-      dense.insert(dense.end(), mid.begin(), mid.begin() + k);
+      dense.insert(dense.end(), mid.begin(), mid.end());
     }
     dense.push_back(c[runs[r].second]);
   }
