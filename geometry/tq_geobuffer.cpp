@@ -303,10 +303,10 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
 // Where a band's geodesic passes near a pole, its longitude swings fast: between two of its
 // evenly spaced points it may turn by tens of degrees round the pole (0 0 -> 179.99 0 passes
 // 105 km from it, and turns by 88 degrees between two points 208 km apart), and the edges
-// between side points so far apart cut across the band's sides (-0.2% of its area there, -0.3%
-// for 0 80 -> 179 80). When two consecutive points of the geodesic (its ends and the evenly
-// spaced points) are more than kSwingLimit of longitude apart, more points are placed between
-// them, halving the distance along the geodesic until each step turns by at most kSwingFine
+// between side points so far apart cut across the band's sides (-0.85% of its area with 48
+// points a turn, -0.27% for 0 80 -> 179 80). When two consecutive points of the geodesic (its
+// ends and the evenly spaced points) are more than kSwingLimit of longitude apart, more points
+// are placed between them, halving the distance along the geodesic until each step turns by at most kSwingFine
 // (or is shorter than a 64th of the spacing step, or kSwingDepth halvings deep). Segments
 // whose points all stay within kSwingLimit keep their evenly spaced points alone, and so do
 // segments shorter than the spacing step (two half circles joined by straight sides) and steps
