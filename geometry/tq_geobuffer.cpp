@@ -851,14 +851,35 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       // An edge through a pole bounds, read as a geodesic, a region the stored ring does not
       // bound in the plane (between opposite meridians the stored edge runs across, pole to pole
-      // on two meridians it runs across the world): the densified copy would not be the area its
-      // measures read, and the buffer would be neither. Refused until such rings are closed over
-      // the pole they run through. Pole to pole on one stored meridian is that meridian both
-      // ways (but not the 180th: see ThroughPole).
+      // on two meridians it runs across the world). The densified copy runs along it instead:
+      // up its first end's meridian to the pole, along the pole to the other meridian and down
+      // it (pole to pole: along the pole to the meridian of the geodesic, down it to the other
+      // pole and along that pole to the stored end), and the edge's band is made as the bands
+      // of its halves either side of the pole, as a line's is. Pole to pole on one stored
+      // meridian is that meridian both ways; pole to pole along the 180th meridian is refused
+      // (see ThroughPole).
       Point split{};
       const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
-      if (through < 0 || (through == kHalves && !Near(c[j].x, c[j + 1].x)))
-        return fail(TQ_ERR_FAILURE);
+      if (through < 0) return fail(TQ_ERR_FAILURE);
+      if (through == kHalves && !Near(c[j].x, c[j + 1].x)) {
+        for (const auto &half : {std::make_pair(c[j], split), std::make_pair(split, c[j + 1])}) {
+          status = add([&](TqShape *piece) {
+            return S_GeodesicBufferLine(0, nullptr, nullptr, piece, half.first.x, half.first.y,
+                                        half.second.x, half.second.y, args);
+          });
+          if (status != TQ_OK) return fail(status);
+        }
+        const double top = kPi / 2 / args.angular_factor;
+        dense.push_back(c[j]);
+        if (Near(std::fabs(c[j].y), top)) {  // pole to pole: split is on the geodesic's meridian
+          dense.push_back({split.x, c[j].y});
+          dense.push_back({split.x, c[j + 1].y});
+        } else {  // split is the pole, on the first end's meridian
+          dense.push_back(split);
+          dense.push_back({c[j + 1].x, split.y});
+        }
+        continue;
+      }
       // The densified copy takes every intermediate point of the band, also those placed where
       // the edge swings round a pole.
       status = add([&](TqShape *piece) {
