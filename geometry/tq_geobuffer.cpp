@@ -306,11 +306,11 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
 // between side points so far apart cut across the band's sides (-0.85% of its area with 48
 // points a turn, -0.27% for 0 80 -> 179 80). When two consecutive points of the geodesic (its
 // ends and the evenly spaced points) are more than kSwingLimit of longitude apart, more points
-// are placed between them, halving the distance along the geodesic until each step turns by at most kSwingFine
-// (or is shorter than a 64th of the spacing step, or kSwingDepth halvings deep). Segments
-// whose points all stay within kSwingLimit keep their evenly spaced points alone, and so do
-// segments shorter than the spacing step (two half circles joined by straight sides) and steps
-// from or to a pole (a meridian, whatever longitude the pole is given).
+// are placed between them, halving the distance along the geodesic until each step turns by at
+// most kSwingFine (or is shorter than a 64th of the spacing step, or kSwingDepth halvings
+// deep). Segments whose points all stay within kSwingLimit keep their evenly spaced points
+// alone, and so do segments shorter than the spacing step (two half circles joined by straight
+// sides) and steps from or to a pole (a meridian, whatever longitude the pole is given).
 constexpr double kSwingLimit = 12 * kPi / 180;
 constexpr double kSwingFine = 2 * kPi / 180;
 constexpr int kSwingDepth = 24;
@@ -537,6 +537,46 @@ int DropCollapsed(std::vector<Point> *dense, std::vector<int32_t> *part_starts,
   return TQ_OK;
 }
 
+// The densified copy of a ring with edges through a pole runs along the pole from one meridian
+// to another (from dense[i] to dense[i + 1] for each i of along, on the ring that starts at
+// first and ends the copy). A longitude at the pole means nothing, so the way it turns there is
+// the one that leaves the ring, laid out with every other edge the short way round, a full turn
+// short of winding round the pole: the ring bounds the region beside the pole, as its edges
+// through the pole do. Where that way is not the stored one, or the meridians are half a turn
+// apart (either way is as short), a point is put halfway along it.
+int TurnAlongPoles(int32_t first, const std::vector<size_t> &along,
+                   const TqsGeodesicBufferArgs &args, std::vector<Point> *dense) {
+  std::vector<Point> &d = *dense;
+  const double span = 2 * kPi / args.angular_factor, half = span / 2;
+  double winding = 0;
+  for (size_t i = static_cast<size_t>(first); i + 1 < d.size(); ++i)
+    if (std::find(along.begin(), along.end(), i) == along.end())
+      winding += std::remainder(d[i + 1].x - d[i].x, span);
+  std::vector<std::pair<size_t, Point>> halfway;
+  for (const size_t i : along) {
+    const double stored = d[i + 1].x - d[i].x;
+    const double shorter = std::remainder(stored, span);
+    double turn = shorter;
+    if (shorter != 0) {
+      const double other = shorter - std::copysign(span, shorter);
+      if (std::fabs(winding + other) < std::fabs(winding + shorter)) turn = other;
+    }
+    winding += turn;
+    if (turn == stored && !Near(std::fabs(turn), half)) continue;
+    double x = d[i].x + turn / 2;
+    if (x > half) x -= span;
+    if (x < -half) x += span;
+    halfway.emplace_back(i + 1, Point{x, d[i].y});
+  }
+  try {
+    for (auto it = halfway.rbegin(); it != halfway.rend(); ++it)
+      d.insert(d.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  return TQ_OK;
+}
+
 // Returned by SeamArea when the area is to be built as it is stored.
 constexpr int kAsStored = 1;
 
@@ -624,6 +664,9 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
                             top};
     if (window.minx >= window.maxx) continue;
     int status = TqShapeClip(whole.get(), &window, piece.get());
+    // A window of a few units of the last place (an area reaching a turn's edge only by the
+    // rounding of its layout) holds nothing of it.
+    if (status != TQ_OK && window.maxx - window.minx <= span * kRel) continue;
     if (status != TQ_OK) return refused;
     if (piece->num_points == 0) continue;
     TqShape *use = piece.get();
@@ -840,6 +883,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   // Areas: bands of every edge, and the area densified along its geodesic edges.
   std::vector<Point> dense, mid;
   std::vector<int32_t> part_starts, ring_starts;
+  std::vector<size_t> along_pole;  // where the ring being made runs along a pole
   int last_part = -1;
   for (size_t r = 0; r < runs.size(); ++r) {
     if (part_of_run[r] != last_part) {
@@ -872,10 +916,13 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const double top = kPi / 2 / args.angular_factor;
         dense.push_back(c[j]);
         if (Near(std::fabs(c[j].y), top)) {  // pole to pole: split is on the geodesic's meridian
+          along_pole.push_back(dense.size() - 1);
           dense.push_back({split.x, c[j].y});
           dense.push_back({split.x, c[j + 1].y});
+          along_pole.push_back(dense.size() - 1);
         } else {  // split is the pole, on the first end's meridian
           dense.push_back(split);
+          along_pole.push_back(dense.size() - 1);
           dense.push_back({c[j + 1].x, split.y});
         }
         continue;
@@ -897,6 +944,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       dense.insert(dense.end(), mid.begin(), mid.end());
     }
     dense.push_back(c[runs[r].second]);
+    if (!along_pole.empty()) {
+      if ((status = TurnAlongPoles(ring_starts.back(), along_pole, args, &dense)) != TQ_OK)
+        return fail(status);
+      along_pole.clear();
+    }
   }
   if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
   if ((status = DropCollapsed(&dense, &part_starts, &ring_starts, args)) != TQ_OK)

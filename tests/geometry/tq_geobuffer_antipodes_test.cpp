@@ -148,9 +148,10 @@ TEST(GeodesicBufferAntipodes, PoleToPoleAlongTheMeridianIsRefused) {
 // (-2000; earlier still, buffers of neither region). Each buffer, grown, must measure that
 // region's area, its perimeter times the distance and the circle of the distance (the rings are
 // convex), and shrunk the area less the perimeter times the distance (sharp corners leave a
-// little more; lunes, whose corners at the poles are 10 and 20 degrees, within 2e-3 as before). The region's area is that of the ring with the pole's path written out (whose
-// edges along meridians the measure reads as geodesics; the stored ring's edge between two points
-// of one latitude it reads along the parallel, 13,358 km² for the first case instead of 6,238),
+// little more; lunes, whose corners at the poles are 10 and 20 degrees, within 2e-3 as before).
+// The region's area is that of the ring with the pole's path written out (whose edges along
+// meridians the measure reads as geodesics; the stored ring's edge between two points of one
+// latitude it reads along the parallel, 13,358 km² for the first case instead of 6,238),
 // or for lunes between meridians its share of the ellipsoid (510,065,621.7 km²). Pole to pole
 // along the 180th meridian is still refused: the lune grown holds both poles and the meridian,
 // which in the plane is a ring round the whole world with the rest of it as its hole, and the
@@ -201,6 +202,32 @@ TEST(GeodesicBufferAntipodes, AreaEdgesThroughAPole) {
       const double expect = region + perimeter * d + (d > 0 ? circle : 0);
       EXPECT_NEAR(area / expect, 1.0, d > 0 ? c.grow_tolerance : c.shrink_tolerance)
           << d << " " << area / 1e6 << " " << expect / 1e6;
+    }
+  }
+}
+
+// The same region whichever vertex its ring starts at and whichever way it runs: the way along
+// the pole is taken so that the ring bounds the region beside the pole (a copy that ran along
+// the pole the other way wound round it, and the buffer came out empty).
+TEST(GeodesicBufferAntipodes, AreaEdgesThroughAPoleFromEveryStart) {
+  const std::vector<Point> ring = {{0, -80}, {180, -80}, {-90, -70}};
+  double first = 0;
+  for (int reverse = 0; reverse < 2; ++reverse) {
+    for (size_t start = 0; start < ring.size(); ++start) {
+      std::vector<Point> pts;
+      for (size_t k = 0; k <= ring.size(); ++k) {
+        const size_t i = (start + k) % ring.size();
+        pts.push_back(ring[reverse ? ring.size() - 1 - i : i]);
+      }
+      SCOPED_TRACE(testing::Message() << reverse << " " << start);
+      ShapePtr in = Polygon(pts), out = Empty();
+      const TqsGeodesicBufferArgs args{2000, 48, kA, kF, kF * (2 - kF), kDeg};
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      double area = 0;
+      EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area), 0);
+      if (first == 0) first = area;
+      EXPECT_NEAR(area / first, 1.0, 1e-9) << area / 1e6;
+      EXPECT_NEAR(area / 1e6, 2540120, 10);
     }
   }
 }

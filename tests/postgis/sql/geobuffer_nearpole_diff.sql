@@ -60,4 +60,24 @@ SELECT r.name, a.reason IS NOT NULL AS accepted
  WHERE abs(r.ours / r.theirs - 1) >= r.tolerance
  ORDER BY r.name;
 
+-- Areas with an edge through a pole (between opposite meridians): both read
+-- the edge as the geodesic over the pole, so the buffers grown and shrunk by
+-- 2 km must agree to the tolerance (PostGIS draws in a polar projection with
+-- straight sides).
+CREATE TABLE areas (name text PRIMARY KEY, wkt text NOT NULL, tolerance float8 NOT NULL);
+INSERT INTO areas VALUES
+  ('triangle over the north pole', 'POLYGON ((0 89, 90 89.5, 180 89, 0 89))', 1e-2),
+  ('larger, over the north pole',  'POLYGON ((0 80, 90 70, 180 80, 0 80))',   1e-2),
+  ('over the south pole',          'POLYGON ((0 -80, 180 -80, -90 -70, 0 -80))', 1e-2);
+CREATE TABLE area_results AS
+SELECT a.name, d,
+       ST_Area(ST_Buffer(ST_Geometry_WKT(a.wkt, 4326), d, 'kilometer'), 'meter') / 1e6 AS ours,
+       pgis.ST_Area(pgis.ST_Buffer(pgis.geography(pgis.ST_GeomFromText(a.wkt, 4326)),
+                                   d * 1000)) / 1e6 AS theirs,
+       a.tolerance
+  FROM areas a, (VALUES (2), (-2)) t(d);
+SELECT name, d, round(ours::numeric, 0) AS ours_km2,
+       abs(ours / theirs - 1) < tolerance AS agrees
+  FROM area_results ORDER BY name, d;
+
 DROP SCHEMA nearpole CASCADE;
