@@ -300,13 +300,75 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
   return TQ_OK;
 }
 
+// Where a band's geodesic passes near a pole, its longitude swings fast: between two of its
+// evenly spaced points it may turn by tens of degrees round the pole (0 0 -> 179.99 0 passes
+// 105 km from it, and turns by 88 degrees between two points 208 km apart), and the edges
+// between side points so far apart cut across the band's sides (-0.85% of its area with 48
+// points a turn, -0.27% for 0 80 -> 179 80). When two consecutive points of the geodesic (its
+// ends and the evenly spaced points) are more than kSwingLimit of longitude apart, more points
+// are placed between them, halving the distance along the geodesic until each step turns by at
+// most kSwingFine (or is shorter than a 64th of the spacing step, or kSwingDepth halvings
+// deep). Segments whose points all stay within kSwingLimit keep their evenly spaced points
+// alone, and so do segments shorter than the spacing step (two half circles joined by straight
+// sides) and steps from or to a pole (a meridian, whatever longitude the pole is given).
+constexpr double kSwingLimit = 12 * kPi / 180;
+constexpr double kSwingFine = 2 * kPi / 180;
+constexpr int kSwingDepth = 24;
+
+double Swing(const Point &a, const Point &b) {
+  return std::fabs(std::remainder(b.x - a.x, 2 * kPi));
+}
+
+// The points of the geodesic from start (at x1, y1) along az12, length long, in order: the k
+// evenly spaced points of mid, and where consecutive ones swing too far (see kSwingLimit) the
+// points between them. mid is replaced by the whole list; false when nothing had to be added
+// (mid then unchanged).
+bool Densify(const From &start, double az12, double x1, double y1, double x2, double y2,
+             double length, double step, std::vector<Point> *mid) {
+  const std::vector<Point> &even = *mid;
+  const int k = static_cast<int>(even.size());
+  if (k == 0) return false;  // shorter than the spacing step: two half circles joined
+  const Point first{x1, y1}, last{x2, y2};
+  // A longitude at a pole means nothing: steps from or to one do not swing.
+  auto off_pole = [](const Point &p) { return !Near(std::fabs(p.y), kPi / 2); };
+  bool swings = false;
+  for (int i = 0; i <= k && !swings; ++i) {
+    const Point &a = i == 0 ? first : even[i - 1], &b = i < k ? even[i] : last;
+    swings = off_pole(a) && off_pole(b) && Swing(a, b) > kSwingLimit;
+  }
+  if (!swings) return false;
+  std::vector<Point> pts;
+  const double shortest = step / 64;
+  auto split = [&](auto &self, double ta, const Point &a, double tb, const Point &b,
+                   int depth) -> void {
+    if (depth == 0 || tb - ta <= shortest || !off_pole(a) || !off_pole(b) ||
+        Swing(a, b) <= kSwingFine)
+      return;
+    const double tm = (ta + tb) / 2;
+    const Point m = start.Reach(tm, az12);
+    self(self, ta, a, tm, m, depth - 1);
+    pts.push_back(m);
+    self(self, tm, m, tb, b, depth - 1);
+  };
+  for (int i = 0; i <= k; ++i) {
+    const double ta = i * length / (k + 1), tb = (i + 1) * length / (k + 1);
+    split(split, ta, i == 0 ? first : even[i - 1], tb, i < k ? even[i] : last, kSwingDepth);
+    if (i < k) pts.push_back(even[i]);
+  }
+  *mid = std::move(pts);
+  return true;
+}
+
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
 // left side back. End points that are one point of the ellipsoid give its circle. count and
-// points, when given, receive the intermediate points in the system's unit.
+// points, when given, receive the evenly spaced intermediate points in the system's unit; all,
+// when given, every intermediate point (with those placed near a pole, see Densify).
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
-             double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
+             double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
+             std::vector<Point> *all = nullptr) {
   if (count != nullptr) *count = 0;
+  if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
     return CircleRing(lon1, lat1, args, out);
   if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
@@ -342,6 +404,26 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   if (count != nullptr) *count = k;
   if (points != nullptr)
     for (int i = 0; i < k; ++i) points[i] = Point{mid[i].x / f, mid[i].y / f};
+  int n = k;  // intermediate points in all
+  try {
+    if (Densify(start, az12, x1, y1, x2, y2, length, step, &mid)) {
+      n = static_cast<int>(mid.size());
+      back.resize(mid.size());
+      mid_from.resize(mid.size());
+      ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * mid.size() + 1);
+      for (int i = 0; i < n; ++i) {
+        double dd = 0, fwd = 0;
+        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1,
+                             y1, mid[i].x, mid[i].y);
+      }
+    }
+    if (all != nullptr) {
+      all->resize(mid.size());
+      for (int i = 0; i < n; ++i) (*all)[i] = Point{mid[i].x / f, mid[i].y / f};
+    }
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
   // The room is reserved: the points below are appended without allocating.
   if (first) {
     for (int j = 0; j <= half; ++j) ring.push_back(start.Reach(r, az12 - kPi / 2 - j * kPi / half));
@@ -351,13 +433,13 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   }
   // Each intermediate point starts two side points: its right one now, its left one on the way
   // back.
-  for (int i = 0; i < k; ++i) {
+  for (int i = 0; i < n; ++i) {
     mid_from[i].Set(mid[i].x, mid[i].y, args);
     ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
   }
   const From end(x2, y2, args);
   for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
-  for (int i = k - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
+  for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
 }
@@ -455,6 +537,46 @@ int DropCollapsed(std::vector<Point> *dense, std::vector<int32_t> *part_starts,
   return TQ_OK;
 }
 
+// The densified copy of a ring with edges through a pole runs along the pole from one meridian
+// to another (from dense[i] to dense[i + 1] for each i of along, on the ring that starts at
+// first and ends the copy). A longitude at the pole means nothing, so the way it turns there is
+// the one that leaves the ring, laid out with every other edge the short way round, a full turn
+// short of winding round the pole: the ring bounds the region beside the pole, as its edges
+// through the pole do. Where that way is not the stored one, or the meridians are half a turn
+// apart (either way is as short), a point is put halfway along it.
+int TurnAlongPoles(int32_t first, const std::vector<size_t> &along,
+                   const TqsGeodesicBufferArgs &args, std::vector<Point> *dense) {
+  std::vector<Point> &d = *dense;
+  const double span = 2 * kPi / args.angular_factor, half = span / 2;
+  double winding = 0;
+  for (size_t i = static_cast<size_t>(first); i + 1 < d.size(); ++i)
+    if (std::find(along.begin(), along.end(), i) == along.end())
+      winding += std::remainder(d[i + 1].x - d[i].x, span);
+  std::vector<std::pair<size_t, Point>> halfway;
+  for (const size_t i : along) {
+    const double stored = d[i + 1].x - d[i].x;
+    const double shorter = std::remainder(stored, span);
+    double turn = shorter;
+    if (shorter != 0) {
+      const double other = shorter - std::copysign(span, shorter);
+      if (std::fabs(winding + other) < std::fabs(winding + shorter)) turn = other;
+    }
+    winding += turn;
+    if (turn == stored && !Near(std::fabs(turn), half)) continue;
+    double x = d[i].x + turn / 2;
+    if (x > half) x -= span;
+    if (x < -half) x += span;
+    halfway.emplace_back(i + 1, Point{x, d[i].y});
+  }
+  try {
+    for (auto it = halfway.rbegin(); it != halfway.rend(); ++it)
+      d.insert(d.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  return TQ_OK;
+}
+
 // Returned by SeamArea when the area is to be built as it is stored.
 constexpr int kAsStored = 1;
 
@@ -542,6 +664,9 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
                             top};
     if (window.minx >= window.maxx) continue;
     int status = TqShapeClip(whole.get(), &window, piece.get());
+    // A window of a few units of the last place (an area reaching a turn's edge only by the
+    // rounding of its layout) holds nothing of it.
+    if (status != TQ_OK && window.maxx - window.minx <= span * kRel) continue;
     if (status != TQ_OK) return refused;
     if (piece->num_points == 0) continue;
     TqShape *use = piece.get();
@@ -756,8 +881,9 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   }
 
   // Areas: bands of every edge, and the area densified along its geodesic edges.
-  std::vector<Point> dense, mid(static_cast<size_t>(args.vertices) + 1);
+  std::vector<Point> dense, mid;
   std::vector<int32_t> part_starts, ring_starts;
+  std::vector<size_t> along_pole;  // where the ring being made runs along a pole
   int last_part = -1;
   for (size_t r = 0; r < runs.size(); ++r) {
     if (part_of_run[r] != last_part) {
@@ -769,25 +895,60 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       // An edge through a pole bounds, read as a geodesic, a region the stored ring does not
       // bound in the plane (between opposite meridians the stored edge runs across, pole to pole
-      // on two meridians it runs across the world): the densified copy would not be the area its
-      // measures read, and the buffer would be neither. Refused until such rings are closed over
-      // the pole they run through. Pole to pole on one stored meridian is that meridian both
-      // ways (but not the 180th: see ThroughPole).
+      // on two meridians it runs across the world). The densified copy runs along it instead:
+      // up its first end's meridian to the pole, along the pole to the other meridian and down
+      // it (pole to pole: along the pole to the meridian of the geodesic, down it to the other
+      // pole and along that pole to the stored end), and the edge's band is made as the bands
+      // of its halves either side of the pole, as a line's is. Pole to pole on one stored
+      // meridian is that meridian both ways; pole to pole along the 180th meridian is refused
+      // (see ThroughPole).
       Point split{};
       const int through = ThroughPole(c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args, &split);
-      if (through < 0 || (through == kHalves && !Near(c[j].x, c[j + 1].x)))
-        return fail(TQ_ERR_FAILURE);
-      int32_t k = 0;
+      if (through < 0) return fail(TQ_ERR_FAILURE);
+      if (through == kHalves && !Near(c[j].x, c[j + 1].x)) {
+        for (const auto &half : {std::make_pair(c[j], split), std::make_pair(split, c[j + 1])}) {
+          status = add([&](TqShape *piece) {
+            return S_GeodesicBufferLine(0, nullptr, nullptr, piece, half.first.x, half.first.y,
+                                        half.second.x, half.second.y, args);
+          });
+          if (status != TQ_OK) return fail(status);
+        }
+        const double top = kPi / 2 / args.angular_factor;
+        dense.push_back(c[j]);
+        if (Near(std::fabs(c[j].y), top)) {  // pole to pole: split is on the geodesic's meridian
+          along_pole.push_back(dense.size() - 1);
+          dense.push_back({split.x, c[j].y});
+          dense.push_back({split.x, c[j + 1].y});
+          along_pole.push_back(dense.size() - 1);
+        } else {  // split is the pole, on the first end's meridian
+          dense.push_back(split);
+          along_pole.push_back(dense.size() - 1);
+          dense.push_back({c[j + 1].x, split.y});
+        }
+        continue;
+      }
+      // The densified copy takes every intermediate point of the band, also those placed where
+      // the edge swings round a pole.
       status = add([&](TqShape *piece) {
-        return S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
-                                    c[j + 1].y, args);
+        std::vector<Point> &ring = scratch().ring;
+        const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
+                               &ring, &mid);
+        if (s != TQ_OK) return s;
+        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
+                                        piece, args);
       });
       if (status != TQ_OK) return fail(status);
+      const int32_t k = static_cast<int32_t>(mid.size());
       dense.push_back(c[j]);
       SameSide(c[j], c[j + 1], args, mid.data(), k);
-      dense.insert(dense.end(), mid.begin(), mid.begin() + k);
+      dense.insert(dense.end(), mid.begin(), mid.end());
     }
     dense.push_back(c[runs[r].second]);
+    if (!along_pole.empty()) {
+      if ((status = TurnAlongPoles(ring_starts.back(), along_pole, args, &dense)) != TQ_OK)
+        return fail(status);
+      along_pole.clear();
+    }
   }
   if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
   if ((status = DropCollapsed(&dense, &part_starts, &ring_starts, args)) != TQ_OK)

@@ -43,6 +43,15 @@ ShapePtr Line(const std::vector<Point> &pts) {
   return s;
 }
 
+ShapePtr Polygon(const std::vector<Point> &pts) {
+  ShapePtr s = Empty();
+  const int32_t part = 0;
+  EXPECT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()), 1, &part, pts.data(),
+                                   nullptr, nullptr, s.get()),
+            0);
+  return s;
+}
+
 // The geodesic length of a line's segments, in metres.
 double Length(const std::vector<Point> &pts) {
   double sum = 0;
@@ -134,44 +143,103 @@ TEST(GeodesicBufferAntipodes, PoleToPoleAlongTheMeridianIsRefused) {
 }
 
 // An area edge through a pole bounds, read as a geodesic, what the stored ring does not bound in
-// the plane (the input's own area measure reads the geodesic): the buffers were neither (a
-// triangle of 13,358 km² grown by 2 km measured 7,200 km², a lune along the 180th meridian
-// grown became the whole world). Refused with -2000 until such rings are closed over the pole.
-// Pole to pole on one stored meridian off the 180th is that meridian both ways and is buffered.
+// the plane: the buffer is of the region the ring bounds as geodesics, closed over the pole the
+// edge runs through (up one meridian, along the pole, down the other), which was refused before
+// (-2000; earlier still, buffers of neither region). Each buffer, grown, must measure that
+// region's area, its perimeter times the distance and the circle of the distance (the rings are
+// convex), and shrunk the area less the perimeter times the distance (sharp corners leave a
+// little more; lunes, whose corners at the poles are 10 and 20 degrees, within 2e-3 as before).
+// The region's area is that of the ring with the pole's path written out (whose edges along
+// meridians the measure reads as geodesics; the stored ring's edge between two points of one
+// latitude it reads along the parallel, 13,358 km² for the first case instead of 6,238),
+// or for lunes between meridians its share of the ellipsoid (510,065,621.7 km²). Pole to pole
+// along the 180th meridian is still refused: the lune grown holds both poles and the meridian,
+// which in the plane is a ring round the whole world with the rest of it as its hole, and the
+// measures read that ring (the world's edge) as bounding nothing.
 TEST(GeodesicBufferAntipodes, AreaEdgesThroughAPole) {
   struct AreaCase {
     const char *name;
     std::vector<Point> ring;
-    int status;
+    std::vector<Point> region;  // the region as geodesics, its pole path written out
+    double lune;                // or the share of the ellipsoid, for lunes
+    double grow_tolerance, shrink_tolerance;
   };
   const AreaCase cases[] = {
-      {"edge between opposite meridians", {{0, 89}, {90, 89.5}, {180, 89}, {0, 89}}, -2000},
-      {"edge between antipodes", {{0, 10}, {10, 10}, {180, -10}, {0, 10}}, -2000},
-      {"pole to pole on two meridians", {{0, -90}, {10, 0}, {30, 90}, {0, -90}}, -2000},
-      {"lune along the 180th meridian", {{180, -90}, {-170, 0}, {180, 90}, {180, -90}}, -2000},
-      {"lune along the prime meridian", {{0, -90}, {10, 0}, {0, 90}, {0, -90}}, 0},
+      {"edge between opposite meridians",
+       {{0, 89}, {90, 89.5}, {180, 89}, {0, 89}},
+       {{0, 89}, {90, 89.5}, {180, 89}, {180, 90}, {0, 90}, {0, 89}}, 0, 2e-4, 1e-2},
+      {"the same, larger",
+       {{0, 80}, {90, 70}, {180, 80}, {0, 80}},
+       {{0, 80}, {90, 70}, {180, 80}, {180, 90}, {0, 90}, {0, 80}}, 0, 2e-4, 1e-4},
+      {"the same in the south",
+       {{0, -80}, {180, -80}, {-90, -70}, {0, -80}},
+       {{0, -80}, {-90, -70}, {180, -80}, {180, -90}, {0, -90}, {0, -80}}, 0, 2e-4, 1e-4},
+      {"edge between antipodes",
+       {{0, 10}, {10, 10}, {180, -10}, {0, 10}},
+       {{0, 10}, {10, 10}, {180, -10}, {180, 90}, {0, 90}, {0, 10}}, 0, 2e-4, 1e-4},
+      {"pole to pole on two meridians (the geodesic's: 30)",
+       {{0, -90}, {10, 0}, {30, 90}, {0, -90}}, {}, 20.0 / 360, 2e-3, 2e-3},
+      {"lune along the prime meridian", {{0, -90}, {10, 0}, {0, 90}, {0, -90}}, {}, 10.0 / 360,
+       2e-3, 2e-3},
   };
   for (const AreaCase &c : cases) {
     SCOPED_TRACE(c.name);
-    ShapePtr in = Empty();
-    const int32_t part = 0;
-    ASSERT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(c.ring.size()), 1, &part,
-                                     c.ring.data(), nullptr, nullptr, in.get()),
-              0);
-    for (const double d : {2000.0, -2000.0}) {
+    ShapePtr in = Polygon(c.ring);
+    double region = c.lune * 510065621.7e6;
+    if (!c.region.empty()) {
+      ShapePtr written = Polygon(c.region);
+      EXPECT_EQ(TqShapeGetAreaLU(written.get(), "meter", &region), 0);
+    }
+    const double perimeter = Length(c.ring);
+    for (const double d : {2000.0, -2000.0, 30000.0}) {
       const TqsGeodesicBufferArgs args{d, 48, kA, kF, kF * (2 - kF), kDeg};
       ShapePtr out = Empty();
-      EXPECT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), c.status) << d;
-      if (c.status != 0) {
-        EXPECT_EQ(out->num_points, 0);
-        continue;
-      }
-      // The lune between meridians 0 and 10 is a 36th of the ellipsoid (510,065,622 km²), with
-      // a band along its perimeter of 40,008 km added or taken.
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0) << d;
+      EXPECT_EQ(TqShapeTest(out.get()), 0);
       double area = 0;
       EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area), 0);
-      EXPECT_NEAR(area / 1e6 / (510065622.0 / 36 + 40008 * d / 1e3), 1.0, 2e-3) << area / 1e6;
+      const double circle = kPi * d * d * 48 / (2 * kPi) * std::sin(2 * kPi / 48);
+      const double expect = region + perimeter * d + (d > 0 ? circle : 0);
+      EXPECT_NEAR(area / expect, 1.0, d > 0 ? c.grow_tolerance : c.shrink_tolerance)
+          << d << " " << area / 1e6 << " " << expect / 1e6;
     }
+  }
+}
+
+// The same region whichever vertex its ring starts at and whichever way it runs: the way along
+// the pole is taken so that the ring bounds the region beside the pole (a copy that ran along
+// the pole the other way wound round it, and the buffer came out empty).
+TEST(GeodesicBufferAntipodes, AreaEdgesThroughAPoleFromEveryStart) {
+  const std::vector<Point> ring = {{0, -80}, {180, -80}, {-90, -70}};
+  double first = 0;
+  for (int reverse = 0; reverse < 2; ++reverse) {
+    for (size_t start = 0; start < ring.size(); ++start) {
+      std::vector<Point> pts;
+      for (size_t k = 0; k <= ring.size(); ++k) {
+        const size_t i = (start + k) % ring.size();
+        pts.push_back(ring[reverse ? ring.size() - 1 - i : i]);
+      }
+      SCOPED_TRACE(testing::Message() << reverse << " " << start);
+      ShapePtr in = Polygon(pts), out = Empty();
+      const TqsGeodesicBufferArgs args{2000, 48, kA, kF, kF * (2 - kF), kDeg};
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      double area = 0;
+      EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area), 0);
+      if (first == 0) first = area;
+      EXPECT_NEAR(area / first, 1.0, 1e-9) << area / 1e6;
+      EXPECT_NEAR(area / 1e6, 2540120, 10);
+    }
+  }
+}
+
+// Pole to pole along the 180th meridian in an area (see above): refused, grown or shrunk.
+TEST(GeodesicBufferAntipodes, AreaEdgeFromPoleToPoleAlongTheMeridianIsRefused) {
+  ShapePtr in = Polygon({{180, -90}, {-170, 0}, {180, 90}, {180, -90}});
+  for (const double d : {2000.0, -2000.0}) {
+    const TqsGeodesicBufferArgs args{d, 48, kA, kF, kF * (2 - kF), kDeg};
+    ShapePtr out = Empty();
+    EXPECT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), TQ_ERR_FAILURE) << d;
+    EXPECT_EQ(out->num_points, 0);
   }
 }
 

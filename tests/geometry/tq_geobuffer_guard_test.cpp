@@ -55,7 +55,7 @@ ShapePtr OnWgs84(int16_t entity, const std::vector<P> &pts) {
 enum Kind { kLine, kPoints, kArea };
 
 // Where the inputs lie.
-enum Place { kNearPoles, kAntimeridian, kSouthAndEquator, kPole };
+enum Place { kNearPoles, kAntimeridian, kSouthAndEquator, kPole, kHighLatitudes };
 
 struct Case {
   const char *name;
@@ -90,6 +90,12 @@ void Start(Place place, Rng *rng, double *lon, double *lat) {
       *lon = rng->In(-180, 180);
       *lat = rng->Next() < 0.5 ? 90.0 : -90.0;
       break;
+    case kHighLatitudes: {  // long segments whose geodesics bulge towards the pole
+      const double s = rng->Next() < 0.5 ? -1.0 : 1.0;
+      *lon = rng->In(-180, 180);
+      *lat = s * rng->In(55, 80);
+      break;
+    }
   }
 }
 
@@ -109,7 +115,9 @@ std::vector<ShapePtr> Inputs(const Case &c) {
         // Steps in longitude widen near the poles so that lines there run along parallels.
         const double widen = 1 / std::fmax(0.05, std::cos(y * kPi / 180));
         x += c.extent * std::cos(turn) * widen;
-        y = std::fmax(-89.99, std::fmin(89.99, y + c.extent * std::sin(turn)));
+        // High latitudes stay below 85 degrees: segments there keep their evenly spaced points.
+        const double top = c.place == kHighLatitudes ? 85.0 : 89.99;
+        y = std::fmax(-top, std::fmin(top, y + c.extent * std::sin(turn)));
       }
       out.push_back(OnWgs84(TQ_ENTITY_LINE, pts));
     } else if (c.kind == kPoints) {
@@ -166,6 +174,12 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
        0x393f80ac4fa99fcdull},
       {"areas in the south grown, 800 m, 96", kArea, kSouthAndEquator, 6, 0.05, 800.0, 96, 22,
        0x944e5577cd3663f0ull},
+      {"long segments at high latitudes, 2 km, 96", kLine, kHighLatitudes, 8, 4.0, 2000.0, 96, 23,
+       0xf77983d9e64ce9d0ull},
+      {"long segments at high latitudes, 5 km, 8", kLine, kHighLatitudes, 8, 6.0, 5000.0, 8, 24,
+       0xb69372790ebbc8c1ull},
+      {"areas at high latitudes grown, 3 km, 48", kArea, kHighLatitudes, 6, 8.0, 3000.0, 48, 25,
+       0x286c1337c94379bbull},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,9 +5,12 @@
 -- length plus a circle (80,028 km2 for 2 km round 20,004 km). PostGIS
 -- refuses antipodal edges, and buffers segments of half the globe in a world
 -- projection (areas 27% to 15 times too large); where it gives a sound
--- answer the areas agree (682.7 km2 over the north pole). An area edge
--- through a pole is refused, as is a line from pole to pole along the 180th
--- meridian.
+-- answer the areas agree (682.7 km2 over the north pole). A line from pole
+-- to pole along the 180th meridian is refused. An area edge through a pole
+-- bounds, as a geodesic, the region closed over that pole: the triangle
+-- below bounds 6,238 km2 so read (its measure reads the edge between two
+-- points of one latitude along the parallel: 13,358 km2), grown by 2 km
+-- 7,197 km2 (6,238 + 470 km of perimeter times 2 km + the circle).
 SELECT name, ST_GeometryType(b) AS type,
        round((ST_Area(b, 'meter') / 1e6)::numeric, 0) AS km2
   FROM (VALUES ('pole to pole', 'LINESTRING (0 -90, 0 90)'),
@@ -19,4 +22,6 @@ SELECT name, ST_GeometryType(b) AS type,
  ORDER BY name;
 -- The refused ones: a warning and an empty result, as for other buffers that fail.
 SELECT ST_IsEmpty(ST_Buffer(ST_Geometry_WKT('LINESTRING (-180 -90, 180 90)', 4326), 2, 'kilometer'));
-SELECT ST_IsEmpty(ST_Buffer(ST_Geometry_WKT('POLYGON ((0 89, 90 89.5, 180 89, 0 89))', 4326), 2, 'kilometer'));
+SELECT round((ST_Area(ST_Buffer(ST_Geometry_WKT('POLYGON ((0 89, 90 89.5, 180 89, 0 89))', 4326),
+                               d, 'kilometer'), 'meter') / 1e6)::numeric, 0) AS km2
+  FROM (VALUES (2), (-2)) t(d);
