@@ -15,6 +15,7 @@
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -115,6 +116,20 @@ void S_decode(const st_geometry_datum *value, TqShape *shape) {
   Get_shape(value, shape);
 }
 
+/* A decoded area may keep a hole that touches its shell at a vertex inside the shell's ring (the
+ * ring runs out to the shared vertex, round the hole and back). The ring accessors count and
+ * take every ring of its own, as the text and WKB writers write them, so such rings are split
+ * apart here, in place; the stored kind is kept. The test is answered from the flags the value
+ * was stored with whenever it was made then. */
+int S_separate_rings(TqShape *shape) {
+  const int16_t entity = shape->entity;
+  if ((entity & 0xff) != TQ_ENTITY_AREA || TqShapeIsParametric(shape)) return TQ_OK;
+  int status = TQ_OK;
+  if (TqShapeHasJoinedRings(shape)) status = TqShapeInclusionsToRings(shape);
+  shape->entity = entity;
+  return status;
+}
+
 /* The value built from a single point, ring or part chosen by one of the step routines. */
 enum class Pick { kPoint, kRing };
 
@@ -140,7 +155,8 @@ int S_pick(const st_geometry_datum *value, Pick pick, int index, st_geometry_dat
     }
   } else {
     int32_t parts = 0, rings = 0;
-    status = TqShapeGetNumParts(&shape, &parts, &rings);
+    status = S_separate_rings(&shape);
+    if (status == TQ_OK) status = TqShapeGetNumParts(&shape, &parts, &rings);
     if (status == TQ_OK && index > rings) {
       f.shape.entity = TQ_ENTITY_NIL;
     } else if (status == TQ_OK) {
@@ -167,7 +183,8 @@ int S_count(const st_geometry_datum *value, bool interior, int32_t *answer) {
   TqShape shape;
   S_decode(value, &shape);
   int32_t parts = 0, rings = 0;
-  const int status = TqShapeGetNumParts(&shape, &parts, &rings);
+  int status = interior ? S_separate_rings(&shape) : TQ_OK;
+  if (status == TQ_OK) status = TqShapeGetNumParts(&shape, &parts, &rings);
   QrvReleaseShape(&shape);
   if (status != TQ_OK) return QrvTqToPgError(status);
   *answer = interior ? rings - parts : parts;

@@ -21,6 +21,7 @@
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
 
 namespace {
 
@@ -271,6 +272,45 @@ int S_write_points(const std::string &head, int32_t type, const ShapePoints &p, 
   }
 }
 
+/* A copy of a shape, freed with the holder. */
+struct ShapeCopy {
+  TqShape *shape = nullptr;
+  ShapeCopy() = default;
+  ShapeCopy(const ShapeCopy &) = delete;
+  ShapeCopy &operator=(const ShapeCopy &) = delete;
+  ~ShapeCopy() {
+    if (shape != nullptr) TqShapeFree(shape);
+  }
+};
+
+/* An area may keep a hole that touches its shell at a vertex inside the shell's ring (the ring
+ * runs out to the shared vertex, round the hole and back). The text names every ring of its
+ * own, so such an area is written from its rings split apart: the shape itself when it is the
+ * writer's own (own), else a copy made into *copy. *out is the shape to write. The test is
+ * answered from the shape's flags whenever it was made before (stored areas carry it). */
+int S_separate_rings(TqShape *shape, bool own, ShapeCopy *copy, TqShape **out) {
+  *out = shape;
+  const int16_t entity = shape->entity;
+  if ((entity & 0xff) != TQ_ENTITY_AREA || !TqShapeHasJoinedRings(shape)) {
+    shape->entity = entity;
+    return TQ_OK;
+  }
+  int status;
+  if (own && !(shape->flags & TQ_FLAG_READ_ONLY)) {
+    status = TqShapeInclusionsToRings(shape);
+  } else {
+    status = TqShapeCreate(shape->coordref, &copy->shape);
+    if (status == TQ_OK) status = TqShapeDuplicate(shape, copy->shape);
+    if (status == TQ_OK) status = TqShapeInclusionsToRings(copy->shape);
+    if (status == TQ_OK) *out = copy->shape;
+  }
+  /* The test stages the shape, which may set its multipart bit from the parts it finds: the
+   * value keeps the kind it was stored with. */
+  shape->entity = entity;
+  (*out)->entity = entity;
+  return status;
+}
+
 /* The writer's work; nothing here raises. -103 when memory runs out, -113 when the text would
  * pass the largest value (its size in *wanted). With release_points the shape's own arrays are
  * dropped once its coordinates are copied out, so that they never live beside the text. */
@@ -306,6 +346,10 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     int status = TqShapeGetType(shape, &type);
     if (status != TQ_OK) return QrvTqToSqlError(status);
     if (type == 0) return S_open_text(head + "EMPTY", 0, out, wanted);
+    TqShape *const source = shape;
+    ShapeCopy copy;
+    status = S_separate_rings(source, release_points, &copy, &shape);
+    if (status != TQ_OK) return QrvTqToPgError(status);
     ShapePoints p;
     p.has_z = has_z;
     p.has_m = has_m;
@@ -324,7 +368,7 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
                                  has_z ? p.z.data() : nullptr, has_m ? p.m.data() : nullptr);
     if (status == TQ_ERR_INTERRUPTED) return status;
     if (status != TQ_OK) return QrvTqToPgError(status);
-    if (release_points) TqsShapeFree(shape);
+    if (release_points) TqsShapeFree(source);
     return S_write_points(head, type, p, out, wanted);
   } catch (const std::bad_alloc &) {
     return QRV_SQL_ERR_MEMORY;
