@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
+#include "coord/linetype/qo_linetype.h"
+
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_shape_maker.h"
 
@@ -19,6 +24,18 @@ inline tqs_test::ShapePtr Empty() {
   tqs_test::ShapePtr s = tqs_test::MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
   EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, tqs_test::kWgs84), 0);
   return s;
+}
+
+// The geodesic length of a line's segments on WGS 84, in metres (points in degrees).
+inline double Length(const std::vector<TqSimplePoint> &pts) {
+  double sum = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    double d = 0;
+    qo_geodetic_distance(&d, nullptr, nullptr, 0, kA, kF * (2 - kF), pts[i - 1].x * kDeg,
+                         pts[i - 1].y * kDeg, pts[i].x * kDeg, pts[i].y * kDeg);
+    sum += d;
+  }
+  return sum;
 }
 
 }  // namespace geobuffer_test

@@ -29,6 +29,7 @@ using tqs_test::ShapePtr;
 using Point = TqSimplePoint;
 
 using geobuffer_test::kPi;
+using geobuffer_test::Length;
 using geobuffer_test::kA;
 using geobuffer_test::kF;
 using geobuffer_test::kDeg;
@@ -50,18 +51,6 @@ ShapePtr Polygon(const std::vector<Point> &pts) {
                                    nullptr, nullptr, s.get()),
             0);
   return s;
-}
-
-// The geodesic length of a line's segments, in metres.
-double Length(const std::vector<Point> &pts) {
-  double sum = 0;
-  for (size_t i = 1; i < pts.size(); ++i) {
-    double d = 0;
-    qo_geodetic_distance(&d, nullptr, nullptr, 0, kA, kF * (2 - kF), pts[i - 1].x * kDeg,
-                         pts[i - 1].y * kDeg, pts[i].x * kDeg, pts[i].y * kDeg);
-    sum += d;
-  }
-  return sum;
 }
 
 struct Case {

@@ -32,6 +32,7 @@ using geobuffer_test::kA;
 using geobuffer_test::kDeg;
 using geobuffer_test::kF;
 using geobuffer_test::kPi;
+using geobuffer_test::Length;
 
 ShapePtr Build(bool area, const std::vector<Point> &pts) {
   ShapePtr s = Empty();
@@ -41,17 +42,6 @@ ShapePtr Build(bool area, const std::vector<Point> &pts) {
                  : TqShapeGenerateLine(n, 1, &part, pts.data(), nullptr, nullptr, s.get()),
             0);
   return s;
-}
-
-double Length(const std::vector<Point> &pts) {
-  double sum = 0;
-  for (size_t i = 1; i < pts.size(); ++i) {
-    double d = 0;
-    qo_geodetic_distance(&d, nullptr, nullptr, 0, kA, kF * (2 - kF), pts[i - 1].x * kDeg,
-                         pts[i - 1].y * kDeg, pts[i].x * kDeg, pts[i].y * kDeg);
-    sum += d;
-  }
-  return sum;
 }
 
 double Area(TqShape *s) {
