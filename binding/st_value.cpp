@@ -145,9 +145,13 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   const bool line = isLineEntity(type);
   const bool area = S_is_area_kind(type);
   if (!point && !line && !area) return QRV_ERR_UNMAPPED;
-  int32_t count = 0;
-  status = TqShapeGetNumPoints(s, 0, 0, &count);
-  if (status != TQ_OK) return QrvTqToPgError(status);
+  /* The point count can fail only for a parametric definition (its outline's count); any other
+   * active shape answers it from its arrays, and the header takes the array's length anyway. */
+  if ((s->flags & TQ_FLAG_PARAMETRIC) != 0) {
+    int32_t count = 0;
+    status = TqShapeGetNumPoints(s, 0, 0, &count);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
 
   /* The envelope through the grid's axes kept by the thread: the generic call builds them and
    * tests the grid's offset for every value (the same bits either way). */
