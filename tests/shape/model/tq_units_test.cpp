@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -495,6 +496,44 @@ TEST(UnitsToSystem, PointsMatchTheYardstickBitForBit) {
   // Both outcomes are met often.
   EXPECT_GT(failed, compared / 20);
   EXPECT_LT(failed, compared - compared / 20);
+}
+
+
+// The axes of the last few grids are kept by the thread: grids used in turn, more of them than
+// are kept and some differing in one of origin x, origin y, units or bits only, convert as the
+// yardstick does.
+TEST(UnitsToSystem, GridsInTurnMatchTheYardstick) {
+  struct G {
+    double fx, fy, u;
+    int bits;
+  };
+  const G kGrids[] = {{-400, -400, 1e9, 64},  {-400, -400, 1e9, 32},   {-400.5, -400, 1e9, 64},
+                      {-400, -400.5, 1e9, 64}, {-400, -400, 1e4, 64},  {0.1, 0.1, 3, 64},
+                      {-5500000, -10000000, 1e4, 64}};
+  std::vector<std::unique_ptr<Ref>> refs;
+  for (const G &g : kGrids) {
+    refs.push_back(std::make_unique<Ref>());
+    TqCoordRefSetPrecision(refs.back()->c, g.bits);
+    TqCoordRefSetXY(refs.back()->c, g.fx, g.fy, g.u);
+  }
+  std::mt19937_64 rng(20261216);
+  for (int k = 0; k < 20000; ++k) {
+    const TqCoordRef *c = refs[rng() % refs.size()]->c;
+    const double span = TqsSystemUnitLimit(c) / c->xy_units;
+    TqSimplePoint xy[3];
+    for (TqSimplePoint &p : xy) {
+      p.x = c->false_x + span * static_cast<double>(rng() >> 11) / 9007199254740992.0 * 1.001;
+      p.y = c->false_y + span * static_cast<double>(rng() >> 11) / 9007199254740992.0 * 1.001;
+    }
+    TqSimpleIntPoint a[3] = {}, b[3] = {};
+    ASSERT_EQ(TqsSimplePointsToSystem(c, 3, xy, nullptr, nullptr, a, nullptr, nullptr),
+              RefPointsToSystem(c, 3, xy, nullptr, nullptr, b, nullptr, nullptr))
+        << "call " << k;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(a[i].x, b[i].x) << "call " << k;
+      ASSERT_EQ(a[i].y, b[i].y) << "call " << k;
+    }
+  }
 }
 
 }  // namespace
