@@ -20,6 +20,7 @@ extern "C" {
 #include "binding/st_errors.h"
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_extent.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_parametric.h"
@@ -144,12 +145,18 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   const bool line = isLineEntity(type);
   const bool area = S_is_area_kind(type);
   if (!point && !line && !area) return QRV_ERR_UNMAPPED;
-  int32_t count = 0;
-  status = TqShapeGetNumPoints(s, 0, 0, &count);
-  if (status != TQ_OK) return QrvTqToPgError(status);
+  /* The point count can fail only for a parametric definition (its outline's count); any other
+   * active shape answers it from its arrays, and the header takes the array's length anyway. */
+  if ((s->flags & TQ_FLAG_PARAMETRIC) != 0) {
+    int32_t count = 0;
+    status = TqShapeGetNumPoints(s, 0, 0, &count);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
 
+  /* The envelope through the grid's axes kept by the thread: the generic call builds them and
+   * tests the grid's offset for every value (the same bits either way). */
   TqEnvelope env;
-  status = TqShapeGetExtent(s, 0, &env);
+  status = tqs_extent::ShapeExtent(s, &env);
   if (status != TQ_OK) return QrvTqToPgError(status);
   h->minx = env.minx;
   h->miny = env.miny;

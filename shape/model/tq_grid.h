@@ -56,8 +56,11 @@ class SystemAxis {
     constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
     const double p = v * units_;
     if (!(std::fabs(p) < kRoom)) return false;
-    // p = whole + frac exactly; the product's own rounding error matters only at a tie.
-    const double whole = std::trunc(p);
+    // p = whole + frac exactly; the product's own rounding error matters only at a tie. Below
+    // 2^62 the conversion to int64 truncates exactly, and trunc(p) is itself a double, so the
+    // conversion back gives trunc(p) without its longer sequence.
+    const auto whole_steps = static_cast<int64_t>(p);
+    const double whole = static_cast<double>(whole_steps);
     const double frac = p - whole;
     bool tie_exact = false;
     int64_t up = 0;
@@ -70,7 +73,7 @@ class SystemAxis {
     }
     // n = floor(t + 0.5) for t = v * units - offset; t + 0.5 is a whole number exactly when the
     // product landed on a half step.
-    const int64_t n = static_cast<int64_t>(whole) + up - static_cast<int64_t>(offset_);
+    const int64_t n = whole_steps + up - static_cast<int64_t>(offset_);
     const auto top = static_cast<int64_t>(limit_);
     const bool above_zero = n > 0 || (n == 0 && !tie_exact);
     const bool within_limit = n < top || (n == top && (tie_exact || wide_limit_));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -106,6 +107,28 @@ TEST(ProjectExtent, EnvelopeConversionKeepsEveryBit) {
   }
   TqGlobalCoordinateTruncationFlag = saved;
   EXPECT_EQ(compared, 2 * 306 * 400);
+}
+
+// The thread keeps the axes of a few grids: grids asked for in turn, more of them than it keeps
+// and some differing in one of origin x, origin y or units only, give every bit all the same.
+TEST(ProjectExtent, EnvelopeConversionKeepsEveryBitWithGridsInTurn) {
+  test_rng::SplitMix rng{6104};
+  const RefPtr grids[] = {Grid(-400, -400, 1e9),         Grid(-20037700, -30241100, 1e4),
+                          Grid(-400, -400.5, 1e9),       Grid(-400.5, -400, 1e9),
+                          Grid(-400, -400, 3e8),         Grid(-123.4567, -98.76543, 3.7e5),
+                          Grid(-5500000, -10000000, 1e4)};
+  int compared = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const RefPtr &g = grids[rng.Bits() % std::size(grids)];
+    const TqIntEnvelope in{Value(rng), Value(rng), Value(rng), Value(rng)};
+    TqEnvelope expected, got;
+    ASSERT_EQ(TqsEnvelopeToPlane(g.get(), &in, &expected), 0);
+    tq_project::EnvelopeToPlane(g.get(), in, &got);
+    ASSERT_TRUE(SameBits(expected, got)) << "call " << k << " grid " << g->false_x << " "
+                                         << g->false_y << " " << g->xy_units;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 20000);
 }
 
 TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -354,6 +355,185 @@ TEST(UnitsGridExact, OtherGridsKeepThePlainFormulas) {
   EXPECT_FALSE(tq_grid::ToSystem(NAN, 0, 1000, TQ_SU_LIMIT_64, &n));
   EXPECT_FALSE(tq_grid::ToSystem(INFINITY, 0, 1000, TQ_SU_LIMIT_64, &n));
   EXPECT_FALSE(tq_grid::ToSystem(1e300, 0, 1000, TQ_SU_LIMIT_64, &n));
+}
+
+
+// The conversion of points to steps as first written (trunc of the product, per-axis tests made
+// per value), kept here as the yardstick of the loop the library runs.
+bool RefAxis(double v, double origin, double units, double limit, int64_t *out) {
+  constexpr double kHalf = 0.5;
+  double offset = 0;
+  if (!tq_grid::WholeOffset(origin, units, &offset)) {
+    const double a = (v - origin) * units + kHalf;
+    if (!(a <= limit) || a <= 0) return false;
+    *out = static_cast<int64_t>(a);
+    return true;
+  }
+  constexpr double kRoom = 4611686018427387904.0;
+  const double p = v * units;
+  if (!(std::fabs(p) < kRoom)) return false;
+  const double whole = std::trunc(p);
+  const double frac = p - whole;
+  bool tie_exact = false;
+  int64_t up = 0;
+  if (std::fabs(frac) != kHalf) {
+    up = frac > kHalf ? 1 : (frac < -kHalf ? -1 : 0);
+  } else {
+    const double error = std::fma(v, units, -p);
+    tie_exact = error == 0.0;
+    up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
+  }
+  const int64_t n = static_cast<int64_t>(whole) + up - static_cast<int64_t>(offset);
+  const auto top = static_cast<int64_t>(limit);
+  const bool above_zero = n > 0 || (n == 0 && !tie_exact);
+  const bool within_limit =
+      n < top || (n == top && (tie_exact || limit >= 9007199254740992.0));
+  if (!above_zero || !within_limit) return false;
+  *out = n;
+  return true;
+}
+
+int RefPointsToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy, const double *z,
+                      const double *m, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
+  const double limit = TqsSystemUnitLimit(c);
+  for (int i = 0; i < count; ++i) {
+    if (!RefAxis(xy[i].x, c->false_x, c->xy_units, limit, &xy_out[i].x) ||
+        !RefAxis(xy[i].y, c->false_y, c->xy_units, limit, &xy_out[i].y))
+      return TQ_ERR_OUT_OF_GRID;
+  }
+  for (int i = 0; z_out != nullptr && i < count; ++i) {
+    if (z == nullptr)
+      z_out[i] = 0;
+    else if (!RefAxis(z[i], c->false_z, c->z_units, limit, &z_out[i]))
+      return TQ_ERR_OUT_OF_GRID;
+  }
+  for (int i = 0; m_out != nullptr && i < count; ++i) {
+    if (m == nullptr || std::isnan(m[i]))
+      m_out[i] = -1;
+    else if (!RefAxis(m[i], c->false_m, c->m_units, limit, &m_out[i]))
+      return TQ_ERR_OUT_OF_GRID;
+  }
+  return TQ_OK;
+}
+
+// Points through TqsSimplePointsToSystem give every step and every error code of the yardstick
+// above: generated grids (whole and fractional offsets, fine, coarse and fractional units, 32 and
+// 64 bits) and values on the grid, on half steps, at and just past both ends of the grid, beyond
+// the room of int64, infinite and NaN; z and m given, missing and NaN. Outputs past a failure are
+// compared too (the caller's buffer keeps what the loop wrote).
+TEST(UnitsToSystem, PointsMatchTheYardstickBitForBit) {
+  std::mt19937_64 rng(20261215);
+  auto uniform = [&rng](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(rng() >> 11) / 9007199254740992.0;
+  };
+  const double kOrigins[] = {0, -400, -4500000000.0, -5500000, -1000.3, 0.1, -100000, 17.25};
+  const double kUnits[] = {1, 3, 1000, 1e4, 1e6, 1e9, 0.5, 1e-3, 1e10};
+  int compared = 0, failed = 0;
+  for (int grid = 0; grid < 400; ++grid) {
+    Ref r;
+    const double ox = kOrigins[rng() % std::size(kOrigins)];
+    const double oy = kOrigins[rng() % std::size(kOrigins)];
+    const double u = kUnits[rng() % std::size(kUnits)];
+    TqCoordRefSetPrecision(r.c, rng() % 3 == 0 ? 32 : 64);
+    TqCoordRefSetXY(r.c, ox, oy, u);
+    TqCoordRefSetZ(r.c, kOrigins[rng() % std::size(kOrigins)], kUnits[rng() % std::size(kUnits)]);
+    TqCoordRefSetM(r.c, kOrigins[rng() % std::size(kOrigins)], kUnits[rng() % std::size(kUnits)]);
+    const double limit = TqsSystemUnitLimit(r.c);
+    // A value of an axis: on the grid, on a half step, near either end, or beyond.
+    auto value = [&](double origin, double units) -> double {
+      const double top = origin + limit / units;
+      switch (rng() % 12) {
+        case 0: return origin + static_cast<double>(rng() % 1000000) / units;
+        case 1: return origin + (static_cast<double>(rng() % 1000000) + 0.5) / units;
+        case 2: return std::nextafter(top, static_cast<double>(rng() % 2 ? INFINITY : -INFINITY));
+        case 3: return top + (static_cast<double>(rng() % 5) - 2.0) * 0.5 / units;
+        case 4: return std::nextafter(origin, static_cast<double>(rng() % 2 ? INFINITY : -INFINITY));
+        case 5: return origin + (static_cast<double>(rng() % 5) - 2.0) * 0.5 / units;
+        case 6: return uniform(-1.0, 1.0) * 4.7e18 / units;
+        case 7: return rng() % 2 ? NAN : (rng() % 2 ? INFINITY : -INFINITY);
+        case 8: return uniform(-1.0, 1.0) * 1e300;
+        case 9: return static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 1e4;
+        default: return uniform(origin, top);
+      }
+    };
+    for (int call = 0; call < 60; ++call) {
+      const int count = 1 + static_cast<int>(rng() % 9);
+      std::vector<TqSimplePoint> xy(count);
+      std::vector<double> z(count), m(count);
+      const bool rare = rng() % 4 == 0;  // x and y off the grid in one call in four
+      for (int i = 0; i < count; ++i) {
+        xy[i] = TqSimplePoint{value(ox, u), value(oy, u)};
+        // Most calls keep to the grid, so that their later points and z and m are reached.
+        if (!rare) {
+          int64_t n = 0;
+          if (!RefAxis(xy[i].x, ox, u, limit, &n)) xy[i].x = ox + 1 / u;
+          if (!RefAxis(xy[i].y, oy, u, limit, &n)) xy[i].y = oy + 1 / u;
+        }
+        z[i] = value(r.c->false_z, r.c->z_units);
+        m[i] = rng() % 5 == 0 ? NAN : value(r.c->false_m, r.c->m_units);
+      }
+      const int form = static_cast<int>(rng() % 4);  // z and m: both, none, missing inputs
+      const double *zin = form == 2 ? nullptr : z.data();
+      const double *min = form == 3 ? nullptr : m.data();
+      const bool outs = form != 1;
+      std::vector<TqSimpleIntPoint> a(count, TqSimpleIntPoint{-5, -5}), b = a;
+      std::vector<int64_t> az(count, -5), bz = az, am(count, -5), bm = am;
+      const int sa = TqsSimplePointsToSystem(r.c, count, xy.data(), zin, min, a.data(),
+                                             outs ? az.data() : nullptr, outs ? am.data() : nullptr);
+      const int sb = RefPointsToSystem(r.c, count, xy.data(), zin, min, b.data(),
+                                       outs ? bz.data() : nullptr, outs ? bm.data() : nullptr);
+      ASSERT_EQ(sa, sb) << "grid " << grid << " call " << call;
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(a[i].x, b[i].x) << "grid " << grid << " call " << call << " x " << xy[i].x;
+        ASSERT_EQ(a[i].y, b[i].y) << "grid " << grid << " call " << call << " y " << xy[i].y;
+        ASSERT_EQ(az[i], bz[i]) << "grid " << grid << " call " << call << " z " << z[i];
+        ASSERT_EQ(am[i], bm[i]) << "grid " << grid << " call " << call << " m " << m[i];
+      }
+      ++compared;
+      failed += sa != TQ_OK;
+    }
+  }
+  // Both outcomes are met often.
+  EXPECT_GT(failed, compared / 20);
+  EXPECT_LT(failed, compared - compared / 20);
+}
+
+
+// The axes of the last few grids are kept by the thread: grids used in turn, more of them than
+// are kept and some differing in one of origin x, origin y, units or bits only, convert as the
+// yardstick does.
+TEST(UnitsToSystem, GridsInTurnMatchTheYardstick) {
+  struct G {
+    double fx, fy, u;
+    int bits;
+  };
+  const G kGrids[] = {{-400, -400, 1e9, 64},  {-400, -400, 1e9, 32},   {-400.5, -400, 1e9, 64},
+                      {-400, -400.5, 1e9, 64}, {-400, -400, 1e4, 64},  {0.1, 0.1, 3, 64},
+                      {-5500000, -10000000, 1e4, 64}};
+  std::vector<std::unique_ptr<Ref>> refs;
+  for (const G &g : kGrids) {
+    refs.push_back(std::make_unique<Ref>());
+    TqCoordRefSetPrecision(refs.back()->c, g.bits);
+    TqCoordRefSetXY(refs.back()->c, g.fx, g.fy, g.u);
+  }
+  std::mt19937_64 rng(20261216);
+  for (int k = 0; k < 20000; ++k) {
+    const TqCoordRef *c = refs[rng() % refs.size()]->c;
+    const double span = TqsSystemUnitLimit(c) / c->xy_units;
+    TqSimplePoint xy[3];
+    for (TqSimplePoint &p : xy) {
+      p.x = c->false_x + span * static_cast<double>(rng() >> 11) / 9007199254740992.0 * 1.001;
+      p.y = c->false_y + span * static_cast<double>(rng() >> 11) / 9007199254740992.0 * 1.001;
+    }
+    TqSimpleIntPoint a[3] = {}, b[3] = {};
+    ASSERT_EQ(TqsSimplePointsToSystem(c, 3, xy, nullptr, nullptr, a, nullptr, nullptr),
+              RefPointsToSystem(c, 3, xy, nullptr, nullptr, b, nullptr, nullptr))
+        << "call " << k;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(a[i].x, b[i].x) << "call " << k;
+      ASSERT_EQ(a[i].y, b[i].y) << "call " << k;
+    }
+  }
 }
 
 }  // namespace
