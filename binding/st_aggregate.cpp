@@ -95,17 +95,7 @@ int S_read_value(const st_geometry_datum *value, TqShape *shape) {
     QrvCompFeatureFree(&f);
     return ST_Get_TqShape(value, shape);
   }
-  if (status == 0 && f.shape.num_points > 0 && !TqsShapeIsExtentFlagSet(&f.shape)) {
-    const int s = TqsNvelop(&f.shape);
-    if (s != TQ_OK)
-      status = QrvTqToPgError(s);
-    else
-      TqsShapeSetExtentFlag(&f.shape, 1);
-  }
-  if (status == 0 && isLineEntity(f.shape.entity) && !TqsShapeIsLengthFlagSet(&f.shape)) {
-    f.shape.length = TqsShapeLength(&f.shape);
-    TqsShapeSetLengthFlag(&f.shape, 1);
-  }
+  if (status == 0) status = st_shape_complete_measures(&f.shape);
   if (status == 0) {
     *shape = f.shape;
     shape->coordref = ref;

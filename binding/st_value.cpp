@@ -597,20 +597,23 @@ void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature) {
   feature->shape.coordref = ref;
 }
 
+int st_shape_complete_measures(TqShape *shape) {
+  if (shape->num_points > 0 && !TqsShapeIsExtentFlagSet(shape)) {
+    const int s = TqsNvelop(shape);
+    if (s != TQ_OK) return QrvTqToPgError(s);
+    TqsShapeSetExtentFlag(shape, 1);
+  }
+  if (isLineEntity(shape->entity) && !TqsShapeIsLengthFlagSet(shape)) {
+    shape->length = TqsShapeLength(shape);
+    TqsShapeSetLengthFlag(shape, 1);
+  }
+  return 0;
+}
+
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   KRS_comp_feature f;
   int status = S_decode_value(value->srid, value, &f, shape);
-  if (status == 0 && f.shape.num_points > 0 && !TqsShapeIsExtentFlagSet(&f.shape)) {
-    const int s = TqsNvelop(&f.shape);
-    if (s != TQ_OK)
-      status = QrvTqToPgError(s);
-    else
-      TqsShapeSetExtentFlag(&f.shape, 1);
-  }
-  if (status == 0 && isLineEntity(f.shape.entity) && !TqsShapeIsLengthFlagSet(&f.shape)) {
-    f.shape.length = TqsShapeLength(&f.shape);
-    TqsShapeSetLengthFlag(&f.shape, 1);
-  }
+  if (status == 0) status = st_shape_complete_measures(&f.shape);
   if (status == 0) {
     const int s = TqShapeDuplicate(&f.shape, shape);
     if (s != TQ_OK) status = QrvTqToPgError(s);

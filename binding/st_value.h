@@ -119,6 +119,9 @@ inline void st_geometry_release(st_geometry_datum *value, Datum datum,
  * TqsShapeFree, never the reference. A parametric definition comes back as its generated
  * outline, without the definition. Raises when the srid is unknown. */
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
+/* Computes a decoded shape's envelope and, for a line, its length, unless its flags say they are
+ * current (the stored form may leave both out): 0 or the server error code of the envelope. */
+int st_shape_complete_measures(TqShape *shape);
 /* Clears *feature into an active empty shape on the srid's cached coordinate reference (see
  * ST_Get_TqShape); raises when the srid is unknown. */
 void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);
