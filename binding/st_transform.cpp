@@ -13,7 +13,6 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "binding/st_accessors.h"
 #include "binding/st_catalog.h"
@@ -668,44 +667,11 @@ int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint 
   return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
 }
 
-}  // namespace
-
-/* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
- * west, south, east, north, prime meridian, unit factor). */
-STGEOM_SQL_FUNCTION(st_transform) {
-  // A point (any value stored inline with a short header) is read in this frame, not copied.
-  st_geometry_room frame;
-  st_geometry_datum *g = st_geometry_detoast_into(PG_GETARG_DATUM(0), &frame);
-  const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
-  const int32_t target = PG_GETARG_INT32(1);
-  if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
-  if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
-  int32_t code = QRV_TRANSFORM_CHOOSE;
-  qo_gcs_extent area;
-  const qo_gcs_extent *aoi = nullptr;
-  if (PG_NARGS() == 3) {
-    code = PG_GETARG_INT32(2);
-  } else if (PG_NARGS() >= 8) {
-    area = qo_gcs_extent{PG_GETARG_FLOAT8(2), PG_GETARG_FLOAT8(3), PG_GETARG_FLOAT8(4),
-                         PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
-    aoi = &area;
-  }
-  // A direct call (no call site) keeps its lookups for itself.
-  std::optional<TransformSite> local;
-  TransformSite *site = nullptr;
-  if (fcinfo->flinfo == nullptr) {
-    site = &local.emplace();
-  } else {
-    site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
-    if (site == nullptr) {
-      void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(TransformSite));
-      site = new (room) TransformSite();
-      site->release.func = S_release_site;
-      site->release.arg = site;
-      MemoryContextRegisterResetCallback(fcinfo->flinfo->fn_mcxt, &site->release);
-      fcinfo->flinfo->fn_extra = site;
-    }
-  }
+// Moves a value (of another srid than target) through a site; a kept site (one of a call
+// site) also keeps the reference moved shapes are built on.
+inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
+                                         const st_geometry_datum *g, int32_t target, int32_t code,
+                                         const qo_gcs_extent *aoi) {
   // The transformation chosen for a pair is the pair's first answer, whatever the extent: a
   // site that holds the pair answers as the caches would.
   if (!S_site_holds(*site, g->srid, target, code)) S_fill_site(site, g->srid, target, code, aoi);
@@ -730,7 +696,57 @@ STGEOM_SQL_FUNCTION(st_transform) {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options,
-                               local.has_value() ? nullptr : &site->output);
+                               kept ? &site->output : nullptr);
+  }
+  return result;
+}
+
+// The same for a direct call, on a site of its own for this call.
+[[gnu::noinline]] st_geometry_datum *S_transform_direct(const st_geometry_datum *g,
+                                                        int32_t target, int32_t code,
+                                                        const qo_gcs_extent *aoi) {
+  TransformSite local;
+  return S_transform_at(&local, false, g, target, code, aoi);
+}
+
+}  // namespace
+
+/* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
+ * west, south, east, north, prime meridian, unit factor). */
+STGEOM_SQL_FUNCTION(st_transform) {
+  // A point (any value stored inline with a short header) is read in this frame, not copied.
+  st_geometry_room frame;
+  st_geometry_datum *g = st_geometry_detoast_into(PG_GETARG_DATUM(0), &frame);
+  const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
+  const int32_t target = PG_GETARG_INT32(1);
+  if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
+  if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
+  int32_t code = QRV_TRANSFORM_CHOOSE;
+  qo_gcs_extent area;
+  const qo_gcs_extent *aoi = nullptr;
+  if (PG_NARGS() == 3) {
+    code = PG_GETARG_INT32(2);
+  } else if (PG_NARGS() >= 8) {
+    area = qo_gcs_extent{PG_GETARG_FLOAT8(2), PG_GETARG_FLOAT8(3), PG_GETARG_FLOAT8(4),
+                         PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
+    aoi = &area;
+  }
+  // A direct call (no call site) keeps its lookups for itself, in a frame of its own so that
+  // the calls through a site never set up a site on the stack.
+  st_geometry_datum *result = nullptr;
+  if (fcinfo->flinfo == nullptr) {
+    result = S_transform_direct(g, target, code, aoi);
+  } else {
+    TransformSite *site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
+    if (site == nullptr) {
+      void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(TransformSite));
+      site = new (room) TransformSite();
+      site->release.func = S_release_site;
+      site->release.arg = site;
+      MemoryContextRegisterResetCallback(fcinfo->flinfo->fn_mcxt, &site->release);
+      fcinfo->flinfo->fn_extra = site;
+    }
+    result = S_transform_at(site, true, g, target, code, aoi);
   }
   st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
   PG_RETURN_POINTER(result);
