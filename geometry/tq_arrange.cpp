@@ -163,10 +163,29 @@ void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less les
   }
   std::vector<T> tmp;
   RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
-  for (size_t i = 0; i < v.size();) {
+  // Most runs are a few elements long: those are put in order by insertion, which leaves equal
+  // elements as std::sort leaves them at that length (it sorts short ranges the same way).
+  constexpr size_t kInsertionMax = 16;
+  T *const data = v.data();
+  const size_t n = v.size();
+  for (size_t i = 0; i < n;) {
+    const uint64_t run = key_of(data[i]) >> low;
     size_t j = i + 1;
-    while (j < v.size() && key_of(v[j]) >> low == key_of(v[i]) >> low) ++j;
-    if (j - i > 1) std::sort(v.begin() + i, v.begin() + j, less);
+    while (j < n && key_of(data[j]) >> low == run) ++j;
+    if (j - i > kInsertionMax) {
+      std::sort(v.begin() + i, v.begin() + j, less);
+    } else {
+      for (size_t k = i + 1; k < j; ++k) {
+        if (!less(data[k], data[k - 1])) continue;
+        T e = std::move(data[k]);
+        size_t m = k;
+        do {
+          data[m] = std::move(data[m - 1]);
+          --m;
+        } while (m > i && less(e, data[m - 1]));
+        data[m] = std::move(e);
+      }
+    }
     i = j;
   }
 }
