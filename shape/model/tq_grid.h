@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 struct TqCoordRef;
 
@@ -122,6 +124,34 @@ inline double ToPlaneSteps(double n, double origin, double units) {
     return ToPlane(static_cast<int64_t>(n), origin, units);
   return n / units + origin;
 }
+
+// The last N values made from a key of doubles, compared bit for bit, given back instead of made
+// again: the grids' axes kept by a thread (making an axis tests its whole offset, as much as
+// converting a few points). Slots are reused in turn.
+template <typename Value, int KeyDoubles, int N = 4>
+class KeptByBits {
+ public:
+  template <typename Make>
+  const Value &Get(const double (&key)[KeyDoubles], Make make) {
+    uint64_t bits[KeyDoubles];
+    std::memcpy(bits, key, sizeof bits);
+    for (const Slot &s : slots_)
+      if (s.value && std::memcmp(s.bits, bits, sizeof bits) == 0) return *s.value;
+    Slot &s = slots_[next_];
+    next_ = (next_ + 1) % N;
+    std::memcpy(s.bits, bits, sizeof bits);
+    s.value.emplace(make());
+    return *s.value;
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits[KeyDoubles];
+    std::optional<Value> value;
+  };
+  Slot slots_[N];
+  int next_ = 0;
+};
 
 }  // namespace tq_grid
 

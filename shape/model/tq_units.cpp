@@ -4,9 +4,7 @@
  * change the coordinate reference. */
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <optional>
 
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
@@ -42,38 +40,19 @@ inline double S_Nan() {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-// The x and y axes of the conversion to steps for a grid (origin, units and limit): made once and
-// kept by the thread for the last few grids asked for, since making one tests its whole offset
-// (as much as converting a few points) and a move converts to two grids for every shape.
+// The x and y axes of the conversion to steps for a grid (origin, units and limit), kept by the
+// thread for the last few grids asked for: a move converts to two grids for every shape.
 struct XYAxes {
-  uint64_t key[4];
   tq_grid::SystemAxis x, y;
 };
 
 const XYAxes &S_XYAxes(const TqCoordRef *c, double limit) {
-  constexpr int kKept = 4;
-  struct Kept {
-    std::optional<XYAxes> axes[kKept];
-    int next = 0;
-  };
-  static thread_local Kept kept_by_thread;
-  Kept &kept = kept_by_thread;
-  uint64_t key[4];
-  std::memcpy(&key[0], &c->false_x, sizeof(double));
-  std::memcpy(&key[1], &c->false_y, sizeof(double));
-  std::memcpy(&key[2], &c->xy_units, sizeof(double));
-  std::memcpy(&key[3], &limit, sizeof(double));
-  for (const std::optional<XYAxes> &k : kept.axes) {
-    if (k && k->key[0] == key[0] && k->key[1] == key[1] && k->key[2] == key[2] &&
-        k->key[3] == key[3])
-      return *k;
-  }
-  std::optional<XYAxes> &k = kept.axes[kept.next];
-  kept.next = (kept.next + 1) % kKept;
-  k.emplace(XYAxes{{key[0], key[1], key[2], key[3]},
-                   tq_grid::SystemAxis(c->false_x, c->xy_units, limit),
-                   tq_grid::SystemAxis(c->false_y, c->xy_units, limit)});
-  return *k;
+  static thread_local tq_grid::KeptByBits<XYAxes, 4> kept;
+  const double key[4] = {c->false_x, c->false_y, c->xy_units, limit};
+  return kept.Get(key, [&] {
+    return XYAxes{tq_grid::SystemAxis(c->false_x, c->xy_units, limit),
+                  tq_grid::SystemAxis(c->false_y, c->xy_units, limit)};
+  });
 }
 
 int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,

@@ -5,8 +5,6 @@
 #define STGEOM_TQS_EXTENT_H
 
 #include <cstdint>
-#include <cstring>
-#include <optional>
 
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
@@ -26,38 +24,16 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
     return;
   }
   // The axes of the last grids asked for by the thread (a move reads its source's and its
-  // intermediate's in turn, the writer its result's), made again for any other: an axis depends
-  // on origin and units only. The thread's slots are reached once per call.
+  // intermediate's in turn, the writer its result's): an axis depends on origin and units only.
   struct Axes {
-    uint64_t key[3];
     tq_grid::PlaneAxis x, y;
   };
-  constexpr int kKept = 4;
-  struct Kept {
-    std::optional<Axes> axes[kKept];
-    int next = 0;
-  };
-  static thread_local Kept kept_by_thread;
-  Kept &kept = kept_by_thread;
-  uint64_t key[3];
-  std::memcpy(&key[0], &ref->false_x, sizeof(double));
-  std::memcpy(&key[1], &ref->false_y, sizeof(double));
-  std::memcpy(&key[2], &ref->xy_units, sizeof(double));
-  const Axes *axes = nullptr;
-  for (const std::optional<Axes> &k : kept.axes) {
-    if (k && k->key[0] == key[0] && k->key[1] == key[1] && k->key[2] == key[2]) {
-      axes = &*k;
-      break;
-    }
-  }
-  if (axes == nullptr) {
-    std::optional<Axes> &k = kept.axes[kept.next];
-    kept.next = (kept.next + 1) % kKept;
-    k.emplace(Axes{{key[0], key[1], key[2]},
-                   tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
-                   tq_grid::PlaneAxis(ref->false_y, ref->xy_units)});
-    axes = &*k;
-  }
+  static thread_local tq_grid::KeptByBits<Axes, 3> kept;
+  const double key[3] = {ref->false_x, ref->false_y, ref->xy_units};
+  const Axes *axes = &kept.Get(key, [&] {
+    return Axes{tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
+                tq_grid::PlaneAxis(ref->false_y, ref->xy_units)};
+  });
   *out = TqEnvelope{axes->x(in.minx), axes->y(in.miny), axes->x(in.maxx), axes->y(in.maxy)};
 }
 
