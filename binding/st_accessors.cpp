@@ -15,7 +15,6 @@
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
-#include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -116,18 +115,11 @@ void S_decode(const st_geometry_datum *value, TqShape *shape) {
   Get_shape(value, shape);
 }
 
-/* A decoded area may keep a hole that touches its shell at a vertex inside the shell's ring (the
- * ring runs out to the shared vertex, round the hole and back). The ring accessors count and
- * take every ring of its own, as the text and WKB writers write them, so such rings are split
- * apart here, in place; the stored kind is kept. The test is answered from the flags the value
- * was stored with whenever it was made then. */
+/* The rings of a decoded area as the accessors count and take them (see
+ * st_shape_separate_joined_rings); a circle, ellipse or wedge kept as its definition is one ring. */
 int S_separate_rings(TqShape *shape) {
-  const int16_t entity = shape->entity;
-  if ((entity & 0xff) != TQ_ENTITY_AREA || TqShapeIsParametric(shape)) return TQ_OK;
-  int status = TQ_OK;
-  if (TqShapeHasJoinedRings(shape)) status = TqShapeInclusionsToRings(shape);
-  shape->entity = entity;
-  return status;
+  if (TqShapeIsParametric(shape)) return TQ_OK;
+  return st_shape_separate_joined_rings(shape);
 }
 
 /* The value built from a single point, ring or part chosen by one of the step routines. */

@@ -24,6 +24,7 @@ extern "C" {
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -608,6 +609,17 @@ int st_shape_complete_measures(TqShape *shape) {
     TqsShapeSetLengthFlag(shape, 1);
   }
   return 0;
+}
+
+int st_shape_separate_joined_rings(TqShape *shape) {
+  const int16_t entity = shape->entity;
+  if ((entity & 0xff) != TQ_ENTITY_AREA) return TQ_OK;
+  int status = TQ_OK;
+  if (TqShapeHasJoinedRings(shape)) status = TqShapeInclusionsToRings(shape);
+  /* The test stages the shape, which may set its multipart bit from the parts it finds: the
+   * value keeps the kind it was stored with. */
+  shape->entity = entity;
+  return status;
 }
 
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {

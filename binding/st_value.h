@@ -122,6 +122,12 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
 /* Computes a decoded shape's envelope and, for a line, its length, unless its flags say they are
  * current (the stored form may leave both out): 0 or the server error code of the envelope. */
 int st_shape_complete_measures(TqShape *shape);
+/* An area may keep a hole that touches its shell at a vertex inside the shell's ring (the ring
+ * runs out to the shared vertex, round the hole and back). Splits such rings into rings of their
+ * own, in place, as the text and WKB forms and the ring accessors name them; the kind is kept.
+ * The test is answered from the flags the value was stored with whenever it was made then.
+ * Other kinds are left as they are. 0 or an engine status. */
+int st_shape_separate_joined_rings(TqShape *shape);
 /* Clears *feature into an active empty shape on the srid's cached coordinate reference (see
  * ST_Get_TqShape); raises when the srid is unknown. */
 void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);

@@ -283,31 +283,20 @@ struct ShapeCopy {
   }
 };
 
-/* An area may keep a hole that touches its shell at a vertex inside the shell's ring (the ring
- * runs out to the shared vertex, round the hole and back). The text names every ring of its
- * own, so such an area is written from its rings split apart: the shape itself when it is the
- * writer's own (own), else a copy made into *copy. *out is the shape to write. The test is
- * answered from the shape's flags whenever it was made before (stored areas carry it). */
+/* The text names every ring of its own (st_shape_separate_joined_rings): the shape itself is
+ * split when it is the writer's own (own), else a copy made into *copy. *out is the shape to
+ * write. */
 int S_separate_rings(TqShape *shape, bool own, ShapeCopy *copy, TqShape **out) {
   *out = shape;
+  if (own && !(shape->flags & TQ_FLAG_READ_ONLY)) return st_shape_separate_joined_rings(shape);
   const int16_t entity = shape->entity;
-  if ((entity & 0xff) != TQ_ENTITY_AREA || !TqShapeHasJoinedRings(shape)) {
-    shape->entity = entity;
-    return TQ_OK;
-  }
-  int status;
-  if (own && !(shape->flags & TQ_FLAG_READ_ONLY)) {
-    status = TqShapeInclusionsToRings(shape);
-  } else {
-    status = TqShapeCreate(shape->coordref, &copy->shape);
-    if (status == TQ_OK) status = TqShapeDuplicate(shape, copy->shape);
-    if (status == TQ_OK) status = TqShapeInclusionsToRings(copy->shape);
-    if (status == TQ_OK) *out = copy->shape;
-  }
-  /* The test stages the shape, which may set its multipart bit from the parts it finds: the
-   * value keeps the kind it was stored with. */
+  const bool joined = (entity & 0xff) == TQ_ENTITY_AREA && TqShapeHasJoinedRings(shape);
   shape->entity = entity;
-  (*out)->entity = entity;
+  if (!joined) return TQ_OK;
+  int status = TqShapeCreate(shape->coordref, &copy->shape);
+  if (status == TQ_OK) status = TqShapeDuplicate(shape, copy->shape);
+  if (status == TQ_OK) status = st_shape_separate_joined_rings(copy->shape);
+  if (status == TQ_OK) *out = copy->shape;
   return status;
 }
 
