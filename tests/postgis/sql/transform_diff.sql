@@ -116,20 +116,23 @@ INSERT INTO pairs VALUES
   ('4299>4326', 4299, 4326, 'TM65 to WGS 84', -10, 51.6, -6.2, 55.2);
 
 -- Our srid of each EPSG code, whether it is geographic, the size of its
--- angular unit against the degree, and its grid step (1 / xyunits).
+-- angular unit against the degree, and its grid: the step (1 / xyunits) and
+-- the false origin.
 CREATE TABLE systems AS
 SELECT code, ST_get_spatialref_id(code::text) AS srid,
        r.srtext LIKE 'GEOGCS%' AS geographic,
        CASE WHEN r.srtext LIKE 'GEOGCS%UNIT["grad"%' THEN 400 / 360.0 ELSE 1 END AS per_degree
   FROM (SELECT src AS code FROM pairs UNION SELECT dst FROM pairs) AS c
   JOIN pgis.spatial_ref_sys AS r ON r.auth_name = 'EPSG' AND r.auth_srid = c.code;
-ALTER TABLE systems ADD COLUMN step float8;
-UPDATE systems AS s SET step = 1.0 / q.xyunits FROM qrv.st_spatial_references AS q WHERE q.srid = s.srid;
+ALTER TABLE systems ADD COLUMN step float8, ADD COLUMN x0 float8, ADD COLUMN y0 float8;
+UPDATE systems AS s SET step = 1.0 / q.xyunits, x0 = q.x_offset, y0 = q.y_offset
+  FROM qrv.st_spatial_references AS q WHERE q.srid = s.srid;
 
--- The shapes, in unit coordinates of the box: (u, v) in [0, 1000]^2.
--- Points, a multipoint, random walks, a multiline, star-shaped polygons
--- (vertices sorted by angle around the centre), with a hole, with two
--- holes, and multipolygons of two stars, one with a hole.
+-- The shapes, in unit coordinates of the box: (u, v) in [0, 1000]^2, 28
+-- for each pair, twice each of: points, a multipoint, random walks (which
+-- may cross themselves), a multiline, star-shaped polygons (vertices sorted
+-- by angle around the centre), with a hole, with two holes, and
+-- multipolygons of two stars, one with a hole.
 CREATE FUNCTION star(seed bigint, cu float8, cv float8, r float8, n int, clockwise boolean) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT string_agg(format('%s %s', cu + rr * cos(a), cv + rr * sin(a)), ', ' ORDER BY k)
@@ -145,15 +148,15 @@ CREATE FUNCTION walk(seed bigint, n int) RETURNS text LANGUAGE sql IMMUTABLE AS 
 $$;
 CREATE TABLE unit_shapes AS
 SELECT p.name AS pair, k AS shape, CASE
-  WHEN k <= 4 THEN format('POINT (%s %s)', 20 + draw(t, 1, 961), 20 + draw(t, 2, 961))
-  WHEN k = 5 THEN format('MULTIPOINT ((%s %s), (%s %s), (%s %s))', 20 + draw(t, 1, 961), 20 + draw(t, 2, 961),
+  WHEN j <= 4 THEN format('POINT (%s %s)', 20 + draw(t, 1, 961), 20 + draw(t, 2, 961))
+  WHEN j = 5 THEN format('MULTIPOINT ((%s %s), (%s %s), (%s %s))', 20 + draw(t, 1, 961), 20 + draw(t, 2, 961),
                          20 + draw(t, 3, 961), 20 + draw(t, 4, 961), 20 + draw(t, 5, 961), 20 + draw(t, 6, 961))
-  WHEN k <= 8 THEN format('LINESTRING (%s)', walk(t, 1 + draw(t, 3, 10)))
-  WHEN k = 9 THEN format('MULTILINESTRING ((%s), (%s))', walk(t, 1 + draw(t, 3, 6)), walk(t + 7, 1 + draw(t, 4, 6)))
-  WHEN k = 10 THEN format('POLYGON ((%s))', star(t, cu, cv, r, n, false))
-  WHEN k = 11 THEN format('POLYGON ((%s), (%s))', star(t, cu, cv, r, n, false),
+  WHEN j <= 8 THEN format('LINESTRING (%s)', walk(t, 1 + draw(t, 3, 10)))
+  WHEN j = 9 THEN format('MULTILINESTRING ((%s), (%s))', walk(t, 1 + draw(t, 3, 6)), walk(t + 7, 1 + draw(t, 4, 6)))
+  WHEN j = 10 THEN format('POLYGON ((%s))', star(t, cu, cv, r, n, false))
+  WHEN j = 11 THEN format('POLYGON ((%s), (%s))', star(t, cu, cv, r, n, false),
                           star(t + 1, cu, cv, r * 0.35, 3 + draw(t, 5, 5), true))
-  WHEN k = 12 THEN format('POLYGON ((%s), (%s), (%s))', star(t, cu, cv, r, n, false),
+  WHEN j = 12 THEN format('POLYGON ((%s), (%s), (%s))', star(t, cu, cv, r, n, false),
                           star(t + 1, cu - r * 0.4, cv, r * 0.25, 3 + draw(t, 5, 4), true),
                           star(t + 2, cu + r * 0.4, cv, r * 0.25, 3 + draw(t, 6, 4), true))
   ELSE format('MULTIPOLYGON (((%s), (%s)), ((%s)))', star(t, cu, cv, r, n, false),
@@ -161,8 +164,8 @@ SELECT p.name AS pair, k AS shape, CASE
               star(t + 2, cu + 2.5 * r, cv + draw(t, 8, 2 * r::int) - r, r * 0.6, 3 + draw(t, 6, 6), false))
   END AS wkt
   FROM pairs AS p
-  CROSS JOIN LATERAL generate_series(1, 14) AS k
-  CROSS JOIN LATERAL (SELECT (SELECT count(*) FROM pairs AS q WHERE q.name < p.name) * 100 + k AS t) AS s
+  CROSS JOIN LATERAL generate_series(1, 28) AS k
+  CROSS JOIN LATERAL (SELECT (SELECT count(*) FROM pairs AS q WHERE q.name < p.name) * 100 + k AS t, (k - 1) % 14 + 1 AS j) AS s
   CROSS JOIN LATERAL (SELECT 120 + draw(t, 20, 600) AS cu, 120 + draw(t, 21, 760) AS cv,
                              20 + draw(t, 22, 60) AS r, 4 + draw(t, 23, 13) AS n) AS c;
 
@@ -191,6 +194,16 @@ CREATE TABLE sources AS
 SELECT u.pair, u.shape, read_source(pgis.ST_AsBinary(pgis.ST_Transform(in_box(u.wkt::pgis.geometry, p), p.src)),
                                     s.srid) AS g
   FROM unit_shapes AS u JOIN pairs AS p ON p.name = u.pair JOIN systems AS s ON s.code = p.src;
+-- Two fixed cases: a walk in UTM whose image runs back along a parallel
+-- over its own last segment, and one that crosses itself only once moved
+-- to the north polar stereographic plane.
+INSERT INTO sources
+SELECT '32632>4326', 101, ST_Geometry_WKT('LINESTRING (504865.1742 6031590.5152, 505922.3395 5965501.4639, '
+                                          '496064.2004 5980185.5225, 500649.7321 6024244.29, '
+                                          '498700.5358 6024244.4282, 501299.4642 6024244.4282)', 32632)
+UNION ALL
+SELECT '4326>3413', 101, ST_Geometry_WKT('LINESTRING (28.35 74.673, 19.95 75.271, 25.55 75.501, '
+                                         '32.9 74.857, 22.75 74.328)', 4326);
 -- Every generated shape is stored.
 SELECT pair, shape FROM sources WHERE g IS NULL ORDER BY 1, 2;
 
@@ -200,7 +213,8 @@ CREATE TABLE answers AS
 SELECT s.pair, s.shape, m.error, ST_SRID(m.result) = d.srid AS srid_ok,
        pgis.ST_GeomFromWKB(ST_AsBinary(m.result)) AS ours,
        pgis.ST_Transform(pgis.ST_SetSRID(pgis.ST_GeomFromWKB(ST_AsBinary(s.g)), p.src), p.dst) AS theirs,
-       CASE WHEN d.geographic THEN 1e-8 * d.per_degree ELSE 1e-3 END + d.step AS bound
+       CASE WHEN d.geographic THEN 1e-8 * d.per_degree ELSE 1e-3 END + d.step AS bound,
+       d.x0, d.y0, d.step
   FROM sources AS s JOIN pairs AS p ON p.name = s.pair JOIN systems AS d ON d.code = p.dst
   CROSS JOIN LATERAL moved(s.g, d.srid) AS m
  WHERE s.g IS NOT NULL;
@@ -245,6 +259,27 @@ CREATE FUNCTION deviation(ours pgis.geometry, theirs pgis.geometry) RETURNS floa
     FROM (SELECT oseq, min(worst) AS best FROM pairs GROUP BY oseq) AS b
 $$;
 
+-- A line or multiline that crosses or touches itself in the target plane
+-- is stored here cut into simple lines where it does (the crossing point
+-- added to both pieces, on the grid): ours is a multiline of simple lines
+-- (or of lines that run back over themselves, which no cut makes simple)
+-- over the same vertices and crossing points as PostGIS's line, which is
+-- not simple once on the target grid (a vertex may fall on a segment only
+-- there).
+CREATE FUNCTION cut_at_crossings(ours pgis.geometry, theirs pgis.geometry, bound float8) RETURNS boolean
+LANGUAGE sql AS $$
+  SELECT pgis.ST_GeometryType(theirs) IN ('ST_LineString', 'ST_MultiLineString')
+         AND NOT pgis.ST_IsSimple(theirs)
+         AND pgis.ST_GeometryType(ours) = 'ST_MultiLineString'
+         AND (SELECT bool_and(pgis.ST_IsSimple(d.geom)
+                              OR pgis.ST_Length(pgis.ST_UnaryUnion(d.geom)) < pgis.ST_Length(d.geom))
+                FROM pgis.ST_Dump(ours) AS d)
+         AND pgis.ST_HausdorffDistance(ours, theirs) <= bound * sqrt(2)
+$$;
+CREATE FUNCTION cut_at_crossings(a answers) RETURNS boolean LANGUAGE sql AS $$
+  SELECT cut_at_crossings(a.ours, pgis.ST_SnapToGrid(a.theirs, a.x0, a.y0, a.step, a.step), a.bound)
+$$;
+
 -- One row per difference: what differs, ours, PostGIS's, and for vertices
 -- the largest distance along an axis, in target units.
 CREATE TABLE differences AS
@@ -253,12 +288,13 @@ SELECT pair, shape, 'error' AS what, error AS ours, pgis.ST_AsText(theirs, 3) AS
 UNION ALL
 SELECT pair, shape, 'srid', 'differs', NULL, NULL FROM answers WHERE error IS NULL AND NOT srid_ok
 UNION ALL
-SELECT pair, shape, 'kind', pgis.ST_GeometryType(ours), pgis.ST_GeometryType(theirs), NULL
-  FROM answers WHERE error IS NULL AND pgis.ST_GeometryType(ours) <> pgis.ST_GeometryType(theirs)
+SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut' ELSE 'kind' END,
+       pgis.ST_GeometryType(ours), pgis.ST_GeometryType(theirs), NULL
+  FROM answers AS a WHERE error IS NULL AND pgis.ST_GeometryType(ours) <> pgis.ST_GeometryType(theirs)
 UNION ALL
-SELECT pair, shape, 'points', o, t, NULL
-  FROM (SELECT pair, shape, sequence_sizes(ours) AS o, sequence_sizes(theirs) AS t
-          FROM answers WHERE error IS NULL) AS c
+SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut' ELSE 'points' END, o, t, NULL
+  FROM (SELECT a, pair, shape, sequence_sizes(ours) AS o, sequence_sizes(theirs) AS t
+          FROM answers AS a WHERE error IS NULL) AS c
  WHERE o IS DISTINCT FROM t
 UNION ALL
 SELECT pair, shape, 'vertex', NULL, NULL, worst
@@ -266,8 +302,8 @@ SELECT pair, shape, 'vertex', NULL, NULL, worst
           FROM answers WHERE error IS NULL AND sequence_sizes(ours) = sequence_sizes(theirs)) AS v
  WHERE NOT worst <= bound;
 
--- The accepted differences: a pair and what differs, the largest deviation
--- accepted (in target units), and the reason.
+-- The accepted differences: a pair (or * for any) and what differs, the
+-- largest deviation accepted (in target units), and the reason.
 CREATE TABLE accepted (pair text, what text, bound float8, reason text NOT NULL,
                        PRIMARY KEY (pair, what));
 INSERT INTO accepted VALUES
@@ -303,24 +339,27 @@ INSERT INTO accepted VALUES
   ('4275>4171', 'error', NULL,
    'NTF to RGF93 is made by the grid ntf_r93.gsb, which this data home does not hold (PROJ '
    'applies it from its own data): no usable transformation, so the move is refused (-2020)'),
-  ('3857>4326', 'points', NULL,
-   'a walk whose last vertex falls, once on the target grid, exactly on one of its own earlier '
-   'segments: the move builds the line anew and cuts it at that point into a line and a closed '
-   'line (4 4 6 vertices; the same points), PostGIS keeps the two lines as they were (6 6); '
-   'the source, off that segment by rounding, is stored in two lines');
+  ('*', 'line cut', NULL,
+   'a line whose image crosses or touches itself (the source, on its own grid, may not): a '
+   'simple line is moved as a simple line and, when that fails, cut into simple lines where '
+   'it crosses or touches itself, so a line may come back as a multiline and a multiline with '
+   'more parts (the crossing point, on the grid, ends both pieces); PostGIS keeps the line as '
+   'it was, not simple. A line that runs back over its own segment keeps that piece (no cut '
+   'makes it simple). Checked: every piece simple or running back over itself, and the '
+   'vertices of the two within the bound of each other');
 
 SELECT count(DISTINCT pair) AS pairs, count(*) AS shapes,
        count(*) FILTER (WHERE error IS NULL) AS moved,
        sum(pgis.ST_NPoints(theirs)) AS vertices
   FROM answers;
 -- Accepted differences found, by pair.
-SELECT d.pair, d.what, count(*) AS shapes, k.reason
-  FROM differences AS d JOIN accepted AS k ON (k.pair, k.what) = (d.pair, d.what)
+SELECT d.pair, d.what, count(DISTINCT d.shape) AS shapes, k.reason
+  FROM differences AS d JOIN accepted AS k ON k.what = d.what AND k.pair IN (d.pair, '*')
  WHERE d.deviation IS NULL OR d.deviation <= k.bound
  GROUP BY d.pair, d.what, k.reason ORDER BY 1, 2;
 -- Any difference not accepted: none.
 SELECT d.pair, d.shape, d.what, d.ours, d.theirs, d.deviation
-  FROM differences AS d LEFT JOIN accepted AS k ON (k.pair, k.what) = (d.pair, d.what)
+  FROM differences AS d LEFT JOIN accepted AS k ON k.what = d.what AND k.pair IN (d.pair, '*')
  WHERE k.pair IS NULL OR d.deviation > k.bound
  ORDER BY 1, 2, 3;
 
