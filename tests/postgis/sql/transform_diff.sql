@@ -82,6 +82,11 @@ INSERT INTO pairs VALUES
   ('4326>3413', 4326, 3413, 'polar stereographic (variant B, north)', -175, 62, 175, 85),
   ('4326>32661', 4326, 32661, 'polar stereographic (variant A, north)', -175, 62, 175, 88),
   ('32761>4326', 32761, 4326, 'polar stereographic (variant A, south)', -175, -88, 175, -62),
+  -- Shapes across the 180th meridian, in polar systems whose area of use
+  -- holds it (the box's longitudes run on past 180).
+  ('3031>4326 across 180', 3031, 4326, 'polar stereographic (variant B, south)', 150, -85, 210, -62),
+  ('3413>4326 across 180', 3413, 4326, 'polar stereographic (variant B, north)', 150, 62, 210, 85),
+  ('32661>4326 across 180', 32661, 4326, 'polar stereographic (variant A, north)', 150, 62, 210, 88),
   ('4258>3035', 4258, 3035, 'Lambert azimuthal equal area', -10, 36, 30, 70),
   ('3035>4258', 3035, 4258, 'Lambert azimuthal equal area', -10, 36, 30, 70),
   ('4289>28992', 4289, 28992, 'oblique stereographic', 3.5, 50.8, 7.1, 53.4),
@@ -194,16 +199,25 @@ CREATE TABLE sources AS
 SELECT u.pair, u.shape, read_source(pgis.ST_AsBinary(pgis.ST_Transform(in_box(u.wkt::pgis.geometry, p), p.src)),
                                     s.srid) AS g
   FROM unit_shapes AS u JOIN pairs AS p ON p.name = u.pair JOIN systems AS s ON s.code = p.src;
--- Two fixed cases: a walk in UTM whose image runs back along a parallel
--- over its own last segment, and one that crosses itself only once moved
--- to the north polar stereographic plane.
+-- Three fixed cases: a walk in UTM whose image runs back along a parallel
+-- over its own last segment, one that crosses itself only once moved to
+-- the north polar stereographic plane, and an area whose holes, wide in
+-- longitude near the south pole, cross its shell in the polar plane.
 INSERT INTO sources
 SELECT '32632>4326', 101, ST_Geometry_WKT('LINESTRING (504865.1742 6031590.5152, 505922.3395 5965501.4639, '
                                           '496064.2004 5980185.5225, 500649.7321 6024244.29, '
                                           '498700.5358 6024244.4282, 501299.4642 6024244.4282)', 32632)
 UNION ALL
 SELECT '4326>3413', 101, ST_Geometry_WKT('LINESTRING (28.35 74.673, 19.95 75.271, 25.55 75.501, '
-                                         '32.9 74.857, 22.75 74.328)', 4326);
+                                         '32.9 74.857, 22.75 74.328)', 4326)
+UNION ALL
+SELECT '4326>3031', 101, ST_Geometry_WKT('POLYGON ((-86.20675 -74.604, -106.75 -73.45883, -124.60875 -74.604, '
+                                         '-106.75 -75.8598, -86.20675 -74.604), (-110.219375 -74.604, '
+                                         '-114.24712885 -74.92817712, -120.17980839 -74.81072334, '
+                                         '-119.08470276 -74.44956163, -114.22252337 -74.27484647, '
+                                         '-110.219375 -74.604), (-93.429875 -74.604, -96.16136857 -74.9050724, '
+                                         '-101.81416216 -74.80281469, -101.38624273 -74.42561599, '
+                                         '-96.22112473 -74.31501316, -93.429875 -74.604))', 4326);
 -- Every generated shape is stored.
 SELECT pair, shape FROM sources WHERE g IS NULL ORDER BY 1, 2;
 
@@ -214,7 +228,7 @@ SELECT s.pair, s.shape, m.error, ST_SRID(m.result) = d.srid AS srid_ok,
        pgis.ST_GeomFromWKB(ST_AsBinary(m.result)) AS ours,
        pgis.ST_Transform(pgis.ST_SetSRID(pgis.ST_GeomFromWKB(ST_AsBinary(s.g)), p.src), p.dst) AS theirs,
        CASE WHEN d.geographic THEN 1e-8 * d.per_degree ELSE 1e-3 END + d.step AS bound,
-       d.x0, d.y0, d.step
+       d.x0, d.y0, d.step, CASE WHEN d.geographic THEN 360 * d.per_degree END AS period
   FROM sources AS s JOIN pairs AS p ON p.name = s.pair JOIN systems AS d ON d.code = p.dst
   CROSS JOIN LATERAL moved(s.g, d.srid) AS m
  WHERE s.g IS NOT NULL;
@@ -235,21 +249,27 @@ $$;
 CREATE FUNCTION sequence_sizes(g pgis.geometry) RETURNS text LANGUAGE sql AS $$
   SELECT string_agg(n::text, ' ' ORDER BY n) FROM (SELECT DISTINCT seq, n FROM sequences(g)) AS s
 $$;
+-- How far apart two abscissas are; longitudes (with a period) are apart by
+-- the shorter way round (180 and -180 are the same meridian).
+CREATE FUNCTION apart(a float8, b float8, period float8) RETURNS float8 LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN period IS NULL THEN abs(a - b) ELSE abs(a - b - period * round((a - b) / period)) END
+$$;
 -- The largest distance along an axis between the vertices of two values
 -- of the same sequence sizes, each of our sequences matched with the
 -- sequence of theirs of its size that it is nearest to. A ring may start at
 -- another vertex here (areas are stored from a vertex of their own choice,
 -- and their rings in an order of their own), so each ring is compared from
 -- their vertex nearest our first; lines and points are compared in order.
-CREATE FUNCTION deviation(ours pgis.geometry, theirs pgis.geometry) RETURNS float8 LANGUAGE sql AS $$
+CREATE FUNCTION deviation(ours pgis.geometry, theirs pgis.geometry, period float8) RETURNS float8
+LANGUAGE sql AS $$
   WITH o AS (SELECT * FROM sequences(ours)), t AS (SELECT * FROM sequences(theirs)),
   starts AS (
     SELECT DISTINCT ON (o.seq, t.seq) o.seq AS oseq, t.seq AS tseq, o.n, o.closed, t.i AS start
       FROM o JOIN t ON t.n = o.n AND (o.closed AND t.i < t.n OR t.i = 1)
      WHERE o.i = 1
-     ORDER BY o.seq, t.seq, greatest(abs(o.x - t.x), abs(o.y - t.y))),
+     ORDER BY o.seq, t.seq, greatest(apart(o.x, t.x, period), abs(o.y - t.y))),
   pairs AS (
-    SELECT s.oseq, s.tseq, max(greatest(abs(o.x - t.x), abs(o.y - t.y))) AS worst
+    SELECT s.oseq, s.tseq, max(greatest(apart(o.x, t.x, period), abs(o.y - t.y))) AS worst
       FROM starts AS s
       JOIN o ON o.seq = s.oseq
       JOIN t ON t.seq = s.tseq
@@ -276,6 +296,30 @@ LANGUAGE sql AS $$
                 FROM pgis.ST_Dump(ours) AS d)
          AND pgis.ST_HausdorffDistance(ours, theirs) <= bound * sqrt(2)
 $$;
+-- A shape that crosses the 180th meridian is cut there into parts on
+-- either side (an area's cut edge on the meridian, a line's crossing point
+-- on it); PostGIS keeps it whole, its longitudes jumping by 360 degrees.
+-- With longitudes taken into [0, 360), our parts united are PostGIS's shape,
+-- to the bound.
+CREATE FUNCTION cut_at_antimeridian(a answers) RETURNS boolean LANGUAGE sql AS $$
+  SELECT pgis.ST_XMax(a.theirs) - pgis.ST_XMin(a.theirs) > 180
+         AND pgis.ST_HausdorffDistance(o, t) <= a.bound * sqrt(2)
+         AND abs(pgis.ST_Area(o) - pgis.ST_Area(t)) <= 1e-9 * pgis.ST_Area(t)
+         AND abs(pgis.ST_Length(o) - pgis.ST_Length(t)) <= 1e-9 * pgis.ST_Length(t)
+    FROM (SELECT pgis.ST_UnaryUnion(pgis.ST_ShiftLongitude(a.ours)) AS o,
+                 pgis.ST_UnaryUnion(pgis.ST_ShiftLongitude(a.theirs)) AS t) AS s
+$$;
+-- An area whose image crosses itself (its edges are straight in the target
+-- plane, not in the source) is repaired here into a valid area, PostGIS
+-- keeps the invalid one: ours is valid, PostGIS's is not (on the target
+-- grid), and every vertex of ours lies on PostGIS's boundary, to the bound.
+CREATE FUNCTION area_repaired(a answers) RETURNS boolean LANGUAGE sql AS $$
+  SELECT pgis.ST_Dimension(a.theirs) = 2
+         AND NOT pgis.ST_IsValid(pgis.ST_SnapToGrid(a.theirs, a.x0, a.y0, a.step, a.step))
+         AND pgis.ST_IsValid(a.ours)
+         AND (SELECT max(pgis.ST_Distance(d.geom, pgis.ST_SetSRID(pgis.ST_Boundary(a.theirs), 0)))
+                FROM pgis.ST_DumpPoints(a.ours) AS d) <= a.bound * sqrt(2)
+$$;
 CREATE FUNCTION cut_at_crossings(a answers) RETURNS boolean LANGUAGE sql AS $$
   SELECT cut_at_crossings(a.ours, pgis.ST_SnapToGrid(a.theirs, a.x0, a.y0, a.step, a.step), a.bound)
 $$;
@@ -288,17 +332,21 @@ SELECT pair, shape, 'error' AS what, error AS ours, pgis.ST_AsText(theirs, 3) AS
 UNION ALL
 SELECT pair, shape, 'srid', 'differs', NULL, NULL FROM answers WHERE error IS NULL AND NOT srid_ok
 UNION ALL
-SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut' ELSE 'kind' END,
+SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut'
+                         WHEN cut_at_antimeridian(a) THEN 'cut at 180'
+                         WHEN area_repaired(a) THEN 'area repaired' ELSE 'kind' END,
        pgis.ST_GeometryType(ours), pgis.ST_GeometryType(theirs), NULL
   FROM answers AS a WHERE error IS NULL AND pgis.ST_GeometryType(ours) <> pgis.ST_GeometryType(theirs)
 UNION ALL
-SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut' ELSE 'points' END, o, t, NULL
+SELECT pair, shape, CASE WHEN cut_at_crossings(a) THEN 'line cut'
+                         WHEN cut_at_antimeridian(a) THEN 'cut at 180'
+                         WHEN area_repaired(a) THEN 'area repaired' ELSE 'points' END, o, t, NULL
   FROM (SELECT a, pair, shape, sequence_sizes(ours) AS o, sequence_sizes(theirs) AS t
           FROM answers AS a WHERE error IS NULL) AS c
  WHERE o IS DISTINCT FROM t
 UNION ALL
 SELECT pair, shape, 'vertex', NULL, NULL, worst
-  FROM (SELECT pair, shape, bound, deviation(ours, theirs) AS worst
+  FROM (SELECT pair, shape, bound, deviation(ours, theirs, period) AS worst
           FROM answers WHERE error IS NULL AND sequence_sizes(ours) = sequence_sizes(theirs)) AS v
  WHERE NOT worst <= bound;
 
@@ -339,6 +387,19 @@ INSERT INTO accepted VALUES
   ('4275>4171', 'error', NULL,
    'NTF to RGF93 is made by the grid ntf_r93.gsb, which this data home does not hold (PROJ '
    'applies it from its own data): no usable transformation, so the move is refused (-2020)'),
+  ('*', 'cut at 180', NULL,
+   'a shape across the 180th meridian is moved into longitudes of [-180, 180] cut at the '
+   'meridian (the source horizon clipped with copies shifted by 360 degrees): a line comes '
+   'back as a multiline with its crossing point on both sides, an area as parts that meet '
+   'along the meridian; PostGIS keeps the shape whole with longitudes jumping by 360 degrees. '
+   'Checked: with longitudes in [0, 360) our parts united are PostGIS''s shape to the bound, '
+   'with its area and length'),
+  ('*', 'area repaired', NULL,
+   'an area whose image crosses itself (a wide ring near a pole: its edges, straight between '
+   'longitudes and latitudes in the source, are straight in the target plane) is rebuilt by '
+   'the cleaning polygon builder into a valid area over the same boundary; PostGIS keeps the '
+   'invalid polygon. Checked: ours valid, PostGIS''s not, every vertex of ours on PostGIS''s '
+   'boundary'),
   ('*', 'line cut', NULL,
    'a line whose image crosses or touches itself (the source, on its own grid, may not): a '
    'simple line is moved as a simple line and, when that fails, cut into simple lines where '
