@@ -360,7 +360,7 @@ INSERT INTO accepted VALUES
    'it on a sphere of the semi-major axis (northing a * latitude), up to 25 km apart near 85 '
    'degrees; eastings agree, and the northing is checked against the meridian arc below'),
   ('4087>4326', 'vertex', 0.25,
-   'the inverse of the above: PROJ reads the northing as a * latitude'),
+   'the inverse of 4326>4087: PROJ reads the northing as a * latitude'),
   ('4230>4326', 'vertex', 2e-4,
    'different transformations: ED50 to WGS 84 (1) here (EPSG 1133, 10 m, the first found for '
    'the pair), and PROJ per point the most accurate one whose area holds it (ED50 to WGS 84 (2), '
