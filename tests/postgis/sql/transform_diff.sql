@@ -13,7 +13,9 @@
 -- (projected) or 1e-8 degree (geographic) plus one step of the target grid
 -- (our values are stored on its integer grid). Accepted differences are
 -- listed in `accepted` with their reason and bound; any other difference is
--- printed and fails. Its tables live in a schema of its own, dropped at the end.
+-- printed and fails. Where the two choose different datum transformations,
+-- the one chosen here is also applied by both and compared to the conversion
+-- bound. Its tables live in a schema of its own, dropped at the end.
 SET client_min_messages = error;
 CREATE EXTENSION IF NOT EXISTS stgeom;
 CREATE SCHEMA IF NOT EXISTS pgis;
@@ -423,6 +425,30 @@ SELECT d.pair, d.shape, d.what, d.ours, d.theirs, d.deviation
   FROM differences AS d LEFT JOIN accepted AS k ON k.what = d.what AND k.pair IN (d.pair, '*')
  WHERE k.pair IS NULL OR d.deviation > k.bound
  ORDER BY 1, 2, 3;
+
+-- Where the two choose different transformations, the one chosen here is
+-- applied by both: here named by its code, in PostGIS by PROJ definitions
+-- of the two systems bound to WGS 84 by its parameters (position vector
+-- rotations, the opposite signs of the coordinate frame ones). Every vertex
+-- to the conversion bound.
+CREATE TABLE same_transformation (pair text PRIMARY KEY, code int, from_proj text, to_proj text);
+INSERT INTO same_transformation VALUES
+  ('4230>4326', 1133, '+proj=longlat +ellps=intl +towgs84=-87,-98,-121 +no_defs', '+proj=longlat +datum=WGS84 +no_defs'),
+  ('4267>4326', 1172, '+proj=longlat +ellps=clrk66 +towgs84=-10,158,187 +no_defs', '+proj=longlat +datum=WGS84 +no_defs'),
+  ('4156>4326', 15965, '+proj=longlat +ellps=bessel +towgs84=589,76,480 +no_defs', '+proj=longlat +datum=WGS84 +no_defs'),
+  ('4272>4167', 1701, '+proj=longlat +ellps=intl +towgs84=59.47,-5.04,187.44,0.47,-0.1,1.024,-4.5993 +no_defs',
+   '+proj=longlat +ellps=GRS80 +towgs84=0,0,0 +no_defs');
+SELECT x.pair, count(*) AS shapes,
+       count(*) FILTER (WHERE sequence_sizes(x.ours) IS DISTINCT FROM sequence_sizes(x.theirs)
+                           OR NOT deviation(x.ours, x.theirs, x.period) <= x.bound) AS differing
+  FROM (SELECT a.pair, a.bound, a.period,
+               pgis.ST_GeomFromWKB(ST_AsBinary(ST_Transform(s.g, d.srid, t.code))) AS ours,
+               pgis.ST_Transform(pgis.ST_GeomFromWKB(ST_AsBinary(s.g)), t.from_proj, t.to_proj) AS theirs
+          FROM same_transformation AS t
+          JOIN answers AS a ON a.pair = t.pair
+          JOIN sources AS s ON (s.pair, s.shape) = (a.pair, a.shape)
+          JOIN pairs AS p ON p.name = t.pair JOIN systems AS d ON d.code = p.dst) AS x
+ GROUP BY x.pair ORDER BY x.pair;
 
 -- The ellipsoidal equidistant cylindrical northing is the meridian arc from
 -- the equator (the geodesic along the meridian, measured by PostGIS), to 1 mm.
