@@ -20,7 +20,21 @@ INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunit
   SELECT 996262, 'point sites, WGS 84 changed', x_offset, y_offset, xyunits, z_offset, z_scale,
          m_offset, m_scale, cs_id, definition
     FROM qrv.st_spatial_references WHERE srid = 4326;
-SELECT ST_get_spatialref_id('3857') AS mercator \gset
+-- The sixty UTM zones of the north and WGS 84 on five more grids, as rows of their own (no srid
+-- is added to the catalogue for good).
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale, cs_id, definition)
+  SELECT 996300 + i, 'point sites, zone ' || i, x_offset, y_offset, xyunits, z_offset, z_scale,
+         m_offset, m_scale, 32600 + i,
+         replace(replace(replace(definition, 'Zone_32N', format('Zone_%sN', i)),
+                         'Central_Meridian",9.0', format('Central_Meridian",%s.0', 6 * i - 183)),
+                 'EPSG",32632', format('EPSG",%s', 32600 + i))
+    FROM qrv.st_spatial_references, generate_series(1, 60) i WHERE srid = 32632;
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale, cs_id, definition)
+  SELECT 996360 + i, 'point sites, WGS 84 ' || i, x_offset - i, y_offset - 2 * i, xyunits / (10 * i),
+         z_offset, z_scale, m_offset, m_scale, cs_id, definition
+    FROM qrv.st_spatial_references, generate_series(1, 5) i WHERE srid = 4326;
 
 -- The stored bytes of a value with its srid's four bytes left out (the catalogue hands some
 -- srids out), and its WKB.
@@ -54,9 +68,9 @@ SELECT count(*) AS rows, count(*) FILTER (WHERE t.v = o.v) AS same,
   FROM made_together t JOIN pg_temp.made_one_by_one() o USING (k) JOIN made m USING (k);
 SELECT md5(string_agg(v, ',' ORDER BY k)) AS digest FROM made_together;
 
--- ST_Transform of points, the target changing at every row: the 60 UTM zones of the north, web
--- Mercator and the sixty grids without a coordinate system (refused), from points on WGS 84 with
--- and without z and m. A move that fails is recorded by its error.
+-- ST_Transform of points, the target changing at every row: the 60 UTM zones of the north, the
+-- five grids of WGS 84 and the sixty grids without a coordinate system (refused), from points on
+-- WGS 84 with and without z and m. A move that fails is recorded by its error.
 CREATE FUNCTION pg_temp.moved(g ST_Geometry, t integer) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
   RETURN pg_temp.bytes(ST_Transform(g, t));
@@ -69,14 +83,14 @@ CREATE TEMP TABLE moves AS
                                      WHEN 5 THEN format('POINT M (%s %s %s)', x, y, k)
                                      ELSE format('POINT (%s %s)', x, y) END, 4326) AS g
     FROM generate_series(0, 299) k,
-         LATERAL (SELECT CASE WHEN k % 13 = 12 THEN :mercator
+         LATERAL (SELECT CASE WHEN k % 13 = 12 THEN 996361 + k % 5
                               WHEN k % 17 = 16 THEN 996200 + 1 + k % 60
-                              ELSE ST_get_spatialref_id((32601 + k % 60)::text) END AS target,
+                              ELSE 996301 + k % 60 END AS target,
                          -180 + 6 * (k % 60) + 3 + (k % 5) * 0.5 - 1 AS x,
                          (k % 80) - 5 + (k % 3) * 0.125 AS y) AS t;
 SELECT count(DISTINCT target) AS targets FROM moves;
 CREATE TEMP TABLE moved_together AS
-  SELECT k, pg_temp.bytes(ST_Transform(g, target)) AS v FROM moves WHERE target < 996200 ORDER BY k;
+  SELECT k, pg_temp.bytes(ST_Transform(g, target)) AS v FROM moves WHERE target > 996300 ORDER BY k;
 CREATE FUNCTION pg_temp.moved_one_by_one() RETURNS TABLE (k integer, v text) LANGUAGE plpgsql AS $$
 DECLARE
   r record;
@@ -126,5 +140,5 @@ SELECT what, count(DISTINCT v) AS distinct_values,
   FROM changed GROUP BY what ORDER BY what;
 
 -- Clean up.
-DELETE FROM qrv.st_spatial_references WHERE srid BETWEEN 996201 AND 996262;
+DELETE FROM qrv.st_spatial_references WHERE srid BETWEEN 996201 AND 996365;
 SELECT ST_refresh_cache();
