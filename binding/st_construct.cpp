@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "binding/st_coordref.h"
 #include "shape/model/tq_decimal.h"
 
 namespace {
@@ -102,6 +104,29 @@ bool S_rounded8_exact(double v, double *out) {
   return S_rounded8_quick(v, &quick) ? quick : S_rounded8_wide(v);
 }
 
+/* What a call site of the x/y constructor keeps between rows: the reference of the last srid
+ * and the axes of its grid. */
+struct PointSite {
+  CoordRefKept ref{};
+  TqPointGrid grid;
+};
+
+/* st_point_value_on_grid for a finite x/y point, through the call site's kept reference and
+ * axes when there is a call site. */
+int S_point_on_grid(FunctionCallInfo fcinfo, int32_t srid, const TqSimplePoint &xy,
+                    st_geometry_datum **value) {
+  if (fcinfo->flinfo == nullptr) return st_point_value_on_grid(srid, kSqlPoint, &xy, value);
+  PointSite *site = static_cast<PointSite *>(fcinfo->flinfo->fn_extra);
+  if (site == nullptr) {
+    void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(PointSite));
+    site = new (room) PointSite();
+    fcinfo->flinfo->fn_extra = site;
+  }
+  const TqCoordRef *ref = Get_CoordrefKept(&site->ref, srid);
+  if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&site->grid, srid, ref, kSqlPoint, &xy, value);
+}
+
 /* A point from the first 2 or 4 arguments, with eight decimals as its WKT would carry them. A
  * point of finite numbers is built from them at once; one with an infinity or a NaN goes through
  * its text, whose reader decides what that means. */
@@ -123,7 +148,7 @@ Datum S_point(FunctionCallInfo fcinfo, int dims) {
       TqSimplePoint xy;
       xy.x = values[0] = S_rounded8(values[0]);
       xy.y = values[1] = S_rounded8(values[1]);
-      const int direct = st_point_value_on_grid(srid, kSqlPoint, &xy, &value);
+      const int direct = S_point_on_grid(fcinfo, srid, xy, &value);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
       if (direct == 1) PG_RETURN_POINTER(value);
     } else {

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include "access/xact.h"
+#include "storage/proc.h"
 }
 
 #include <cstdlib>
@@ -39,6 +40,8 @@ struct ProjCoordCache {
 
 CoordRefCache c_coordRef;
 ProjCoordCache c_projCoord;
+// Emptyings of c_coordRef: a reference kept under an older count may have been retired.
+uint32_t g_coordref_generation = 0;
 
 // Objects of emptied entries. Callers may still hold them (a statement's locals, a call site's
 // record) until the statement ends, so they are released at the end of the transaction.
@@ -122,6 +125,7 @@ void initCoordRefCache(void) {
   }
   c_coordRef.count = 0;
   c_coordRef.start = QrvCacheClock();
+  ++g_coordref_generation;
 }
 
 int checkCoordRefCache(int32_t srid, TqCoordRef **out) {
@@ -201,6 +205,20 @@ int Get_Coordref(int32_t srid, TqCoordRef **out) {
   updateCoordRefCache(srid, reference);
   if (out != nullptr) *out = reference;
   return 0;
+}
+
+TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid) {
+  const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
+  if (kept->reference != nullptr && kept->srid == srid &&
+      kept->generation == g_coordref_generation && kept->transaction == transaction &&
+      transaction != InvalidLocalTransactionId)
+    return kept->reference;
+  kept->reference = nullptr;
+  TqCoordRef *reference = nullptr;
+  Get_Coordref(srid, &reference);
+  // Counted after the lookup, which may have emptied a full cache before entering the srid.
+  *kept = CoordRefKept{reference, srid, g_coordref_generation, transaction};
+  return reference;
 }
 
 int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info) {

@@ -592,6 +592,7 @@ struct TransformSite {
   GeogcsPlan plan{};
   PreparedPair pair{};
   TqPointGrid grid;  // the axes of the target's grid for moved x/y points
+  CoordRefKept target_ref{};  // the target's reference moved x/y points are written on
   // The reference moved shapes are built on (S_output_ref), whatever the pair; released with the
   // site's memory.
   TqCoordRef *output = nullptr;
@@ -661,8 +662,7 @@ void S_site_move_point(TransformSite *site, double point[2]) {
 int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint &xy,
                        st_geometry_datum **out) {
   if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return 0;
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(target, &ref);
+  const TqCoordRef *ref = Get_CoordrefKept(&site->target_ref, target);
   if (ref == nullptr) return 0;
   return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
 }

@@ -1098,9 +1098,12 @@ void check_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m) {
   if (value->block_length / 4 < 4 + KRS_HEADER_SIZE ||
       st_geometry_size(value) < ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE)
     return;
-  int32_t content = 0;
-  const uint8_t *p = st_geometry_data(value) + 5;
-  if (KRS_decode_varLONG_bounded(p, &content, p + 1) == nullptr) return;
+  /* The content flags: a varLONG read from its one byte. A byte that asks for more says nothing;
+   * otherwise its low six bits are the magnitude and the next one the sign. */
+  const uint8_t byte = st_geometry_data(value)[5];
+  if (byte & 0x80) return;
+  const int32_t magnitude = byte & 0x3f;
+  const int32_t content = (byte & 0x40) ? -magnitude : magnitude;
   *has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
   *has_m = (content & KRS_CONTENT_M) ? 1 : 0;
 }

@@ -1059,8 +1059,14 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
   const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
   /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
    * precision, no z, m, annotation or shape flags. */
-  const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
-  std::memcpy(buffer, header, sizeof header);
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t word = static_cast<uint64_t>(payload) | (uint64_t{1} << 32);
+    static_assert(sizeof word == KRS_HEADER_SIZE, "the header is one word");
+    std::memcpy(buffer, &word, sizeof word);
+  } else {
+    const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(buffer, header, sizeof header);
+  }
   return payload + KRS_HEADER_SIZE;
 }
 
