@@ -2,6 +2,10 @@
  * polygons outlined by a parametric circle, ellipse or wedge, stored as their definition. */
 #include "binding/st_value.h"
 
+extern "C" {
+#include "storage/proc.h"
+}
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -122,7 +126,8 @@ int S_point_on_grid(FunctionCallInfo fcinfo, int32_t srid, const TqSimplePoint &
     site = new (room) PointSite();
     fcinfo->flinfo->fn_extra = site;
   }
-  const TqCoordRef *ref = Get_CoordrefKept(&site->ref, srid);
+  const TqCoordRef *ref =
+      Get_CoordrefKept(&site->ref, srid, MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
   if (ref == nullptr) return 0;
   return st_point_value_on_prepared_grid(&site->grid, srid, ref, kSqlPoint, &xy, value);
 }

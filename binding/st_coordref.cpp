@@ -6,7 +6,6 @@
 
 extern "C" {
 #include "access/xact.h"
-#include "storage/proc.h"
 }
 
 #include <cstdlib>
@@ -40,8 +39,6 @@ struct ProjCoordCache {
 
 CoordRefCache c_coordRef;
 ProjCoordCache c_projCoord;
-// Emptyings of c_coordRef: a reference kept under an older count may have been retired.
-uint32_t g_coordref_generation = 0;
 
 // Objects of emptied entries. Callers may still hold them (a statement's locals, a call site's
 // record) until the statement ends, so they are released at the end of the transaction.
@@ -111,6 +108,8 @@ int S_FindCoordRef(int32_t srid) {
 
 extern "C" {
 
+uint32_t QrvCoordRefEmptyings = 0;
+
 void QrvRetireObject(qo_struct_t *object) {
   S_EnsureCallback();
   S_Retire(nullptr, nullptr, object);
@@ -125,7 +124,7 @@ void initCoordRefCache(void) {
   }
   c_coordRef.count = 0;
   c_coordRef.start = QrvCacheClock();
-  ++g_coordref_generation;
+  ++QrvCoordRefEmptyings;
 }
 
 int checkCoordRefCache(int32_t srid, TqCoordRef **out) {
@@ -207,17 +206,13 @@ int Get_Coordref(int32_t srid, TqCoordRef **out) {
   return 0;
 }
 
-TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid) {
-  const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
-  if (kept->reference != nullptr && kept->srid == srid &&
-      kept->generation == g_coordref_generation && kept->transaction == transaction &&
-      transaction != InvalidLocalTransactionId)
-    return kept->reference;
+TqCoordRef *Get_CoordrefKeep(CoordRefKept *kept, int32_t srid, uint32_t transaction) {
   kept->reference = nullptr;
   TqCoordRef *reference = nullptr;
   Get_Coordref(srid, &reference);
   // Counted after the lookup, which may have emptied a full cache before entering the srid.
-  *kept = CoordRefKept{reference, srid, g_coordref_generation, transaction};
+  if (transaction != 0) /* a local transaction */
+    *kept = CoordRefKept{reference, srid, QrvCoordRefEmptyings, transaction};
   return reference;
 }
 

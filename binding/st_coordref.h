@@ -29,10 +29,23 @@ typedef struct CoordRefKept {
   uint32_t transaction; /* the local transaction it was looked up in */
 } CoordRefKept;
 
-/* The srid's reference, as Get_Coordref gives it, through the one kept: kept is filled on a
- * lookup; failures are raised (kept then keeps nothing). The lifetime expiry is applied by the
- * lookup, so at least once a transaction. */
-TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid);
+/* Emptyings of c_coordRef so far: a reference kept under an older count may have been retired. */
+extern uint32_t QrvCoordRefEmptyings;
+
+/* The srid's reference (as Get_Coordref gives it) looked up and kept for the local transaction
+ * (0 for none, which keeps nothing); failures are raised, kept then keeps nothing. The lookup
+ * applies the lifetime expiry, so that happens at least once a transaction. */
+TqCoordRef *Get_CoordrefKeep(CoordRefKept *kept, int32_t srid, uint32_t transaction);
+
+/* The same through the reference kept, when it still holds. */
+static inline TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid,
+                                           uint32_t transaction) {
+  if (kept->reference != NULL && kept->srid == srid &&
+      kept->generation == QrvCoordRefEmptyings && kept->transaction == transaction &&
+      transaction != 0)
+    return kept->reference;
+  return Get_CoordrefKeep(kept, srid, transaction);
+}
 
 /* 1 and the entry's reference on a hit, else 0 (applies the expiry first). */
 int checkCoordRefCache(int32_t srid, TqCoordRef **out);

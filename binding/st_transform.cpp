@@ -662,7 +662,7 @@ void S_site_move_point(TransformSite *site, double point[2]) {
 int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint &xy,
                        st_geometry_datum **out) {
   if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return 0;
-  const TqCoordRef *ref = Get_CoordrefKept(&site->target_ref, target);
+  const TqCoordRef *ref = Get_CoordrefKept(&site->target_ref, target, site->transaction);
   if (ref == nullptr) return 0;
   return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
 }

@@ -97,6 +97,20 @@ inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
   return cursor + 1 + more;
 }
 
+// S_encode_int64_roomy of a value on the grid (0 to 2^53) on a little-endian host: no sign,
+// and always the one word.
+inline uint8_t *S_encode_grid_roomy(uint64_t value, uint8_t *cursor) {
+  const uint64_t high = value >> 6;
+  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
+  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
+  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  const int more = high == 0 ? 0 : kMoreBytes[64 - __builtin_clzll(high)];
+  const uint64_t first = (value & 0x3f) | (high != 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | kContinued[more]) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
 template <class S>
 int S_size_var(S value) {
   using U = std::make_unsigned_t<S>;
@@ -1055,18 +1069,21 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
       room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
       !S_InGrid(point->y))
     return KRS_ERR_FAILED;
-  uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
-  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
   /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
    * precision, no z, m, annotation or shape flags. */
   if constexpr (std::endian::native == std::endian::little) {
+    uint8_t *w = S_encode_grid_roomy(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
+    w = S_encode_grid_roomy(static_cast<uint64_t>(point->y), w);
+    const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
     const uint64_t word = static_cast<uint64_t>(payload) | (uint64_t{1} << 32);
     static_assert(sizeof word == KRS_HEADER_SIZE, "the header is one word");
     std::memcpy(buffer, &word, sizeof word);
-  } else {
-    const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
-    std::memcpy(buffer, header, sizeof header);
+    return payload + KRS_HEADER_SIZE;
   }
+  uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
+  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
+  const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
+  std::memcpy(buffer, header, sizeof header);
   return payload + KRS_HEADER_SIZE;
 }
 
