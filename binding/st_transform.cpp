@@ -681,7 +681,7 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
     S_site_move_point(site, point);
     int has_z = 0;
     int has_m = 0;
-    check_coord_dims(g, &has_z, &has_m);
+    st_coord_dims(g, &has_z, &has_m);
     /* A moved x/y point is written straight from its grid point; one that is not finite or off
      * the target's grid takes the general road, which reports it. */
     int direct = 0;
