@@ -135,7 +135,8 @@ int S_point_on_grid(FunctionCallInfo fcinfo, int32_t srid, const TqSimplePoint &
 /* A point from the first 2 or 4 arguments, with eight decimals as its WKT would carry them. A
  * point of finite numbers is built from them at once; one with an infinity or a NaN goes through
  * its text, whose reader decides what that means. */
-Datum S_point(FunctionCallInfo fcinfo, int dims) {
+template <int dims>
+Datum S_point(FunctionCallInfo fcinfo) {
   if (S_any_null(fcinfo, dims)) PG_RETURN_NULL();
   double values[4];
   bool finite = true;
@@ -149,7 +150,7 @@ Datum S_point(FunctionCallInfo fcinfo, int dims) {
     /* An x/y point is written straight from its grid point; one off the grid takes the general
      * road, which reports it. The point's fields are written one by one, never read back as a
      * pair from the two stores that made them (a stall of the store buffer). */
-    if (dims == 2) {
+    if constexpr (dims == 2) {
       TqSimplePoint xy;
       xy.x = values[0] = S_rounded8(values[0]);
       xy.y = values[1] = S_rounded8(values[1]);
@@ -226,8 +227,8 @@ Datum S_parametric(FunctionCallInfo fcinfo, int kind, int params, int short_limi
 
 }  // namespace
 
-STGEOM_SQL_FUNCTION(st_point_coord1) { return S_point(fcinfo, 2); }
-STGEOM_SQL_FUNCTION(st_point_coord2) { return S_point(fcinfo, 4); }
+STGEOM_SQL_FUNCTION(st_point_coord1) { return S_point<2>(fcinfo); }
+STGEOM_SQL_FUNCTION(st_point_coord2) { return S_point<4>(fcinfo); }
 STGEOM_SQL_FUNCTION(st_geometry_circle) { return S_parametric(fcinfo, 1, 1, 5); }
 STGEOM_SQL_FUNCTION(st_geometry_ellipse) { return S_parametric(fcinfo, 2, 3, 7); }
 STGEOM_SQL_FUNCTION(st_geometry_wedge) { return S_parametric(fcinfo, 3, 4, 8); }
