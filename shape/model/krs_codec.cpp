@@ -75,6 +75,13 @@ constexpr auto kContinued = [] {
   return t;
 }();
 
+// The 7-bit groups of high (below 2^49) one a byte, the lowest first, in three steps.
+inline uint64_t S_spread_groups(uint64_t high) {
+  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
+  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
+  return ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+}
+
 // S_encode_var of a varINT64 for a writer with ten bytes of room at cursor (the longest form):
 // a form of at most eight bytes (magnitudes below 2^55) is built in one word, its 7-bit groups
 // spread to bytes in three steps, and stored at once; the bytes past the form's end that the
@@ -84,9 +91,7 @@ inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
   const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
   const uint64_t high = mag >> 6;
-  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
-  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
-  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  const uint64_t rest = S_spread_groups(high);
   // Bytes after the first: one per 7 bits of high (below 2^49, so at most 7); all but the last
   // carry the continuation bit.
   const int more = kMoreBytes[high == 0 ? 0 : 64 - __builtin_clzll(high)];
@@ -101,9 +106,7 @@ inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
 // and always the one word.
 inline uint8_t *S_encode_grid_roomy(uint64_t value, uint8_t *cursor) {
   const uint64_t high = value >> 6;
-  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
-  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
-  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  const uint64_t rest = S_spread_groups(high);
   const int more = high == 0 ? 0 : kMoreBytes[64 - __builtin_clzll(high)];
   const uint64_t first = (value & 0x3f) | (high != 0 ? 0x80 : 0);
   const uint64_t word = first | ((rest | kContinued[more]) << 8);
