@@ -2,13 +2,19 @@
  * polygons outlined by a parametric circle, ellipse or wedge, stored as their definition. */
 #include "binding/st_value.h"
 
+extern "C" {
+#include "storage/proc.h"
+}
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "binding/st_coordref.h"
 #include "shape/model/tq_decimal.h"
 
 namespace {
@@ -102,10 +108,35 @@ bool S_rounded8_exact(double v, double *out) {
   return S_rounded8_quick(v, &quick) ? quick : S_rounded8_wide(v);
 }
 
+/* What a call site of the x/y constructor keeps between rows: the reference of the last srid
+ * and the axes of its grid. */
+struct PointSite {
+  CoordRefKept ref{};
+  TqPointGrid grid;
+};
+
+/* st_point_value_on_grid for a finite x/y point, through the call site's kept reference and
+ * axes when there is a call site. */
+int S_point_on_grid(FunctionCallInfo fcinfo, int32_t srid, const TqSimplePoint &xy,
+                    st_geometry_datum **value) {
+  if (fcinfo->flinfo == nullptr) return st_point_value_on_grid(srid, kSqlPoint, &xy, value);
+  PointSite *site = static_cast<PointSite *>(fcinfo->flinfo->fn_extra);
+  if (site == nullptr) {
+    void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(PointSite));
+    site = new (room) PointSite();
+    fcinfo->flinfo->fn_extra = site;
+  }
+  const TqCoordRef *ref =
+      Get_CoordrefKept(&site->ref, srid, MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
+  if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&site->grid, srid, ref, kSqlPoint, &xy, value);
+}
+
 /* A point from the first 2 or 4 arguments, with eight decimals as its WKT would carry them. A
  * point of finite numbers is built from them at once; one with an infinity or a NaN goes through
  * its text, whose reader decides what that means. */
-Datum S_point(FunctionCallInfo fcinfo, int dims) {
+template <int dims>
+Datum S_point(FunctionCallInfo fcinfo) {
   if (S_any_null(fcinfo, dims)) PG_RETURN_NULL();
   double values[4];
   bool finite = true;
@@ -119,11 +150,11 @@ Datum S_point(FunctionCallInfo fcinfo, int dims) {
     /* An x/y point is written straight from its grid point; one off the grid takes the general
      * road, which reports it. The point's fields are written one by one, never read back as a
      * pair from the two stores that made them (a stall of the store buffer). */
-    if (dims == 2) {
+    if constexpr (dims == 2) {
       TqSimplePoint xy;
       xy.x = values[0] = S_rounded8(values[0]);
       xy.y = values[1] = S_rounded8(values[1]);
-      const int direct = st_point_value_on_grid(srid, kSqlPoint, &xy, &value);
+      const int direct = S_point_on_grid(fcinfo, srid, xy, &value);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
       if (direct == 1) PG_RETURN_POINTER(value);
     } else {
@@ -196,8 +227,8 @@ Datum S_parametric(FunctionCallInfo fcinfo, int kind, int params, int short_limi
 
 }  // namespace
 
-STGEOM_SQL_FUNCTION(st_point_coord1) { return S_point(fcinfo, 2); }
-STGEOM_SQL_FUNCTION(st_point_coord2) { return S_point(fcinfo, 4); }
+STGEOM_SQL_FUNCTION(st_point_coord1) { return S_point<2>(fcinfo); }
+STGEOM_SQL_FUNCTION(st_point_coord2) { return S_point<4>(fcinfo); }
 STGEOM_SQL_FUNCTION(st_geometry_circle) { return S_parametric(fcinfo, 1, 1, 5); }
 STGEOM_SQL_FUNCTION(st_geometry_ellipse) { return S_parametric(fcinfo, 2, 3, 7); }
 STGEOM_SQL_FUNCTION(st_geometry_wedge) { return S_parametric(fcinfo, 3, 4, 8); }

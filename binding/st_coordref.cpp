@@ -108,6 +108,8 @@ int S_FindCoordRef(int32_t srid) {
 
 extern "C" {
 
+uint32_t QrvCoordRefEmptyings = 0;
+
 void QrvRetireObject(qo_struct_t *object) {
   S_EnsureCallback();
   S_Retire(nullptr, nullptr, object);
@@ -122,6 +124,7 @@ void initCoordRefCache(void) {
   }
   c_coordRef.count = 0;
   c_coordRef.start = QrvCacheClock();
+  ++QrvCoordRefEmptyings;
 }
 
 int checkCoordRefCache(int32_t srid, TqCoordRef **out) {
@@ -201,6 +204,16 @@ int Get_Coordref(int32_t srid, TqCoordRef **out) {
   updateCoordRefCache(srid, reference);
   if (out != nullptr) *out = reference;
   return 0;
+}
+
+TqCoordRef *Get_CoordrefKeep(CoordRefKept *kept, int32_t srid, uint32_t transaction) {
+  kept->reference = nullptr;
+  TqCoordRef *reference = nullptr;
+  Get_Coordref(srid, &reference);
+  // Counted after the lookup, which may have emptied a full cache before entering the srid.
+  if (transaction != 0) /* a local transaction */
+    *kept = CoordRefKept{reference, srid, QrvCoordRefEmptyings, transaction};
+  return reference;
 }
 
 int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info) {

@@ -19,11 +19,39 @@ extern "C" {
  * failure is raised. The reference stays valid until the end of the current transaction even
  * when the cache is emptied meanwhile. */
 int Get_Coordref(int32_t srid, TqCoordRef **out);
+/* A reference a call site keeps for its srid between calls: handed out again while the cache
+ * has not been emptied since and the transaction is the same, else looked up afresh. All zero
+ * keeps nothing. */
+typedef struct CoordRefKept {
+  TqCoordRef *reference;
+  int32_t srid;
+  uint32_t generation;  /* emptyings of c_coordRef when it was looked up */
+  uint32_t transaction; /* the local transaction it was looked up in */
+} CoordRefKept;
+
+/* Emptyings of c_coordRef so far: a reference kept under an older count may have been retired. */
+extern uint32_t QrvCoordRefEmptyings;
+
+/* The srid's reference (as Get_Coordref gives it) looked up and kept for the local transaction
+ * (0 for none, which keeps nothing); failures are raised, kept then keeps nothing. The lookup
+ * applies the lifetime expiry, so that happens at least once a transaction. */
+TqCoordRef *Get_CoordrefKeep(CoordRefKept *kept, int32_t srid, uint32_t transaction);
+
+/* The same through the reference kept, when it still holds. */
+static inline TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid,
+                                           uint32_t transaction) {
+  if (kept->reference != NULL && kept->srid == srid &&
+      kept->generation == QrvCoordRefEmptyings && kept->transaction == transaction &&
+      transaction != 0)
+    return kept->reference;
+  return Get_CoordrefKeep(kept, srid, transaction);
+}
+
 /* 1 and the entry's reference on a hit, else 0 (applies the expiry first). */
 int checkCoordRefCache(int32_t srid, TqCoordRef **out);
 /* Enters the reference for the srid; the cache takes it over (emptying a full cache first). */
 void updateCoordRefCache(int32_t srid, TqCoordRef *reference);
-/* Empties c_coordRef. */
+/* Empties c_coordRef (and counts one more emptying, which ends every kept reference). */
 void initCoordRefCache(void);
 
 /* 1 and the entry's coordinate system on a hit, else 0 (applies the expiry first). */

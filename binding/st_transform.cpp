@@ -592,6 +592,7 @@ struct TransformSite {
   GeogcsPlan plan{};
   PreparedPair pair{};
   TqPointGrid grid;  // the axes of the target's grid for moved x/y points
+  CoordRefKept target_ref{};  // the target's reference moved x/y points are written on
   // The reference moved shapes are built on (S_output_ref), whatever the pair; released with the
   // site's memory.
   TqCoordRef *output = nullptr;
@@ -661,8 +662,7 @@ void S_site_move_point(TransformSite *site, double point[2]) {
 int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint &xy,
                        st_geometry_datum **out) {
   if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return 0;
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(target, &ref);
+  const TqCoordRef *ref = Get_CoordrefKept(&site->target_ref, target, site->transaction);
   if (ref == nullptr) return 0;
   return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
 }
@@ -681,7 +681,7 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
     S_site_move_point(site, point);
     int has_z = 0;
     int has_m = 0;
-    check_coord_dims(g, &has_z, &has_m);
+    st_coord_dims(g, &has_z, &has_m);
     /* A moved x/y point is written straight from its grid point; one that is not finite or off
      * the target's grid takes the general road, which reports it. */
     int direct = 0;

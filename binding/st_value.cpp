@@ -1093,16 +1093,7 @@ int get_compressed_buffer_size(const st_geometry_datum *value) {
 }
 
 void check_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m) {
-  *has_z = 0;
-  *has_m = 0;
-  if (value->block_length / 4 < 4 + KRS_HEADER_SIZE ||
-      st_geometry_size(value) < ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE)
-    return;
-  int32_t content = 0;
-  const uint8_t *p = st_geometry_data(value) + 5;
-  if (KRS_decode_varLONG_bounded(p, &content, p + 1) == nullptr) return;
-  *has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
-  *has_m = (content & KRS_CONTENT_M) ? 1 : 0;
+  st_coord_dims(value, has_z, has_m);
 }
 
 int check_z(const TqShape *shape) {

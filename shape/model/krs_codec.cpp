@@ -75,6 +75,13 @@ constexpr auto kContinued = [] {
   return t;
 }();
 
+// The 7-bit groups of high (below 2^49) one a byte, the lowest first, in three steps.
+inline uint64_t S_spread_groups(uint64_t high) {
+  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
+  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
+  return ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+}
+
 // S_encode_var of a varINT64 for a writer with ten bytes of room at cursor (the longest form):
 // a form of at most eight bytes (magnitudes below 2^55) is built in one word, its 7-bit groups
 // spread to bytes in three steps, and stored at once; the bytes past the form's end that the
@@ -84,15 +91,25 @@ inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
   const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
   const uint64_t high = mag >> 6;
-  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
-  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
-  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  const uint64_t rest = S_spread_groups(high);
   // Bytes after the first: one per 7 bits of high (below 2^49, so at most 7); all but the last
   // carry the continuation bit.
   const int more = kMoreBytes[high == 0 ? 0 : 64 - __builtin_clzll(high)];
   const uint64_t continued = kContinued[more];
   const uint64_t first = (mag & 0x3f) | (value < 0 ? 0x40 : 0) | (more > 0 ? 0x80 : 0);
   const uint64_t word = first | ((rest | continued) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
+// S_encode_int64_roomy of a value on the grid (0 to 2^53) on a little-endian host: no sign,
+// and always the one word.
+inline uint8_t *S_encode_grid_roomy(uint64_t value, uint8_t *cursor) {
+  const uint64_t high = value >> 6;
+  const uint64_t rest = S_spread_groups(high);
+  const int more = high == 0 ? 0 : kMoreBytes[64 - __builtin_clzll(high)];
+  const uint64_t first = (value & 0x3f) | (high != 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | kContinued[more]) << 8);
   std::memcpy(cursor, &word, sizeof word);
   return cursor + 1 + more;
 }
@@ -1055,10 +1072,19 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
       room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
       !S_InGrid(point->y))
     return KRS_ERR_FAILED;
-  uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
-  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
   /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
    * precision, no z, m, annotation or shape flags. */
+  if constexpr (std::endian::native == std::endian::little) {
+    uint8_t *w = S_encode_grid_roomy(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
+    w = S_encode_grid_roomy(static_cast<uint64_t>(point->y), w);
+    const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
+    const uint64_t word = static_cast<uint64_t>(payload) | (uint64_t{1} << 32);
+    static_assert(sizeof word == KRS_HEADER_SIZE, "the header is one word");
+    std::memcpy(buffer, &word, sizeof word);
+    return payload + KRS_HEADER_SIZE;
+  }
+  uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
+  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
   const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
   std::memcpy(buffer, header, sizeof header);
   return payload + KRS_HEADER_SIZE;
