@@ -6,7 +6,9 @@
 -- and several parts, clockwise and counter-clockwise, in both hemispheres,
 -- over the 180th meridian, near and round a pole, long thin slivers; lines
 -- from metres to thousands of kilometres and multilines; and pairs of every
--- kind for distances, apart, touching and overlapping. Besides WGS 84 the
+-- kind for distances, apart, touching and overlapping, points beside the
+-- middle of long segments, and written pairs at the poles, on the equator
+-- and over the 180th meridian. Besides WGS 84 the
 -- values lie on NAD83 (GRS 1980), ED50 (International 1924), NAD27 (Clarke
 -- 1866), OSGB 1936 (Airy 1830) and Tokyo (Bessel 1841). PostGIS reads each
 -- shape from this extension's WKB, so both measure the same coordinates.
@@ -176,18 +178,6 @@ SELECT format('%s on %s', c.name, e), e, c.wkt
   FROM cases AS c, unnest(ARRAY[4269, 4230, 4267, 4277, 4301]) AS e
  WHERE c.epsg = 4326 AND mix(hashtext(c.name) & 1048575, e) % 12 = 0;
 
--- The stored value, or null when the text is refused.
-CREATE FUNCTION stored(wkt text, srid int) RETURNS ST_Geometry LANGUAGE plpgsql AS $$
-BEGIN
-  RETURN ST_Geometry_WKT(wkt, srid);
-EXCEPTION WHEN others THEN
-  RETURN NULL;
-END $$;
-CREATE TABLE values_ AS
-SELECT c.name, c.epsg, c.wkt, g,
-       pgis.ST_SetSRID(pgis.ST_GeomFromWKB(ST_AsBinary(g)), c.epsg)::pgis.geography AS p
-  FROM cases AS c JOIN systems USING (epsg), LATERAL stored(c.wkt, systems.srid) AS g;
-
 -- Pairs for distances, each of one system: point and point over the whole
 -- globe (every fourth a few kilometres apart, every tenth nearly antipodal);
 -- a point near a line, two lines near each other, a point in or near an
@@ -226,6 +216,51 @@ SELECT format('area-area %s', s), 4326,
                                    3 + (mix(s, 9) % 10)::int, s % 3 = 0))
   FROM (SELECT s, u(s, 1, -150, 150) AS x, u(s, 2, -70, 70) AS y, 10 ^ u(s, 3, -4, 1.2) AS r
           FROM generate_series(13001, 13150) AS s) AS g;
+-- A point beside the middle of a long segment (5 to 60 degrees), up to 15
+-- degrees off it, on either side: the closest point lies well inside the
+-- segment.
+INSERT INTO pairs
+SELECT format('point-middle %s', s), 4326, format('LINESTRING (%s, %s)', xy(x0, y0), xy(x1, y1)),
+       format('POINT (%s)', xy((x0 + x1) / 2 + o * sin(t) * k, (y0 + y1) / 2 - o * cos(t) * k))
+  FROM (SELECT s, x0, y0, x0 + len * cos(t) AS x1, greatest(-85, least(85, y0 + len * sin(t))) AS y1, t,
+               u(s, 5, 0.5, 15) AS o, u(s, 6, -0.3, 0.3) AS k0,
+               CASE WHEN s % 2 = 0 THEN 1 ELSE -1 END AS k
+          FROM (SELECT s, u(s, 1, -180, 180) AS x0, u(s, 2, -60, 60) AS y0, u(s, 3, 5, 60) AS len,
+                       u(s, 4, 0, 2 * pi()) AS t
+                  FROM generate_series(15001, 15100) AS s) AS g0) AS g;
+-- Written pairs: points at the poles, antipodal on the equator and across
+-- it, on one meridian and over a pole; segments along the equator, along a
+-- meridian and up to a pole; crossing lines, also over the 180th meridian;
+-- a point on a line's vertex; a line and a point either side of the
+-- meridian.
+INSERT INTO pairs VALUES
+  ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
+  ('pole to point', 4326, 'POINT (10 90)', 'POINT (-120 -33.5)'),
+  ('equator antipodes', 4326, 'POINT (10 0)', 'POINT (-170 0)'),
+  ('symmetric about the equator', 4326, 'POINT (10 20)', 'POINT (-165 -20)'),
+  ('one meridian', 4326, 'POINT (10 20)', 'POINT (10 -70)'),
+  ('over a pole', 4326, 'POINT (10 80)', 'POINT (-170 70)'),
+  ('same point', 4326, 'POINT (10 20)', 'POINT (10 20)'),
+  ('along the equator', 4326, 'POINT (0 0)', 'POINT (179 0)'),
+  ('segment over a pole', 4326, 'LINESTRING (0 80, 180 80)', 'POINT (90 89)'),
+  ('segment on the equator', 4326, 'LINESTRING (0 0, 100 0)', 'POINT (50 1)'),
+  ('segment on a meridian', 4326, 'LINESTRING (30 -40, 30 40)', 'POINT (31 0)'),
+  ('segment to a pole', 4326, 'LINESTRING (30 0, 30 90)', 'POINT (40 60)'),
+  ('segment from a pole', 4326, 'LINESTRING (-20 -90, -20 -10)', 'POINT (-35 -50)'),
+  ('long segment south', 4326, 'LINESTRING (100 -60, 160 -20)', 'POINT (140 -50)'),
+  ('lines crossing', 4326, 'LINESTRING (0 0, 10 10)', 'LINESTRING (0 10, 10 0)'),
+  ('lines crossing the meridian', 4326, 'LINESTRING (179 -1, -179 1)', 'LINESTRING (179 1, -179 -1)'),
+  ('point on a vertex', 4326, 'LINESTRING (0 0, 10 10)', 'POINT (0 0)'),
+  ('point over the meridian', 4326, 'LINESTRING (179.5 10, 179.9 10.2)', 'POINT (-179.8 10.1)'),
+  ('area with a pole vertex', 4326, 'POLYGON ((0 90, 0 60, 30 60.5, 0 90))', 'POINT (15 70)'),
+  ('across: point inside east', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (179.5 0)'),
+  ('across: point inside west', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (-179.5 0)'),
+  ('across: point far away', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (0 0)'),
+  ('across: area inside', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))',
+   'POLYGON ((179.5 -0.5, 179.6 -0.5, 179.6 -0.4, 179.5 -0.5))'),
+  ('cap: the pole', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (0 90)'),
+  ('cap: point inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (50 89)'),
+  ('cap: line inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'LINESTRING (50 89, 60 89.5)');
 -- Touching pairs: a point on a vertex of a line or an area, a line from a
 -- vertex of an area outward, two areas sharing a vertex (the second turned
 -- half round about it); and a copy of some pairs on the other ellipsoids.
@@ -345,6 +380,13 @@ INSERT INTO accepted VALUES
    'stops when the distance changes by less than 1e-4 of itself and may stay up to 1e-6 '
    'relative above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
    '<= 1e-6 theirs + f L^2 / (4 a), plus 1e-6 m'),
+  ('inside read in the plane',
+   'with a linear unit the distance measures geodesics, but reads a point inside an area, and '
+   'two segments crossing, in the plane of longitude and latitude: an area whose ring crosses '
+   'the 180th meridian (a short edge over it is a long one in the plane) or winds round a pole '
+   'bounds there another region than its area measures (a known fault: points inside are '
+   'measured to the boundary, points far outside are at 0); only the written cases across '
+   'the meridian and of a cap are such'),
   ('nearly antipodal points',
    'within 0.75 degrees of antipodal (longitudes 180 degrees apart, latitudes opposite) the '
    'inverse problem here runs Vincenty''s iteration, which does not settle there and ends in '
@@ -361,6 +403,8 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
       THEN 'closest point on a sphere'
     WHEN d.what = 'distance' AND d.lon_off <= 0.75 AND d.lat_off <= 0.75
       THEN 'nearly antipodal points'
+    WHEN d.what = 'distance' AND (d.name LIKE 'across: %' OR d.name LIKE 'cap: %')
+      THEN 'inside read in the plane'
   END
 $$;
 
@@ -372,5 +416,10 @@ SELECT k.rule, count(*) AS differences, k.reason
 SELECT name, what, ours, theirs FROM differences AS d
  WHERE accepted_rule(d) IS NULL
  ORDER BY name, what;
+-- The written pairs, in metres: closed forms at the poles and on the
+-- equator agree; a point beside a segment to or from a pole finds its foot;
+-- the areas across the meridian and round a pole show the plane's reading.
+SELECT name, round(ours::numeric, 1) AS ours, round(theirs::numeric, 1) AS theirs
+  FROM distances WHERE name NOT SIMILAR TO '%[0-9]' ORDER BY name;
 RESET search_path;
 DROP SCHEMA geodiff CASCADE;
