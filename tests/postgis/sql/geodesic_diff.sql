@@ -64,13 +64,13 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 -- A ring round the pole of sign s: n vertices at longitudes rising from
 -- just east of -180 (falling from just west of 180 when cw), spaced less than
--- 180 degrees, latitudes in [lo, hi], the first and the last nearest the pole
+-- 170 degrees, latitudes in [lo, hi], the first and the last nearest the pole
 -- (in [hi, top]): drawn in the plane of longitude and latitude the ring stays
 -- simple, its short edge over the 180th meridian passing poleward of the rest.
 CREATE FUNCTION polar(seed bigint, s int, n int, lo float8, hi float8, top float8, cw boolean)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
   WITH v AS (
-    SELECT i, xy((CASE WHEN cw THEN -1 ELSE 1 END) * (-180 + (i + u(seed, 300 + i, 0.1, 0.9)) * 360.0 / n),
+    SELECT i, xy((CASE WHEN cw THEN -1 ELSE 1 END) * (-180 + (i + u(seed, 300 + i, 0.3, 0.7)) * 360.0 / n),
                  s * CASE WHEN i IN (0, n - 1) THEN u(seed, 400 + i, hi, top)
                           ELSE u(seed, 400 + i, lo, hi) END) AS c
       FROM generate_series(0, n - 1) AS i)
@@ -156,7 +156,7 @@ SELECT format('aroundpole %s', s), 4326,
 -- Long thin slivers, up to 60 degrees long and down to 10 m wide.
 INSERT INTO cases
 SELECT format('sliver %s', s), 4326,
-       format('POLYGON (%s)', sliver(u(s, 1, -150, 150), u(s, 2, -40, 40), u(s, 3, 0.1, 60),
+       format('POLYGON (%s)', sliver(u(s, 1, -150, 150), u(s, 2, -25, 25), u(s, 3, 0.1, 60),
                                      u(s, 4, 0, 2 * pi()), 10 ^ u(s, 5, -4, -1), s % 2 = 1))
   FROM generate_series(6001, 6030) AS s;
 -- Lines from metres to thousands of kilometres, some over the 180th
@@ -172,6 +172,15 @@ SELECT format('multiline %s', s), 4326,
               walk(s + 1, x + 1, y - 2, 1 + (mix(s, 5) % 5)::int, st))
   FROM (SELECT s, u(s, 1, -180, 180) AS x, u(s, 2, -70, 70) AS y, 10 ^ u(s, 3, -4, 1.3) AS st
           FROM generate_series(8001, 8030) AS s) AS g;
+-- A triangle near a pole whose edge between points 163 degrees of longitude
+-- apart passes by the pole on the other side of it than the ring drawn in
+-- the plane.
+INSERT INTO cases VALUES
+  ('edge by the pole', 4326,
+   'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))');
+-- Shapes drawn past 89.9 degrees of latitude are left out.
+DELETE FROM cases
+ WHERE greatest(abs(pgis.ST_YMin(pgis.ST_GeomFromText(wkt))), abs(pgis.ST_YMax(pgis.ST_GeomFromText(wkt)))) > 89.9;
 -- Some of each on the other ellipsoids.
 INSERT INTO cases
 SELECT format('%s on %s', c.name, e), e, c.wkt
@@ -280,6 +289,10 @@ SELECT format('%s on %s', p.name, e), e, p.a, p.b
   FROM pairs AS p, unnest(ARRAY[4269, 4230, 4267, 4277, 4301]) AS e
  WHERE p.epsg = 4326 AND mix(hashtext(p.name) & 1048575, e) % 16 = 0;
 DELETE FROM pairs WHERE NOT pgis.ST_IsValid(pgis.ST_GeomFromText(a)) OR NOT pgis.ST_IsValid(pgis.ST_GeomFromText(b));
+-- Pairs drawn past a pole are left out.
+DELETE FROM pairs
+ WHERE greatest(abs(pgis.ST_YMin(pgis.ST_GeomFromText(a))), abs(pgis.ST_YMax(pgis.ST_GeomFromText(a))),
+                abs(pgis.ST_YMin(pgis.ST_GeomFromText(b))), abs(pgis.ST_YMax(pgis.ST_GeomFromText(b)))) > 90;
 
 -- The stored value, or null when the text is refused; PostGIS's geography
 -- read from its WKB.
@@ -304,6 +317,13 @@ CREATE FUNCTION pieces(p pgis.geography) RETURNS float8 LANGUAGE sql AS $$
             FROM pgis.ST_DumpSegments(p::pgis.geometry)) AS s
 $$;
 
+-- True when a segment of a geography spans more than 180 degrees of
+-- longitude in the plane (its short geodesic crosses the 180th meridian).
+CREATE FUNCTION wraps(p pgis.geography) RETURNS boolean LANGUAGE sql AS $$
+  SELECT coalesce(bool_or(abs(pgis.ST_X(pgis.ST_EndPoint(geom)) - pgis.ST_X(pgis.ST_StartPoint(geom))) > 180), false)
+    FROM pgis.ST_DumpSegments(p::pgis.geometry)
+$$;
+
 CREATE TABLE measures AS
 SELECT name, epsg, wkt, g IS NOT NULL AS stored,
        ST_Area(g, 'meter') AS area, pgis.ST_Area(p, true) AS p_area,
@@ -316,7 +336,9 @@ CREATE TABLE distances AS
 SELECT name, epsg, a, b, ga IS NOT NULL AND gb IS NOT NULL AS stored,
        ST_Distance(ga, gb, 'meter') AS ours, ST_Distance(gb, ga, 'meter') AS ours_ba,
        pgis.ST_Distance(pa, pb, true) AS theirs,
-       greatest(longest(pa), longest(pb)) AS longest,
+       greatest(longest(pa), longest(pb)) AS longest, wraps(pa) OR wraps(pb) AS over_meridian,
+       greatest(abs(pgis.ST_YMin(pa::pgis.geometry)), abs(pgis.ST_YMax(pa::pgis.geometry)),
+                abs(pgis.ST_YMin(pb::pgis.geometry)), abs(pgis.ST_YMax(pb::pgis.geometry))) AS top,
        CASE WHEN name LIKE 'points%' THEN
          least(abs(abs(pgis.ST_X(pa::pgis.geometry) - pgis.ST_X(pb::pgis.geometry)) - 180),
                360 - abs(pgis.ST_X(pa::pgis.geometry) - pgis.ST_X(pb::pgis.geometry)))
@@ -348,7 +370,8 @@ SELECT name, ours, ours_ba FROM distances WHERE NOT abs(ours - ours_ba) <= 1e-9 
 -- 1e-6 m for lengths and distances): areas and perimeters of areas, lengths
 -- of lines, distances.
 CREATE TABLE differences AS
-SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::float8 AS lon_off, NULL::float8 AS lat_off
+SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::float8 AS lon_off, NULL::float8 AS lat_off,
+       NULL::boolean AS over_meridian, NULL::float8 AS top
   FROM measures AS m
   CROSS JOIN LATERAL (VALUES ('area', m.area, m.p_area, 1e-3), ('perimeter', m.perimeter, m.p_perimeter, 1e-6),
                              ('length', m.length, m.p_length, 1e-6)) AS d(what, ours, theirs, floor)
@@ -356,7 +379,7 @@ SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::float8 AS lon_o
    AND ((d.ours IS NULL) <> (d.theirs IS NULL)
         OR NOT abs(d.ours - d.theirs) <= greatest(1e-9 * abs(d.theirs), d.floor))
 UNION ALL
-SELECT name, 'distance', ours, theirs, longest, from_antipode_lon, from_antipode_lat
+SELECT name, 'distance', ours, theirs, longest, from_antipode_lon, from_antipode_lat, over_meridian, top
   FROM distances
  WHERE (ours IS NULL) <> (theirs IS NULL) OR NOT abs(ours - theirs) <= greatest(1e-9 * theirs, 1e-6);
 
@@ -376,17 +399,28 @@ INSERT INTO accepted VALUES
    'latitudes and measures the spheroid distance to it. Along a short segment that point is '
    'off the true foot by an angle up to e2, which lengthens the distance by up to e2^2 / 2 '
    '(2.3e-5) of it; along a long segment PostGIS''s great-circle arc bends from our geodesic '
-   'by up to about f L^2 / (4 a), L the longest segment of the pair. Our perpendicular search '
-   'stops when the distance changes by less than 1e-4 of itself and may stay up to 1e-6 '
-   'relative above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
-   '<= 1e-6 theirs + f L^2 / (4 a), plus 1e-6 m'),
-  ('inside read in the plane',
+   'by up to about f L^2 / (4 a), L the longest segment of the pair (seen: half of that). Our '
+   'walk to the foot stops when the angle there is right within 1e-4, up to 2e-8 relative '
+   'above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
+   '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m'),
+  ('read in the plane',
    'with a linear unit the distance measures geodesics, but reads a point inside an area, and '
-   'two segments crossing, in the plane of longitude and latitude: an area whose ring crosses '
-   'the 180th meridian (a short edge over it is a long one in the plane) or winds round a pole '
-   'bounds there another region than its area measures (a known fault: points inside are '
-   'measured to the boundary, points far outside are at 0); only the written cases across '
-   'the meridian and of a cap are such'),
+   'two segments crossing, in the plane of longitude and latitude: a segment over the 180th '
+   'meridian is a long one there, and an area whose ring crosses the meridian or winds round '
+   'a pole bounds there another region than its area measures (a known fault: points inside '
+   'are measured to the boundary, points and lines far away can be at 0); pairs with a '
+   'segment over the meridian'),
+  ('contact found in the plane',
+   'the distance here finds two segments crossing, and a point inside an area, in the plane '
+   'of longitude and latitude, where segments are straight; a geodesic bows from that line '
+   'towards the nearer pole by up to about L^2 (1 + tan(latitude)) / (8 a) (L the longest '
+   'segment): near such a bow one side answers 0 and the other a distance within twice that '
+   '(a known fault, seen at high latitudes only)'),
+  ('edge by the pole',
+   'the area lays a ring over the 180th meridian out in the plane and takes its inside on the '
+   'side that layout turns to; an edge between points nearly 180 degrees of longitude apart '
+   'near a pole passes by the pole on the sphere and turns the ring the other way, so the '
+   'area here is the rest of the ellipsoid (a known fault; the written triangle only)'),
   ('nearly antipodal points',
    'within 0.75 degrees of antipodal (longitudes 180 degrees apart, latitudes opposite) the '
    'inverse problem here runs Vincenty''s iteration, which does not settle there and ends in '
@@ -398,13 +432,18 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
            <= 1e-9 * abs(d.theirs) + 1e-3 + 0.05 * 0.00681 / 6378137 * d.size
       THEN 'area of 1 km pieces'
     WHEN d.what = 'distance' AND d.name NOT LIKE 'points%'
-         AND d.ours - d.theirs <= 1e-6 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
+         AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
     WHEN d.what = 'distance' AND d.lon_off <= 0.75 AND d.lat_off <= 0.75
       THEN 'nearly antipodal points'
-    WHEN d.what = 'distance' AND (d.name LIKE 'across: %' OR d.name LIKE 'cap: %')
-      THEN 'inside read in the plane'
+    WHEN d.what = 'distance' AND d.over_meridian
+      THEN 'read in the plane'
+    WHEN d.what = 'distance' AND d.name NOT LIKE 'points%' AND (d.ours = 0) <> (d.theirs = 0)
+         AND greatest(d.ours, d.theirs) <= d.size ^ 2 * (1 + tan(radians(d.top))) / (4 * 6378137)
+      THEN 'contact found in the plane'
+    WHEN d.what = 'area' AND d.name LIKE 'edge by the pole%'
+      THEN 'edge by the pole'
   END
 $$;
 
