@@ -237,13 +237,15 @@ SELECT format('point-middle %s', s), 4326, format('LINESTRING (%s, %s)', xy(x0, 
           FROM (SELECT s, u(s, 1, -180, 180) AS x0, u(s, 2, -60, 60) AS y0, u(s, 3, 5, 60) AS len,
                        u(s, 4, 0, 2 * pi()) AS t
                   FROM generate_series(15001, 15100) AS s) AS g0) AS g;
--- Written pairs: points at the poles, antipodal on the equator and across
--- it, on one meridian and over a pole; segments along the equator, along a
+-- Written pairs: points at the poles, nearly antipodal, antipodal on the
+-- equator and across it, on one meridian and over a pole; segments along the equator, along a
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
 -- a point on a line's vertex; a line and a point either side of the
 -- meridian.
 INSERT INTO pairs VALUES
   ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
+  ('nearly antipodal', 4326, 'POINT (-24.1831685 -17.6442453)', 'POINT (156.3690258 17.8118107)'),
+  ('nearly antipodal, other side', 4326, 'POINT (85.5 41.5)', 'POINT (-94.945 -41.635)'),
   ('pole to point', 4326, 'POINT (10 90)', 'POINT (-120 -33.5)'),
   ('equator antipodes', 4326, 'POINT (10 0)', 'POINT (-170 0)'),
   ('symmetric about the equator', 4326, 'POINT (10 20)', 'POINT (-165 -20)'),
@@ -338,13 +340,7 @@ SELECT name, epsg, a, b, ga IS NOT NULL AND gb IS NOT NULL AS stored,
        pgis.ST_Distance(pa, pb, true) AS theirs,
        greatest(longest(pa), longest(pb)) AS longest, wraps(pa) OR wraps(pb) AS over_meridian,
        greatest(abs(pgis.ST_YMin(pa::pgis.geometry)), abs(pgis.ST_YMax(pa::pgis.geometry)),
-                abs(pgis.ST_YMin(pb::pgis.geometry)), abs(pgis.ST_YMax(pb::pgis.geometry))) AS top,
-       CASE WHEN name LIKE 'points%' THEN
-         least(abs(abs(pgis.ST_X(pa::pgis.geometry) - pgis.ST_X(pb::pgis.geometry)) - 180),
-               360 - abs(pgis.ST_X(pa::pgis.geometry) - pgis.ST_X(pb::pgis.geometry)))
-       END AS from_antipode_lon,
-       CASE WHEN name LIKE 'points%' THEN abs(pgis.ST_Y(pa::pgis.geometry) + pgis.ST_Y(pb::pgis.geometry)) END
-         AS from_antipode_lat
+                abs(pgis.ST_YMin(pb::pgis.geometry)), abs(pgis.ST_YMax(pb::pgis.geometry))) AS top
   FROM (SELECT p.*, ga, gb, geog(ga, p.epsg) AS pa, geog(gb, p.epsg) AS pb
           FROM pairs AS p JOIN systems USING (epsg),
                LATERAL stored(p.a, systems.srid) AS ga, LATERAL stored(p.b, systems.srid) AS gb) AS v;
@@ -370,8 +366,8 @@ SELECT name, ours, ours_ba FROM distances WHERE NOT abs(ours - ours_ba) <= 1e-9 
 -- 1e-6 m for lengths and distances): areas and perimeters of areas, lengths
 -- of lines, distances.
 CREATE TABLE differences AS
-SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::float8 AS lon_off, NULL::float8 AS lat_off,
-       NULL::boolean AS over_meridian, NULL::float8 AS top
+SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::boolean AS over_meridian,
+       NULL::float8 AS top
   FROM measures AS m
   CROSS JOIN LATERAL (VALUES ('area', m.area, m.p_area, 1e-3), ('perimeter', m.perimeter, m.p_perimeter, 1e-6),
                              ('length', m.length, m.p_length, 1e-6)) AS d(what, ours, theirs, floor)
@@ -379,7 +375,7 @@ SELECT m.name, d.what, d.ours, d.theirs, m.pieces AS size, NULL::float8 AS lon_o
    AND ((d.ours IS NULL) <> (d.theirs IS NULL)
         OR NOT abs(d.ours - d.theirs) <= greatest(1e-9 * abs(d.theirs), d.floor))
 UNION ALL
-SELECT name, 'distance', ours, theirs, longest, from_antipode_lon, from_antipode_lat, over_meridian, top
+SELECT name, 'distance', ours, theirs, longest, over_meridian, top
   FROM distances
  WHERE (ours IS NULL) <> (theirs IS NULL) OR NOT abs(ours - theirs) <= greatest(1e-9 * theirs, 1e-6);
 
@@ -420,12 +416,7 @@ INSERT INTO accepted VALUES
    'the area lays a ring over the 180th meridian out in the plane and takes its inside on the '
    'side that layout turns to; an edge between points nearly 180 degrees of longitude apart '
    'near a pole passes by the pole on the sphere and turns the ring the other way, so the '
-   'area here is the rest of the ellipsoid (a known fault; the written triangle only)'),
-  ('nearly antipodal points',
-   'within 0.75 degrees of antipodal (longitudes 180 degrees apart, latitudes opposite) the '
-   'inverse problem here runs Vincenty''s iteration, which does not settle there and ends in '
-   'his antipodal method or after its pass limit: the distance can be off by tens of '
-   'kilometres (a known fault); PostGIS solves it exactly');
+   'area here is the rest of the ellipsoid (a known fault; the written triangle only)');
 CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
   SELECT CASE
     WHEN d.what = 'area' AND abs(d.ours - d.theirs)
@@ -435,8 +426,6 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
          AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
-    WHEN d.what = 'distance' AND d.lon_off <= 0.75 AND d.lat_off <= 0.75
-      THEN 'nearly antipodal points'
     WHEN d.what = 'distance' AND d.over_meridian
       THEN 'read in the plane'
     WHEN d.what = 'distance' AND d.name NOT LIKE 'points%' AND (d.ours = 0) <> (d.theirs = 0)
