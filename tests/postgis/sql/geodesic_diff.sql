@@ -6,9 +6,9 @@
 -- and several parts, clockwise and counter-clockwise, in both hemispheres,
 -- over the 180th meridian, near and round a pole, long thin slivers; lines
 -- from metres to thousands of kilometres and multilines; and pairs of every
--- kind for distances, apart, touching and overlapping, points beside the
--- middle of long segments, and written pairs at the poles, on the equator
--- and over the 180th meridian. Besides WGS 84 the
+-- kind for distances, apart, touching and overlapping, nearly antipodal
+-- points, points beside the middle of long segments, and written pairs at
+-- the poles, on the equator and over the 180th meridian. Besides WGS 84 the
 -- values lie on NAD83 (GRS 1980), ED50 (International 1924), NAD27 (Clarke
 -- 1866), OSGB 1936 (Airy 1830) and Tokyo (Bessel 1841). PostGIS reads each
 -- shape from this extension's WKB, so both measure the same coordinates.
