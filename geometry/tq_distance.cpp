@@ -208,7 +208,9 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
     double az_cp = 0, az_pc = 0, rest = 0, az_cb = 0, az_bc = 0;
     if (!S_Geodesic(w, c, p, &d, &az_cp, &az_pc) || !S_Geodesic(w, c, b0, &rest, &az_cb, &az_bc))
       return 0.0;
-    const double angle = S_Fold(az_cb - az_cp);
+    // The angle at C between the geodesic back towards A and Cp: beyond a right angle the foot
+    // lies between C and B.
+    const double angle = kPi - S_Fold(az_cb - az_cp);
     if (std::fabs(d - d_a) <= kAngleTolerance * d || std::fabs(d - d_b) <= kAngleTolerance * d ||
         S_NearRight(angle))
       break;

@@ -1,10 +1,14 @@
 // The geodesic, the shortest path on the ellipsoid of revolution: the inverse and direct problems
 // by Vincenty's formulas (Survey Review XXIII, 1975, with his 1975 method for nearly antipodal
-// points), densification of segments and trajectories, and the cutting of long trajectories.
+// points symmetric about the equator, and a bisection on the start azimuth for the other nearly
+// antipodal points), densification of segments and trajectories, and the cutting of long
+// trajectories.
 // Pole and meridian cases go to the great ellipse; extents and intersections are not here.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "coord/core/math/qo_ellipsoid.h"
 #include "coord/core/math/qo_ellint.h"
@@ -18,8 +22,9 @@ namespace {
 using qo_linetype_extent::kHalfPi;
 using qo_linetype_extent::kPi;
 // Passes of the ordinary inverse iteration; from the pass after kGeodesicEarlyPasses on, a
-// longitude leaving [-pi, pi] hands over to the antipodal method, which runs at most
-// kGeodesicAntipodalPasses passes.
+// longitude leaving [-pi, pi] hands over to the nearly antipodal solutions, as does an iteration
+// still moving after its last pass. Vincenty's antipodal method for pairs symmetric about the
+// equator runs at most kGeodesicAntipodalPasses passes.
 constexpr int kGeodesicMaxPasses = 5001;
 constexpr int kGeodesicEarlyPasses = 30;
 constexpr int kGeodesicAntipodalPasses = 71;
@@ -66,10 +71,6 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
          (c2sm + b / 4 *
                      (cos_s * (2 * c2sm * c2sm - 1) -
                       b / 6 * c2sm * (4 * sin_s * sin_s - 3) * (4 * c2sm * c2sm - 3)));
-}
-
-double clamp_unit(double x) {
-  return x < -1 ? -1 : (x > 1 ? 1 : x);
 }
 
 bool same_bits(double x, double y) {
@@ -170,6 +171,81 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
   }
 }
 
+// Nearly antipodal points, where Vincenty's iteration on the longitude does not settle: the
+// inverse problem solved by bisection on the start azimuth. The points are first put in the
+// order and hemisphere where the longitude reached along the geodesic grows with that azimuth
+// (the first point the farther from the equator, on its south side, the longitude difference
+// non-negative): leaving at azimuth alpha1 the geodesic meets the second point's reduced
+// latitude where it runs north again, and the longitude difference there, from the auxiliary
+// sphere and Vincenty's correction, rises from 0 (alpha1 = 0) to pi (alpha1 = pi). The length
+// follows from Vincenty's series, as in the ordinary case.
+void antipodal_solve(const Shape &g, double u1, double u2, double dlam, double *dist, double *az12,
+                     double *az21) {
+  const double f = g.f;
+  const bool swap = std::fabs(u1) < std::fabs(u2);
+  if (swap) std::swap(u1, u2);
+  const bool north = u1 > 0;
+  if (north) {
+    u1 = -u1;
+    u2 = -u2;
+  }
+  const bool west = (dlam < 0) != swap;
+  const double target = std::fabs(dlam);
+  const double sb1 = std::sin(u1), cb1 = std::cos(u1), sb2 = std::sin(u2), cb2 = std::cos(u2);
+  // The longitude difference reached from azimuth alpha1, with the arc, cos^2 of the azimuth
+  // at the equator, cos(2 sigma_m) and the forward azimuth at the second point.
+  double sigma = 0, cos2a = 0, c2sm = 0, alpha2 = 0;
+  auto reach = [&](double alpha1) {
+    const double sa1 = std::sin(alpha1), ca1 = std::cos(alpha1);
+    const double sa0 = sa1 * cb1;
+    cos2a = 1 - sa0 * sa0;
+    const double ca2cb2 =
+        std::sqrt(std::max(0.0, ca1 * ca1 * cb1 * cb1 + (cb2 - cb1) * (cb2 + cb1)));
+    const double s1 = std::atan2(sb1, ca1 * cb1), w1 = std::atan2(sa0 * sb1, ca1 * cb1);
+    const double s2 = std::atan2(sb2, ca2cb2), w2 = std::atan2(sa0 * sb2, ca2cb2);
+    sigma = std::atan2(std::max(0.0, std::sin(s2 - s1)), std::cos(s2 - s1));
+    const double omega = std::atan2(std::max(0.0, std::sin(w2 - w1)), std::cos(w2 - w1));
+    c2sm = std::cos(s1 + s2);
+    alpha2 = std::atan2(sa0, ca2cb2);
+    const double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
+    return omega -
+           (1 - c) * f * sa0 *
+               (sigma + c * std::sin(sigma) * (c2sm + c * std::cos(sigma) * (2 * c2sm * c2sm - 1)));
+  };
+  double lo = 0, hi = kPi;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = (lo + hi) / 2;
+    if (!(mid > lo && mid < hi)) break;
+    if (reach(mid) < target) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  const double alpha1 = (lo + hi) / 2;
+  reach(alpha1);
+  const double uu = g.ep2 * cos2a;
+  const double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
+  put(dist, g.b * big_a * (sigma - delta_sigma(big_b, std::sin(sigma), std::cos(sigma), c2sm)));
+  // Forward azimuths at both ends, back in the caller's order and hemisphere.
+  double f1 = alpha1, f2 = alpha2;
+  if (north) {
+    f1 = kPi - f1;
+    f2 = kPi - f2;
+  }
+  if (swap) {
+    const double t = f1;
+    f1 = f2 + kPi;
+    f2 = t + kPi;
+  }
+  if (west) {
+    f1 = -f1;
+    f2 = -f2;
+  }
+  put(az12, qo_delta(f1));
+  put(az21, qo_delta(f2 + kPi));
+}
+
 }  // namespace
 
 void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, double e2,
@@ -242,6 +318,11 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
     }
     cl = std::cos(next);
     sl = std::sin(next);
+    if (k == kGeodesicMaxPasses && !(next == lambda || qo_eq(lambda, next) || std::isnan(next))) {
+      // Still moving after every pass: nearly antipodal points.
+      antipodal = true;
+      break;
+    }
     if (k == kGeodesicMaxPasses || next == lambda || qo_eq(lambda, next) || std::isnan(next)) {
       break;
     }
@@ -257,7 +338,12 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
     return;
   }
 
-  // Vincenty's iteration on sin(alpha) for nearly antipodal points.
+  if (!symmetric) {
+    antipodal_solve(g, u1, u2, dlam, dist, az12, az21);
+    return;
+  }
+
+  // Vincenty's iteration on sin(alpha) for nearly antipodal points symmetric about the equator.
   cos_s = su1 * su2 - cu1 * cu2;
   sigma = std::acos(cos_s);
   sin_s = std::sin(sigma);
@@ -266,49 +352,23 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
   bool far = dlam >= 0 ? dlam > kHalfPi : dlam < -kHalfPi;
   for (int k = 0; k < kGeodesicAntipodalPasses; ++k) {
     double c2 = cos_a * cos_a;
-    double cc = clamp_unit(cos_s - 2 * su1 * su2 / c2);
-    double two_sm = std::acos(cc);
     double e1 = f * c2 * (1 + f + f * f);
     double e2_ = c2 * c2 * f * f * (1 + 2.25 * f);
     double e3 = f * f * f * c2 * c2 * c2;
     double dd = 1 - e1 / 4 + 3 * e2_ / 16 - 25 * e3 / 128;
-    if (symmetric) {
-      s = qo_delta(kPi - dlam) / (f * kPi * dd);
-    } else {
-      s = qo_delta(lambda - dlam) /
-          (f * (dd * sigma + (e1 / 4 - e2_ / 4 + 75 * e3 / 256) * sin_s * cc +
-                std::sin(2 * sigma) * (e2_ / 32 - 15 * e3 / 256) * std::cos(2 * two_sm) +
-                std::sin(3 * sigma) * (5 * e3 / 768) * std::cos(3 * two_sm)));
-    }
+    s = qo_delta(kPi - dlam) / (f * kPi * dd);
     double sin_l = s * sin_s / (cu1 * cu2);
     lambda = far ? (sin_l >= 0 ? kPi : -kPi) - std::asin(sin_l) : std::asin(sin_l);
     t = cu1 * su2 - su1 * cu2 * std::cos(lambda);
     double tt = cu2 * sin_l;
     sin_s = std::sqrt(tt * tt + t * t);
-    sigma = kPi - std::asin(std::fabs(sin_s));
-    cos_s = std::cos(sigma);
     cos_a = std::cos(std::asin(s));
     if (s == prev || qo_eq(prev, s)) break;
     prev = s;
   }
 
-  if (dist) {
-    double uu = g.ep2 * cos_a * cos_a;
-    double big_a = vincenty_a(uu);
-    if (symmetric) {
-      *dist = g.b * kPi * big_a;
-    } else {
-      double cc = clamp_unit(cos_s - 2 * su1 * su2 / (cos_a * cos_a));
-      double two_sm = std::acos(cc);
-      *dist =
-          g.b * (big_a * sigma +
-                 sin_s * uu * (35 * uu * uu * uu - 60 * uu * uu + 128 * uu - 512) / 2048 * cc +
-                 std::sin(2 * sigma) * uu * uu * (-35 * uu * uu + 48 * uu - 64) / 8192 *
-                     std::cos(2 * two_sm) +
-                 std::sin(3 * sigma) * uu * uu * uu * (5 * uu - 4) / 6144 * std::cos(3 * two_sm) -
-                 5 * uu * uu * uu * uu / 65536 * std::sin(4 * sigma) * std::cos(4 * two_sm));
-    }
-  }
+  // The length does not depend on the latitudes.
+  put(dist, g.b * kPi * vincenty_a(g.ep2 * cos_a * cos_a));
   if (!az12 && !az21) return;
 
   double f12, f21;
@@ -324,7 +384,7 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
     double back = std::sin(u2 - u1) - 2 * cu1 * su2 * sl2 * sl2;
     f21 = qo_delta(std::atan2(q2, back < 0 ? -c2 : c2) + kPi);
   }
-  if (symmetric && std::fabs(qo_delta(lon1 - lon2)) > kPi * (1 - f * std::cos(lat1))) {
+  if (std::fabs(qo_delta(lon1 - lon2)) > kPi * (1 - f * std::cos(lat1))) {
     // Far apart in longitude the start azimuth must lead into the second point's hemisphere.
     bool reflect = (lat1 > 0 && std::fabs(f12) < kHalfPi) || (lat1 < 0 && std::fabs(f12) > kHalfPi);
     if (reflect) f12 = f12 >= 0 ? kPi - f12 : -kPi - f12;

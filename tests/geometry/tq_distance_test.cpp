@@ -346,6 +346,45 @@ TEST(DistanceSpheroid, OnePointPairIsTheGeodesicTheSearchFinds) {
   }
 }
 
+// A point against one long geodesic segment whose closest point lies inside it: the search
+// walks towards the foot of the perpendicular and ends there. The lengths are the minimum over
+// the geodesic found by an independent exact solution (sampled and refined); a step the wrong
+// way ended far from the foot (the segment to the pole measured 3,347,893 m, the distance to its
+// end at the pole; the south Pacific one 3,769,312 m) or a few centimetres above it.
+TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
+  struct Case {
+    TqSimpleIntPoint a, b, p;
+    double expected;
+  };
+  const Case cases[] = {
+      {{30000000, 0}, {30000000, 90000000}, {40000000, 60000000}, 555871.2708275924},
+      {{-74375940, -32819350}, {-68865044, -32514811}, {-70778149, -33220287}, 63274.2951599742},
+      {{0, 0}, {20000000, 20000000}, {15000000, 5000000}, 817548.2156552662},
+      {{-10000000, 50000000}, {25000000, 55000000}, {5000000, 45000000}, 921116.7446506246},
+      {{10000000, 10000000}, {10010000, 10005000}, {10004000, 10006000}, 395.0155699551},
+      {{100000000, -60000000}, {160000000, -20000000}, {140000000, -50000000}, 466411.2046786074},
+      {{-170000000, 10000000}, {170000000, 12000000}, {-179000000, 20000000}, 982933.737168428},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a.x << " " << c.a.y << " " << c.b.x << " " << c.b.y
+                                      << " " << c.p.x << " " << c.p.y);
+    // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
+    auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+      for (TqSimpleIntPoint &q : points) q = {q.x + 400000000, q.y + 400000000};
+      return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+    };
+    auto line = at(TQ_ENTITY_LINE, {c.a, c.b});
+    auto point = at(TQ_ENTITY_POINT, {c.p});
+    double d = -1;
+    TqsProximityWork w = SpheroidWork();
+    ASSERT_EQ(TqsProximityMem(line.get(), point.get(), &d, 0, &w), 0);
+    // The walk stops when the angle at the foot is right within 1e-4.
+    EXPECT_NEAR(d, c.expected, 2e-8 * c.expected);
+    TqsFreeFeatureSpec(&w.first);
+    TqsFreeFeatureSpec(&w.second);
+  }
+}
+
 // A line type that answers no finite distance (here through a spheroid without a size) is a
 // numeric failure of the search, not a missing feature.
 TEST(DistanceSpheroid, NonFiniteDistanceIsAFailure) {

@@ -256,7 +256,7 @@ TEST(GeodesicBufferHardPlaces, DirectAndInverseKeepTheirBits) {
     printf("direct 0x%016llxull inverse 0x%016llxull\n", static_cast<unsigned long long>(direct),
            static_cast<unsigned long long>(inverse));
   EXPECT_EQ(direct, 0xb6fabfd8e458085cull) << std::hex << "0x" << direct;
-  EXPECT_EQ(inverse, 0x1fc7eac985948246ull) << std::hex << "0x" << inverse;
+  EXPECT_EQ(inverse, 0x535b69094f553069ull) << std::hex << "0x" << inverse;
 }
 
 }  // namespace

@@ -172,6 +172,47 @@ TEST(GeodesicInverse, EquatorAndNearlyAntipodal) {
   EXPECT_NEAR(s, 19980861.91, 0.01);
 }
 
+// Nearly antipodal pairs where the iteration on the longitude does not settle, neither symmetric
+// about the equator nor on one meridian: lengths and azimuths against an exact solution (to its
+// nanometre and 1e-9 degree). Before, the first, fourth and fifth ran the 5001 passes and kept
+// the last (46.5, 20.5 and 17.4 km short); the others left for the antipodal iteration on
+// sin(alpha), which stopped 1.4 to 6.4 m short.
+TEST(GeodesicInverse, NearlyAntipodalPairs) {
+  struct Pair {
+    double lon1, lat1, lon2, lat2, s, az1, az2;  // degrees, metres; az2 forward at the end
+  } cases[] = {
+      {-24.1831685, -17.6442453, 156.3690258, 17.8118107, 19964598.214856952, -42.75821174442337,
+       -137.19251544584020},
+      {137.5305081, 10.7495146, -42.4033869, -10.1990916, 19942840.555596355, -3.29807537472053,
+       -176.70774554078054},
+      {-71.6292299, 32.9575403, 108.5183436, -33.3521264, 19959129.423241954, -171.35737002417349,
+       -8.68171508176561},
+      {-103.35, -25.05, 77.1365, 24.7695, 19959298.955123089, -147.68500490193395,
+       -32.23318284776482},
+      {85.5, 41.5, -94.945, -41.635, 19976372.604284663, 139.72736762193011, 40.37386545953420},
+      {0, 0.5, 179.8, -0.7, 19979050.365832556, 165.67006509959117, 14.33046636953868},
+  };
+  for (const Pair &c : cases) {
+    SCOPED_TRACE(c.lon1);
+    for (bool reversed : {false, true}) {
+      double s = 0, a1 = 0, a2 = 0;
+      if (!reversed) {
+        qo_geodesic_distance(&s, &a1, &a2, kA, kE2, rad(c.lon1), rad(c.lat1), rad(c.lon2),
+                             rad(c.lat2));
+        EXPECT_LT(arcsec_diff(a1, rad(c.az1)), 1e-3);
+        EXPECT_LT(arcsec_diff(a2, rad(c.az2 + 180)), 1e-3);
+      } else {
+        qo_geodesic_distance(&s, &a1, &a2, kA, kE2, rad(c.lon2), rad(c.lat2), rad(c.lon1),
+                             rad(c.lat1));
+        EXPECT_LT(arcsec_diff(a1, rad(c.az2 + 180)), 1e-3);
+        EXPECT_LT(arcsec_diff(a2, rad(c.az1)), 1e-3);
+      }
+      // Vincenty's series hold the length to about 0.1 mm at any distance.
+      EXPECT_NEAR(s, c.s, 2e-4);
+    }
+  }
+}
+
 TEST(GeodesicInverse, SphereAndNullPointers) {
   double s = 0, a1 = 0, a2 = 0;
   qo_geodesic_distance(&s, &a1, &a2, kA, std::ldexp(1.0, -49), 0, 0, rad(1), rad(1));
