@@ -210,9 +210,7 @@ SELECT count(*) AS point_pairs,
 
 -- Point pairs generated over the whole globe, every fourth a few kilometres
 -- apart, in metres against PostGIS's distance of geographies: within 1e-9
--- relative. Pairs within 1000 km of antipodal are left out: there the two
--- inverse methods (Vincenty's iteration and its antipodal variant here, the
--- series of GeographicLib in PostGIS) part by more than that.
+-- relative, nearly antipodal pairs included.
 SELECT count(*) AS generated_pairs,
        count(*) FILTER (WHERE NOT abs(ours - theirs) <= greatest(1e-9 * theirs, 1e-6)) AS differing
   FROM (SELECT ST_Distance(ST_Geometry_WKT(a, 4326), ST_Geometry_WKT(b, 4326), 'meter') AS ours,
@@ -231,5 +229,4 @@ SELECT count(*) AS generated_pairs,
                                  ELSE round((180 * u4 - 90)::numeric, 6) END AS y2
                           FROM (SELECT i, (i * 0.6180339887) % 1 AS u1, (i * 0.7548776662) % 1 AS u2,
                                        (i * 0.5698402910) % 1 AS u3, (i * 0.8191725134) % 1 AS u4
-                                  FROM generate_series(1, 2000) i) r) c) p) d
- WHERE theirs < 19000000;
+                                  FROM generate_series(1, 2000) i) r) c) p) d;
