@@ -551,9 +551,7 @@ bool S_StraightCase(const TqsProximityWork &w, const TqsFeatureSpec &spec, const
          (point.entity & 0xff) == TQ_ENTITY_POINT;
 }
 
-void S_LineAndPoint(TqsProximityWork *w, const TqShape &line, const Point &p, double *m) {
-  const Point *pts = line.points;
-  const int32_t n = line.num_points;
+void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Point &p, double *m) {
   if (S_Stopped(w, n)) {
     *m = 0.0;
     return;
@@ -600,7 +598,7 @@ bool S_ProximityLinePoint(const TqShape *line, const TqShape *point, double *dis
   }
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, *line, point->points[0], &m);
+  S_LineAndPoint(&work, line->points, line->num_points, point->points[0], &m);
   *status = S_PlanarAnswer(&work, m, distance);
   return true;
 }
@@ -638,9 +636,9 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   double m = TQS_PROXIMITY_NONE;
   const bool pa = S_IsPoints(first), pb = S_IsPoints(second);
   if (straight_first) {
-    S_LineAndPoint(work, *first, second->points[0], &m);
+    S_LineAndPoint(work, first->points, first->num_points, second->points[0], &m);
   } else if (straight_second) {
-    S_LineAndPoint(work, *second, first->points[0], &m);
+    S_LineAndPoint(work, second->points, second->num_points, first->points[0], &m);
   } else if (!pa && !pb) {
     S_StagedPair(work, work->first, work->second, &m);
     if (area_rule && m > 0.0) {
@@ -683,6 +681,21 @@ int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rul
   TqsFreeFeatureSpec(&work.first);
   TqsFreeFeatureSpec(&work.second);
   return status;
+}
+
+int TqsProximityLinePoint(const TqSimpleIntPoint *line, int32_t n, int entity,
+                          const TqSimpleIntPoint *point, double *distance) {
+  if (line == nullptr || point == nullptr || distance == nullptr || n <= 0)
+    return TQ_ERR_NULL_POINTER;
+  const int low = entity & 0xff;
+  if (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE) return TQ_ERR_BAD_ENTITY;
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  TqsProximityWork work;
+  work.spheroid = 0;
+  work.status = 0;
+  double m = TQS_PROXIMITY_NONE;
+  S_LineAndPoint(&work, line, n, *point, &m);
+  return S_PlanarAnswer(&work, m, distance);
 }
 
 int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_rule) {

@@ -1050,6 +1050,22 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   return KRS_OK;
 }
 
+int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
+                             TqSimpleIntPoint *points, int *flags) {
+  Header h;
+  if (points == nullptr || flags == nullptr || numpts <= 0 || !S_read_header(buffer, length, &h))
+    return KRS_ERR_FAILED;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return KRS_ERR_FAILED;
+  const int stored = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
+  if (stored & TQ_FLAG_PARAMETRIC) return KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
+  // The record decoder's bound: every value takes a byte at least.
+  if (2 * int64_t{numpts} > r.remaining()) return KRS_ERR_FAILED;
+  if (!S_read_points(r, points, numpts, entity)) return KRS_ERR_FAILED;
+  *flags = stored;
+  return KRS_OK;
+}
+
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
   if (point == nullptr || buffer == nullptr ||
       room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
