@@ -10,6 +10,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
@@ -312,6 +316,86 @@ inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool sep
   return true;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KRS_BIT_EXTRACT 1
+
+// A value's magnitude from its packed bits and its sign from bit 6 of its first byte (the low
+// byte of w), applied without a branch.
+inline int64_t S_signed(uint64_t mag, uint64_t w) {
+  const uint64_t negative = 0 - ((w >> 6) & 1);  // all ones for a negative value
+  return static_cast<int64_t>((mag ^ negative) - negative);
+}
+
+// S_read_pairs_fast on a processor with bit extraction: a pair whose forms both end within the
+// word has each magnitude gathered in one step (six bits of its first byte, seven of each
+// further one) instead of packing the groups by shifts. The same points and the same stops.
+[[gnu::target("bmi2")]] bool S_read_pairs_bits(const uint8_t **at, const uint8_t *stop,
+                                               TqSimpleIntPoint *points, int64_t *i, int64_t n,
+                                               bool separators_allowed, int64_t *x, int64_t *y) {
+  constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
+  const uint8_t *c = *at;
+  int64_t k = *i, px = *x, py = *y;
+  while (k < n && c < stop) {
+    int64_t dx, dy;
+    const uint64_t word = S_load_word(c);
+    const uint64_t stops = ~word & 0x8080808080808080ull;
+    const uint64_t second = stops & (stops - 1);
+    if (second != 0) {
+      // Bits of the first form and of both (8 per byte); the first ends before the word does.
+      const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+      const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
+      const uint64_t rest = word >> first_bits;
+      dx = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
+      dy = S_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)), rest);
+      c += both_bits >> 3;
+    } else {
+      const int lx = S_word_int64(word, &dx);
+      if (lx == 0) break;
+      const int ly = S_word_int64(S_load_word(c + lx), &dy);
+      if (ly == 0) break;
+      c += lx + ly;
+    }
+    const int64_t nx = px + dx, ny = py + dy;
+    if (!S_point_allowed(nx, ny, k, n, separators_allowed)) return false;
+    points[k].x = px = nx;
+    points[k].y = py = ny;
+    ++k;
+  }
+  *at = c;
+  *i = k;
+  *x = px;
+  *y = py;
+  return true;
+}
+
+// Whether the pairs are read with bit extraction: the processor has it and it is not turned
+// off (KRS_decode_bit_extract).
+bool g_bit_extract_allowed = true;
+bool S_bit_extract_present() {
+  static const bool present = __builtin_cpu_supports("bmi2");
+  return present;
+}
+#endif
+
+// The pair reader of this processor.
+inline bool S_read_pairs(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *points,
+                         int64_t *i, int64_t n, bool separators_allowed, int64_t *x, int64_t *y,
+                         bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_read_pairs_bits(at, stop, points, i, n, separators_allowed, x, y);
+#endif
+  (void)bits;
+  return S_read_pairs_fast(at, stop, points, i, n, separators_allowed, x, y);
+}
+
+inline bool S_use_bit_extract() {
+#ifdef KRS_BIT_EXTRACT
+  return g_bit_extract_allowed && S_bit_extract_present();
+#else
+  return false;
+#endif
+}
+
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
 // two parts of a line or area; every other point must lie on the grid. While sixteen bytes lie
 // ahead a pair is read from one word (both forms when they end within it) or two; the last
@@ -327,9 +411,10 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
   int64_t i = 0;
   if (std::endian::native == std::endian::little && r.end != nullptr && n > 0) {
     constexpr int64_t kPairRoom = 16;  // two values of at most eight bytes
+    const bool bits = S_use_bit_extract();
     if (r.end - r.cursor >= kPairRoom &&
-        !S_read_pairs_fast(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x,
-                           &y))
+        !S_read_pairs(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x, &y,
+                      bits))
       return false;
     const int64_t left = r.end - r.cursor;
     if (i < n && left > 0 && left < kPairRoom) {
@@ -342,7 +427,7 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
       else
         std::memcpy(tail + kPairRoom - left, r.cursor, static_cast<size_t>(left));
       const uint8_t *c = from;
-      if (!S_read_pairs_fast(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y))
+      if (!S_read_pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y, bits))
         return false;
       if (c > tail + kPairRoom) return false;  // the last pair ran past the end
       r.cursor += c - from;
@@ -1064,6 +1149,15 @@ int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t nump
   if (!S_read_points(r, points, numpts, entity)) return KRS_ERR_FAILED;
   *flags = stored;
   return KRS_OK;
+}
+
+int KRS_decode_bit_extract(int allow) {
+#ifdef KRS_BIT_EXTRACT
+  g_bit_extract_allowed = allow != 0;
+#else
+  (void)allow;
+#endif
+  return S_use_bit_extract() ? 1 : 0;
 }
 
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {

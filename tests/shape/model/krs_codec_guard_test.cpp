@@ -24,6 +24,14 @@ namespace krs_codec_guard_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Every guard runs twice: with the decoders reading pairs by the processor's bit extraction
+// (where it has it) and without; both must give the recorded answers.
+class CodecGuard : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { KRS_decode_bit_extract(GetParam() ? 1 : 0); }
+  void TearDown() override { KRS_decode_bit_extract(1); }
+};
 using krs_feature_fixture::Feature;
 
 struct Rng {
@@ -179,7 +187,7 @@ Bytes Damage(const Bytes &b, Rng &rng) {
   return d;
 }
 
-TEST(CodecGuard, VariableLengthIntegers) {
+TEST_P(CodecGuard, VariableLengthIntegers) {
   Rng rng{0x5eed0001};
   Checksum sum;
   uint8_t buffer[16];
@@ -199,7 +207,7 @@ TEST(CodecGuard, VariableLengthIntegers) {
   EXPECT_EQ(sum.h, 0x8fc7d196e2e0e69full) << std::hex << sum.h;
 }
 
-TEST(CodecGuard, EncodedShapesAndTheirDecoding) {
+TEST_P(CodecGuard, EncodedShapesAndTheirDecoding) {
   Rng rng{0x5eed0002};
   Checksum bytes_sum, decoded_sum, damaged_sum;
   for (int i = 0; i < 6000; ++i) {
@@ -220,7 +228,7 @@ TEST(CodecGuard, EncodedShapesAndTheirDecoding) {
   EXPECT_EQ(damaged_sum.h, 0xb2470a2572d6a8e1ull) << std::hex << damaged_sum.h;
 }
 
-TEST(CodecGuard, SinglePoints) {
+TEST_P(CodecGuard, SinglePoints) {
   Rng rng{0x5eed0003};
   Checksum sum;
   for (int i = 0; i < 100000; ++i) {
@@ -240,7 +248,7 @@ TEST(CodecGuard, SinglePoints) {
   EXPECT_EQ(sum.h, 0x4f9642de50cb1c7aull) << std::hex << sum.h;
 }
 
-TEST(CodecGuard, RandomBytes) {
+TEST_P(CodecGuard, RandomBytes) {
   Rng rng{0x5eed0004};
   Checksum sum;
   for (int i = 0; i < 100000; ++i) {
@@ -348,7 +356,7 @@ std::vector<size_t> ValueEnds(const Bytes &b) {
   return ends;
 }
 
-TEST(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
+TEST_P(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
   Rng rng{0x5eed0005};
   Checksum bytes_sum, decoded_sum, cut_sum;
   for (int i = 0; i < 3000; ++i) {
@@ -450,7 +458,7 @@ void DecodeReused(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_
   }
 }
 
-TEST(CodecGuard, LongShapesIntoKeptRecords) {
+TEST_P(CodecGuard, LongShapesIntoKeptRecords) {
   Rng rng{0x5eed0006};
   Checksum bytes_sum, decoded_sum, damaged_sum;
   krs_feature_fixture::Feature kept_plain, kept_zm;
@@ -489,6 +497,11 @@ TEST(CodecGuard, LongShapesIntoKeptRecords) {
   EXPECT_EQ(decoded_sum.h, 0xb83203ef82b9f783ull) << std::hex << decoded_sum.h;
   EXPECT_EQ(damaged_sum.h, 0x33b302cd0a9c955bull) << std::hex << damaged_sum.h;
 }
+
+INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "BitExtract" : "Shifts";
+                         });
 
 }  // namespace
 
