@@ -340,12 +340,29 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
       [w](const Point *s, const Point &q) { return psperpdist(w, s, q); });
 }
 
-// The same measures in the plane, without asking the work area which measures apply.
+// The same measures in the plane, without asking the work area which measures apply. The rough
+// bound of a segment is S_PlanarRough's, from its ends converted once each (a segment's second
+// end is the next one's first): conversion keeps the order of values, so the least and greatest
+// of two converted ends are the converted least and greatest.
 void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
-  S_RunMeasures(
-      first, last, p, m, [](const Point &a, const Point &b) { return S_PlanarPP(a, b); },
-      [](const Point *s, const Point &q) { return S_PlanarRough(s, q); },
-      [](const Point *s, const Point &q) { return S_PlanarPerp(s, q); });
+  double best = *m;
+  const Point q = p;
+  for (const Point *v = first; v <= last && best > 0.0; ++v)
+    best = std::min(best, S_PlanarPP(*v, q));
+  const double x = D(q.x), y = D(q.y);
+  double ax = D(first->x), ay = D(first->y);
+  for (const Point *s = first; s < last && best > 0.0; ++s) {
+    const double bx = D(s[1].x), by = D(s[1].y);
+    const double minx = std::min(ax, bx), maxx = std::max(ax, bx);
+    const double miny = std::min(ay, by), maxy = std::max(ay, by);
+    ax = bx;
+    ay = by;
+    const double dx = x < minx ? minx - x : (x > maxx ? x - maxx : 0.0);
+    const double dy = y < miny ? miny - y : (y > maxy ? y - maxy : 0.0);
+    if (dx * dx + dy * dy >= best) continue;
+    best = std::min(best, S_PlanarPerp(s, q));
+  }
+  *m = best;
 }
 
 // The box of the piece first..last of a monotone chain.
