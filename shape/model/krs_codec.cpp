@@ -326,13 +326,47 @@ inline int64_t S_signed(uint64_t mag, uint64_t w) {
   return static_cast<int64_t>((mag ^ negative) - negative);
 }
 
+// The magnitude's bits of a form: six of its first byte, seven of each further one.
+constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
+
+// S_word_int64 with bit extraction: the magnitude gathered from the form's bytes in one step.
+[[gnu::target("bmi2")]] inline int S_word_int64_bits(uint64_t word, int64_t *value) {
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  if (stops == 0) return 0;
+  const unsigned bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+  *value = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, bits)), word);
+  return static_cast<int>(bits >> 3);
+}
+
+// The two values of a payload of 2 to 16 bytes (the header of eight lies before it) when both
+// forms take at most eight bytes and end within it, as the general reader reads them; false
+// (nothing decided) otherwise. The payload's bytes are read as the two words that end where it
+// ends, moved down so that it starts the first (zeros come in past its end).
+[[gnu::target("bmi2")]] bool S_payload_pair_bits(const uint8_t *payload, int32_t length,
+                                                 int64_t *x, int64_t *y) {
+  const uint8_t *end = payload + length;
+  uint64_t first, second = 0;
+  if (length > 8) {
+    const unsigned shift = 8 * static_cast<unsigned>(16 - length);  // 0 to 56
+    const uint64_t low = S_load_word(end - 16), high = S_load_word(end - 8);
+    first = shift == 0 ? low : (low >> shift) | (high << (64 - shift));
+    second = high >> shift;
+  } else {
+    first = S_load_word(end - 8) >> (8 * (8 - length));
+  }
+  const int lx = S_word_int64_bits(first, x);
+  if (lx == 0) return false;
+  const uint64_t rest = lx == 8 ? second : (first >> (8 * lx)) | (second << (64 - 8 * lx));
+  const int ly = S_word_int64_bits(rest, y);
+  return ly > 0 && lx + ly <= length;
+}
+
 // S_read_pairs_fast on a processor with bit extraction: a pair whose forms both end within the
 // word has each magnitude gathered in one step (six bits of its first byte, seven of each
 // further one) instead of packing the groups by shifts. The same points and the same stops.
 [[gnu::target("bmi2")]] bool S_read_pairs_bits(const uint8_t **at, const uint8_t *stop,
                                                TqSimpleIntPoint *points, int64_t *i, int64_t n,
                                                bool separators_allowed, int64_t *x, int64_t *y) {
-  constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
   const uint8_t *c = *at;
   int64_t k = *i, px = *x, py = *y;
   while (k < n && c < stop) {
@@ -349,9 +383,9 @@ inline int64_t S_signed(uint64_t mag, uint64_t w) {
       dy = S_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)), rest);
       c += both_bits >> 3;
     } else {
-      const int lx = S_word_int64(word, &dx);
+      const int lx = S_word_int64_bits(word, &dx);
       if (lx == 0) break;
-      const int ly = S_word_int64(S_load_word(c + lx), &dy);
+      const int ly = S_word_int64_bits(S_load_word(c + lx), &dy);
       if (ly == 0) break;
       c += lx + ly;
     }
@@ -1129,6 +1163,15 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
   // S_read_points for one point, whose values are absolute and have no separator to allow.
   int64_t x = 0, y = 0;
+#ifdef KRS_BIT_EXTRACT
+  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
+      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
+    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+    point->x = x;
+    point->y = y;
+    return KRS_OK;
+  }
+#endif
   if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
   point->x = x;
   point->y = y;
