@@ -115,6 +115,30 @@ Bytes Encode(const Source &s) {
   return Bytes(f.f.buffer, f.f.buffer + size);
 }
 
+// The reader of plain x/y points against the record decoder's answer for the same bytes: the
+// same points and flags where it reads them, and it reads every plain shape the decoder reads.
+void ExpectPlainPointsAgree(const Bytes &bytes, int32_t numpts, int16_t entity, int status,
+                            const TqShape &decoded) {
+  if (numpts <= 0) return;
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  std::vector<TqSimpleIntPoint> points(static_cast<size_t>(numpts));
+  int flags = -1;
+  const int plain = KRS_feature_plain_points(block, static_cast<int32_t>(bytes.size()), numpts,
+                                             entity, points.data(), &flags);
+  std::free(block);
+  const bool plain_kind = status == 0 && bytes.size() > 5 &&
+                          (bytes[5] & (KRS_CONTENT_Z | KRS_CONTENT_M)) == 0 &&
+                          (decoded.flags & TQ_FLAG_PARAMETRIC) == 0;
+  ASSERT_EQ(plain == KRS_OK, plain_kind) << "status " << status;
+  if (plain != KRS_OK) return;
+  EXPECT_EQ(flags, decoded.flags);
+  for (int32_t i = 0; i < numpts; ++i) {
+    ASSERT_EQ(points[static_cast<size_t>(i)].x, decoded.points[i].x) << i;
+    ASSERT_EQ(points[static_cast<size_t>(i)].y, decoded.points[i].y) << i;
+  }
+}
+
 // Decodes bytes given as length bytes (the block may be longer than the bytes claim) with the
 // record decoder, the single-point reader and the stored-shape reader, into the checksum.
 void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm, Checksum *sum) {
@@ -129,6 +153,7 @@ void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm,
     if (want_zm) TqsShapeAllocate(&d.f.shape, 1, 1, 1);
     const int status = KRS_feature_uncompress(1, &d.f, nullptr);
     sum->Mix(status);
+    ExpectPlainPointsAgree(bytes, numpts, entity, status, d.f.shape);
     if (status == 0) {
       sum->Mix(d.f.shape.flags);
       for (int32_t i = 0; i < numpts; ++i) {
