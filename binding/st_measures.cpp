@@ -98,6 +98,9 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
 struct DistanceSite {
   int32_t marker;
   KRS_comp_feature feature[2];
+  /* The grid points of a plain line measured against a point, read straight from its bytes. */
+  TqSimpleIntPoint *line;
+  int32_t line_room;
   MemoryContextCallback release;
 };
 constexpr int32_t kDistanceSiteMarker = 0x44495354;
@@ -105,6 +108,44 @@ constexpr int32_t kDistanceSiteMarker = 0x44495354;
 void S_release_distance_site(void *arg) {
   DistanceSite *site = static_cast<DistanceSite *>(arg);
   for (KRS_comp_feature &f : site->feature) QrvCompFeatureFree(&f);
+  std::free(site->line);
+  site->line = nullptr;
+  site->line_room = 0;
+}
+
+bool S_line_kind(int entity) {
+  const int low = entity & 0xff;
+  return low == TQ_ENTITY_LINE || low == TQ_ENTITY_SIMPLE_LINE;
+}
+
+/* The distance of a line value without z or m to a plain point, its points read from the stored
+ * bytes straight into the call site's array: what the decoded shapes give, or false (nothing
+ * measured) for any other value or when the bytes do not read, which the general road then
+ * decodes and reports as it always has. */
+bool S_line_point_distance(const st_geometry_datum *line, const TqSimpleIntPoint &point,
+                           const TqCoordRef *ref, DistanceSite *site, double *distance) {
+  if (!S_line_kind(line->entity)) return false;
+  const int32_t n = line->numpts;
+  // The decoder's reading of the block: a length word, then as many bytes as it says and the
+  // value holds.
+  const uint8_t *block = st_geometry_block(line);
+  const int32_t room = st_geometry_size(line) - ST_GEOMETRY_BLOCK_OFFSET;
+  if (room < 4) return false;
+  int32_t length;
+  std::memcpy(&length, block, sizeof length);
+  length /= 4;
+  if (length > room - 4) length = room - 4;
+  if (length <= 0) return false;
+  if (n > site->line_room) {
+    std::free(site->line);
+    site->line = static_cast<TqSimpleIntPoint *>(std::malloc(sizeof(TqSimpleIntPoint) * n));
+    site->line_room = site->line != nullptr ? n : 0;
+    if (site->line == nullptr) return false;
+  }
+  int flags = 0;
+  if (KRS_feature_plain_points(block + 4, length, n, line->entity, site->line, &flags) != KRS_OK)
+    return false;
+  return TqShapeLinePointDistance(site->line, n, line->entity, &point, ref, distance) == TQ_OK;
 }
 
 /* The call site's decoding record, made on first use. */
@@ -126,7 +167,8 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
  * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
  * wedge kept as its definition, or any failure, which that path reports). A plain point is
  * measured where it lies on the grid, without decoding its value; with a call site the other
- * values are decoded into its arrays. */
+ * values are decoded into its arrays (a plain line against such a point into an array of points
+ * alone). */
 bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
                           DistanceSite *site, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
@@ -136,8 +178,14 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   TqSimpleIntPoint grid[2];
   TqShape point[2];
   TqShape *shape[2] = {nullptr, nullptr};
+  const bool grid_point[2] = {st_geometry_plain_grid_point(a, &grid[0]) != 0,
+                              st_geometry_plain_grid_point(b, &grid[1]) != 0};
+  if (site != nullptr && unit == nullptr && grid_point[0] != grid_point[1] &&
+      S_line_point_distance(value[grid_point[0] ? 1 : 0], grid[grid_point[0] ? 0 : 1], ref, site,
+                            distance))
+    return true;
   for (int k = 0; k < 2; ++k) {
-    if (!st_geometry_plain_grid_point(value[k], &grid[k])) continue;
+    if (!grid_point[k]) continue;
     QrvActivateShape(&point[k]);
     point[k].coordref = ref;
     point[k].entity = TQ_ENTITY_POINT;

@@ -342,12 +342,29 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
       [w](const Point *s, const Point &q) { return psperpdist(w, s, q); });
 }
 
-// The same measures in the plane, without asking the work area which measures apply.
+// The same measures in the plane, without asking the work area which measures apply. The rough
+// bound of a segment is S_PlanarRough's, from its ends converted once each (a segment's second
+// end is the next one's first): conversion keeps the order of values, so the least and greatest
+// of two converted ends are the converted least and greatest.
 void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
-  S_RunMeasures(
-      first, last, p, m, [](const Point &a, const Point &b) { return S_PlanarPP(a, b); },
-      [](const Point *s, const Point &q) { return S_PlanarRough(s, q); },
-      [](const Point *s, const Point &q) { return S_PlanarPerp(s, q); });
+  double best = *m;
+  const Point q = p;
+  for (const Point *v = first; v <= last && best > 0.0; ++v)
+    best = std::min(best, S_PlanarPP(*v, q));
+  const double x = D(q.x), y = D(q.y);
+  double ax = D(first->x), ay = D(first->y);
+  for (const Point *s = first; s < last && best > 0.0; ++s) {
+    const double bx = D(s[1].x), by = D(s[1].y);
+    const double minx = std::min(ax, bx), maxx = std::max(ax, bx);
+    const double miny = std::min(ay, by), maxy = std::max(ay, by);
+    ax = bx;
+    ay = by;
+    const double dx = x < minx ? minx - x : (x > maxx ? x - maxx : 0.0);
+    const double dy = y < miny ? miny - y : (y > maxy ? y - maxy : 0.0);
+    if (dx * dx + dy * dy >= best) continue;
+    best = std::min(best, S_PlanarPerp(s, q));
+  }
+  *m = best;
 }
 
 // The box of the piece first..last of a monotone chain.
@@ -553,9 +570,7 @@ bool S_StraightCase(const TqsProximityWork &w, const TqsFeatureSpec &spec, const
          (point.entity & 0xff) == TQ_ENTITY_POINT;
 }
 
-void S_LineAndPoint(TqsProximityWork *w, const TqShape &line, const Point &p, double *m) {
-  const Point *pts = line.points;
-  const int32_t n = line.num_points;
+void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Point &p, double *m) {
   if (S_Stopped(w, n)) {
     *m = 0.0;
     return;
@@ -602,7 +617,7 @@ bool S_ProximityLinePoint(const TqShape *line, const TqShape *point, double *dis
   }
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, *line, point->points[0], &m);
+  S_LineAndPoint(&work, line->points, line->num_points, point->points[0], &m);
   *status = S_PlanarAnswer(&work, m, distance);
   return true;
 }
@@ -640,9 +655,9 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   double m = TQS_PROXIMITY_NONE;
   const bool pa = S_IsPoints(first), pb = S_IsPoints(second);
   if (straight_first) {
-    S_LineAndPoint(work, *first, second->points[0], &m);
+    S_LineAndPoint(work, first->points, first->num_points, second->points[0], &m);
   } else if (straight_second) {
-    S_LineAndPoint(work, *second, first->points[0], &m);
+    S_LineAndPoint(work, second->points, second->num_points, first->points[0], &m);
   } else if (!pa && !pb) {
     S_StagedPair(work, work->first, work->second, &m);
     if (area_rule && m > 0.0) {
@@ -685,6 +700,21 @@ int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rul
   TqsFreeFeatureSpec(&work.first);
   TqsFreeFeatureSpec(&work.second);
   return status;
+}
+
+int TqsProximityLinePoint(const TqSimpleIntPoint *line, int32_t n, int entity,
+                          const TqSimpleIntPoint *point, double *distance) {
+  if (line == nullptr || point == nullptr || distance == nullptr || n <= 0)
+    return TQ_ERR_NULL_POINTER;
+  const int low = entity & 0xff;
+  if (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE) return TQ_ERR_BAD_ENTITY;
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  TqsProximityWork work;
+  work.spheroid = 0;
+  work.status = 0;
+  double m = TQS_PROXIMITY_NONE;
+  S_LineAndPoint(&work, line, n, *point, &m);
+  return S_PlanarAnswer(&work, m, distance);
 }
 
 int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_rule) {

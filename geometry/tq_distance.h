@@ -31,6 +31,11 @@ typedef struct TqsProximityWork {
 } TqsProximityWork;
 
 STGEOM_EXPORT int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule);
+/* TqsProximity of a planar line (n points with separators between its parts; entity of the line
+ * or simple-line kind, one part or several) and one plain point, without the shapes around them:
+ * the same distance and status. */
+STGEOM_EXPORT int TqsProximityLinePoint(const TqSimpleIntPoint *line, int32_t n, int entity,
+                                        const TqSimpleIntPoint *point, double *distance);
 STGEOM_EXPORT int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_rule);
 /* TqsProximityLU on a spheroid the caller has read from the shapes' system already: semi-major
  * axis, flattening and radians per coordinate unit. */

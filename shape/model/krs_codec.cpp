@@ -10,6 +10,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
@@ -329,6 +333,120 @@ inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool sep
   return true;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KRS_BIT_EXTRACT 1
+
+// A value's magnitude from its packed bits and its sign from bit 6 of its first byte (the low
+// byte of w), applied without a branch.
+inline int64_t S_signed(uint64_t mag, uint64_t w) {
+  const uint64_t negative = 0 - ((w >> 6) & 1);  // all ones for a negative value
+  return static_cast<int64_t>((mag ^ negative) - negative);
+}
+
+// The magnitude's bits of a form: six of its first byte, seven of each further one.
+constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
+
+// S_word_int64 with bit extraction: the magnitude gathered from the form's bytes in one step.
+[[gnu::target("bmi2")]] inline int S_word_int64_bits(uint64_t word, int64_t *value) {
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  if (stops == 0) return 0;
+  const unsigned bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+  *value = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, bits)), word);
+  return static_cast<int>(bits >> 3);
+}
+
+// The two values of a payload of 2 to 16 bytes (the header of eight lies before it) when both
+// forms take at most eight bytes and end within it, as the general reader reads them; false
+// (nothing decided) otherwise. The payload's bytes are read as the two words that end where it
+// ends, moved down so that it starts the first (zeros come in past its end).
+[[gnu::target("bmi2")]] bool S_payload_pair_bits(const uint8_t *payload, int32_t length,
+                                                 int64_t *x, int64_t *y) {
+  const uint8_t *end = payload + length;
+  uint64_t first, second = 0;
+  if (length > 8) {
+    const unsigned shift = 8 * static_cast<unsigned>(16 - length);  // 0 to 56
+    const uint64_t low = S_load_word(end - 16), high = S_load_word(end - 8);
+    first = shift == 0 ? low : (low >> shift) | (high << (64 - shift));
+    second = high >> shift;
+  } else {
+    first = S_load_word(end - 8) >> (8 * (8 - length));
+  }
+  const int lx = S_word_int64_bits(first, x);
+  if (lx == 0) return false;
+  const uint64_t rest = lx == 8 ? second : (first >> (8 * lx)) | (second << (64 - 8 * lx));
+  const int ly = S_word_int64_bits(rest, y);
+  return ly > 0 && lx + ly <= length;
+}
+
+// S_read_pairs_fast on a processor with bit extraction: a pair whose forms both end within the
+// word has each magnitude gathered in one step (six bits of its first byte, seven of each
+// further one) instead of packing the groups by shifts. The same points and the same stops.
+[[gnu::target("bmi2")]] bool S_read_pairs_bits(const uint8_t **at, const uint8_t *stop,
+                                               TqSimpleIntPoint *points, int64_t *i, int64_t n,
+                                               bool separators_allowed, int64_t *x, int64_t *y) {
+  const uint8_t *c = *at;
+  int64_t k = *i, px = *x, py = *y;
+  while (k < n && c < stop) {
+    int64_t dx, dy;
+    const uint64_t word = S_load_word(c);
+    const uint64_t stops = ~word & 0x8080808080808080ull;
+    const uint64_t second = stops & (stops - 1);
+    if (second != 0) {
+      // Bits of the first form and of both (8 per byte); the first ends before the word does.
+      const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+      const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
+      const uint64_t rest = word >> first_bits;
+      dx = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
+      dy = S_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)), rest);
+      c += both_bits >> 3;
+    } else {
+      const int lx = S_word_int64_bits(word, &dx);
+      if (lx == 0) break;
+      const int ly = S_word_int64_bits(S_load_word(c + lx), &dy);
+      if (ly == 0) break;
+      c += lx + ly;
+    }
+    const int64_t nx = px + dx, ny = py + dy;
+    if (!S_point_allowed(nx, ny, k, n, separators_allowed)) return false;
+    points[k].x = px = nx;
+    points[k].y = py = ny;
+    ++k;
+  }
+  *at = c;
+  *i = k;
+  *x = px;
+  *y = py;
+  return true;
+}
+
+// Whether the pairs are read with bit extraction: the processor has it and it is not turned
+// off (KRS_decode_bit_extract).
+bool g_bit_extract_allowed = true;
+bool S_bit_extract_present() {
+  static const bool present = __builtin_cpu_supports("bmi2");
+  return present;
+}
+#endif
+
+// The pair reader of this processor.
+inline bool S_read_pairs(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *points,
+                         int64_t *i, int64_t n, bool separators_allowed, int64_t *x, int64_t *y,
+                         bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_read_pairs_bits(at, stop, points, i, n, separators_allowed, x, y);
+#endif
+  (void)bits;
+  return S_read_pairs_fast(at, stop, points, i, n, separators_allowed, x, y);
+}
+
+inline bool S_use_bit_extract() {
+#ifdef KRS_BIT_EXTRACT
+  return g_bit_extract_allowed && S_bit_extract_present();
+#else
+  return false;
+#endif
+}
+
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
 // two parts of a line or area; every other point must lie on the grid. While sixteen bytes lie
 // ahead a pair is read from one word (both forms when they end within it) or two; the last
@@ -344,9 +462,10 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
   int64_t i = 0;
   if (std::endian::native == std::endian::little && r.end != nullptr && n > 0) {
     constexpr int64_t kPairRoom = 16;  // two values of at most eight bytes
+    const bool bits = S_use_bit_extract();
     if (r.end - r.cursor >= kPairRoom &&
-        !S_read_pairs_fast(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x,
-                           &y))
+        !S_read_pairs(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x, &y,
+                      bits))
       return false;
     const int64_t left = r.end - r.cursor;
     if (i < n && left > 0 && left < kPairRoom) {
@@ -359,7 +478,7 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
       else
         std::memcpy(tail + kPairRoom - left, r.cursor, static_cast<size_t>(left));
       const uint8_t *c = from;
-      if (!S_read_pairs_fast(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y))
+      if (!S_read_pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y, bits))
         return false;
       if (c > tail + kPairRoom) return false;  // the last pair ran past the end
       r.cursor += c - from;
@@ -1061,10 +1180,44 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
   // S_read_points for one point, whose values are absolute and have no separator to allow.
   int64_t x = 0, y = 0;
+#ifdef KRS_BIT_EXTRACT
+  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
+      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
+    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+    point->x = x;
+    point->y = y;
+    return KRS_OK;
+  }
+#endif
   if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
   point->x = x;
   point->y = y;
   return KRS_OK;
+}
+
+int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
+                             TqSimpleIntPoint *points, int *flags) {
+  Header h;
+  if (points == nullptr || flags == nullptr || numpts <= 0 || !S_read_header(buffer, length, &h))
+    return KRS_ERR_FAILED;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return KRS_ERR_FAILED;
+  const int stored = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
+  if (stored & TQ_FLAG_PARAMETRIC) return KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
+  // The record decoder's bound: every value takes a byte at least.
+  if (2 * int64_t{numpts} > r.remaining()) return KRS_ERR_FAILED;
+  if (!S_read_points(r, points, numpts, entity)) return KRS_ERR_FAILED;
+  *flags = stored;
+  return KRS_OK;
+}
+
+int KRS_decode_bit_extract(int allow) {
+#ifdef KRS_BIT_EXTRACT
+  g_bit_extract_allowed = allow != 0;
+#else
+  (void)allow;
+#endif
+  return S_use_bit_extract() ? 1 : 0;
 }
 
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {

@@ -127,6 +127,17 @@ STGEOM_EXPORT int KRS_get_compressed_buffer_size(const KRS_comp_feature *feature
  * KRS_OK and the point, else KRS_ERR_FAILED (bytes of any other kind, or unreadable ones). */
 STGEOM_EXPORT int KRS_feature_single_point(const uint8_t *buffer, int32_t length,
                                            TqSimpleIntPoint *point);
+/* The grid points of compressed bytes holding a shape of numpts points (numpts > 0) of the
+ * entity with x and y only (no z or m; no parametric definition), read and checked as
+ * KRS_feature_uncompress reads them with its other sections skipped, into points (room for
+ * numpts): KRS_OK with the stored shape flags in *flags, else KRS_ERR_FAILED (bytes of any other
+ * kind, or unreadable ones). */
+STGEOM_EXPORT int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts,
+                                           int entity, TqSimpleIntPoint *points, int *flags);
+/* Whether the decoders may read coordinate pairs with the processor's bit extraction, where it
+ * has it (allowed at start; the answers are the same either way, for tests of both roads):
+ * 1 when they now do, else 0. */
+STGEOM_EXPORT int KRS_decode_bit_extract(int allow);
 /* Writes the compressed bytes of one plain x/y point on the grid into buffer (room bytes, at
  * least KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES), byte for byte as KRS_feature_compress
  * writes a point shape in high precision: their length, or KRS_ERR_FAILED. */

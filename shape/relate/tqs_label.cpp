@@ -124,6 +124,18 @@ int TqShapeCalculateDistance(TqShape *a, TqShape *b, double *distance, int insid
   return TQ_OK;
 }
 
+int TqShapeLinePointDistance(const TqSimpleIntPoint *line, int32_t n, int entity,
+                             const TqSimpleIntPoint *point, const TqCoordRef *ref,
+                             double *distance) {
+  if (ref == nullptr || distance == nullptr) return TQ_ERR_NULL_POINTER;
+  *distance = 0.0;
+  double d = 0.0;
+  const int status = TqsProximityLinePoint(line, n, entity, point, &d);
+  if (status != TQ_OK) return status;
+  TqsLFloatValueToPlane(distance, 0.0, ref->xy_units, ref->xy_round, ref->xy_half, d);
+  return TQ_OK;
+}
+
 int TqShapeCalculateDistanceLU(TqShape *a, TqShape *b, const char *unit, double *distance,
                                int inside) {
   if (!Active(a) || !Active(b)) return TQ_ERR_INACTIVE_SHAPE;

@@ -14,6 +14,12 @@ STGEOM_EXPORT int TqShapeIsEqual(TqShape *a, TqShape *b);
 STGEOM_EXPORT int TqShapeCalculateDistance(TqShape *a, TqShape *b, double *distance, int inside);
 STGEOM_EXPORT int TqShapeCalculateDistanceLU(TqShape *a, TqShape *b, const char *unit,
                                              double *distance, int inside);
+/* TqShapeCalculateDistance of a planar line (n grid points with separators between its parts,
+ * entity of the line or simple-line kind) and one plain point on the coordinate reference ref,
+ * given as arrays rather than shapes: the same distance and status. */
+STGEOM_EXPORT int TqShapeLinePointDistance(const TqSimpleIntPoint *line, int32_t n, int entity,
+                                           const TqSimpleIntPoint *point, const TqCoordRef *ref,
+                                           double *distance);
 
 STGEOM_EXTERN_C_END
 

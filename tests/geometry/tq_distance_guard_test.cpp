@@ -6,6 +6,7 @@
 // work on the measures or the walks that alters any bit fails here.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -111,6 +112,17 @@ TEST(DistanceGuard, LinesAgainstPointsLinesAndAreas) {
     straight.Answer(status, d);
     status = TqsProximity(point.get(), line.get(), &d, 0);
     straight.Answer(status, d);
+    {
+      // The walk over the line's bare points gives the shapes' answer, bit for bit.
+      const TqSimpleIntPoint q = point->points[0];
+      double bare = -1;
+      const int bare_status =
+          TqsProximityLinePoint(pts.data(), static_cast<int32_t>(pts.size()), kind, &q, &bare);
+      ASSERT_EQ(bare_status, status);
+      if (status == 0) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(bare), std::bit_cast<uint64_t>(d));
+      }
+    }
     {
       // The staged search of the same pair (an envelope refused is counted as it is).
       auto copy = MakeShape(kind, pts);

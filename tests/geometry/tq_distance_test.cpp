@@ -48,6 +48,25 @@ TEST(DistancePlanar, PointsAndLines) {
   EXPECT_EQ(Dist(on.get(), line.get(), 0), 0.0);
 }
 
+TEST(DistancePlanar, BareLineAgainstAPoint) {
+  // Parts between separators, a part of one point (no segment), and the kinds refused.
+  const std::vector<TqSimpleIntPoint> line = {{0, 0}, {10, 0}, kSep,    {50, 50},
+                                              kSep,   {20, 3}, {20, 30}};
+  const TqSimpleIntPoint p{17, 7}, far{50, 53};
+  double d = -1;
+  ASSERT_EQ(TqsProximityLinePoint(line.data(), 7, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, &p, &d), 0);
+  EXPECT_EQ(d, 3.0);  // to (20, 7) on the last part
+  // The lone point (50, 50) is no part of two points: the nearest is (20, 30).
+  ASSERT_EQ(TqsProximityLinePoint(line.data(), 7, TQ_ENTITY_SIMPLE_LINE, &far, &d), 0);
+  EXPECT_EQ(d, std::hypot(30.0, 23.0));
+  EXPECT_EQ(TqsProximityLinePoint(line.data(), 7, TQ_ENTITY_AREA, &p, &d), TQ_ERR_BAD_ENTITY);
+  EXPECT_EQ(TqsProximityLinePoint(line.data(), 7, TQ_ENTITY_POINT, &p, &d), TQ_ERR_BAD_ENTITY);
+  EXPECT_EQ(TqsProximityLinePoint(line.data(), 0, TQ_ENTITY_LINE, &p, &d), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqsProximityLinePoint(nullptr, 2, TQ_ENTITY_LINE, &p, &d), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqsProximityLinePoint(line.data(), 2, TQ_ENTITY_LINE, nullptr, &d),
+            TQ_ERR_NULL_POINTER);
+}
+
 TEST(DistancePlanar, LinesCrossingTouchingAndApart) {
   auto a = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {10, 10}});
   auto b = MakeShape(TQ_ENTITY_LINE, {{0, 10}, {10, 0}});

@@ -8,6 +8,7 @@
 // its exact size, so that the sanitizers see a read past it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,14 @@ namespace krs_codec_guard_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Every guard runs twice: with the decoders reading pairs by the processor's bit extraction
+// (where it has it) and without; both must give the recorded answers.
+class CodecGuard : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { KRS_decode_bit_extract(GetParam() ? 1 : 0); }
+  void TearDown() override { KRS_decode_bit_extract(1); }
+};
 using krs_feature_fixture::Feature;
 
 struct Rng {
@@ -106,6 +115,30 @@ Bytes Encode(const Source &s) {
   return Bytes(f.f.buffer, f.f.buffer + size);
 }
 
+// The reader of plain x/y points against the record decoder's answer for the same bytes: the
+// same points and flags where it reads them, and it reads every plain shape the decoder reads.
+void ExpectPlainPointsAgree(const Bytes &bytes, int32_t numpts, int16_t entity, int status,
+                            const TqShape &decoded) {
+  if (numpts <= 0) return;
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  std::vector<TqSimpleIntPoint> points(static_cast<size_t>(numpts));
+  int flags = -1;
+  const int plain = KRS_feature_plain_points(block, static_cast<int32_t>(bytes.size()), numpts,
+                                             entity, points.data(), &flags);
+  std::free(block);
+  const bool plain_kind = status == 0 && bytes.size() > 5 &&
+                          (bytes[5] & (KRS_CONTENT_Z | KRS_CONTENT_M)) == 0 &&
+                          (decoded.flags & TQ_FLAG_PARAMETRIC) == 0;
+  ASSERT_EQ(plain == KRS_OK, plain_kind) << "status " << status;
+  if (plain != KRS_OK) return;
+  EXPECT_EQ(flags, decoded.flags);
+  for (int32_t i = 0; i < numpts; ++i) {
+    ASSERT_EQ(points[static_cast<size_t>(i)].x, decoded.points[i].x) << i;
+    ASSERT_EQ(points[static_cast<size_t>(i)].y, decoded.points[i].y) << i;
+  }
+}
+
 // Decodes bytes given as length bytes (the block may be longer than the bytes claim) with the
 // record decoder, the single-point reader and the stored-shape reader, into the checksum.
 void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm, Checksum *sum) {
@@ -120,6 +153,7 @@ void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm,
     if (want_zm) TqsShapeAllocate(&d.f.shape, 1, 1, 1);
     const int status = KRS_feature_uncompress(1, &d.f, nullptr);
     sum->Mix(status);
+    ExpectPlainPointsAgree(bytes, numpts, entity, status, d.f.shape);
     if (status == 0) {
       sum->Mix(d.f.shape.flags);
       for (int32_t i = 0; i < numpts; ++i) {
@@ -178,7 +212,7 @@ Bytes Damage(const Bytes &b, Rng &rng) {
   return d;
 }
 
-TEST(CodecGuard, VariableLengthIntegers) {
+TEST_P(CodecGuard, VariableLengthIntegers) {
   Rng rng{0x5eed0001};
   Checksum sum;
   uint8_t buffer[16];
@@ -198,7 +232,7 @@ TEST(CodecGuard, VariableLengthIntegers) {
   EXPECT_EQ(sum.h, 0x8fc7d196e2e0e69full) << std::hex << sum.h;
 }
 
-TEST(CodecGuard, EncodedShapesAndTheirDecoding) {
+TEST_P(CodecGuard, EncodedShapesAndTheirDecoding) {
   Rng rng{0x5eed0002};
   Checksum bytes_sum, decoded_sum, damaged_sum;
   for (int i = 0; i < 6000; ++i) {
@@ -219,7 +253,7 @@ TEST(CodecGuard, EncodedShapesAndTheirDecoding) {
   EXPECT_EQ(damaged_sum.h, 0xb2470a2572d6a8e1ull) << std::hex << damaged_sum.h;
 }
 
-TEST(CodecGuard, SinglePoints) {
+TEST_P(CodecGuard, SinglePoints) {
   Rng rng{0x5eed0003};
   Checksum sum;
   for (int i = 0; i < 100000; ++i) {
@@ -239,7 +273,7 @@ TEST(CodecGuard, SinglePoints) {
   EXPECT_EQ(sum.h, 0x4f9642de50cb1c7aull) << std::hex << sum.h;
 }
 
-TEST(CodecGuard, RandomBytes) {
+TEST_P(CodecGuard, RandomBytes) {
   Rng rng{0x5eed0004};
   Checksum sum;
   for (int i = 0; i < 100000; ++i) {
@@ -347,7 +381,7 @@ std::vector<size_t> ValueEnds(const Bytes &b) {
   return ends;
 }
 
-TEST(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
+TEST_P(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
   Rng rng{0x5eed0005};
   Checksum bytes_sum, decoded_sum, cut_sum;
   for (int i = 0; i < 3000; ++i) {
@@ -377,6 +411,122 @@ TEST(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
   EXPECT_EQ(decoded_sum.h, 0xc0395f9d3a20bcb9ull) << std::hex << decoded_sum.h;
   EXPECT_EQ(cut_sum.h, 0x565d1dbd57796c15ull) << std::hex << cut_sum.h;
 }
+
+// A line or area of 2 to 2,000 points with steps of one bit length throughout (a value's bytes
+// then fall into words alike over a long run) or of any length, at times a run of one-byte
+// steps, with z and m at random; a few separators in longer shapes.
+Source MakeLongSource(Rng &rng) {
+  Source s;
+  const int kind = static_cast<int>(rng.Below(4));
+  s.entity = kind == 0   ? TQ_ENTITY_LINE
+             : kind == 1 ? TQ_ENTITY_AREA
+             : kind == 2 ? static_cast<int16_t>(TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART)
+                         : TQ_ENTITY_SIMPLE_LINE;
+  const int n = rng.Below(2) ? 2 + static_cast<int>(rng.Below(19))
+                             : 2 + static_cast<int>(rng.Below(1999));
+  const int fixed_bits = static_cast<int>(rng.Below(4)) == 0 ? -1 : static_cast<int>(rng.Below(50));
+  const auto step = [&]() {
+    const int bits = fixed_bits >= 0 ? fixed_bits : static_cast<int>(rng.Below(50));
+    const int64_t d = bits == 0 ? 0 : static_cast<int64_t>(rng.Next() >> (64 - bits));
+    return rng.Below(2) ? d : -d;
+  };
+  int64_t x = static_cast<int64_t>(rng.Below(kGridMax + 1));
+  int64_t y = static_cast<int64_t>(rng.Below(kGridMax + 1));
+  for (int i = 0; i < n; ++i) {
+    if (kind == 2 && i > 1 && i < n - 2 && rng.Below(50) == 0) {
+      s.points.push_back({-1, 0});
+      continue;
+    }
+    x += step();
+    y += step();
+    x = x < 0 ? -x : x > kGridMax ? 2 * kGridMax - x : x;
+    y = y < 0 ? -y : y > kGridMax ? 2 * kGridMax - y : y;
+    s.points.push_back({x, y});
+  }
+  const int extras = static_cast<int>(rng.Below(4));
+  int64_t m = 0;
+  for (int i = 0; i < n; ++i) {
+    if (extras & 1) s.z.push_back(rng.Below(2) ? rng.Magnitude(40) : -rng.Magnitude(40));
+    if (extras & 2) {
+      m += static_cast<int64_t>(rng.Below(64));
+      s.m.push_back(rng.Below(16) == 0 ? -1 : m);
+    }
+  }
+  return s;
+}
+
+// Decodes bytes into a record kept from one value to the next (its arrays only grow, as a call
+// site that measures many values keeps them), from a block that holds bytes before and after
+// the value's own, into the checksum.
+void DecodeReused(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm,
+                  krs_feature_fixture::Feature *kept, Checksum *sum) {
+  constexpr size_t kBefore = 20, kAfter = 13;
+  Bytes block(kBefore + bytes.size() + kAfter, 0xa5);
+  std::copy(bytes.begin(), bytes.end(), block.begin() + kBefore);
+  KRS_comp_feature &f = kept->f;
+  f.buffer = block.data() + kBefore;
+  f.buffer_length = static_cast<int32_t>(bytes.size());
+  f.shape.num_points = numpts;
+  f.shape.entity = entity;
+  if (want_zm && f.shape.z == nullptr) TqsShapeAllocate(&f.shape, 1, 1, 1);
+  const int status = KRS_feature_uncompress(1, &f, nullptr);
+  f.buffer = nullptr;
+  f.buffer_length = 0;
+  sum->Mix(status);
+  if (status != 0) return;
+  sum->Mix(f.shape.flags);
+  for (int32_t i = 0; i < numpts; ++i) {
+    sum->Mix(f.shape.points[i].x);
+    sum->Mix(f.shape.points[i].y);
+    if (f.shape.z != nullptr) sum->Mix(f.shape.z[i]);
+    if (f.shape.m != nullptr) sum->Mix(f.shape.m[i]);
+  }
+}
+
+TEST_P(CodecGuard, LongShapesIntoKeptRecords) {
+  Rng rng{0x5eed0006};
+  Checksum bytes_sum, decoded_sum, damaged_sum;
+  krs_feature_fixture::Feature kept_plain, kept_zm;
+  for (int i = 0; i < 600; ++i) {
+    const Source s = MakeLongSource(rng);
+    const Bytes b = Encode(s);
+    ASSERT_FALSE(b.empty());
+    bytes_sum.Mix(b.data(), b.size());
+    const int32_t n = static_cast<int32_t>(s.points.size());
+    const bool zm = !s.z.empty() || !s.m.empty();
+    DecodeAll(b, n, s.entity, zm, &decoded_sum);
+    DecodeReused(b, n, s.entity, false, &kept_plain, &decoded_sum);
+    DecodeReused(b, n, s.entity, true, &kept_zm, &decoded_sum);
+    // Damaged copies, and the payload cut at bytes near its end and anywhere in it (every byte
+    // for short shapes).
+    for (int k = 0; k < 4; ++k) {
+      const Bytes d = Damage(b, rng);
+      damaged_sum.Mix(d.data(), d.size());
+      DecodeAll(d, n, s.entity, zm, &damaged_sum);
+      DecodeReused(d, n, s.entity, zm, zm ? &kept_zm : &kept_plain, &damaged_sum);
+    }
+    const size_t payload = b.size() - KRS_HEADER_SIZE;
+    for (size_t k = 0; k < 48; ++k) {
+      const size_t cut = b.size() <= 120 ? KRS_HEADER_SIZE + k * payload / 48
+                         : k < 24       ? b.size() - 1 - k
+                                        : KRS_HEADER_SIZE + static_cast<size_t>(rng.Below(payload));
+      Bytes c(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(cut));
+      std::memset(c.data(), 0, 4);
+      KRS_encode_varLONG(static_cast<int32_t>(cut - KRS_HEADER_SIZE), c.data());
+      damaged_sum.Mix(static_cast<int64_t>(cut));
+      DecodeReused(c, n, s.entity, zm, zm ? &kept_zm : &kept_plain, &damaged_sum);
+      DecodeAll(c, n, s.entity, zm, &damaged_sum);
+    }
+  }
+  EXPECT_EQ(bytes_sum.h, 0x890e98842af38c39ull) << std::hex << bytes_sum.h;
+  EXPECT_EQ(decoded_sum.h, 0xb83203ef82b9f783ull) << std::hex << decoded_sum.h;
+  EXPECT_EQ(damaged_sum.h, 0x33b302cd0a9c955bull) << std::hex << damaged_sum.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "BitExtract" : "Shifts";
+                         });
 
 }  // namespace
 

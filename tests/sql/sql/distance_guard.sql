@@ -124,3 +124,23 @@ SELECT f.form, pg_column_size(f.a) > 2000 AS big, ST_Distance(f.a, f.b) AS dista
                                            ST_Geometry_WKT(ST_AsText(f.b), 990658)) AS as_expression,
        f.a && f.b AS overlaps, f.a <-> f.b AS envelope_distance
   FROM (SELECT * FROM forms UNION ALL SELECT * FROM forms_main) f ORDER BY f.form;
+
+-- Lines of several parts and lines and points with z and m, one kind after
+-- another in a statement, against plain points in both argument orders: the
+-- kept records and the line's walk serve every kind in turn.
+CREATE TEMP TABLE kinds AS
+  SELECT i AS id, ST_Geometry_WKT(CASE i % 6
+      WHEN 0 THEN format('LINESTRING (%s %s, %s %s, %s %s)', x, y, x + 3, y + 1, x + 5, y - 2)
+      WHEN 1 THEN format('MULTILINESTRING ((%s %s, %s %s, %s %s), (%s %s, %s %s))', x, y, x + 3, y + 1,
+                         x + 5, y - 2, x + 9, y + 4, x + 12, y + 6)
+      WHEN 2 THEN format('LINESTRING Z (%s %s 1, %s %s 2.5, %s %s -3)', x, y, x + 2, y + 7, x + 4, y)
+      WHEN 3 THEN format('LINESTRING M (%s %s 1, %s %s 2, %s %s 3, %s %s 4)', x, y, x + 1, y + 1,
+                         x + 1, y + 5, x - 3, y + 5)
+      WHEN 4 THEN format('MULTILINESTRING ZM ((%s %s 1 2, %s %s 3 4), (%s %s 5 6, %s %s 7 8))', x, y,
+                         x + 6, y, x, y + 6, x + 6, y + 6)
+      ELSE format('POINT Z (%s %s 7)', x, y) END, 990658) AS g
+    FROM (SELECT i, round((pg_temp.u(i + 600) * 900)::numeric, 3) AS x,
+                 round((pg_temp.u(i + 700) * 900)::numeric, 3) AS y FROM generate_series(1, 1200) i) s;
+SELECT count(*) AS pairs, pg_temp.digest(array_agg(ST_Distance(k.g, p.g) ORDER BY k.id)) AS kind_point,
+       pg_temp.digest(array_agg(ST_Distance(p.g, k.g) ORDER BY k.id)) AS point_kind
+  FROM kinds k JOIN pts p ON p.id = 1 + (k.id * 11) % 3000;
