@@ -1,0 +1,191 @@
+/* Guard of the geodesic buffer of lines of many short segments, as roads and tracks are stored:
+ * the bands of consecutive segments overlap far beyond their neighbours, and the way they are
+ * united decides every crossing of the result. Lines of 19 points a kilometre apart zigzagging
+ * as they go, lines that turn back on themselves, lines of mixed segment lengths, at several
+ * latitudes, distances and circle sizes. The results' stored points, areas and statuses must give
+ * the checksums recorded. STGEOM_GUARD_PRINT=1 prints every case's checksum. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_geobuffer.h"
+#include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_guard_support.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_shape_maker.h"
+
+namespace tq_geobuffer_lines_guard_test {
+
+namespace {
+
+using tqs_test::kWgs84;
+using tqs_test::MakeEmpty;
+using tqs_test::MakeShape;
+using Rng = tqs_test::GuardRng;
+using tqs_test::ShapeDigest;
+using tqs_test::ShapePtr;
+using P = TqSimpleIntPoint;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
+
+P At(double lon, double lat) {
+  auto grid = [](double v) {
+    return static_cast<int64_t>(std::llround((std::round(v * 1e6) / 1e6 + 400) * kUnits));
+  };
+  return P{grid(lon), grid(lat)};
+}
+
+enum Shape {
+  kZigzag,    // 19 points 0.01 degrees apart in longitude, latitude stepping 0, 0.005, 0.01
+  kWalk,      // a random walk of 6 to 30 steps turning by up to 100 degrees
+  kHairpins,  // runs that turn back on themselves, at an angle of a few degrees
+  kMixed,     // segments from 30 m to 20 km
+};
+
+struct Case {
+  const char *name;
+  Shape shape;
+  int count;
+  double lat_lo, lat_hi;
+  double distance;
+  int vertices;
+  uint64_t seed;
+  uint64_t digest;
+};
+
+std::vector<P> Line(const Case &c, Rng *rng) {
+  const double x0 = rng->In(-170, 170), y0 = rng->In(c.lat_lo, c.lat_hi);
+  std::vector<P> pts;
+  switch (c.shape) {
+    case kZigzag:
+      for (int k = 0; k <= 18; ++k) pts.push_back(At(x0 + 0.01 * k, y0 + 0.005 * (k % 3)));
+      break;
+    case kWalk: {
+      const int n = 6 + static_cast<int>(rng->Next() * 25);
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < n; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-1.75, 1.75);
+        const double step = rng->In(0.003, 0.03);
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
+    case kHairpins: {
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < 12; ++k) {
+        pts.push_back(At(x, y));
+        dir += kPi + rng->In(-0.1, 0.1);
+        const double step = rng->In(0.01, 0.05);
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir) + 0.002;
+      }
+      break;
+    }
+    case kMixed: {
+      const int n = 4 + static_cast<int>(rng->Next() * 12);
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < n; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-0.8, 0.8);
+        const double step = std::exp(rng->In(std::log(0.0003), std::log(0.2)));
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
+  }
+  return pts;
+}
+
+bool Print() {
+  const char *v = std::getenv("STGEOM_GUARD_PRINT");
+  return v != nullptr && v[0] == '1';
+}
+
+// Where a union order or a band's outline changes, the results may keep their region but not
+// their bytes: STGEOM_GUARD_DUMP=FILE writes every result's status, area and points to compare.
+FILE *Dump() {
+  static FILE *f = [] {
+    const char *v = std::getenv("STGEOM_GUARD_DUMP");
+    return v != nullptr && v[0] != 0 ? std::fopen(v, "w") : nullptr;
+  }();
+  return f;
+}
+
+uint64_t Run(const Case &c) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+  Rng rng{c.seed};
+  ShapeDigest d;
+  int failed = 0;
+  int64_t points = 0;
+  for (int i = 0; i < c.count; ++i) {
+    ShapePtr in = MakeShape(TQ_ENTITY_LINE, Line(c, &rng), kUnits, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+    ShapePtr out = MakeEmpty(kUnits);
+    const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
+    d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+    if (status == 0) {
+      EXPECT_EQ(TqShapeTest(out.get()), 0);
+      const double area = S_ShapeSafeGetArea(out.get());
+      d.Shape(out.get());
+      points += out->num_points;
+      if (Dump() != nullptr) {
+        std::fprintf(Dump(), "%s %d %d %.17g %d\n", c.name, i, status, area, out->num_points);
+        for (int32_t k = 0; k < out->num_points; ++k)
+          std::fprintf(Dump(), "%lld %lld\n", static_cast<long long>(out->points[k].x),
+                       static_cast<long long>(out->points[k].y));
+      }
+    } else {
+      ++failed;
+      if (Dump() != nullptr) std::fprintf(Dump(), "%s %d %d 0 0\n", c.name, i, status);
+    }
+  }
+  if (Print())
+    printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
+           static_cast<unsigned long long>(d.h), static_cast<long long>(points), failed);
+  return d.h;
+}
+
+void Check(const Case *begin, const Case *end) {
+  for (const Case *c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    const uint64_t h = Run(*c);
+    EXPECT_EQ(h, c->digest) << std::hex << "0x" << h;
+  }
+}
+
+// The lines of the benchmark's geodesic buffer row, and their kind elsewhere.
+TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
+  const Case cases[] = {
+      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0x6ab893a6144e7315ull},
+      {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
+      {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
+      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0xd6498467d88e0358ull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
+  const Case cases[] = {
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x32b8fea70e80618dull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0x579677b85480fba1ull},
+      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xff5f23b213abf13dull},
+      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0xd38fb6d3c7a8fa92ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x05a7a72245295ab8ull},
+      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xcfdd2780fab59a5eull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+
+}  // namespace tq_geobuffer_lines_guard_test
