@@ -1,15 +1,18 @@
 /* Geodesic buffer. Angles are radians, azimuths clockwise from north; circles and bands are
  * built as longitude/latitude polygons, split along the 180-degree meridian where they cross it
- * (or closed over the pole they enclose), and united in a balanced order into the result. */
+ * (or closed over the pole they enclose), and united a few at a time, in a balanced order, into
+ * the result. */
 #include "geometry/tq_geobuffer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_generate.h"
@@ -67,15 +70,15 @@ bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
 // the world as its hole, which the shape engine cannot tell from the two thin bands it is.
 constexpr int kWhole = 0, kHalves = 1;
 int ThroughPole(double lon1, double lat1, double lon2, double lat2,
-                 const TqsGeodesicBufferArgs &args, Point *split) {
+                const TqsGeodesicBufferArgs &args, Point *split) {
   const double f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   const bool pole1 = Near(std::fabs(y1), kPi / 2), pole2 = Near(std::fabs(y2), kPi / 2);
   double length = 0, az12 = 0, az21 = 0;
   if (pole1 && pole2) {
     if ((y1 > 0) == (y2 > 0)) return kWhole;
-    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1,
-                         y1, x2, y2);
+    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                         x2, y2);
     Point mid{};
     qo_geodetic_coordinate(&mid.x, &mid.y, kGeodesic, args.semi_major, args.esquared, x1, y1,
                            length / 2, az12);
@@ -85,8 +88,8 @@ int ThroughPole(double lon1, double lat1, double lon2, double lat2,
     return kHalves;
   }
   if (pole1 || pole2 || !Near(std::fabs(std::remainder(x2 - x1, 2 * kPi)), kPi)) return kWhole;
-  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
-                       x2, y2);
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
+                       y2);
   if (!std::isfinite(az12)) return TQ_ERR_FAILURE;
   *split = {lon1, (std::fabs(az12) < kPi / 2 ? kPi / 2 : -kPi / 2) / f};
   return kHalves;
@@ -164,9 +167,10 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
                                 out->data(), nullptr, nullptr);
 }
 
-// The union of many pieces made in a balanced order: each new piece is united with the last one
-// of the same rank (rank r holds 2^r pieces), so that every union meets shapes of like size and
-// a line of n segments costs n log n instead of the n^2 of uniting into one growing result.
+// The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
+// each group united at once, and each new group's union is united with the last one of the same
+// rank (rank r holds up to 2^r pieces), so that every union meets shapes of like size and a line
+// of n segments costs n log n instead of the n^2 of uniting into one growing result.
 class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
@@ -187,7 +191,16 @@ class Uniter {
   }
 
   int Add(Owned piece) {
-    stack_.push_back({std::move(piece), 0});
+    try {
+      group_.push_back(std::move(piece));
+    } catch (...) {
+      return TQ_ERR_NO_MEMORY;
+    }
+    return group_.size() < kGroup ? TQ_OK : FlushGroup();
+  }
+
+  int Push(Owned piece, int rank) {
+    stack_.push_back({std::move(piece), rank});
     while (stack_.size() >= 2 && stack_[stack_.size() - 2].rank == stack_.back().rank) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
@@ -198,6 +211,10 @@ class Uniter {
   // The union of every piece added into out; *empty when none was. A union of pieces is checked
   // here, once, as the shape engine's union checks each of its results.
   int Finish(TqShape *out, bool *empty) {
+    if (!group_.empty()) {
+      const int status = FlushGroup();
+      if (status != TQ_OK) return status;
+    }
     while (stack_.size() >= 2) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
@@ -276,6 +293,77 @@ class Uniter {
     }
   }
 
+  // The pieces of a group united in one arrangement, each ring of each piece counted in one
+  // winding: what any piece covers is where the winding is positive. Crossings are rounded to
+  // the grid once, from the pieces' own edges (a union of two at a time rounds those of its
+  // inputs, which may be crossings rounded before). TQ_ERR_FAILURE when that union cannot be
+  // made here (a piece not a plain area, the cut limit reached, a result smaller than a piece):
+  // the group is then united two at a time, with the shape engine's retries.
+  static int UniteAll(const std::vector<Owned> &pieces, TqShape *out) {
+    static thread_local std::vector<tq_arrange::Segment> segs;
+    static thread_local tq_arrange::Arrangement arr;
+    segs.clear();
+    int64_t points = 0;
+    for (const Owned &p : pieces) {
+      if ((p->entity & 0xff) != TQ_ENTITY_AREA || p->z != nullptr || p->m != nullptr)
+        return TQ_ERR_FAILURE;
+      points += p->num_points;
+      if (tq_overlay::AppendAreaSegments(p.get(), 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+    }
+    const int64_t limit = std::max<int64_t>(tq_overlay::kMinCutLimit, 8 * points);
+    if (tq_overlay::BuildArrangement(segs, 1, limit, arr) != tq_arrange::kOk) return TQ_ERR_FAILURE;
+    std::vector<std::vector<tq_arrange::Pt>> rings;
+    if (arr.Rings([](const int32_t *w) { return w[0] > 0; }, rings) != tq_arrange::kOk)
+      return TQ_ERR_FAILURE;
+    if (rings.empty()) return TQ_ERR_FAILURE;
+    tq_overlay::Assembled a;
+    int status = tq_overlay::Assemble(std::move(rings), a);
+    if (status != TQ_OK) return status;
+    if (a.points > INT32_MAX) return TQ_ERR_FAILURE;
+    // The check the union of two makes of its result: it covers no less than any input.
+    for (const Owned &p : pieces)
+      if (!(a.area >= S_ShapeSafeGetArea(p.get()))) return TQ_ERR_FAILURE;
+    if ((status = TqsShapeAllocate(out, static_cast<int>(a.points), 0, 0)) != TQ_OK) return status;
+    tq_overlay::WriteAssembled(a, out);
+    TqsShapeSetCalcFlags(out, 0);
+    return TQ_OK;
+  }
+
+  // The pieces gathered so far united into one of the rank their count makes (a group is no
+  // larger than what the balanced order unites at that rank), or handed one by one to the
+  // balanced order when they cannot be united at once.
+  int FlushGroup() {
+    std::vector<Owned> group = std::move(group_);
+    group_.clear();
+    int rank = 0;
+    for (size_t n = 1; n < group.size(); n *= 2) ++rank;
+    if (group.size() > 1) {
+      Owned united;
+      int status = NewPiece(&united);
+      if (status != TQ_OK) return status;
+      try {
+        status = UniteAll(group, united.get());
+      } catch (const std::bad_alloc &) {
+        status = TQ_ERR_NO_MEMORY;
+      }
+      if (status == TQ_OK) {
+        for (Owned &p : group) Keep(std::move(p));
+        return Push(std::move(united), rank);
+      }
+      if (status != TQ_ERR_FAILURE) return status;
+    }
+    for (Owned &p : group) {
+      const int status = Push(std::move(p), 0);
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
+  // Pieces united at once. The bands of consecutive segments of a line overlap their neighbours
+  // and a few more beyond; every crossing of a group is found in one arrangement, and the
+  // crossings of a large group (mostly inside the result) cost more than uniting halves.
+  static constexpr size_t kGroup = 6;
+  std::vector<Owned> group_;
   static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
@@ -413,8 +501,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
       ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * mid.size() + 1);
       for (int i = 0; i < n; ++i) {
         double dd = 0, fwd = 0;
-        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1,
-                             y1, mid[i].x, mid[i].y);
+        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1, y1,
+                             mid[i].x, mid[i].y);
       }
     }
     if (all != nullptr) {
@@ -597,8 +685,8 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
   const int refused = kAsStored;
   bool crosses = false;
   for (size_t r = 0; r < ring_starts.size(); ++r) {
-    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
-                                                  : dense.size();
+    const size_t end =
+        r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1]) : dense.size();
     for (size_t i = static_cast<size_t>(ring_starts[r]) + 1; i < end; ++i) {
       const double d = std::fabs(dense[i].x - dense[i - 1].x);
       if (Near(d, span) || d > span) return kAsStored;
@@ -619,8 +707,8 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
   size_t part = 0;
   for (size_t r = 0; r < ring_starts.size(); ++r) {
     const size_t first = static_cast<size_t>(ring_starts[r]);
-    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
-                                                  : dense.size();
+    const size_t end =
+        r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1]) : dense.size();
     if (end - first < 2) return refused;
     const bool leads = part < part_starts.size() && ring_starts[r] == part_starts[part];
     if (leads) ++part;
@@ -675,15 +763,16 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
       pts.clear();
       parts.clear();
       int last = -1;
-      status = tqs_runs::ForEachRing(piece.get(), [&](int32_t start, int32_t count, int32_t p,
-                                                      int32_t) {
-        if (p != last) {
-          last = p;
-          parts.push_back(static_cast<int32_t>(pts.size()));
-        }
-        for (int32_t i = start; i < start + count; ++i) pts.push_back({c[i].x - k * span, c[i].y});
-        return TQ_OK;
-      });
+      status =
+          tqs_runs::ForEachRing(piece.get(), [&](int32_t start, int32_t count, int32_t p, int32_t) {
+            if (p != last) {
+              last = p;
+              parts.push_back(static_cast<int32_t>(pts.size()));
+            }
+            for (int32_t i = start; i < start + count; ++i)
+              pts.push_back({c[i].x - k * span, c[i].y});
+            return TQ_OK;
+          });
       if (status != TQ_OK) return refused;
       if (TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()),
                                  static_cast<int32_t>(parts.size()), parts.data(), pts.data(),
@@ -865,8 +954,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
         status = add([&](TqShape *piece) {
-          return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
-                                      to.x, to.y, args);
+          return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y, to.x,
+                                      to.y, args);
         });
         if (status == TQ_OK && halves)
           status = add([&](TqShape *piece) {
@@ -934,8 +1023,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
                                &ring, &mid);
         if (s != TQ_OK) return s;
-        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
-                                        piece, args);
+        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
+                                        args);
       });
       if (status != TQ_OK) return fail(status);
       const int32_t k = static_cast<int32_t>(mid.size());

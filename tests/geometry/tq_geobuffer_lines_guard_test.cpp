@@ -166,22 +166,22 @@ void Check(const Case *begin, const Case *end) {
 // The lines of the benchmark's geodesic buffer row, and their kind elsewhere.
 TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
   const Case cases[] = {
-      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0x6ab893a6144e7315ull},
+      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xa0cc114a5c7d5700ull},
       {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
       {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
-      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0xd6498467d88e0358ull},
+      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0x02db164b60f8c2c2ull},
   };
   Check(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
   const Case cases[] = {
-      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x32b8fea70e80618dull},
-      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0x579677b85480fba1ull},
-      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xff5f23b213abf13dull},
-      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0xd38fb6d3c7a8fa92ull},
-      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x05a7a72245295ab8ull},
-      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xcfdd2780fab59a5eull},
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x7dbc0a43ab720f18ull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbed1f032151c6447ull},
+      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
+      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x5bf422de5a24577cull},
+      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xb4226500dff1bf5cull},
   };
   Check(std::begin(cases), std::end(cases));
 }
