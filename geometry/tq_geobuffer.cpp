@@ -70,15 +70,15 @@ bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
 // the world as its hole, which the shape engine cannot tell from the two thin bands it is.
 constexpr int kWhole = 0, kHalves = 1;
 int ThroughPole(double lon1, double lat1, double lon2, double lat2,
-                const TqsGeodesicBufferArgs &args, Point *split) {
+                 const TqsGeodesicBufferArgs &args, Point *split) {
   const double f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   const bool pole1 = Near(std::fabs(y1), kPi / 2), pole2 = Near(std::fabs(y2), kPi / 2);
   double length = 0, az12 = 0, az21 = 0;
   if (pole1 && pole2) {
     if ((y1 > 0) == (y2 > 0)) return kWhole;
-    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
-                         x2, y2);
+    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1,
+                         y1, x2, y2);
     Point mid{};
     qo_geodetic_coordinate(&mid.x, &mid.y, kGeodesic, args.semi_major, args.esquared, x1, y1,
                            length / 2, az12);
@@ -88,8 +88,8 @@ int ThroughPole(double lon1, double lat1, double lon2, double lat2,
     return kHalves;
   }
   if (pole1 || pole2 || !Near(std::fabs(std::remainder(x2 - x1, 2 * kPi)), kPi)) return kWhole;
-  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
-                       y2);
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                       x2, y2);
   if (!std::isfinite(az12)) return TQ_ERR_FAILURE;
   *split = {lon1, (std::fabs(az12) < kPi / 2 ? kPi / 2 : -kPi / 2) / f};
   return kHalves;
@@ -447,14 +447,65 @@ bool Densify(const From &start, double az12, double x1, double y1, double x2, do
   return true;
 }
 
+// The half circle at the end of a segment of a line lies in good part inside the next segment's
+// band. Seen from the next segment's start, a point at the distance d from it, at an angle t off
+// the next segment's azimuth with |t| below kCoveredAngle, lies ahead by d cos t and beside its
+// geodesic by d |sin t|, at least 1.5% of d inside the band's sides: when d cos t is no more than
+// the segment's length L it is inside the band's straight part, otherwise inside the round end
+// of radius d at the segment's far end, at sqrt(d^2 - 2 d L cos t + L^2) from its centre; and so
+// is every point between it and the start in that direction, which is nearer that centre. The
+// point is taken as covered when that leaves room for the end's chords (they run d (1 - cos(pi/n))
+// inside the circle for n points a turn) and for the distortion of longitudes and latitudes over
+// the distance, which Covered keeps below 1% of d: the distance at most 1/1000 of the
+// semi-major axis, both ends of the next segment within 80 degrees of latitude and a degree of
+// longitude away from the 180-degree meridian, its band whole. Covered gives its azimuth and
+// length.
+constexpr double kCoveredAngle = 80 * kPi / 180;
+constexpr int kMaxVertices = 96;  // points a turn of a circle, at most
+bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, double *az,
+             double *length) {
+  const double r = std::fabs(args.distance), f = args.angular_factor;
+  if (!(r <= 1e-3 * args.semi_major)) return false;
+  const double x1 = a.x * f, y1 = a.y * f, x2 = b.x * f, y2 = b.y * f;
+  const double top = 80 * kPi / 180, side = 179 * kPi / 180;
+  if (!(std::fabs(y1) <= top && std::fabs(y2) <= top && std::fabs(x1) <= side &&
+        std::fabs(x2) <= side))
+    return false;
+  Point split{};
+  if (OnePoint(a.x, a.y, b.x, b.y, f) || ThroughPole(a.x, a.y, b.x, b.y, args, &split) != kWhole)
+    return false;
+  double az12 = 0, az21 = 0;
+  qo_geodetic_distance(length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
+                       y2);
+  if (!std::isfinite(az12) || !std::isfinite(*length) || !(*length > 0)) return false;
+  *az = az12;
+  return true;
+}
+
+// Whether the point of the half circle at azimuth az round a segment's end is covered by the
+// band of the next segment, leaving the end at next_az with length next_length (see Covered).
+bool CoveredPoint(double az, double next_az, double next_length, double r, int vertices) {
+  const double t = std::remainder(az - next_az, 2 * kPi);
+  if (!(std::fabs(t) < kCoveredAngle)) return false;
+  const double ahead = r * std::cos(t);
+  if (ahead <= next_length) return true;
+  const double from_end = std::sqrt(
+      std::max(0.0, r * r - 2 * r * next_length * std::cos(t) + next_length * next_length));
+  return r - from_end >= r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+}
+
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
 // left side back. End points that are one point of the ellipsoid give its circle. count and
 // points, when given, receive the evenly spaced intermediate points in the system's unit; all,
 // when given, every intermediate point (with those placed near a pole, see Densify).
+// When next_az is finite, the segment is followed by one leaving its end at that azimuth with
+// length next_length, whose band covers the end's half circle in part (see Covered): the points
+// of the half circle it covers are left out but for the first and last of them, and the edge
+// between those two runs inside the next band.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr) {
+             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
@@ -501,8 +552,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
       ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * mid.size() + 1);
       for (int i = 0; i < n; ++i) {
         double dd = 0, fwd = 0;
-        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1, y1,
-                             mid[i].x, mid[i].y);
+        qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1,
+                             y1, mid[i].x, mid[i].y);
       }
     }
     if (all != nullptr) {
@@ -526,7 +577,19 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
   }
   const From end(x2, y2, args);
-  for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+  // The points of the end's half circle the next band covers; those between two such are left
+  // out. The next band is convex (in the plane, but for distortions well within the room the
+  // covered points keep): what lies between the edge that replaces them and the half circle is
+  // inside it.
+  bool covered[kMaxVertices / 2 + 1] = {};
+  const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
+  if (cover)
+    for (int j = 0; j <= half; ++j)
+      covered[j] =
+          CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, args.vertices);
+  for (int j = 0; j <= half; ++j)
+    if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
+      ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
   for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
@@ -685,8 +748,8 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
   const int refused = kAsStored;
   bool crosses = false;
   for (size_t r = 0; r < ring_starts.size(); ++r) {
-    const size_t end =
-        r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1]) : dense.size();
+    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
+                                                  : dense.size();
     for (size_t i = static_cast<size_t>(ring_starts[r]) + 1; i < end; ++i) {
       const double d = std::fabs(dense[i].x - dense[i - 1].x);
       if (Near(d, span) || d > span) return kAsStored;
@@ -707,8 +770,8 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
   size_t part = 0;
   for (size_t r = 0; r < ring_starts.size(); ++r) {
     const size_t first = static_cast<size_t>(ring_starts[r]);
-    const size_t end =
-        r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1]) : dense.size();
+    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
+                                                  : dense.size();
     if (end - first < 2) return refused;
     const bool leads = part < part_starts.size() && ring_starts[r] == part_starts[part];
     if (leads) ++part;
@@ -763,16 +826,15 @@ int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_s
       pts.clear();
       parts.clear();
       int last = -1;
-      status =
-          tqs_runs::ForEachRing(piece.get(), [&](int32_t start, int32_t count, int32_t p, int32_t) {
-            if (p != last) {
-              last = p;
-              parts.push_back(static_cast<int32_t>(pts.size()));
-            }
-            for (int32_t i = start; i < start + count; ++i)
-              pts.push_back({c[i].x - k * span, c[i].y});
-            return TQ_OK;
-          });
+      status = tqs_runs::ForEachRing(piece.get(), [&](int32_t start, int32_t count, int32_t p,
+                                                      int32_t) {
+        if (p != last) {
+          last = p;
+          parts.push_back(static_cast<int32_t>(pts.size()));
+        }
+        for (int32_t i = start; i < start + count; ++i) pts.push_back({c[i].x - k * span, c[i].y});
+        return TQ_OK;
+      });
       if (status != TQ_OK) return refused;
       if (TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()),
                                  static_cast<int32_t>(parts.size()), parts.data(), pts.data(),
@@ -953,9 +1015,17 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (through < 0) return fail(through);
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
+        double next_az = NAN, next_length = 0;
+        if (halves || j + 1 >= run.second ||
+            !Covered(c[j + 1], c[j + 2], args, &next_az, &next_length))
+          next_az = NAN;
         status = add([&](TqShape *piece) {
-          return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y, to.x,
-                                      to.y, args);
+          std::vector<Point> &ring = scratch().ring;
+          const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
+                                 &ring, nullptr, next_az, next_length);
+          if (s != TQ_OK) return s;
+          return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
+                                          args);
         });
         if (status == TQ_OK && halves)
           status = add([&](TqShape *piece) {
@@ -1023,8 +1093,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
                                &ring, &mid);
         if (s != TQ_OK) return s;
-        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
-                                        args);
+        return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
+                                        piece, args);
       });
       if (status != TQ_OK) return fail(status);
       const int32_t k = static_cast<int32_t>(mid.size());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -180,10 +181,85 @@ TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
       {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbed1f032151c6447ull},
       {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
       {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
-      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x5bf422de5a24577cull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xe83e7aee4f7c4cffull},
       {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xb4226500dff1bf5cull},
   };
   Check(std::begin(cases), std::end(cases));
+}
+
+// Twice the length of the rings of an area, in grid steps.
+double Perimeter(const TqShape *s) {
+  double sum = 0;
+  for (int32_t k = 0; k + 1 < s->num_points; ++k) {
+    const P &p = s->points[k], &q = s->points[k + 1];
+    if ((p.x == -1 && p.y == 0) || (q.x == -1 && q.y == 0)) continue;
+    sum += std::hypot(static_cast<double>(q.x - p.x), static_cast<double>(q.y - p.y));
+  }
+  return sum;
+}
+
+// The buffer covers what the bands of its segments cover, each with its full round end, united
+// one after another: the round ends are left out only where the next band covers them, and a
+// round end cut short would leave a notch. The two may differ only by the rounding of crossings
+// to the grid, a sliver along the boundary well under a grid step wide on average.
+TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  struct Lines {
+    Shape shape;
+    double lat_lo, lat_hi, distance;
+    int vertices;
+    uint64_t seed;
+  };
+  const Lines table[] = {
+      {kZigzag, -80, 80, 2000.0, 96, 51}, {kZigzag, -60, 60, 600.0, 8, 52},
+      {kWalk, -80, 80, 2000.0, 96, 53},   {kWalk, -80, 80, 6000.0, 8, 54},
+      {kWalk, -30, 30, 300.0, 24, 55},    {kHairpins, -70, 70, 1500.0, 48, 56},
+      {kMixed, -80, 80, 2000.0, 96, 57},  {kMixed, -80, 80, 800.0, 12, 58},
+      {kMixed, -80, 80, 5000.0, 96, 59},
+  };
+  int lines = 0;
+  double worst = 0;
+  for (const Lines &l : table) {
+    const Case c{"", l.shape, 10, l.lat_lo, l.lat_hi, l.distance, l.vertices, l.seed, 0};
+    Rng rng{l.seed};
+    const TqsGeodesicBufferArgs args{l.distance, l.vertices, a, f, f * (2 - f), deg};
+    for (int i = 0; i < c.count; ++i) {
+      const std::vector<P> pts = Line(c, &rng);
+      ShapePtr in = MakeShape(TQ_ENTITY_LINE, pts, kUnits, {}, {}, -400, -400);
+      ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+      ShapePtr out = MakeEmpty(kUnits);
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      auto empty = [] {
+        ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
+        EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
+        return s;
+      };
+      ShapePtr full = empty();
+      for (size_t k = 0; k + 1 < pts.size(); ++k) {
+        ShapePtr band = empty(), sum = empty();
+        ASSERT_EQ(
+            S_GeodesicBufferLine(k == 0, nullptr, nullptr, band.get(), pts[k].x / kUnits - 400,
+                                 pts[k].y / kUnits - 400, pts[k + 1].x / kUnits - 400,
+                                 pts[k + 1].y / kUnits - 400, args),
+            0);
+        if (k == 0) {
+          full = std::move(band);
+          continue;
+        }
+        ASSERT_EQ(TqShapeUnion(full.get(), band.get(), sum.get()), 0);
+        full = std::move(sum);
+      }
+      ShapePtr apart = empty();
+      ASSERT_EQ(TqShapeSymmetricalDifference(out.get(), full.get(), apart.get()), 0);
+      const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
+      const double width = sliver / Perimeter(full.get());
+      worst = std::max(worst, width);
+      EXPECT_LT(width, 0.25) << "line " << i << " seed " << l.seed;
+      ++lines;
+    }
+  }
+  if (Print()) printf("widest sliver %g grid steps on average\n", worst);
+  EXPECT_EQ(lines, 90);
 }
 
 }  // namespace
