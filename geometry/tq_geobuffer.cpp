@@ -1,15 +1,18 @@
 /* Geodesic buffer. Angles are radians, azimuths clockwise from north; circles and bands are
  * built as longitude/latitude polygons, split along the 180-degree meridian where they cross it
- * (or closed over the pole they enclose), and united in a balanced order into the result. */
+ * (or closed over the pole they enclose), and united a few at a time, in a balanced order, into
+ * the result. */
 #include "geometry/tq_geobuffer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_generate.h"
@@ -164,9 +167,10 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
                                 out->data(), nullptr, nullptr);
 }
 
-// The union of many pieces made in a balanced order: each new piece is united with the last one
-// of the same rank (rank r holds 2^r pieces), so that every union meets shapes of like size and
-// a line of n segments costs n log n instead of the n^2 of uniting into one growing result.
+// The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
+// each group united at once, and each new group's union is united with the last one of the same
+// rank (rank r holds up to 2^r pieces), so that every union meets shapes of like size and a line
+// of n segments costs n log n instead of the n^2 of uniting into one growing result.
 class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
@@ -187,7 +191,16 @@ class Uniter {
   }
 
   int Add(Owned piece) {
-    stack_.push_back({std::move(piece), 0});
+    try {
+      group_.push_back(std::move(piece));
+    } catch (...) {
+      return TQ_ERR_NO_MEMORY;
+    }
+    return group_.size() < kGroup ? TQ_OK : FlushGroup();
+  }
+
+  int Push(Owned piece, int rank) {
+    stack_.push_back({std::move(piece), rank});
     while (stack_.size() >= 2 && stack_[stack_.size() - 2].rank == stack_.back().rank) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
@@ -198,6 +211,10 @@ class Uniter {
   // The union of every piece added into out; *empty when none was. A union of pieces is checked
   // here, once, as the shape engine's union checks each of its results.
   int Finish(TqShape *out, bool *empty) {
+    if (!group_.empty()) {
+      const int status = FlushGroup();
+      if (status != TQ_OK) return status;
+    }
     while (stack_.size() >= 2) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
@@ -276,6 +293,77 @@ class Uniter {
     }
   }
 
+  // The pieces of a group united in one arrangement, each ring of each piece counted in one
+  // winding: what any piece covers is where the winding is positive. Crossings are rounded to
+  // the grid once, from the pieces' own edges (a union of two at a time rounds those of its
+  // inputs, which may be crossings rounded before). TQ_ERR_FAILURE when that union cannot be
+  // made here (a piece not a plain area, the cut limit reached, a result smaller than a piece):
+  // the group is then united two at a time, with the shape engine's retries.
+  static int UniteAll(const std::vector<Owned> &pieces, TqShape *out) {
+    static thread_local std::vector<tq_arrange::Segment> segs;
+    static thread_local tq_arrange::Arrangement arr;
+    segs.clear();
+    int64_t points = 0;
+    for (const Owned &p : pieces) {
+      if ((p->entity & 0xff) != TQ_ENTITY_AREA || p->z != nullptr || p->m != nullptr)
+        return TQ_ERR_FAILURE;
+      points += p->num_points;
+      if (tq_overlay::AppendAreaSegments(p.get(), 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+    }
+    const int64_t limit = std::max<int64_t>(tq_overlay::kMinCutLimit, 8 * points);
+    if (tq_overlay::BuildArrangement(segs, 1, limit, arr) != tq_arrange::kOk) return TQ_ERR_FAILURE;
+    std::vector<std::vector<tq_arrange::Pt>> rings;
+    if (arr.Rings([](const int32_t *w) { return w[0] > 0; }, rings) != tq_arrange::kOk)
+      return TQ_ERR_FAILURE;
+    if (rings.empty()) return TQ_ERR_FAILURE;
+    tq_overlay::Assembled a;
+    int status = tq_overlay::Assemble(std::move(rings), a);
+    if (status != TQ_OK) return status;
+    if (a.points > INT32_MAX) return TQ_ERR_FAILURE;
+    // The check the union of two makes of its result: it covers no less than any input.
+    for (const Owned &p : pieces)
+      if (!(a.area >= S_ShapeSafeGetArea(p.get()))) return TQ_ERR_FAILURE;
+    if ((status = TqsShapeAllocate(out, static_cast<int>(a.points), 0, 0)) != TQ_OK) return status;
+    tq_overlay::WriteAssembled(a, out);
+    TqsShapeSetCalcFlags(out, 0);
+    return TQ_OK;
+  }
+
+  // The pieces gathered so far united into one of the rank their count makes (a group is no
+  // larger than what the balanced order unites at that rank), or handed one by one to the
+  // balanced order when they cannot be united at once.
+  int FlushGroup() {
+    std::vector<Owned> group = std::move(group_);
+    group_.clear();
+    int rank = 0;
+    for (size_t n = 1; n < group.size(); n *= 2) ++rank;
+    if (group.size() > 1) {
+      Owned united;
+      int status = NewPiece(&united);
+      if (status != TQ_OK) return status;
+      try {
+        status = UniteAll(group, united.get());
+      } catch (const std::bad_alloc &) {
+        status = TQ_ERR_NO_MEMORY;
+      }
+      if (status == TQ_OK) {
+        for (Owned &p : group) Keep(std::move(p));
+        return Push(std::move(united), rank);
+      }
+      if (status != TQ_ERR_FAILURE) return status;
+    }
+    for (Owned &p : group) {
+      const int status = Push(std::move(p), 0);
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
+  // Pieces united at once. The bands of consecutive segments of a line overlap their neighbours
+  // and a few more beyond; every crossing of a group is found in one arrangement, and the
+  // crossings of a large group (mostly inside the result) cost more than uniting halves.
+  static constexpr size_t kGroup = 6;
+  std::vector<Owned> group_;
   static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
@@ -359,14 +447,65 @@ bool Densify(const From &start, double az12, double x1, double y1, double x2, do
   return true;
 }
 
+// The half circle at the end of a segment of a line lies in good part inside the next segment's
+// band. Seen from the next segment's start, a point at the distance d from it, at an angle t off
+// the next segment's azimuth with |t| below kCoveredAngle, lies ahead by d cos t and beside its
+// geodesic by d |sin t|, at least 1.5% of d inside the band's sides: when d cos t is no more than
+// the segment's length L it is inside the band's straight part, otherwise inside the round end
+// of radius d at the segment's far end, at sqrt(d^2 - 2 d L cos t + L^2) from its centre; and so
+// is every point between it and the start in that direction, which is nearer that centre. The
+// point is taken as covered when that leaves room for the end's chords (they run d (1 - cos(pi/n))
+// inside the circle for n points a turn) and for the distortion of longitudes and latitudes over
+// the distance, which Covered keeps below 1% of d: the distance at most 1/1000 of the
+// semi-major axis, both ends of the next segment within 80 degrees of latitude and a degree of
+// longitude away from the 180-degree meridian, its band whole. Covered gives its azimuth and
+// length.
+constexpr double kCoveredAngle = 80 * kPi / 180;
+constexpr int kMaxVertices = 96;  // points a turn of a circle, at most
+bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, double *az,
+             double *length) {
+  const double r = std::fabs(args.distance), f = args.angular_factor;
+  if (!(r <= 1e-3 * args.semi_major)) return false;
+  const double x1 = a.x * f, y1 = a.y * f, x2 = b.x * f, y2 = b.y * f;
+  const double top = 80 * kPi / 180, side = 179 * kPi / 180;
+  if (!(std::fabs(y1) <= top && std::fabs(y2) <= top && std::fabs(x1) <= side &&
+        std::fabs(x2) <= side))
+    return false;
+  Point split{};
+  if (OnePoint(a.x, a.y, b.x, b.y, f) || ThroughPole(a.x, a.y, b.x, b.y, args, &split) != kWhole)
+    return false;
+  double az12 = 0, az21 = 0;
+  qo_geodetic_distance(length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
+                       y2);
+  if (!std::isfinite(az12) || !std::isfinite(*length) || !(*length > 0)) return false;
+  *az = az12;
+  return true;
+}
+
+// Whether the point of the half circle at azimuth az round a segment's end is covered by the
+// band of the next segment, leaving the end at next_az with length next_length (see Covered).
+bool CoveredPoint(double az, double next_az, double next_length, double r, int vertices) {
+  const double t = std::remainder(az - next_az, 2 * kPi);
+  if (!(std::fabs(t) < kCoveredAngle)) return false;
+  const double ahead = r * std::cos(t);
+  if (ahead <= next_length) return true;
+  const double from_end = std::sqrt(
+      std::max(0.0, r * r - 2 * r * next_length * std::cos(t) + next_length * next_length));
+  return r - from_end >= r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+}
+
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
 // left side back. End points that are one point of the ellipsoid give its circle. count and
 // points, when given, receive the evenly spaced intermediate points in the system's unit; all,
 // when given, every intermediate point (with those placed near a pole, see Densify).
+// When next_az is finite, the segment is followed by one leaving its end at that azimuth with
+// length next_length, whose band covers the end's half circle in part (see Covered): the points
+// of the half circle it covers are left out but for the first and last of them, and the edge
+// between those two runs inside the next band.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr) {
+             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
@@ -438,7 +577,19 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
   }
   const From end(x2, y2, args);
-  for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+  // The points of the end's half circle the next band covers; those between two such are left
+  // out. The next band is convex (in the plane, but for distortions well within the room the
+  // covered points keep): what lies between the edge that replaces them and the half circle is
+  // inside it.
+  bool covered[kMaxVertices / 2 + 1] = {};
+  const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
+  if (cover)
+    for (int j = 0; j <= half; ++j)
+      covered[j] =
+          CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, args.vertices);
+  for (int j = 0; j <= half; ++j)
+    if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
+      ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
   for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
@@ -864,9 +1015,17 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (through < 0) return fail(through);
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
+        double next_az = NAN, next_length = 0;
+        if (halves || j + 1 >= run.second ||
+            !Covered(c[j + 1], c[j + 2], args, &next_az, &next_length))
+          next_az = NAN;
         status = add([&](TqShape *piece) {
-          return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
-                                      to.x, to.y, args);
+          std::vector<Point> &ring = scratch().ring;
+          const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
+                                 &ring, nullptr, next_az, next_length);
+          if (s != TQ_OK) return s;
+          return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
+                                          args);
         });
         if (status == TQ_OK && halves)
           status = add([&](TqShape *piece) {

@@ -151,9 +151,9 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
   const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   const Case cases[] = {
       {"lines near the poles, 2 km, 96", kLine, kNearPoles, 10, 0.02, 2000.0, 96, 11,
-       0x7e84b0726c856dd2ull},
+       0x1504bc72bb1ac5bcull},
       {"lines near the poles, 60 km, 24", kLine, kNearPoles, 8, 0.5, 60000.0, 24, 12,
-       0xbd692d7d89acbc41ull},
+       0xaebff0bba7c4e891ull},
       {"lines over the antimeridian, 2 km, 96", kLine, kAntimeridian, 10, 0.05, 2000.0, 96, 13,
        0x662495e9590cad3full},
       {"lines over the antimeridian, 30 km, 12", kLine, kAntimeridian, 8, 0.3, 30000.0, 12, 14,
@@ -163,7 +163,7 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
       {"long segments, 500 m, 8", kLine, kSouthAndEquator, 6, 0.3, 500.0, 8, 16,
        0x9a61417fcfd759d0ull},
       {"points near the poles, 100 km, 48", kPoints, kNearPoles, 8, 0.2, 100000.0, 48, 17,
-       0x4805fe8fa4f59ce4ull},
+       0xdd37ac5f72c320f0ull},
       {"points at the poles, 5 km, 16", kPoints, kPole, 4, 0.2, 5000.0, 16, 18,
        0x199de194088b5be2ull},
       {"points over the antimeridian, 3 km, 96", kPoints, kAntimeridian, 8, 0.03, 3000.0, 96, 19,

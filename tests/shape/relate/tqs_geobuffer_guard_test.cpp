@@ -91,12 +91,12 @@ TEST(GeodesicBufferGuard, ResultsKeepTheirBytes) {
   // The angular unit as the system's definition gives it.
   const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   const Case cases[] = {
-      {"lines, 2 km, 96", kLines, 24, 2000.0, 96, 1, 7137, 0xf8b5ca5d9d41d17eull},
+      {"lines, 2 km, 96", kLines, 24, 2000.0, 96, 1, 7137, 0x0d9d07a21de7265cull},
       {"lines, 300 m, 32", kLines, 8, 300.0, 32, 2, 1710, 0x61c492fee0d6796dull},
       {"lines, 25 km, 24", kLines, 6, 25000.0, 24, 3, 326, 0x068e929c398c9da0ull},
-      {"points, 1 km, 96", kPoints, 8, 1000.0, 96, 4, 2039, 0xef0e8db9825ce8abull},
+      {"points, 1 km, 96", kPoints, 8, 1000.0, 96, 4, 2039, 0x1e657a08ecee385dull},
       {"areas grown, 500 m, 48", kAreas, 6, 500.0, 48, 5, 466, 0xa441f335c158dffaull},
-      {"areas shrunk, 500 m, 48", kAreas, 6, -500.0, 48, 6, 107, 0xc24ce61a59ee3513ull},
+      {"areas shrunk, 500 m, 48", kAreas, 6, -500.0, 48, 6, 107, 0xfba73c9683b257c6ull},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

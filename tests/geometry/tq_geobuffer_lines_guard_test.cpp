@@ -1,0 +1,267 @@
+/* Guard of the geodesic buffer of lines of many short segments, as roads and tracks are stored:
+ * the bands of consecutive segments overlap far beyond their neighbours, and the way they are
+ * united decides every crossing of the result. Lines of 19 points a kilometre apart zigzagging
+ * as they go, lines that turn back on themselves, lines of mixed segment lengths, at several
+ * latitudes, distances and circle sizes. The results' stored points, areas and statuses must give
+ * the checksums recorded. STGEOM_GUARD_PRINT=1 prints every case's checksum. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_geobuffer.h"
+#include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_guard_support.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_shape_maker.h"
+
+namespace tq_geobuffer_lines_guard_test {
+
+namespace {
+
+using tqs_test::kWgs84;
+using tqs_test::MakeEmpty;
+using tqs_test::MakeShape;
+using Rng = tqs_test::GuardRng;
+using tqs_test::ShapeDigest;
+using tqs_test::ShapePtr;
+using P = TqSimpleIntPoint;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
+
+P At(double lon, double lat) {
+  auto grid = [](double v) {
+    return static_cast<int64_t>(std::llround((std::round(v * 1e6) / 1e6 + 400) * kUnits));
+  };
+  return P{grid(lon), grid(lat)};
+}
+
+enum Shape {
+  kZigzag,    // 19 points 0.01 degrees apart in longitude, latitude stepping 0, 0.005, 0.01
+  kWalk,      // a random walk of 6 to 30 steps turning by up to 100 degrees
+  kHairpins,  // runs that turn back on themselves, at an angle of a few degrees
+  kMixed,     // segments from 30 m to 20 km
+};
+
+struct Case {
+  const char *name;
+  Shape shape;
+  int count;
+  double lat_lo, lat_hi;
+  double distance;
+  int vertices;
+  uint64_t seed;
+  uint64_t digest;
+};
+
+std::vector<P> Line(const Case &c, Rng *rng) {
+  const double x0 = rng->In(-170, 170), y0 = rng->In(c.lat_lo, c.lat_hi);
+  std::vector<P> pts;
+  switch (c.shape) {
+    case kZigzag:
+      for (int k = 0; k <= 18; ++k) pts.push_back(At(x0 + 0.01 * k, y0 + 0.005 * (k % 3)));
+      break;
+    case kWalk: {
+      const int n = 6 + static_cast<int>(rng->Next() * 25);
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < n; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-1.75, 1.75);
+        const double step = rng->In(0.003, 0.03);
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
+    case kHairpins: {
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < 12; ++k) {
+        pts.push_back(At(x, y));
+        dir += kPi + rng->In(-0.1, 0.1);
+        const double step = rng->In(0.01, 0.05);
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir) + 0.002;
+      }
+      break;
+    }
+    case kMixed: {
+      const int n = 4 + static_cast<int>(rng->Next() * 12);
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < n; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-0.8, 0.8);
+        const double step = std::exp(rng->In(std::log(0.0003), std::log(0.2)));
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
+  }
+  return pts;
+}
+
+bool Print() {
+  const char *v = std::getenv("STGEOM_GUARD_PRINT");
+  return v != nullptr && v[0] == '1';
+}
+
+// Where a union order or a band's outline changes, the results may keep their region but not
+// their bytes: STGEOM_GUARD_DUMP=FILE writes every result's status, area and points to compare.
+FILE *Dump() {
+  static FILE *f = [] {
+    const char *v = std::getenv("STGEOM_GUARD_DUMP");
+    return v != nullptr && v[0] != 0 ? std::fopen(v, "w") : nullptr;
+  }();
+  return f;
+}
+
+uint64_t Run(const Case &c) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+  Rng rng{c.seed};
+  ShapeDigest d;
+  int failed = 0;
+  int64_t points = 0;
+  for (int i = 0; i < c.count; ++i) {
+    ShapePtr in = MakeShape(TQ_ENTITY_LINE, Line(c, &rng), kUnits, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+    ShapePtr out = MakeEmpty(kUnits);
+    const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
+    d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+    if (status == 0) {
+      EXPECT_EQ(TqShapeTest(out.get()), 0);
+      const double area = S_ShapeSafeGetArea(out.get());
+      d.Shape(out.get());
+      points += out->num_points;
+      if (Dump() != nullptr) {
+        std::fprintf(Dump(), "%s %d %d %.17g %d\n", c.name, i, status, area, out->num_points);
+        for (int32_t k = 0; k < out->num_points; ++k)
+          std::fprintf(Dump(), "%lld %lld\n", static_cast<long long>(out->points[k].x),
+                       static_cast<long long>(out->points[k].y));
+      }
+    } else {
+      ++failed;
+      if (Dump() != nullptr) std::fprintf(Dump(), "%s %d %d 0 0\n", c.name, i, status);
+    }
+  }
+  if (Print())
+    printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
+           static_cast<unsigned long long>(d.h), static_cast<long long>(points), failed);
+  return d.h;
+}
+
+void Check(const Case *begin, const Case *end) {
+  for (const Case *c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    const uint64_t h = Run(*c);
+    EXPECT_EQ(h, c->digest) << std::hex << "0x" << h;
+  }
+}
+
+// The lines of the benchmark's geodesic buffer row, and their kind elsewhere.
+TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
+  const Case cases[] = {
+      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xa0cc114a5c7d5700ull},
+      {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
+      {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
+      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0x02db164b60f8c2c2ull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
+  const Case cases[] = {
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x7dbc0a43ab720f18ull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbed1f032151c6447ull},
+      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
+      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xe83e7aee4f7c4cffull},
+      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xb4226500dff1bf5cull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+// Twice the length of the rings of an area, in grid steps.
+double Perimeter(const TqShape *s) {
+  double sum = 0;
+  for (int32_t k = 0; k + 1 < s->num_points; ++k) {
+    const P &p = s->points[k], &q = s->points[k + 1];
+    if ((p.x == -1 && p.y == 0) || (q.x == -1 && q.y == 0)) continue;
+    sum += std::hypot(static_cast<double>(q.x - p.x), static_cast<double>(q.y - p.y));
+  }
+  return sum;
+}
+
+// The buffer covers what the bands of its segments cover, each with its full round end, united
+// one after another: the round ends are left out only where the next band covers them, and a
+// round end cut short would leave a notch. The two may differ only by the rounding of crossings
+// to the grid, a sliver along the boundary well under a grid step wide on average.
+TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  struct Lines {
+    Shape shape;
+    double lat_lo, lat_hi, distance;
+    int vertices;
+    uint64_t seed;
+  };
+  const Lines table[] = {
+      {kZigzag, -80, 80, 2000.0, 96, 51}, {kZigzag, -60, 60, 600.0, 8, 52},
+      {kWalk, -80, 80, 2000.0, 96, 53},   {kWalk, -80, 80, 6000.0, 8, 54},
+      {kWalk, -30, 30, 300.0, 24, 55},    {kHairpins, -70, 70, 1500.0, 48, 56},
+      {kMixed, -80, 80, 2000.0, 96, 57},  {kMixed, -80, 80, 800.0, 12, 58},
+      {kMixed, -80, 80, 5000.0, 96, 59},
+  };
+  int lines = 0;
+  double worst = 0;
+  for (const Lines &l : table) {
+    const Case c{"", l.shape, 10, l.lat_lo, l.lat_hi, l.distance, l.vertices, l.seed, 0};
+    Rng rng{l.seed};
+    const TqsGeodesicBufferArgs args{l.distance, l.vertices, a, f, f * (2 - f), deg};
+    for (int i = 0; i < c.count; ++i) {
+      const std::vector<P> pts = Line(c, &rng);
+      ShapePtr in = MakeShape(TQ_ENTITY_LINE, pts, kUnits, {}, {}, -400, -400);
+      ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+      ShapePtr out = MakeEmpty(kUnits);
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      auto empty = [] {
+        ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
+        EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
+        return s;
+      };
+      ShapePtr full = empty();
+      for (size_t k = 0; k + 1 < pts.size(); ++k) {
+        ShapePtr band = empty(), sum = empty();
+        ASSERT_EQ(
+            S_GeodesicBufferLine(k == 0, nullptr, nullptr, band.get(), pts[k].x / kUnits - 400,
+                                 pts[k].y / kUnits - 400, pts[k + 1].x / kUnits - 400,
+                                 pts[k + 1].y / kUnits - 400, args),
+            0);
+        if (k == 0) {
+          full = std::move(band);
+          continue;
+        }
+        ASSERT_EQ(TqShapeUnion(full.get(), band.get(), sum.get()), 0);
+        full = std::move(sum);
+      }
+      ShapePtr apart = empty();
+      ASSERT_EQ(TqShapeSymmetricalDifference(out.get(), full.get(), apart.get()), 0);
+      const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
+      const double width = sliver / Perimeter(full.get());
+      worst = std::max(worst, width);
+      EXPECT_LT(width, 0.25) << "line " << i << " seed " << l.seed;
+      ++lines;
+    }
+  }
+  if (Print()) printf("widest sliver %g grid steps on average\n", worst);
+  EXPECT_EQ(lines, 90);
+}
+
+}  // namespace
+
+}  // namespace tq_geobuffer_lines_guard_test
