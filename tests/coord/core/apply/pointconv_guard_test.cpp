@@ -1,9 +1,11 @@
 // Guard of the point conversion through projected systems: generated points, converted forward and
 // back one at a time and in runs, through the unprepared calls and through a prepared record (with
 // and without a centre), must give exactly the doubles and answers a checksum recorded. Work on
-// the conversion that alters any bit of its results fails here.
+// the conversion that alters any bit of its results fails here. The single-point calls must give
+// the bits of runs of one.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,6 +34,13 @@ struct Sum : test_digest::Fnv {
   }
   void Answer(int32_t a) { Mix(static_cast<uint64_t>(static_cast<int64_t>(a))); }
 };
+
+// Two results agree: the same bits, or both NaN.
+::testing::AssertionResult Same(double a, double b) {
+  if (std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b) || (std::isnan(a) && std::isnan(b)))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << a << " and " << b;
+}
 
 struct System {
   int32_t code;
@@ -76,31 +85,47 @@ TEST(PointConvGuardTest, ConversionsGiveTheRecordedBits) {
     std::vector<double> one = geo, run = geo;
     auto *one_xy = reinterpret_cast<double(*)[2]>(one.data());
     auto *run_xy = reinterpret_cast<double(*)[2]>(run.data());
-    for (int32_t i = 0; i < n; ++i) sum.Answer(qo_pointconv_forward(&prepared, 1, one_xy + i));
+    for (int32_t i = 0; i < n; ++i) {
+      double lean[2] = {one_xy[i][0], one_xy[i][1]};
+      const int32_t answer = qo_pointconv_forward(&prepared, 1, one_xy + i);
+      sum.Answer(answer);
+      // The single-point call gives the same answer and bits.
+      EXPECT_EQ(qo_pointconv_forward_point(&prepared, lean), answer) << i;
+      for (int j = 0; j < 2; ++j) EXPECT_TRUE(Same(lean[j], one_xy[i][j])) << i;
+    }
     sum.Answer(qo_geog_to_proj(pcs.get(), n, run_xy));
     for (size_t i = 0; i < one.size(); ++i) {
       sum.Value(one[i]);
-      if (!(std::isnan(one[i]) && std::isnan(run[i]))) EXPECT_EQ(one[i], run[i]) << i;
+      EXPECT_TRUE(Same(one[i], run[i])) << i;
     }
     // Back: one at a time through the record without and with a centre, in one run unprepared.
     const double center = s.west + 0.25 * (s.east - s.west);
     for (double c : {0.0, center}) {
       std::vector<double> back = one, back_run = one;
       auto *back_xy = reinterpret_cast<double(*)[2]>(back.data());
-      for (int32_t i = 0; i < n; ++i)
-        sum.Answer(qo_pointconv_inverse(&prepared, 1, back_xy + i, c));
+      for (int32_t i = 0; i < n; ++i) {
+        double lean[2] = {back_xy[i][0], back_xy[i][1]};
+        const int32_t answer = qo_pointconv_inverse(&prepared, 1, back_xy + i, c);
+        sum.Answer(answer);
+        if (c != 0.0) continue;
+        EXPECT_EQ(qo_pointconv_inverse_point(&prepared, lean), answer) << i;
+        for (int j = 0; j < 2; ++j) EXPECT_TRUE(Same(lean[j], back_xy[i][j])) << i;
+      }
       sum.Answer(qo_proj_to_geog_center(pcs.get(), n,
                                         reinterpret_cast<double(*)[2]>(back_run.data()), c));
       for (size_t i = 0; i < back.size(); ++i) {
         sum.Value(back[i]);
-        if (!(std::isnan(back[i]) && std::isnan(back_run[i])))
-          EXPECT_EQ(back[i], back_run[i]) << i;
+        EXPECT_TRUE(Same(back[i], back_run[i])) << i;
       }
     }
     // Projected points off the area (far out, past the horizon) one at a time.
     for (int i = 0; i < 50; ++i) {
       double xy[1][2] = {{rng.In(-4e7, 4e7), rng.In(-4e7, 4e7)}};
-      sum.Answer(qo_pointconv_inverse(&prepared, 1, xy, 0.0));
+      double lean[2] = {xy[0][0], xy[0][1]};
+      const int32_t answer = qo_pointconv_inverse(&prepared, 1, xy, 0.0);
+      sum.Answer(answer);
+      EXPECT_EQ(qo_pointconv_inverse_point(&prepared, lean), answer);
+      for (int j = 0; j < 2; ++j) EXPECT_TRUE(Same(lean[j], xy[0][j]));
       sum.Value(xy[0][0]);
       sum.Value(xy[0][1]);
     }
