@@ -355,20 +355,20 @@ void S_prepare_pair(const GeogcsPlan &plan, qo_struct_t *coordsys1, qo_struct_t 
 // Converts one pair along a plan, through the prepared systems of the pair; raises nothing.
 PointStep S_move_point(const GeogcsPlan &plan, const PreparedPair &pair,
                        qo_struct_t *transformation, double point[2]) {
-  auto *xy = reinterpret_cast<double(*)[2]>(point);
   if (plan.both_geographic)
     return S_apply(transformation, plan.direction, point) ? PointStep::kDone
                                                           : PointStep::kTransformation;
   if (plan.projected_to_projected) {
-    if (qo_pointconv_inverse(&pair.from, 1, xy, 0.0) != 1) return PointStep::kProjectBack;
-    return qo_pointconv_forward(&pair.to, 1, xy) == 1 ? PointStep::kDone : PointStep::kProject;
+    if (qo_pointconv_inverse_point(&pair.from, point) != 1) return PointStep::kProjectBack;
+    return qo_pointconv_forward_point(&pair.to, point) == 1 ? PointStep::kDone
+                                                             : PointStep::kProject;
   }
-  if (plan.first_projected && qo_pointconv_inverse(&pair.from, 1, xy, 0.0) != 1)
+  if (plan.first_projected && qo_pointconv_inverse_point(&pair.from, point) != 1)
     return PointStep::kProjectBack;
   if ((plan.first_projected || plan.second_projected) &&
       !S_apply(transformation, plan.direction, point))
     return PointStep::kTransformation;
-  if (plan.second_projected && qo_pointconv_forward(&pair.to, 1, xy) != 1)
+  if (plan.second_projected && qo_pointconv_forward_point(&pair.to, point) != 1)
     return PointStep::kProject;
   return PointStep::kDone;
 }
@@ -577,6 +577,17 @@ void S_pair_systems(int32_t srid1, int32_t srid2, const qo_gcs_extent *area, Pai
                                         &pair->transformation, &pair->direction) == 0;
 }
 
+// The one step a plan comes to when a single system is projected and no transformation applies
+// (the transformation step then leaves the point where it is); any other plan takes every step.
+enum class PointRoute { kGeneral, kProjectOnly, kProjectBackOnly };
+
+PointRoute S_route_of(const GeogcsPlan &plan) {
+  if (plan.both_geographic || plan.direction != QRV_DIRECTION_NONE ||
+      plan.first_projected == plan.second_projected)
+    return PointRoute::kGeneral;
+  return plan.second_projected ? PointRoute::kProjectOnly : PointRoute::kProjectBackOnly;
+}
+
 // What a call site of ST_Transform keeps between rows for the srid pair and selector of the last
 // row it moved: the two coordinate systems, the chosen transformation with its direction and, for
 // points, the plan with its prepared systems. The objects are lent by the per-process caches,
@@ -590,6 +601,7 @@ struct TransformSite {
   bool differ = false;   // the systems differ: points are converted
   bool planned = false;  // plan and pair hold the point plan
   GeogcsPlan plan{};
+  PointRoute route = PointRoute::kGeneral;
   PreparedPair pair{};
   TqPointGrid grid;  // the axes of the target's grid for moved x/y points
   CoordRefKept target_ref{};  // the target's reference moved x/y points are written on
@@ -651,7 +663,19 @@ void S_site_move_point(TransformSite *site, double point[2]) {
                   site->code == QRV_TRANSFORM_ALLOW_NONE, &site->plan);
     if (status != 0) S_raise_incompatible(status);
     S_prepare_pair(site->plan, pair.coordsys1, pair.coordsys2, &site->pair);
+    site->route = S_route_of(site->plan);
     site->planned = true;
+  }
+  switch (site->route) {
+    case PointRoute::kProjectOnly:
+      if (qo_pointconv_forward_point(&site->pair.to, point) != 1)
+        S_raise_point_step(PointStep::kProject);
+      return;
+    case PointRoute::kProjectBackOnly:
+      if (qo_pointconv_inverse_point(&site->pair.from, point) != 1)
+        S_raise_point_step(PointStep::kProjectBack);
+      return;
+    case PointRoute::kGeneral: break;
   }
   S_raise_point_step(S_move_point(site->plan, site->pair, site->systems.transformation, point));
 }
@@ -720,7 +744,8 @@ STGEOM_SQL_FUNCTION(st_transform) {
   const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
   const int32_t target = PG_GETARG_INT32(1);
   if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
-  if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
+  if (g->entity != TQ_ENTITY_POINT && !isAcceptedEntity(g->entity))
+    S_print_type_error(g->entity);
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
   const qo_gcs_extent *aoi = nullptr;

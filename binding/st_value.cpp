@@ -263,19 +263,25 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
  * same grid. */
 TqPointGrid g_point_grid;
 
+/* One plain x/y point at grid on ref read back to the plane, as its envelope holds it. False when
+ * the point does not convert back to the plane. */
+inline bool S_point_on_plane(const TqPointGrid &axes, const TqCoordRef *ref,
+                             const TqSimpleIntPoint &grid, double *x, double *y) {
+  /* The envelope's conversion, once for each of the point's two values: the axes (made for
+   * ref's grid), unless the conversion truncates, which TqsValueToPlane does on its own. */
+  return axes.ToPlane(grid, x, y) ||
+         (TqsValueToPlane(grid.x, x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) ==
+              TQ_OK &&
+          TqsValueToPlane(grid.y, y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) ==
+              TQ_OK);
+}
+
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
 bool S_point_header(const TqPointGrid &axes, const TqCoordRef *ref, const TqSimpleIntPoint &grid,
                     ShapeHeader *h) {
-  /* The envelope's conversion, once for each of the point's two values: the axes (made for
-   * ref's grid), unless the conversion truncates, which TqsValueToPlane does on its own. */
   double x = 0, y = 0;
-  if (!axes.ToPlane(grid, &x, &y) &&
-      (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
-           TQ_OK ||
-       TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
-           TQ_OK))
-    return false;
+  if (!S_point_on_plane(axes, ref, grid, &x, &y)) return false;
   h->numpts = 1;
   h->entity = TQ_ENTITY_POINT;
   h->minx = x;
@@ -557,8 +563,9 @@ int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordR
   TqSimpleIntPoint grid;
   g->Use(ref);
   if (!g->ToSystem(*xy, &grid)) return 0;
-  ShapeHeader h{};
-  if (!S_point_header(*g, ref, grid, &h)) return 0;
+  /* The header's envelope is the point; z, m, area and length are 0. */
+  double x = 0, y = 0;
+  if (!S_point_on_plane(*g, ref, grid, &x, &y)) return 0;
   /* The value as S_assemble_value writes it, its compressed bytes encoded in place: the
    * allocation has room for the longest, the value's length counts those written. */
   constexpr int32_t kRoom = KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES;
@@ -572,13 +579,13 @@ int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordR
   }
   SET_VARSIZE(v, ST_GEOMETRY_HEADER_SIZE + length);
   v->srid = srid;
-  v->numpts = h.numpts;
-  v->entity = h.entity;
+  v->numpts = 1;
+  v->entity = TQ_ENTITY_POINT;
   v->sqltype = static_cast<int16_t>(sqltype);
-  v->minx = h.minx;
-  v->miny = h.miny;
-  v->maxx = h.maxx;
-  v->maxy = h.maxy;
+  v->minx = x;
+  v->miny = y;
+  v->maxx = x;
+  v->maxy = y;
   v->minz = 0;
   v->minm = 0;
   v->maxz = 0;

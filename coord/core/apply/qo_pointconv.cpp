@@ -112,6 +112,45 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   return r;
 }
 
+int32_t qo_pointconv_forward_point(const qo_pointconv_prepared *s, double xy[2]) {
+  if (s->forward == nullptr) return 0;
+  qo_parm_array parm;
+  std::memcpy(parm, s->parm, sizeof parm);
+  double lat = xy[1] * s->af;
+  xy[0] *= s->af;
+  if (lat < -kHalfPi) lat = -kHalfPi;
+  if (lat > kHalfPi) lat = kHalfPi;
+  xy[1] = lat;
+  auto *pair = reinterpret_cast<double(*)[2]>(xy);
+  const int32_t r = s->forward(s->sphere, parm, 1, pair, s->ivals, s->dvals);
+  if (r < 1) {
+    xy[0] /= s->af;
+    xy[1] /= s->af;
+    return r;
+  }
+  xy[0] = (xy[0] + parm[kFalseEasting]) / s->lf;
+  xy[1] = (xy[1] + parm[kFalseNorthing]) / s->lf;
+  return r;
+}
+
+int32_t qo_pointconv_inverse_point(const qo_pointconv_prepared *s, double xy[2]) {
+  if (s->inverse == nullptr) return 0;
+  qo_parm_array parm;
+  std::memcpy(parm, s->parm, sizeof parm);
+  xy[0] = xy[0] * s->lf - parm[kFalseEasting];
+  xy[1] = xy[1] * s->lf - parm[kFalseNorthing];
+  auto *pair = reinterpret_cast<double(*)[2]>(xy);
+  const int32_t r = s->inverse(s->sphere, parm, 1, pair, s->ivals, s->dvals);
+  if (r <= 0) {
+    xy[0] = (xy[0] + parm[kFalseEasting]) / s->lf;
+    xy[1] = (xy[1] + parm[kFalseNorthing]) / s->lf;
+    return r;
+  }
+  xy[1] /= s->af;
+  xy[0] /= s->af;
+  return r;
+}
+
 int32_t qo_geog_to_proj(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {
   if (bad_arguments(projcs, n, xy)) return -1;
   qo_pointconv_prepared s;

@@ -48,6 +48,13 @@ STGEOM_EXPORT int32_t qo_pointconv_forward(const qo_pointconv_prepared *prepared
                                            double (*xy)[2]);
 STGEOM_EXPORT int32_t qo_pointconv_inverse(const qo_pointconv_prepared *prepared, int32_t n,
                                            double (*xy)[2], double center);
+/* One point through a record that qo_pointconv_prepare accepted (the record is not checked):
+ * the answers and bytes of qo_pointconv_forward(prepared, 1, xy) and of
+ * qo_pointconv_inverse(prepared, 1, xy, 0), without the loops of a run. */
+STGEOM_EXPORT int32_t qo_pointconv_forward_point(const qo_pointconv_prepared *prepared,
+                                                 double xy[2]);
+STGEOM_EXPORT int32_t qo_pointconv_inverse_point(const qo_pointconv_prepared *prepared,
+                                                 double xy[2]);
 
 STGEOM_EXTERN_C_END
 
