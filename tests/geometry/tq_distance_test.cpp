@@ -12,7 +12,9 @@
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
+#include "tests/fnv_digest.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
+#include "tests/splitmix_rng.h"
 
 namespace tq_distance_test {
 
@@ -383,6 +385,101 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
     TqsFreeFeatureSpec(&w.first);
     TqsFreeFeatureSpec(&w.second);
   }
+}
+
+// Guard of the geodesic distance's answers on ordinary pairs: points, lines and areas within
+// [-175, 175] degrees of longitude and [-80, 80] of latitude, no segment over the 180th meridian
+// and no ring round a pole, near each other and apart, from metres to thousands of kilometres,
+// with and without the inside rule. A checksum of every distance and status was recorded; work on
+// the geodesic search that alters any bit of these fails here.
+TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
+  test_rng::SplitMix rng{0x9e0d15};
+  auto below = [&rng](int64_t n) { return static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(n)); };
+  // On a grid of a millionth of a degree whose origin lies at (-400, -400) degrees.
+  auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+    for (TqSimpleIntPoint &q : points)
+      if (!(q.x == -1 && q.y == 0)) q = {q.x + 400000000, q.y + 400000000};
+    return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+  };
+  auto clampx = [](double x) { return std::clamp(x, -179.9, 179.9); };
+  auto clampy = [](double y) { return std::clamp(y, -89.0, 89.0); };
+  auto grid = [](double x, double y) {
+    return TqSimpleIntPoint{std::llround(x * 1e6), std::llround(y * 1e6)};
+  };
+  // A convex ring of n vertices about (cx, cy) of radius r degrees, either way round.
+  auto ring = [&](double cx, double cy, double r, int n, bool cw) {
+    std::vector<TqSimpleIntPoint> pts;
+    const double t0 = rng.In(0, 1);
+    for (int i = 0; i < n; ++i) {
+      const double t = (cw ? -1 : 1) * (i + t0) * 2 * 3.14159265358979323846 / n;
+      pts.push_back(grid(clampx(cx + std::min(r / std::max(std::cos(cy * 0.0174532925), 0.2), 60.0) * std::cos(t)),
+                         clampy(cy + r * std::sin(t))));
+    }
+    pts.push_back(pts.front());
+    return pts;
+  };
+  auto walk = [&](double x, double y, int n, double step) {
+    std::vector<TqSimpleIntPoint> pts;
+    for (int i = 0; i < n; ++i) {
+      pts.push_back(grid(x, y));
+      x = clampx(x + rng.In(-step, step));
+      y = clampy(y + rng.In(-step, step));
+    }
+    return pts;
+  };
+  test_digest::Fnv sum;
+  for (int round = 0; round < 3000; ++round) {
+    const double r = std::pow(10.0, rng.In(-4, 1.3));
+    const double cx = rng.In(-175 + 3 * r, 175 - 3 * r), cy = rng.In(-80, 80);
+    std::vector<TqSimpleIntPoint> a, b;
+    int16_t ka = TQ_ENTITY_AREA, kb = TQ_ENTITY_POINT;
+    switch (round % 6) {
+      case 0:
+        ka = TQ_ENTITY_POINT;
+        a = {grid(cx, cy)};
+        b = {grid(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r)),
+             grid(rng.In(-175, 175), rng.In(-80, 80))};
+        kb = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
+        break;
+      case 1:
+        ka = TQ_ENTITY_LINE;
+        a = walk(cx, cy, 2 + static_cast<int>(below(6)), r);
+        b = {grid(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r))};
+        break;
+      case 2:
+        ka = kb = TQ_ENTITY_LINE;
+        a = walk(cx, cy, 2 + static_cast<int>(below(5)), r);
+        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
+                 2 + static_cast<int>(below(5)), r);
+        break;
+      case 3:
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 0);
+        b = {grid(clampx(cx + rng.In(-2.5, 2.5) * r), clampy(cy + rng.In(-2.5, 2.5) * r))};
+        break;
+      case 4:
+        kb = TQ_ENTITY_LINE;
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 0);
+        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
+                 2 + static_cast<int>(below(4)), r);
+        break;
+      default:
+        kb = TQ_ENTITY_AREA;
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 1);
+        b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r),
+                 r * rng.In(0.2, 1), 3 + static_cast<int>(below(9)), round % 5 == 0);
+        break;
+    }
+    auto sa = at(ka, a);
+    auto sb = at(kb, b);
+    for (int rule = 0; rule < 2; ++rule) {
+      double d = -1;
+      const int status = TqsProximitySpheroid(sa.get(), sb.get(), &d, rule, 6378137.0,
+                                              1 / 298.257223563, 3.14159265358979323846 / 180);
+      sum.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+      if (status == 0) sum.MixBits(d);
+    }
+  }
+  EXPECT_EQ(sum.h, 0x87591eecd9d630bcull) << std::hex << sum.h;
 }
 
 // A line type that answers no finite distance (here through a spheroid without a size) is a
