@@ -406,12 +406,13 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   auto grid = [](double x, double y) {
     return TqSimpleIntPoint{std::llround(x * 1e6), std::llround(y * 1e6)};
   };
-  // A convex ring of n vertices about (cx, cy) of radius r degrees, either way round.
-  auto ring = [&](double cx, double cy, double r, int n, bool cw) {
+  // A convex ring of n vertices about (cx, cy) of radius r degrees, counter-clockwise as a
+  // stored area's shell runs, starting at a drawn angle.
+  auto ring = [&](double cx, double cy, double r, int n) {
     std::vector<TqSimpleIntPoint> pts;
     const double t0 = rng.In(0, 1);
     for (int i = 0; i < n; ++i) {
-      const double t = (cw ? -1 : 1) * (i + t0) * 2 * 3.14159265358979323846 / n;
+      const double t = (i + t0) * 2 * 3.14159265358979323846 / n;
       pts.push_back(grid(clampx(cx + std::min(r / std::max(std::cos(cy * 0.0174532925), 0.2), 60.0) * std::cos(t)),
                          clampy(cy + r * std::sin(t))));
     }
@@ -428,6 +429,7 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
     return pts;
   };
   test_digest::Fnv sum;
+  int failed = 0, zero = 0;
   for (int round = 0; round < 3000; ++round) {
     const double r = std::pow(10.0, rng.In(-4, 1.3));
     const double cx = rng.In(-175 + 3 * r, 175 - 3 * r), cy = rng.In(-80, 80);
@@ -453,20 +455,20 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
                  2 + static_cast<int>(below(5)), r);
         break;
       case 3:
-        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 0);
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
         b = {grid(clampx(cx + rng.In(-2.5, 2.5) * r), clampy(cy + rng.In(-2.5, 2.5) * r))};
         break;
       case 4:
         kb = TQ_ENTITY_LINE;
-        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 0);
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
         b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
                  2 + static_cast<int>(below(4)), r);
         break;
       default:
         kb = TQ_ENTITY_AREA;
-        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)), round % 4 == 1);
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
         b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r),
-                 r * rng.In(0.2, 1), 3 + static_cast<int>(below(9)), round % 5 == 0);
+                 r * rng.In(0.2, 1), 3 + static_cast<int>(below(9)));
         break;
     }
     auto sa = at(ka, a);
@@ -477,9 +479,15 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
                                               1 / 298.257223563, 3.14159265358979323846 / 180);
       sum.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
       if (status == 0) sum.MixBits(d);
+      failed += status != 0 ? 1 : 0;
+      zero += status == 0 && d == 0.0 ? 1 : 0;
     }
   }
-  EXPECT_EQ(sum.h, 0x87591eecd9d630bcull) << std::hex << sum.h;
+  // Every pair is measured; some touch (the inside rule and overlapping pairs), most do not.
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(zero, 300);
+  EXPECT_LT(zero, 3000);
+  EXPECT_EQ(sum.h, 0xa0e22c5c6d380bf6ull) << std::hex << sum.h;
 }
 
 // A line type that answers no finite distance (here through a spheroid without a size) is a
