@@ -279,7 +279,7 @@ bool S_Wraps(const TqsFeatureSpec &spec, const S_Turn &t) {
 
 // One path laid out: its points, of which the first `real` make its segments; a ring round a
 // pole closes through the pole after them (along the meridians of its ends and the pole's line).
-struct S_Layout {
+struct S_PathLayout {
   std::vector<Point> pts;
   size_t real = 0;
   bool ring = false;
@@ -287,9 +287,9 @@ struct S_Layout {
   int pole = 0;  // +1 or -1 for a ring round the north or south pole
 };
 
-S_Layout S_LayOut(const Point *first, const Point *last, bool ring, const S_Turn &t,
-                  double radians_per_step_x, double radians_per_step_y, double lat_origin) {
-  S_Layout l;
+S_PathLayout S_LayOut(const Point *first, const Point *last, bool ring, const S_Turn &t,
+                      double radians_per_step_x, double radians_per_step_y, double lat_origin) {
+  S_PathLayout l;
   l.ring = ring;
   const bool unwrap = S_PathWraps(first, last, t);
   l.pts.reserve(static_cast<size_t>(last - first) + 4);
@@ -324,10 +324,10 @@ S_Layout S_LayOut(const Point *first, const Point *last, bool ring, const S_Turn
   return l;
 }
 
-std::vector<S_Layout> S_LayOutShape(const TqsFeatureSpec &spec, const S_Turn &t) {
+std::vector<S_PathLayout> S_LayOutShape(const TqsFeatureSpec &spec, const S_Turn &t) {
   const TqShape &shape = *spec.shape;
   const TqCoordRef &c = *shape.coordref;
-  std::vector<S_Layout> out;
+  std::vector<S_PathLayout> out;
   if (S_IsPoints(&shape)) {
     for (int i = 0; i < shape.num_points; ++i)
       out.push_back(S_LayOut(&shape.points[i], &shape.points[i], false, t, 0, 0, 0));
@@ -345,13 +345,15 @@ std::vector<S_Layout> S_LayOutShape(const TqsFeatureSpec &spec, const S_Turn &t)
 // The whole turns k for which [lo, hi] + k turns meets [minx, maxx].
 void S_Shifts(int64_t lo, int64_t hi, int64_t minx, int64_t maxx, int64_t turn, int64_t *k0,
               int64_t *k1) {
-  auto floor_div = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  auto floor_div = [](int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+  };
   *k0 = -floor_div(hi - minx, turn);
   *k1 = floor_div(maxx - lo, turn);
 }
 
 // Whether p lies inside the closed layout of a ring (crossing number, exact).
-bool S_InLayout(const Point &p, const S_Layout &l) {
+bool S_InLayout(const Point &p, const S_PathLayout &l) {
   using Wide = __int128;
   bool in = false;
   for (size_t i = 0; i + 1 < l.pts.size(); ++i) {
@@ -367,9 +369,9 @@ bool S_InLayout(const Point &p, const S_Layout &l) {
 
 // Whether p lies inside the area laid out as `rings`, each copy of each ring shifted by whole
 // turns counted once. A point at a pole lies inside the rings round that pole.
-bool S_InArea(const Point &p, const std::vector<S_Layout> &rings, const S_Turn &t) {
+bool S_InArea(const Point &p, const std::vector<S_PathLayout> &rings, const S_Turn &t) {
   bool in = false;
-  for (const S_Layout &l : rings) {
+  for (const S_PathLayout &l : rings) {
     if (!l.ring) continue;
     if (p.y >= t.north || p.y <= t.south) {
       if (l.pole != 0 && (l.pole > 0) == (p.y >= t.north)) in = !in;
@@ -385,7 +387,7 @@ bool S_InArea(const Point &p, const std::vector<S_Layout> &rings, const S_Turn &
 
 // Whether a segment of one layout touches or crosses a segment of the other shifted by whole
 // turns.
-bool S_LayoutsMeet(const S_Layout &a, const S_Layout &b, const S_Turn &t) {
+bool S_LayoutsMeet(const S_PathLayout &a, const S_PathLayout &b, const S_Turn &t) {
   if (a.real < 2 || b.real < 2) return false;
   int64_t k0 = 0, k1 = 0;
   S_Shifts(b.minx, b.maxx, a.minx, a.maxx, t.turn, &k0, &k1);
@@ -404,13 +406,14 @@ bool S_LayoutsMeet(const S_Layout &a, const S_Layout &b, const S_Turn &t) {
 // a part of one inside an area of the other.
 bool S_WrappedContact(const TqsFeatureSpec &a, const TqsFeatureSpec &b, const S_Turn &t,
                       bool inside_rule) {
-  const std::vector<S_Layout> la = S_LayOutShape(a, t), lb = S_LayOutShape(b, t);
-  for (const S_Layout &x : la)
-    for (const S_Layout &y : lb)
+  const std::vector<S_PathLayout> la = S_LayOutShape(a, t), lb = S_LayOutShape(b, t);
+  for (const S_PathLayout &x : la)
+    for (const S_PathLayout &y : lb)
       if (S_LayoutsMeet(x, y, t)) return true;
   if (!inside_rule) return false;
-  auto inside = [&t](const std::vector<S_Layout> &area, const std::vector<S_Layout> &other) {
-    for (const S_Layout &o : other)
+  auto inside = [&t](const std::vector<S_PathLayout> &area,
+                     const std::vector<S_PathLayout> &other) {
+    for (const S_PathLayout &o : other)
       if (S_InArea(o.pts.front(), area, t)) return true;
     return false;
   };
@@ -699,8 +702,7 @@ void S_StagedAndPoints(TqsProximityWork *w, const TqsFeatureSpec &staged, const 
     }
   }
   if (w->area_rule && w->wrapped == 0 && (staged.shape->entity & 0xff) == TQ_ENTITY_AREA &&
-      *m > 0.0 &&
-      windist(w, S_EnvBox(staged.shape->envelope), env) == 0.0) {
+      *m > 0.0 && windist(w, S_EnvBox(staged.shape->envelope), env) == 0.0) {
     for (int i = 0; i<n && * m> 0.0; ++i) {
       const Box b{D(pts[i].x), D(pts[i].y), D(pts[i].x), D(pts[i].y)};
       if (S_StrictlyInside(b, staged.shape->envelope) && TqsPointInArea(&pts[i], &staged) == 1)

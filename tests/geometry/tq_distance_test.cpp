@@ -394,7 +394,9 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
 // the geodesic search that alters any bit of these fails here.
 TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   test_rng::SplitMix rng{0x9e0d15};
-  auto below = [&rng](int64_t n) { return static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(n)); };
+  auto below = [&rng](int64_t n) {
+    return static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(n));
+  };
   // On a grid of a millionth of a degree whose origin lies at (-400, -400) degrees.
   auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
     for (TqSimpleIntPoint &q : points)
@@ -413,8 +415,9 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
     const double t0 = rng.In(0, 1);
     for (int i = 0; i < n; ++i) {
       const double t = (i + t0) * 2 * 3.14159265358979323846 / n;
-      pts.push_back(grid(clampx(cx + std::min(r / std::max(std::cos(cy * 0.0174532925), 0.2), 60.0) * std::cos(t)),
-                         clampy(cy + r * std::sin(t))));
+      pts.push_back(grid(
+          clampx(cx + std::min(r / std::max(std::cos(cy * 0.0174532925), 0.2), 60.0) * std::cos(t)),
+          clampy(cy + r * std::sin(t))));
     }
     pts.push_back(pts.front());
     return pts;
@@ -467,8 +470,8 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
       default:
         kb = TQ_ENTITY_AREA;
         a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
-        b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r),
-                 r * rng.In(0.2, 1), 3 + static_cast<int>(below(9)));
+        b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r), r * rng.In(0.2, 1),
+                 3 + static_cast<int>(below(9)));
         break;
     }
     auto sa = at(ka, a);
@@ -496,12 +499,14 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
 // the stored plane instead, the point inside the box measured 55,660 m to its edge, the far
 // point 0, the pole inside the cap 548,001 m, the line along the equator over the meridian
 // crossed the one at longitude 0, and a point on the parallel of a segment over the meridian,
-// but half a world away from it, lay on it. Expected values from an independent geodesic solver (the
-// nearest points are vertices here) or 0.
+// but half a world away from it, lay on it. Expected values from an independent geodesic solver
+// (the nearest points are vertices here) or 0.
 TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
-  const std::vector<TqSimpleIntPoint> box = {
-      {179000000, -1000000}, {179000000, 1100000}, {-179000000, 1000000},
-      {-179000000, -1100000}, {179000000, -1000000}};
+  const std::vector<TqSimpleIntPoint> box = {{179000000, -1000000},
+                                             {179000000, 1100000},
+                                             {-179000000, 1000000},
+                                             {-179000000, -1100000},
+                                             {179000000, -1000000}};
   const std::vector<TqSimpleIntPoint> cap = {
       {0, 80000000}, {120000000, 80500000}, {-120000000, 81000000}, {0, 80000000}};
   const std::vector<TqSimpleIntPoint> south = {
@@ -518,31 +523,64 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
   const Case cases[] = {
       {"box, point inside east", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{179500000, 0}}, 0.0},
       {"box, point inside west", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{-179500000, 0}}, 0.0},
-      {"box, point outside near", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{-178000000, -3000000}},
+      {"box, point outside near",
+       TQ_ENTITY_AREA,
+       box,
+       TQ_ENTITY_POINT,
+       {{-178000000, -3000000}},
        237728.085131682},
       {"box, point far", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{0, 0}}, 19851219.799205042},
-      {"box, area inside", TQ_ENTITY_AREA, box, TQ_ENTITY_AREA,
+      {"box, area inside",
+       TQ_ENTITY_AREA,
+       box,
+       TQ_ENTITY_AREA,
        {{179500000, -500000}, {179600000, -500000}, {179600000, -400000}, {179500000, -500000}},
        0.0},
       {"cap, the pole", TQ_ENTITY_AREA, cap, TQ_ENTITY_POINT, {{0, 90000000}}, 0.0},
       {"cap, point inside", TQ_ENTITY_AREA, cap, TQ_ENTITY_POINT, {{50000000, 89000000}}, 0.0},
-      {"cap, line inside", TQ_ENTITY_AREA, cap, TQ_ENTITY_LINE,
-       {{50000000, 89000000}, {60000000, 89500000}}, 0.0},
-      {"cap, point outside", TQ_ENTITY_AREA, cap, TQ_ENTITY_POINT, {{0, 70000000}},
+      {"cap, line inside",
+       TQ_ENTITY_AREA,
+       cap,
+       TQ_ENTITY_LINE,
+       {{50000000, 89000000}, {60000000, 89500000}},
+       0.0},
+      {"cap, point outside",
+       TQ_ENTITY_AREA,
+       cap,
+       TQ_ENTITY_POINT,
+       {{0, 70000000}},
        1116159.144166679},
       {"south cap, its pole", TQ_ENTITY_AREA, south, TQ_ENTITY_POINT, {{0, -90000000}}, 0.0},
-      {"south cap, the other pole", TQ_ENTITY_AREA, south, TQ_ENTITY_POINT, {{0, 90000000}},
+      {"south cap, the other pole",
+       TQ_ENTITY_AREA,
+       south,
+       TQ_ENTITY_POINT,
+       {{0, 90000000}},
        18887105.601249594},
-      {"line over the meridian, line at 0", TQ_ENTITY_LINE, equator, TQ_ENTITY_LINE,
-       {{0, -1000000}, {0, 1000000}}, 18918538.849883910},
-      {"line over the meridian, crossing line", TQ_ENTITY_LINE, equator, TQ_ENTITY_LINE,
-       {{179500000, -1000000}, {179500000, 1000000}}, 0.0},
-      {"point on the parallel of a segment over the meridian, far", TQ_ENTITY_LINE,
-       {{170000000, 10000000}, {-170000000, 10000000}}, TQ_ENTITY_POINT, {{0, 10000000}},
+      {"line over the meridian, line at 0",
+       TQ_ENTITY_LINE,
+       equator,
+       TQ_ENTITY_LINE,
+       {{0, -1000000}, {0, 1000000}},
+       18918538.849883910},
+      {"line over the meridian, crossing line",
+       TQ_ENTITY_LINE,
+       equator,
+       TQ_ENTITY_LINE,
+       {{179500000, -1000000}, {179500000, 1000000}},
+       0.0},
+      {"point on the parallel of a segment over the meridian, far",
+       TQ_ENTITY_LINE,
+       {{170000000, 10000000}, {-170000000, 10000000}},
+       TQ_ENTITY_POINT,
+       {{0, 10000000}},
        17536926.225077245},
-      {"lines crossing over the meridian", TQ_ENTITY_LINE,
-       {{179000000, -1000000}, {-179000000, 1000000}}, TQ_ENTITY_LINE,
-       {{179000000, 1000000}, {-179000000, -1000000}}, 0.0},
+      {"lines crossing over the meridian",
+       TQ_ENTITY_LINE,
+       {{179000000, -1000000}, {-179000000, 1000000}},
+       TQ_ENTITY_LINE,
+       {{179000000, 1000000}, {-179000000, -1000000}},
+       0.0},
   };
   // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
   auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
@@ -555,10 +593,10 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
     auto b = at(c.kind_b, c.b);
     for (int order = 0; order < 2; ++order) {
       double d = -1;
-      ASSERT_EQ(TqsProximitySpheroid(order == 0 ? a.get() : b.get(), order == 0 ? b.get() : a.get(),
-                                     &d, 1, 6378137.0, 1 / 298.257223563,
-                                     3.14159265358979323846 / 180),
-                0);
+      ASSERT_EQ(
+          TqsProximitySpheroid(order == 0 ? a.get() : b.get(), order == 0 ? b.get() : a.get(), &d,
+                               1, 6378137.0, 1 / 298.257223563, 3.14159265358979323846 / 180),
+          0);
       EXPECT_NEAR(d, c.expected, 1e-9 * c.expected) << "order " << order;
     }
   }
