@@ -245,6 +245,7 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
  * are read between the layouts, each shifted by whole turns against the other. */
 
 bool S_IsPoints(const TqShape *shape);
+bool S_Stopped(TqsProximityWork *w, int64_t units);
 
 // A turn and a half turn of longitude, and the latitudes of the poles, in grid steps.
 struct S_Turn {
@@ -386,14 +387,16 @@ bool S_InArea(const Point &p, const std::vector<S_PathLayout> &rings, const S_Tu
 }
 
 // Whether a segment of one layout touches or crosses a segment of the other shifted by whole
-// turns.
-bool S_LayoutsMeet(const S_PathLayout &a, const S_PathLayout &b, const S_Turn &t) {
+// turns (or the host asked to stop, which the work area records).
+bool S_LayoutsMeet(TqsProximityWork *w, const S_PathLayout &a, const S_PathLayout &b,
+                   const S_Turn &t) {
   if (a.real < 2 || b.real < 2) return false;
   int64_t k0 = 0, k1 = 0;
   S_Shifts(b.minx, b.maxx, a.minx, a.maxx, t.turn, &k0, &k1);
   for (int64_t k = k0; k <= k1; ++k) {
     const int64_t dx = k * t.turn;
     for (size_t j = 0; j + 1 < b.real; ++j) {
+      if (S_Stopped(w, static_cast<int64_t>(a.real))) return true;
       const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
       for (size_t i = 0; i + 1 < a.real; ++i)
         if (TqsSectync(&a.pts[i], s) != 0) return true;
@@ -404,12 +407,12 @@ bool S_LayoutsMeet(const S_PathLayout &a, const S_PathLayout &b, const S_Turn &t
 
 // Contacts of two shapes of which one is laid out: crossing segments, and with the inside rule
 // a part of one inside an area of the other.
-bool S_WrappedContact(const TqsFeatureSpec &a, const TqsFeatureSpec &b, const S_Turn &t,
-                      bool inside_rule) {
+bool S_WrappedContact(TqsProximityWork *w, const TqsFeatureSpec &a, const TqsFeatureSpec &b,
+                      const S_Turn &t, bool inside_rule) {
   const std::vector<S_PathLayout> la = S_LayOutShape(a, t), lb = S_LayOutShape(b, t);
   for (const S_PathLayout &x : la)
     for (const S_PathLayout &y : lb)
-      if (S_LayoutsMeet(x, y, t)) return true;
+      if (S_LayoutsMeet(w, x, y, t)) return true;
   if (!inside_rule) return false;
   auto inside = [&t](const std::vector<S_PathLayout> &area,
                      const std::vector<S_PathLayout> &other) {
@@ -835,7 +838,8 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   if (work->spheroid && !straight) {
     const S_Turn turn = S_TurnOf(*first->coordref, work->angular_factor);
     work->wrapped = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ? 1 : 0;
-    if (work->wrapped != 0 && S_WrappedContact(work->first, work->second, turn, area_rule != 0))
+    if (work->wrapped != 0 &&
+        S_WrappedContact(work, work->first, work->second, turn, area_rule != 0))
       m = 0.0;
   }
   if (m == 0.0) {
