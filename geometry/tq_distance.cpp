@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
@@ -300,7 +301,7 @@ S_PathLayout S_LayOut(const Point *first, const Point *last, bool ring, const S_
     int64_t d = s[1].x - s[0].x;
     if (unwrap && d > t.half) d -= t.turn;
     if (unwrap && d < -t.half) d += t.turn;
-    const Point &prev = l.pts.back();
+    const Point prev = l.pts.back();
     sines += std::sin(((D(s[0].y) + D(s[1].y)) / 2.0) * radians_per_step_y + lat_origin) *
              (D(d) * radians_per_step_x);
     l.pts.push_back(Point{prev.x + d, s[1].y});
@@ -838,9 +839,14 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   if (work->spheroid && !straight) {
     const S_Turn turn = S_TurnOf(*first->coordref, work->angular_factor);
     work->wrapped = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ? 1 : 0;
-    if (work->wrapped != 0 &&
-        S_WrappedContact(work, work->first, work->second, turn, area_rule != 0))
-      m = 0.0;
+    // The layouts are held in vectors: a refused allocation is the search's failure.
+    try {
+      if (work->wrapped != 0 &&
+          S_WrappedContact(work, work->first, work->second, turn, area_rule != 0))
+        m = 0.0;
+    } catch (const std::bad_alloc &) {
+      return TQ_ERR_NO_MEMORY;
+    }
   }
   if (m == 0.0) {
     // The layouts touch: nothing to measure.
