@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_segment.h"
@@ -161,11 +163,15 @@ double S_WindistLU(TqsProximityWork *w, const Box &a, const Box &b) {
   return (1.0 - w->esquared) * w->semi_major * gap;
 }
 
-bool S_AlongMeridianOrParallel(const LonLat &p, const LonLat &a, const LonLat &b) {
+// Whether p lies on the segment ab running along a meridian or a parallel. A segment over the
+// 180th meridian (`over`) runs along its parallel outside the span of its stored longitudes.
+bool S_AlongMeridianOrParallel(const LonLat &p, const LonLat &a, const LonLat &b,
+                               bool over = false) {
   const bool meridian = S_SameValue(a.lon, b.lon) && S_SameValue(p.lon, a.lon) &&
                         p.lat >= std::min(a.lat, b.lat) && p.lat <= std::max(a.lat, b.lat);
+  const double lo = std::min(a.lon, b.lon), hi = std::max(a.lon, b.lon);
   const bool parallel = S_SameValue(a.lat, b.lat) && S_SameValue(p.lat, a.lat) &&
-                        p.lon >= std::min(a.lon, b.lon) && p.lon <= std::max(a.lon, b.lon);
+                        (over ? p.lon <= lo || p.lon >= hi : p.lon >= lo && p.lon <= hi);
   return meridian || parallel;
 }
 
@@ -177,7 +183,7 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
     return 0.0;
   }
   if (S_SamePoint(a0, b0)) return ppdistLU(w, p, a0);
-  if (S_AlongMeridianOrParallel(p, a0, b0)) {
+  if (S_AlongMeridianOrParallel(p, a0, b0, w->wrapped != 0 && std::fabs(a0.lon - b0.lon) > kPi)) {
     w->geodesic_min = 0.0;
     return 0.0;
   }
@@ -228,6 +234,195 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
   }
   S_LowerGeodesic(w, d);
   return S_GreatCircle(w, p, c);
+}
+
+/* ---- Shapes over the 180th meridian or round a pole ----
+ * A segment whose ends lie more than a half turn of longitude apart is the short geodesic over
+ * the 180th meridian, not the long way round the plane. A path holding one is laid out without
+ * the jumps (each segment the short way round), as the area measure lays its rings out; a ring
+ * whose layout comes back a full turn away winds round a pole and holds the pole on the side of
+ * the smaller region it bounds (the area measure's reading). Paths with a segment of a full turn
+ * (along a pole or the meridian, as a cap is stored) are read as stored. Contacts of such shapes
+ * are read between the layouts, each shifted by whole turns against the other. */
+
+bool S_IsPoints(const TqShape *shape);
+bool S_Stopped(TqsProximityWork *w, int64_t units);
+
+// A turn and a half turn of longitude, and the latitudes of the poles, in grid steps.
+struct S_Turn {
+  int64_t turn, half, north, south;
+};
+
+S_Turn S_TurnOf(const TqCoordRef &c, double angular_factor) {
+  const double turn = 2.0 * kPi / angular_factor * c.xy_units;
+  const double pole = kHalfPi / angular_factor;
+  return S_Turn{std::llround(turn), std::llround(turn) / 2,
+                std::llround((pole - c.false_y) * c.xy_units),
+                std::llround((-pole - c.false_y) * c.xy_units)};
+}
+
+// Whether a staged path is laid out: a segment over the meridian and none of a full turn.
+bool S_PathWraps(const Point *first, const Point *last, const S_Turn &t) {
+  bool over = false;
+  for (const Point *s = first; s < last; ++s) {
+    const int64_t d = s[1].x > s[0].x ? s[1].x - s[0].x : s[0].x - s[1].x;
+    if (d >= t.turn) return false;
+    if (d > t.half) over = true;
+  }
+  return over;
+}
+
+bool S_Wraps(const TqsFeatureSpec &spec, const S_Turn &t) {
+  if (spec.shape == nullptr || S_IsPoints(spec.shape) || t.turn <= 1) return false;
+  for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
+    if (S_PathWraps(p->first, p->last, t)) return true;
+  return false;
+}
+
+// One path laid out: its points, of which the first `real` make its segments; a ring round a
+// pole closes through the pole after them (along the meridians of its ends and the pole's line).
+struct S_PathLayout {
+  std::vector<Point> pts;
+  size_t real = 0;
+  bool ring = false;
+  int64_t minx = 0, maxx = 0;
+  int pole = 0;  // +1 or -1 for a ring round the north or south pole
+};
+
+S_PathLayout S_LayOut(const Point *first, const Point *last, bool ring, const S_Turn &t,
+                      double radians_per_step_x, double radians_per_step_y, double lat_origin) {
+  S_PathLayout l;
+  l.ring = ring;
+  const bool unwrap = S_PathWraps(first, last, t);
+  l.pts.reserve(static_cast<size_t>(last - first) + 4);
+  l.pts.push_back(*first);
+  double sines = 0.0;  // the sum of sin(latitude) times the step of longitude, in radians
+  for (const Point *s = first; s < last; ++s) {
+    int64_t d = s[1].x - s[0].x;
+    if (unwrap && d > t.half) d -= t.turn;
+    if (unwrap && d < -t.half) d += t.turn;
+    const Point prev = l.pts.back();
+    sines += std::sin(((D(s[0].y) + D(s[1].y)) / 2.0) * radians_per_step_y + lat_origin) *
+             (D(d) * radians_per_step_x);
+    l.pts.push_back(Point{prev.x + d, s[1].y});
+  }
+  l.real = l.pts.size();
+  const int64_t winding = l.pts.back().x - l.pts.front().x;
+  if (ring && winding != 0 && l.pts.size() >= 4) {
+    // Round a pole: the one on the side of the smaller region, the side towards which the
+    // latitudes weigh the winding.
+    l.pole = (sines > 0) == (winding > 0) ? 1 : -1;
+    const int64_t y = l.pole > 0 ? t.north : t.south;
+    const Point end = l.pts.back(), start = l.pts.front();
+    l.pts.push_back(Point{end.x, y});
+    l.pts.push_back(Point{start.x, y});
+    l.pts.push_back(start);
+  }
+  l.minx = l.maxx = l.pts.front().x;
+  for (const Point &p : l.pts) {
+    l.minx = std::min(l.minx, p.x);
+    l.maxx = std::max(l.maxx, p.x);
+  }
+  return l;
+}
+
+std::vector<S_PathLayout> S_LayOutShape(const TqsFeatureSpec &spec, const S_Turn &t) {
+  const TqShape &shape = *spec.shape;
+  const TqCoordRef &c = *shape.coordref;
+  std::vector<S_PathLayout> out;
+  if (S_IsPoints(&shape)) {
+    for (int i = 0; i < shape.num_points; ++i)
+      out.push_back(S_LayOut(&shape.points[i], &shape.points[i], false, t, 0, 0, 0));
+    return out;
+  }
+  const bool area = (shape.entity & 0xff) == TQ_ENTITY_AREA;
+  const double per_x = 2.0 * kPi / D(t.turn);
+  const double per_y = 2.0 * kPi / D(t.turn);
+  const double lat_origin = c.false_y * 2.0 * kPi / D(t.turn) * c.xy_units;
+  for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
+    out.push_back(S_LayOut(p->first, p->last, area, t, per_x, per_y, lat_origin));
+  return out;
+}
+
+// The whole turns k for which [lo, hi] + k turns meets [minx, maxx].
+void S_Shifts(int64_t lo, int64_t hi, int64_t minx, int64_t maxx, int64_t turn, int64_t *k0,
+              int64_t *k1) {
+  auto floor_div = [](int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+  };
+  *k0 = -floor_div(hi - minx, turn);
+  *k1 = floor_div(maxx - lo, turn);
+}
+
+// Whether p lies inside the closed layout of a ring (crossing number, exact).
+bool S_InLayout(const Point &p, const S_PathLayout &l) {
+  using Wide = __int128;
+  bool in = false;
+  for (size_t i = 0; i + 1 < l.pts.size(); ++i) {
+    const Point &a = l.pts[i], &b = l.pts[i + 1];
+    if ((a.y > p.y) == (b.y > p.y)) continue;
+    // The crossing of ab with the line y = p.y lies right of p.
+    const Wide lhs = (Wide{p.x} - a.x) * (Wide{b.y} - a.y);
+    const Wide rhs = (Wide{b.x} - a.x) * (Wide{p.y} - a.y);
+    if (b.y > a.y ? lhs < rhs : lhs > rhs) in = !in;
+  }
+  return in;
+}
+
+// Whether p lies inside the area laid out as `rings`, each copy of each ring shifted by whole
+// turns counted once. A point at a pole lies inside the rings round that pole.
+bool S_InArea(const Point &p, const std::vector<S_PathLayout> &rings, const S_Turn &t) {
+  bool in = false;
+  for (const S_PathLayout &l : rings) {
+    if (!l.ring) continue;
+    if (p.y >= t.north || p.y <= t.south) {
+      if (l.pole != 0 && (l.pole > 0) == (p.y >= t.north)) in = !in;
+      continue;
+    }
+    int64_t k0 = 0, k1 = 0;
+    S_Shifts(p.x, p.x, l.minx, l.maxx, t.turn, &k0, &k1);
+    for (int64_t k = k0; k <= k1; ++k)
+      if (S_InLayout(Point{p.x + k * t.turn, p.y}, l)) in = !in;
+  }
+  return in;
+}
+
+// Whether a segment of one layout touches or crosses a segment of the other shifted by whole
+// turns (or the host asked to stop, which the work area records).
+bool S_LayoutsMeet(TqsProximityWork *w, const S_PathLayout &a, const S_PathLayout &b,
+                   const S_Turn &t) {
+  if (a.real < 2 || b.real < 2) return false;
+  int64_t k0 = 0, k1 = 0;
+  S_Shifts(b.minx, b.maxx, a.minx, a.maxx, t.turn, &k0, &k1);
+  for (int64_t k = k0; k <= k1; ++k) {
+    const int64_t dx = k * t.turn;
+    for (size_t j = 0; j + 1 < b.real; ++j) {
+      if (S_Stopped(w, static_cast<int64_t>(a.real))) return true;
+      const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
+      for (size_t i = 0; i + 1 < a.real; ++i)
+        if (TqsSectync(&a.pts[i], s) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Contacts of two shapes of which one is laid out: crossing segments, and with the inside rule
+// a part of one inside an area of the other.
+bool S_WrappedContact(TqsProximityWork *w, const TqsFeatureSpec &a, const TqsFeatureSpec &b,
+                      const S_Turn &t, bool inside_rule) {
+  const std::vector<S_PathLayout> la = S_LayOutShape(a, t), lb = S_LayOutShape(b, t);
+  for (const S_PathLayout &x : la)
+    for (const S_PathLayout &y : lb)
+      if (S_LayoutsMeet(w, x, y, t)) return true;
+  if (!inside_rule) return false;
+  auto inside = [&t](const std::vector<S_PathLayout> &area,
+                     const std::vector<S_PathLayout> &other) {
+    for (const S_PathLayout &o : other)
+      if (S_InArea(o.pts.front(), area, t)) return true;
+    return false;
+  };
+  return ((a.shape->entity & 0xff) == TQ_ENTITY_AREA && inside(la, lb)) ||
+         ((b.shape->entity & 0xff) == TQ_ENTITY_AREA && inside(lb, la));
 }
 
 /* ---- The primitives of the search, planar or on the spheroid by the work area ---- */
@@ -450,8 +645,9 @@ void S_ChainPair(TqsProximityWork *w, const TqsFeatureChain &a, const TqsFeature
     *m = 0.0;
     return;
   }
+  // Shapes laid out over the 180th meridian had their contacts read before the search.
   const Box ba = S_ChainBox(a), bb = S_ChainBox(b);
-  if (S_Overlap(ba, bb)) {
+  if (w->wrapped == 0 && S_Overlap(ba, bb)) {
     for (const Point *s = a.first; s < a.last; ++s) {
       const Box bs{D(std::min(s[0].x, s[1].x)), D(std::min(s[0].y, s[1].y)),
                    D(std::max(s[0].x, s[1].x)), D(std::max(s[0].y, s[1].y))};
@@ -526,8 +722,8 @@ void S_StagedAndPoints(TqsProximityWork *w, const TqsFeatureSpec &staged, const 
       }
     }
   }
-  if (w->area_rule && (staged.shape->entity & 0xff) == TQ_ENTITY_AREA && *m > 0.0 &&
-      windist(w, S_EnvBox(staged.shape->envelope), env) == 0.0) {
+  if (w->area_rule && w->wrapped == 0 && (staged.shape->entity & 0xff) == TQ_ENTITY_AREA &&
+      *m > 0.0 && windist(w, S_EnvBox(staged.shape->envelope), env) == 0.0) {
     for (int i = 0; i<n && * m> 0.0; ++i) {
       const Box b{D(pts[i].x), D(pts[i].y), D(pts[i].x), D(pts[i].y)};
       if (S_StrictlyInside(b, staged.shape->envelope) && TqsPointInArea(&pts[i], &staged) == 1)
@@ -654,13 +850,28 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   work->status = 0;
   double m = TQS_PROXIMITY_NONE;
   const bool pa = S_IsPoints(first), pb = S_IsPoints(second);
-  if (straight_first) {
+  work->wrapped = 0;
+  if (work->spheroid && !straight) {
+    const S_Turn turn = S_TurnOf(*first->coordref, work->angular_factor);
+    work->wrapped = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ? 1 : 0;
+    // The layouts are held in vectors: a refused allocation is the search's failure.
+    try {
+      if (work->wrapped != 0 &&
+          S_WrappedContact(work, work->first, work->second, turn, area_rule != 0))
+        m = 0.0;
+    } catch (const std::bad_alloc &) {
+      return TQ_ERR_NO_MEMORY;
+    }
+  }
+  if (m == 0.0) {
+    // The layouts touch: nothing to measure.
+  } else if (straight_first) {
     S_LineAndPoint(work, first->points, first->num_points, second->points[0], &m);
   } else if (straight_second) {
     S_LineAndPoint(work, second->points, second->num_points, first->points[0], &m);
   } else if (!pa && !pb) {
     S_StagedPair(work, work->first, work->second, &m);
-    if (area_rule && m > 0.0) {
+    if (area_rule && work->wrapped == 0 && m > 0.0) {
       if ((first->entity & 0xff) == TQ_ENTITY_AREA) S_InsideRule(work->first, work->second, &m);
       if (m > 0.0 && (second->entity & 0xff) == TQ_ENTITY_AREA)
         S_InsideRule(work->second, work->first, &m);

@@ -28,6 +28,9 @@ typedef struct TqsProximityWork {
   double angular_factor;
   double geodesic_min;
   int32_t status; /* first failure of a spheroid computation during the search, else 0 */
+  /* Set by the search on the spheroid when a shape has a segment over the 180th meridian: its
+   * contacts are then read on the shapes laid out across it, not in the stored plane. */
+  int32_t wrapped;
 } TqsProximityWork;
 
 STGEOM_EXPORT int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule);

@@ -12,7 +12,9 @@
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
+#include "tests/fnv_digest.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
+#include "tests/splitmix_rng.h"
 
 namespace tq_distance_test {
 
@@ -401,6 +403,232 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
     EXPECT_NEAR(d, c.expected, 2e-8 * c.expected);
     TqsFreeFeatureSpec(&w.first);
     TqsFreeFeatureSpec(&w.second);
+  }
+}
+
+// Guard of the geodesic distance's answers on ordinary pairs: points, lines and areas within
+// [-175, 175] degrees of longitude and [-80, 80] of latitude, no segment over the 180th meridian
+// and no ring round a pole, near each other and apart, from metres to thousands of kilometres,
+// with and without the inside rule. A checksum of every distance and status was recorded; work on
+// the geodesic search that alters any bit of these fails here.
+TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
+  test_rng::SplitMix rng{0x9e0d15};
+  auto below = [&rng](int64_t n) {
+    return static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(n));
+  };
+  // On a grid of a millionth of a degree whose origin lies at (-400, -400) degrees.
+  auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+    for (TqSimpleIntPoint &q : points)
+      if (!(q.x == -1 && q.y == 0)) q = {q.x + 400000000, q.y + 400000000};
+    return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+  };
+  auto clampx = [](double x) { return std::clamp(x, -179.9, 179.9); };
+  auto clampy = [](double y) { return std::clamp(y, -89.0, 89.0); };
+  auto grid = [](double x, double y) {
+    return TqSimpleIntPoint{std::llround(x * 1e6), std::llround(y * 1e6)};
+  };
+  // A convex ring of n vertices about (cx, cy) of radius r degrees, counter-clockwise as a
+  // stored area's shell runs, starting at a drawn angle.
+  auto ring = [&](double cx, double cy, double r, int n) {
+    std::vector<TqSimpleIntPoint> pts;
+    const double t0 = rng.In(0, 1);
+    for (int i = 0; i < n; ++i) {
+      const double t = (i + t0) * 2 * 3.14159265358979323846 / n;
+      pts.push_back(grid(
+          clampx(cx + std::min(r / std::max(std::cos(cy * 0.0174532925), 0.2), 60.0) * std::cos(t)),
+          clampy(cy + r * std::sin(t))));
+    }
+    pts.push_back(pts.front());
+    return pts;
+  };
+  auto walk = [&](double x, double y, int n, double step) {
+    std::vector<TqSimpleIntPoint> pts;
+    for (int i = 0; i < n; ++i) {
+      pts.push_back(grid(x, y));
+      x = clampx(x + rng.In(-step, step));
+      y = clampy(y + rng.In(-step, step));
+    }
+    return pts;
+  };
+  test_digest::Fnv sum;
+  int failed = 0, zero = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const double r = std::pow(10.0, rng.In(-4, 1.3));
+    const double cx = rng.In(-175 + 3 * r, 175 - 3 * r), cy = rng.In(-80, 80);
+    std::vector<TqSimpleIntPoint> a, b;
+    int16_t ka = TQ_ENTITY_AREA, kb = TQ_ENTITY_POINT;
+    switch (round % 6) {
+      case 0:
+        ka = TQ_ENTITY_POINT;
+        a = {grid(cx, cy)};
+        b = {grid(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r)),
+             grid(rng.In(-175, 175), rng.In(-80, 80))};
+        kb = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
+        break;
+      case 1:
+        ka = TQ_ENTITY_LINE;
+        a = walk(cx, cy, 2 + static_cast<int>(below(6)), r);
+        b = {grid(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r))};
+        break;
+      case 2:
+        ka = kb = TQ_ENTITY_LINE;
+        a = walk(cx, cy, 2 + static_cast<int>(below(5)), r);
+        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
+                 2 + static_cast<int>(below(5)), r);
+        break;
+      case 3:
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
+        b = {grid(clampx(cx + rng.In(-2.5, 2.5) * r), clampy(cy + rng.In(-2.5, 2.5) * r))};
+        break;
+      case 4:
+        kb = TQ_ENTITY_LINE;
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
+        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
+                 2 + static_cast<int>(below(4)), r);
+        break;
+      default:
+        kb = TQ_ENTITY_AREA;
+        a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
+        b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r), r * rng.In(0.2, 1),
+                 3 + static_cast<int>(below(9)));
+        break;
+    }
+    auto sa = at(ka, a);
+    auto sb = at(kb, b);
+    for (int rule = 0; rule < 2; ++rule) {
+      double d = -1;
+      const int status = TqsProximitySpheroid(sa.get(), sb.get(), &d, rule, 6378137.0,
+                                              1 / 298.257223563, 3.14159265358979323846 / 180);
+      sum.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+      if (status == 0) sum.MixBits(d);
+      failed += status != 0 ? 1 : 0;
+      zero += status == 0 && d == 0.0 ? 1 : 0;
+    }
+  }
+  // Every pair is measured; some touch (the inside rule and overlapping pairs), most do not.
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(zero, 300);
+  EXPECT_LT(zero, 3000);
+  EXPECT_EQ(sum.h, 0xa0e22c5c6d380bf6ull) << std::hex << sum.h;
+}
+
+// Shapes over the 180th meridian and round a pole: a segment whose ends lie more than half a
+// turn of longitude apart is the short geodesic over the meridian, and a ring is read as the
+// area measure reads it (laid out across the meridian; round a pole it holds the pole). Read in
+// the stored plane instead, the point inside the box measured 55,660 m to its edge, the far
+// point 0, the pole inside the cap 548,001 m, the line along the equator over the meridian
+// crossed the one at longitude 0, and a point on the parallel of a segment over the meridian,
+// but half a world away from it, lay on it. Expected values from an independent geodesic solver
+// (the nearest points are vertices here) or 0.
+TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
+  const std::vector<TqSimpleIntPoint> box = {{179000000, -1000000},
+                                             {179000000, 1100000},
+                                             {-179000000, 1000000},
+                                             {-179000000, -1100000},
+                                             {179000000, -1000000}};
+  const std::vector<TqSimpleIntPoint> cap = {
+      {0, 80000000}, {120000000, 80500000}, {-120000000, 81000000}, {0, 80000000}};
+  const std::vector<TqSimpleIntPoint> south = {
+      {0, -80000000}, {-120000000, -81000000}, {120000000, -80500000}, {0, -80000000}};
+  const std::vector<TqSimpleIntPoint> equator = {{170000000, 0}, {-170000000, 0}};
+  struct Case {
+    const char *name;
+    int16_t kind_a;
+    std::vector<TqSimpleIntPoint> a;
+    int16_t kind_b;
+    std::vector<TqSimpleIntPoint> b;
+    double expected;
+  };
+  const Case cases[] = {
+      {"box, point inside east", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{179500000, 0}}, 0.0},
+      {"box, point inside west", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{-179500000, 0}}, 0.0},
+      {"box, point outside near",
+       TQ_ENTITY_AREA,
+       box,
+       TQ_ENTITY_POINT,
+       {{-178000000, -3000000}},
+       237728.085131682},
+      {"box, point far", TQ_ENTITY_AREA, box, TQ_ENTITY_POINT, {{0, 0}}, 19851219.799205042},
+      {"box, area inside",
+       TQ_ENTITY_AREA,
+       box,
+       TQ_ENTITY_AREA,
+       {{179500000, -500000}, {179600000, -500000}, {179600000, -400000}, {179500000, -500000}},
+       0.0},
+      {"cap, the pole", TQ_ENTITY_AREA, cap, TQ_ENTITY_POINT, {{0, 90000000}}, 0.0},
+      {"cap, point inside", TQ_ENTITY_AREA, cap, TQ_ENTITY_POINT, {{50000000, 89000000}}, 0.0},
+      {"cap, line inside",
+       TQ_ENTITY_AREA,
+       cap,
+       TQ_ENTITY_LINE,
+       {{50000000, 89000000}, {60000000, 89500000}},
+       0.0},
+      {"cap, point outside",
+       TQ_ENTITY_AREA,
+       cap,
+       TQ_ENTITY_POINT,
+       {{0, 70000000}},
+       1116159.144166679},
+      // A cap stored with an edge of a full turn along its parallel is read as stored.
+      {"cap stored along its parallel, point inside",
+       TQ_ENTITY_AREA,
+       {{-180000000, 80000000},
+        {180000000, 80000000},
+        {180000000, 90000000},
+        {-180000000, 90000000},
+        {-180000000, 80000000}},
+       TQ_ENTITY_POINT,
+       {{0, 85000000}},
+       0.0},
+      {"south cap, its pole", TQ_ENTITY_AREA, south, TQ_ENTITY_POINT, {{0, -90000000}}, 0.0},
+      {"south cap, the other pole",
+       TQ_ENTITY_AREA,
+       south,
+       TQ_ENTITY_POINT,
+       {{0, 90000000}},
+       18887105.601249594},
+      {"line over the meridian, line at 0",
+       TQ_ENTITY_LINE,
+       equator,
+       TQ_ENTITY_LINE,
+       {{0, -1000000}, {0, 1000000}},
+       18918538.849883910},
+      {"line over the meridian, crossing line",
+       TQ_ENTITY_LINE,
+       equator,
+       TQ_ENTITY_LINE,
+       {{179500000, -1000000}, {179500000, 1000000}},
+       0.0},
+      {"point on the parallel of a segment over the meridian, far",
+       TQ_ENTITY_LINE,
+       {{170000000, 10000000}, {-170000000, 10000000}},
+       TQ_ENTITY_POINT,
+       {{0, 10000000}},
+       17536926.225077245},
+      {"lines crossing over the meridian",
+       TQ_ENTITY_LINE,
+       {{179000000, -1000000}, {-179000000, 1000000}},
+       TQ_ENTITY_LINE,
+       {{179000000, 1000000}, {-179000000, -1000000}},
+       0.0},
+  };
+  // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
+  auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+    for (TqSimpleIntPoint &q : points) q = {q.x + 400000000, q.y + 400000000};
+    return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = at(c.kind_a, c.a);
+    auto b = at(c.kind_b, c.b);
+    for (int order = 0; order < 2; ++order) {
+      double d = -1;
+      ASSERT_EQ(
+          TqsProximitySpheroid(order == 0 ? a.get() : b.get(), order == 0 ? b.get() : a.get(), &d,
+                               1, 6378137.0, 1 / 298.257223563, 3.14159265358979323846 / 180),
+          0);
+      EXPECT_NEAR(d, c.expected, 1e-9 * c.expected) << "order " << order;
+    }
   }
 }
 

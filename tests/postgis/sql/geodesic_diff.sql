@@ -7,7 +7,8 @@
 -- over the 180th meridian, near and round a pole, long thin slivers; lines
 -- from metres to thousands of kilometres and multilines; and pairs of every
 -- kind for distances, apart, touching and overlapping, nearly antipodal
--- points, points beside the middle of long segments, and written pairs at
+-- points, points beside the middle of long segments, points and lines
+-- against areas over the 180th meridian and round a pole, and written pairs at
 -- the poles, on the equator and over the 180th meridian. Besides WGS 84 the
 -- values lie on NAD83 (GRS 1980), ED50 (International 1924), NAD27 (Clarke
 -- 1866), OSGB 1936 (Airy 1830) and Tokyo (Bessel 1841). PostGIS reads each
@@ -237,6 +238,28 @@ SELECT format('point-middle %s', s), 4326, format('LINESTRING (%s, %s)', xy(x0, 
           FROM (SELECT s, u(s, 1, -180, 180) AS x0, u(s, 2, -60, 60) AS y0, u(s, 3, 5, 60) AS len,
                        u(s, 4, 0, 2 * pi()) AS t
                   FROM generate_series(15001, 15100) AS s) AS g0) AS g;
+-- Areas over the 180th meridian, and round a pole, against a point or a
+-- short line inside, near or far (each shape is read as the area measure
+-- reads it).
+INSERT INTO pairs
+SELECT format('meridian-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s), 4326,
+       format('POLYGON (%s)', star(s, x, y, r, 5 + (mix(s, 4) % 10)::int, s % 3 = 1, 1)),
+       CASE WHEN s % 2 = 0 THEN format('POINT (%s)', xy(px, py))
+            ELSE format('LINESTRING %s', walk(s, px, py, 1 + (mix(s, 5) % 4)::int, r / 3)) END
+  FROM (SELECT s, x, y, r,
+               CASE WHEN s % 5 = 0 THEN u(s, 6, -180, 180) ELSE x + u(s, 6, -2, 2) * r / cos(radians(y)) END AS px,
+               CASE WHEN s % 5 = 0 THEN u(s, 7, -80, 80) ELSE greatest(-89, least(89, y + u(s, 7, -2, 2) * r)) END AS py
+          FROM (SELECT s, u(s, 1, 177, 183) AS x, u(s, 2, -70, 70) AS y, 10 ^ u(s, 3, -3, 1.2) AS r
+                  FROM generate_series(16001, 16060) AS s) AS g0) AS g;
+INSERT INTO pairs
+SELECT format('cap-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s), 4326,
+       format('POLYGON (%s)', polar(s, sg, 3 + (mix(s, 4) % 10)::int, u(s, 2, 45, 80), u(s, 3, 80, 89),
+                                    u(s, 5, 89, 89.99), s % 4 < 2)),
+       CASE WHEN s % 2 = 0 THEN format('POINT (%s)', xy(px, sg * py))
+            ELSE format('LINESTRING %s', walk(s, px, sg * least(py, 88), 1 + (mix(s, 6) % 3)::int, 0.5)) END
+  FROM (SELECT s, CASE WHEN s % 3 = 0 THEN 1 ELSE -1 END AS sg, u(s, 7, -180, 180) AS px,
+               CASE WHEN s % 7 = 0 THEN 90 WHEN s % 7 = 1 THEN u(s, 8, -60, 40) ELSE u(s, 8, 40, 89.9) END AS py
+          FROM generate_series(17001, 17060) AS s) AS g;
 -- Written pairs: points at the poles, nearly antipodal, antipodal on the
 -- equator and across it, on one meridian and over a pole; segments along the equator, along a
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
@@ -351,7 +374,9 @@ SELECT count(*) FILTER (WHERE wkt LIKE '%POLYGON%') AS areas,
        count(*) FILTER (WHERE wkt LIKE '%LINESTRING%') AS lines,
        count(DISTINCT epsg) AS systems
   FROM measures;
-SELECT count(*) AS pairs, count(*) FILTER (WHERE theirs = 0) AS pairs_at_zero, count(DISTINCT epsg) AS systems
+SELECT count(*) AS pairs, count(*) FILTER (WHERE theirs = 0) AS pairs_at_zero, count(DISTINCT epsg) AS systems,
+       count(*) FILTER (WHERE over_meridian) AS over_meridian,
+       count(*) FILTER (WHERE over_meridian AND theirs = 0) AS over_meridian_at_zero
   FROM distances;
 -- Our own answers hang together: the length of an area is its perimeter, a
 -- line has neither area nor perimeter, and a distance does not depend on the
@@ -399,13 +424,6 @@ INSERT INTO accepted VALUES
    'walk to the foot stops when the angle there is right within 1e-4, up to 2e-8 relative '
    'above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
    '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m'),
-  ('read in the plane',
-   'with a linear unit the distance measures geodesics, but reads a point inside an area, and '
-   'two segments crossing, in the plane of longitude and latitude: a segment over the 180th '
-   'meridian is a long one there, and an area whose ring crosses the meridian or winds round '
-   'a pole bounds there another region than its area measures (a known fault: points inside '
-   'are measured to the boundary, points and lines far away can be at 0); pairs with a '
-   'segment over the meridian'),
   ('contact found in the plane',
    'the distance here finds two segments crossing, and a point inside an area, in the plane '
    'of longitude and latitude, where segments are straight; a geodesic bows from that line '
@@ -426,8 +444,6 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
          AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
-    WHEN d.what = 'distance' AND d.over_meridian
-      THEN 'read in the plane'
     WHEN d.what = 'distance' AND d.name NOT LIKE 'points%' AND (d.ours = 0) <> (d.theirs = 0)
          AND greatest(d.ours, d.theirs) <= d.size ^ 2 * (1 + tan(radians(d.top))) / (4 * 6378137)
       THEN 'contact found in the plane'
@@ -446,7 +462,7 @@ SELECT name, what, ours, theirs FROM differences AS d
  ORDER BY name, what;
 -- The written pairs, in metres: closed forms at the poles and on the
 -- equator agree; a point beside a segment to or from a pole finds its foot;
--- the areas across the meridian and round a pole show the plane's reading.
+-- inside the areas across the meridian and round a pole is at 0.
 SELECT name, round(ours::numeric, 1) AS ours, round(theirs::numeric, 1) AS theirs
   FROM distances WHERE name NOT SIMILAR TO '%[0-9]' ORDER BY name;
 RESET search_path;
