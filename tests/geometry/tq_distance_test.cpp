@@ -411,6 +411,13 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
 // and no ring round a pole, near each other and apart, from metres to thousands of kilometres,
 // with and without the inside rule. A checksum of every distance and status was recorded; work on
 // the geodesic search that alters any bit of these fails here.
+//
+// Reading contacts along the geodesics of long segments changed five pairs (rounds 356, 365, 754
+// and 785 with both rules, 2152 without the inside rule); each new answer is PostGIS geography's
+// (the boundary of an area taken without the inside rule): two lines at 0 (was 1,952 m), areas at
+// 0 (were 369 m and 26,140 m), an area and a line at 0 (was 8,407 m), and an area and a line near
+// the south pole at 30,554.35 m (PostGIS 30,554.05 m; was 0, the line crossing the straight edge
+// but not its geodesic).
 TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   test_rng::SplitMix rng{0x9e0d15};
   auto below = [&rng](int64_t n) {
@@ -509,7 +516,7 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   EXPECT_EQ(failed, 0);
   EXPECT_GT(zero, 300);
   EXPECT_LT(zero, 3000);
-  EXPECT_EQ(sum.h, 0xa0e22c5c6d380bf6ull) << std::hex << sum.h;
+  EXPECT_EQ(sum.h, 0xd47f840b6a382aacull) << std::hex << sum.h;
 }
 
 // Shapes over the 180th meridian and round a pole: a segment whose ends lie more than half a
