@@ -618,6 +618,35 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
        TQ_ENTITY_LINE,
        {{179000000, 1000000}, {-179000000, -1000000}},
        0.0},
+      // The geodesic from (0, 70) to (60, 70) bows north to (30, 72.50641), where it runs east,
+      // far from the straight line of longitude and latitude between its ends. Read along that
+      // line, the point between the two in the first area measured 0, the point between them in
+      // the second 56,510 m, the line crossing only the geodesic 166,685 m and the line crossing
+      // only the straight line 0.
+      {"point inside the straight edge, outside the geodesic",
+       TQ_ENTITY_AREA,
+       {{0, 70000000}, {60000000, 70000000}, {30000000, 80000000}, {0, 70000000}},
+       TQ_ENTITY_POINT,
+       {{30000000, 71000000}},
+       168090.257377035},
+      {"point outside the straight edge, inside the geodesic",
+       TQ_ENTITY_AREA,
+       {{0, 70000000}, {30000000, 60000000}, {60000000, 70000000}, {0, 70000000}},
+       TQ_ENTITY_POINT,
+       {{30000000, 72000000}},
+       0.0},
+      {"line crossing the geodesic, clear of the straight edge",
+       TQ_ENTITY_LINE,
+       {{0, 70000000}, {60000000, 70000000}},
+       TQ_ENTITY_LINE,
+       {{30000000, 71000000}, {30000000, 74000000}},
+       0.0},
+      {"line crossing the straight edge, clear of the geodesic",
+       TQ_ENTITY_LINE,
+       {{0, 70000000}, {60000000, 70000000}},
+       TQ_ENTITY_LINE,
+       {{30000000, 69000000}, {30000000, 71000000}},
+       168090.257377035},
   };
   // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
   auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {

@@ -424,12 +424,6 @@ INSERT INTO accepted VALUES
    'walk to the foot stops when the angle there is right within 1e-4, up to 2e-8 relative '
    'above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
    '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m'),
-  ('contact found in the plane',
-   'the distance here finds two segments crossing, and a point inside an area, in the plane '
-   'of longitude and latitude, where segments are straight; a geodesic bows from that line '
-   'towards the nearer pole by up to about L^2 (1 + tan(latitude)) / (8 a) (L the longest '
-   'segment): near such a bow one side answers 0 and the other a distance within twice that '
-   '(a known fault, seen at high latitudes only)'),
   ('edge by the pole',
    'the area lays a ring over the 180th meridian out in the plane and takes its inside on the '
    'side that layout turns to; an edge between points nearly 180 degrees of longitude apart '
@@ -444,9 +438,6 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
          AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
-    WHEN d.what = 'distance' AND d.name NOT LIKE 'points%' AND (d.ours = 0) <> (d.theirs = 0)
-         AND greatest(d.ours, d.theirs) <= d.size ^ 2 * (1 + tan(radians(d.top))) / (4 * 6378137)
-      THEN 'contact found in the plane'
     WHEN d.what = 'area' AND d.name LIKE 'edge by the pole%'
       THEN 'edge by the pole'
   END
