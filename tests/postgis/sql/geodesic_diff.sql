@@ -264,7 +264,8 @@ SELECT format('cap-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s),
 -- equator and across it, on one meridian and over a pole; segments along the equator, along a
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
 -- a point on a line's vertex; a line and a point either side of the
--- meridian.
+-- meridian; a point and a line on either side of a long edge at 70 degrees
+-- north (its geodesic bows to 72.5 degrees).
 INSERT INTO pairs VALUES
   ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
   ('nearly antipodal', 4326, 'POINT (-24.1831685 -17.6442453)', 'POINT (156.3690258 17.8118107)'),
@@ -286,6 +287,10 @@ INSERT INTO pairs VALUES
   ('lines crossing the meridian', 4326, 'LINESTRING (179 -1, -179 1)', 'LINESTRING (179 1, -179 -1)'),
   ('point on a vertex', 4326, 'LINESTRING (0 0, 10 10)', 'POINT (0 0)'),
   ('point over the meridian', 4326, 'LINESTRING (179.5 10, 179.9 10.2)', 'POINT (-179.8 10.1)'),
+  ('bow: point inside the geodesic edge', 4326, 'POLYGON ((0 70, 30 60, 60 70, 0 70))', 'POINT (30 72)'),
+  ('bow: point beyond the geodesic edge', 4326, 'POLYGON ((0 70, 60 70, 30 80, 0 70))', 'POINT (30 71)'),
+  ('bow: line across the geodesic', 4326, 'LINESTRING (0 70, 60 70)', 'LINESTRING (30 71, 30 74)'),
+  ('bow: line across the straight edge', 4326, 'LINESTRING (0 70, 60 70)', 'LINESTRING (30 69, 30 71)'),
   ('area with a pole vertex', 4326, 'POLYGON ((0 90, 0 60, 30 60.5, 0 90))', 'POINT (15 70)'),
   ('across: point inside east', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (179.5 0)'),
   ('across: point inside west', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (-179.5 0)'),
