@@ -343,10 +343,10 @@ struct S_Cut {
   int64_t pieces = 1;
 };
 
-// The cuts of a path's segments (one piece for a segment kept straight), at most kMostPieces in
-// all. Empty when the search failed or was stopped.
+// The cuts of a path's segments (one piece for a segment kept straight), at most `budget` pieces
+// in all beyond one a segment. Empty when the search failed or was stopped.
 std::vector<S_Cut> S_Cuts(TqsProximityWork *w, const Point *first, const Point *last,
-                          const S_Turn &t) {
+                          const S_Turn &t, double budget) {
   std::vector<S_Cut> cuts(static_cast<size_t>(last - first));
   const double a = w->semi_major, e2 = w->esquared;
   double total = 0;
@@ -369,11 +369,11 @@ std::vector<S_Cut> S_Cuts(TqsProximityWork *w, const Point *first, const Point *
     const double piece = std::max(std::sqrt(8.0 * a * a * kBowBound / (1.0 + std::tan(reach))),
                                   kLeastPiece * a);
     const double n = std::ceil(c.length / piece);
-    c.pieces = n >= 1 && n <= kMostPieces ? static_cast<int64_t>(n) : (n >= 1 ? 1 << 20 : 1);
+    c.pieces = n >= 1 ? static_cast<int64_t>(std::min(n, kMostPieces)) : 1;
     total += static_cast<double>(c.pieces);
   }
-  if (total > kMostPieces) {
-    const double scale = kMostPieces / total;
+  if (total > budget + D(last - first)) {
+    const double scale = budget / total;
     for (S_Cut &c : cuts)
       c.pieces = std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(c.pieces) * scale));
   }
@@ -395,11 +395,11 @@ Point S_FromLonLat(TqsProximityWork *w, double lon, double lat, int64_t near_x, 
 
 S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last, bool ring,
                       const S_Turn &t, double radians_per_step_x, double radians_per_step_y,
-                      double lat_origin, bool cut) {
+                      double lat_origin, bool cut, double budget) {
   S_PathLayout l;
   l.ring = ring;
   const bool unwrap = S_PathWraps(first, last, t);
-  const std::vector<S_Cut> cuts = cut ? S_Cuts(w, first, last, t) : std::vector<S_Cut>{};
+  const std::vector<S_Cut> cuts = cut ? S_Cuts(w, first, last, t, budget) : std::vector<S_Cut>{};
   l.pts.reserve(static_cast<size_t>(last - first) + 4);
   l.pts.push_back(*first);
   double sines = 0.0;  // the sum of sin(latitude) times the step of longitude, in radians
@@ -421,7 +421,7 @@ S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last
     }
     const bool pole0 = s[0].y >= t.north || s[0].y <= t.south;
     const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
-    if (pole0 != pole1) {
+    if (pole0 != pole1 && d != 0) {
       // Along the meridian of the end off the pole.
       if (pole0) add(Point{prev.x + d, s[0].y});
       else add(Point{prev.x, s[1].y});
@@ -480,7 +480,7 @@ std::vector<S_PathLayout> S_LayOutShape(TqsProximityWork *w, const TqsFeatureSpe
   std::vector<S_PathLayout> out;
   if (S_IsPoints(&shape)) {
     for (int i = 0; i < shape.num_points; ++i)
-      out.push_back(S_LayOut(w, &shape.points[i], &shape.points[i], false, t, 0, 0, 0, false));
+      out.push_back(S_LayOut(w, &shape.points[i], &shape.points[i], false, t, 0, 0, 0, false, 0));
     return out;
   }
   const bool area = (shape.entity & 0xff) == TQ_ENTITY_AREA;
@@ -488,8 +488,10 @@ std::vector<S_PathLayout> S_LayOutShape(TqsProximityWork *w, const TqsFeatureSpe
   const double per_y = 2.0 * kPi / D(t.turn);
   const double lat_origin = c.false_y * 2.0 * kPi / D(t.turn) * c.xy_units;
   const bool cut = S_ShapeBows(w, spec, t);
+  // The pieces cut are shared out among the paths.
+  const double budget = kMostPieces / D(std::max<std::ptrdiff_t>(spec.paths_end - spec.paths_begin, 1));
   for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
-    out.push_back(S_LayOut(w, p->first, p->last, area, t, per_x, per_y, lat_origin, cut));
+    out.push_back(S_LayOut(w, p->first, p->last, area, t, per_x, per_y, lat_origin, cut, budget));
   return out;
 }
 
