@@ -430,6 +430,7 @@ S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last
     }
     const S_Cut &c = cuts[static_cast<size_t>(s - first)];
     if (c.pieces > 1 && !pole0) {
+      if (S_Stopped(w, c.pieces)) break;
       const LonLat p = S_ToLonLat(w, s[0]);
       QoGeodesicStart start;
       qo_geodesic_start(&start, w->semi_major, w->esquared, p.lon, p.lat);

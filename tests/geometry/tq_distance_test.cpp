@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "tests/fnv_digest.h"
@@ -665,6 +666,48 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
           0);
       EXPECT_NEAR(d, c.expected, 1e-9 * c.expected) << "order " << order;
     }
+  }
+}
+
+int g_polls = 0;
+int g_stop_after = 0;
+int StopLater() {
+  return ++g_polls > g_stop_after ? 1 : 0;
+}
+
+// A line of 400 segments each from (0, 10) to (170, 10) and back, whose geodesics arch to
+// (85, 64.2233) (where they run east): each would be cut into some 17,500 pieces of 1 km, the
+// shape's cut is held to a bounded number of pieces in all, and still reads its contacts along
+// the arch. The point's distance is to the arch's top, along the meridian (an independent
+// geodesic solver's value); the line up that meridian crosses the arch. Read in the stored plane
+// the line lay about 470 km away. A host asking to stop while the shape is cut is heard.
+TEST(DistanceSpheroid, LongGeodesicsAreCutIntoBoundedPieces) {
+  auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+    for (TqSimpleIntPoint &q : points) q = {q.x + 400000000, q.y + 400000000};
+    return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+  };
+  std::vector<TqSimpleIntPoint> zigzag;
+  for (int i = 0; i <= 400; ++i) zigzag.push_back({i % 2 == 0 ? 0 : 170000000, 10000000});
+  auto line = at(TQ_ENTITY_LINE, zigzag);
+  auto point = at(TQ_ENTITY_POINT, {{85000000, 89000000}});
+  auto across = at(TQ_ENTITY_LINE, {{85000000, 60000000}, {85000000, 70000000}});
+  auto measure = [&](TqShape *a, TqShape *b, double *d) {
+    return TqsProximitySpheroid(a, b, d, 1, 6378137.0, 1 / 298.257223563,
+                                3.14159265358979323846 / 180);
+  };
+  double d = -1;
+  ASSERT_EQ(measure(line.get(), point.get(), &d), 0);
+  EXPECT_NEAR(d, 2765521.283197849, 1e-8 * 2765521.283197849);
+  d = -1;
+  ASSERT_EQ(measure(line.get(), across.get(), &d), 0);
+  EXPECT_EQ(d, 0.0);
+  for (int after : {1, 3, 20}) {
+    g_polls = 0;
+    g_stop_after = after;
+    const TqInterruptCheck before = TqSetInterruptCheck(StopLater);
+    const int status = measure(across.get(), line.get(), &d);
+    TqSetInterruptCheck(before);
+    EXPECT_EQ(status, TQ_ERR_INTERRUPTED) << "after " << after;
   }
 }
 
