@@ -325,8 +325,8 @@ bool S_Bows(TqsProximityWork *w, const Point *s, const S_Turn &t) {
   const bool pole0 = s[0].y >= t.north || s[0].y <= t.south;
   const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
   if (pole0 || pole1) return !(pole0 && pole1) && dx != 0;
-  return S_BowBound(w->semi_major, w->esquared, S_ToLonLat(w, s[0]), S_ToLonLat(w, s[1]),
-                    nullptr) > kBowBound * w->semi_major;
+  return S_BowBound(w->semi_major, w->esquared, S_ToLonLat(w, s[0]), S_ToLonLat(w, s[1]), nullptr) >
+         kBowBound * w->semi_major;
 }
 
 bool S_ShapeBows(TqsProximityWork *w, const TqsFeatureSpec &spec, const S_Turn &t) {
@@ -366,8 +366,8 @@ std::vector<S_Cut> S_Cuts(TqsProximityWork *w, const Point *first, const Point *
     // latitudes along the geodesic from its length.
     reach = std::min(std::max(std::fabs(p.lat), std::fabs(q.lat)) + c.length / (a * (1.0 - e2)),
                      kHalfPi);
-    const double piece = std::max(std::sqrt(8.0 * a * a * kBowBound / (1.0 + std::tan(reach))),
-                                  kLeastPiece * a);
+    const double piece =
+        std::max(std::sqrt(8.0 * a * a * kBowBound / (1.0 + std::tan(reach))), kLeastPiece * a);
     const double n = std::ceil(c.length / piece);
     c.pieces = n >= 1 ? static_cast<int64_t>(std::min(n, kMostPieces)) : 1;
     total += static_cast<double>(c.pieces);
@@ -423,8 +423,7 @@ S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last
     const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
     if (pole0 != pole1 && d != 0) {
       // Along the meridian of the end off the pole.
-      if (pole0) add(Point{prev.x + d, s[0].y});
-      else add(Point{prev.x, s[1].y});
+      add(pole0 ? Point{prev.x + d, s[0].y} : Point{prev.x, s[1].y});
       add(Point{prev.x + d, s[1].y});
       continue;
     }
@@ -436,8 +435,7 @@ S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last
       qo_geodesic_start(&start, w->semi_major, w->esquared, p.lon, p.lat);
       for (int64_t i = 1; i < c.pieces; ++i) {
         double lon = 0, lat = 0;
-        qo_geodesic_start_coordinate(&lon, &lat, &start,
-                                     c.length * D(i) / D(c.pieces), c.azimuth);
+        qo_geodesic_start_coordinate(&lon, &lat, &start, c.length * D(i) / D(c.pieces), c.azimuth);
         if (!std::isfinite(lon) || !std::isfinite(lat)) {
           S_Fail(w, kNumericFailure);
           break;
@@ -490,7 +488,8 @@ std::vector<S_PathLayout> S_LayOutShape(TqsProximityWork *w, const TqsFeatureSpe
   const double lat_origin = c.false_y * 2.0 * kPi / D(t.turn) * c.xy_units;
   const bool cut = S_ShapeBows(w, spec, t);
   // The pieces cut are shared out among the paths.
-  const double budget = kMostPieces / D(std::max<std::ptrdiff_t>(spec.paths_end - spec.paths_begin, 1));
+  const double budget =
+      kMostPieces / D(std::max<std::ptrdiff_t>(spec.paths_end - spec.paths_begin, 1));
   for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
     out.push_back(S_LayOut(w, p->first, p->last, area, t, per_x, per_y, lat_origin, cut, budget));
   return out;
@@ -1033,11 +1032,11 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   work->wrapped = 0;
   if (work->spheroid && !straight) {
     const S_Turn turn = S_TurnOf(*first->coordref, work->angular_factor);
-    work->wrapped = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ||
-                             S_ShapeBows(work, work->first, turn) ||
-                             S_ShapeBows(work, work->second, turn)
-                         ? 1
-                         : 0;
+    // Laid out: a segment over the 180th meridian, or one whose geodesic bows from its line.
+    const bool laid_out = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ||
+                          S_ShapeBows(work, work->first, turn) ||
+                          S_ShapeBows(work, work->second, turn);
+    work->wrapped = laid_out ? 1 : 0;
     // The layouts are held in vectors: a refused allocation is the search's failure.
     try {
       if (work->wrapped != 0 &&
