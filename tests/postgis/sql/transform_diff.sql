@@ -227,7 +227,7 @@ SELECT '4326>3031', 101, ST_Geometry_WKT('POLYGON ((-86.20675 -74.604, -106.75 -
 -- The grids two datum changes are made by are in the data home: DHDN to
 -- ETRS89 (8) and NZGD49 to NZGD2000 (3), named by code, move a point they
 -- cover (scripts/sql-regress copies the grids from proj-data, the package
--- PostGIS's PROJ reads them from; without them the two pairs differ).
+-- PostGIS's PROJ reads them from; without them the pairs they make differ).
 CREATE FUNCTION grid_found(x float8, y float8, src int, dst int, code int) RETURNS boolean
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -407,7 +407,7 @@ INSERT INTO accepted VALUES
    'rgf93_ntf.gsb), a grid this data home does not hold: no usable transformation, so the move '
    'is refused (-2020). proj-data''s ntf_r93.gsb, which PROJ applies, holds the shifts from NTF '
    'to RGF93, the other way round, so it cannot stand in for rgf93_ntf.gsb (read backwards it '
-   'would move points by twice the shift, some 100 m, the wrong way)'),
+   'would move points by twice the shift the wrong way, up to 130 m)'),
   ('*', 'cut at 180', NULL,
    'a shape across the 180th meridian is moved into longitudes of [-180, 180] cut at the '
    'meridian (the source horizon clipped with copies shifted by 360 degrees): a line comes '
