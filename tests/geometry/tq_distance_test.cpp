@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
@@ -413,12 +414,10 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
 // with and without the inside rule. A checksum of every distance and status was recorded; work on
 // the geodesic search that alters any bit of these fails here.
 //
-// Reading contacts along the geodesics of long segments changed five pairs (rounds 356, 365, 754
-// and 785 with both rules, 2152 without the inside rule); each new answer is PostGIS geography's
-// (the boundary of an area taken without the inside rule): two lines at 0 (was 1,952 m), areas at
-// 0 (were 369 m and 26,140 m), an area and a line at 0 (was 8,407 m), and an area and a line near
-// the south pole at 30,554.35 m (PostGIS 30,554.05 m; was 0, the line crossing the straight edge
-// but not its geodesic).
+// Reading contacts along the geodesics of long segments changed one answer: round 2008 without
+// the inside rule, an area reaching 85 degrees south and a line inside it, was 0 (the line crossed
+// a straight edge but not its geodesic) and is 46,930.56 m (PostGIS geography, the area's
+// boundary against the line: 46,926.74 m, its closest point on a sphere).
 TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   test_rng::SplitMix rng{0x9e0d15};
   auto below = [&rng](int64_t n) {
@@ -465,41 +464,62 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
     const double cx = rng.In(-175 + 3 * r, 175 - 3 * r), cy = rng.In(-80, 80);
     std::vector<TqSimpleIntPoint> a, b;
     int16_t ka = TQ_ENTITY_AREA, kb = TQ_ENTITY_POINT;
+    // Every draw in a statement of its own: the order in which a call's arguments are evaluated
+    // differs between compilers.
+    auto near = [&](double s) {
+      const double dx = rng.In(-s, s);
+      const double dy = rng.In(-s, s);
+      return std::pair<double, double>{clampx(cx + dx * r), clampy(cy + dy * r)};
+    };
     switch (round % 6) {
-      case 0:
+      case 0: {
         ka = TQ_ENTITY_POINT;
         a = {grid(cx, cy)};
-        b = {grid(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r)),
-             grid(rng.In(-175, 175), rng.In(-80, 80))};
+        const auto [x, y] = near(3);
+        const double lon = rng.In(-175, 175);
+        const double lat = rng.In(-80, 80);
+        b = {grid(x, y), grid(lon, lat)};
         kb = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
         break;
-      case 1:
+      }
+      case 1: {
         ka = TQ_ENTITY_LINE;
         a = walk(cx, cy, 2 + static_cast<int>(below(6)), r);
-        b = {grid(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r))};
+        const auto [x, y] = near(2);
+        b = {grid(x, y)};
         break;
-      case 2:
+      }
+      case 2: {
         ka = kb = TQ_ENTITY_LINE;
         a = walk(cx, cy, 2 + static_cast<int>(below(5)), r);
-        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
-                 2 + static_cast<int>(below(5)), r);
+        const auto [x, y] = near(2);
+        const int n = 2 + static_cast<int>(below(5));
+        b = walk(x, y, n, r);
         break;
-      case 3:
+      }
+      case 3: {
         a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
-        b = {grid(clampx(cx + rng.In(-2.5, 2.5) * r), clampy(cy + rng.In(-2.5, 2.5) * r))};
+        const auto [x, y] = near(2.5);
+        b = {grid(x, y)};
         break;
-      case 4:
+      }
+      case 4: {
         kb = TQ_ENTITY_LINE;
         a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
-        b = walk(clampx(cx + rng.In(-2, 2) * r), clampy(cy + rng.In(-2, 2) * r),
-                 2 + static_cast<int>(below(4)), r);
+        const auto [x, y] = near(2);
+        const int n = 2 + static_cast<int>(below(4));
+        b = walk(x, y, n, r);
         break;
-      default:
+      }
+      default: {
         kb = TQ_ENTITY_AREA;
         a = ring(cx, cy, r, 3 + static_cast<int>(below(9)));
-        b = ring(clampx(cx + rng.In(-3, 3) * r), clampy(cy + rng.In(-3, 3) * r), r * rng.In(0.2, 1),
-                 3 + static_cast<int>(below(9)));
+        const auto [x, y] = near(3);
+        const double scale = rng.In(0.2, 1);
+        const int n = 3 + static_cast<int>(below(9));
+        b = ring(x, y, r * scale, n);
         break;
+      }
     }
     auto sa = at(ka, a);
     auto sb = at(kb, b);
@@ -517,7 +537,7 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   EXPECT_EQ(failed, 0);
   EXPECT_GT(zero, 300);
   EXPECT_LT(zero, 3000);
-  EXPECT_EQ(sum.h, 0xd47f840b6a382aacull) << std::hex << sum.h;
+  EXPECT_EQ(sum.h, 0x627fd0c6249d3d46ull) << std::hex << sum.h;
 }
 
 // Shapes over the 180th meridian and round a pole: a segment whose ends lie more than half a

@@ -1,21 +1,23 @@
 -- Differential test of ST_Transform against PostGIS (PROJ with the grid
--- files Debian installs) on generated shapes: points, multipoints, lines,
--- multilines, polygons with holes and multipolygons inside each system's
--- area of use, over a table of system pairs by EPSG code covering every
--- projection family both catalogues hold, projected to projected systems
--- across datums, and datum changes between geographic systems. Each shape is
--- made in longitude and latitude on WGS 84 with integer arithmetic (a mixing
--- hash of small integers), put into the source system by PostGIS and read
--- here on the source srid's grid; PostGIS then reads this extension's WKB of
--- the stored source, so both move the same coordinates. Our srids are found
--- from the EPSG codes (they are not the codes). Compared: the srid, the kind,
--- the number of points of every ring and line, and every vertex, to 1 mm
--- (projected) or 1e-8 degree (geographic) plus one step of the target grid
--- (our values are stored on its integer grid). Accepted differences are
--- listed in `accepted` with their reason and bound; any other difference is
--- printed and fails. Where the two choose different datum transformations,
--- the one chosen here is also applied by both and compared to the conversion
--- bound. Its tables live in a schema of its own, dropped at the end.
+-- files Debian installs; the test server's data home holds those of them
+-- that transformations of our catalogue name, see scripts/sql-regress) on
+-- generated shapes: points, multipoints, lines, multilines, polygons with
+-- holes and multipolygons inside each system's area of use, over a table of
+-- system pairs by EPSG code covering every projection family both catalogues
+-- hold, projected to projected systems across datums, and datum changes
+-- between geographic systems. Each shape is made in longitude and latitude
+-- on WGS 84 with integer arithmetic (a mixing hash of small integers), put
+-- into the source system by PostGIS and read here on the source srid's grid;
+-- PostGIS then reads this extension's WKB of the stored source, so both move
+-- the same coordinates. Our srids are found from the EPSG codes (they are
+-- not the codes). Compared: the srid, the kind, the number of points of
+-- every ring and line, and every vertex, to 1 mm (projected) or 1e-8 degree
+-- (geographic) plus one step of the target grid (our values are stored on
+-- its integer grid). Accepted differences are listed in `accepted` with
+-- their reason and bound; any other difference is printed and fails. Where
+-- the two choose different datum transformations, the one chosen here is
+-- also applied by both and compared to the conversion bound. Its tables live
+-- in a schema of its own, dropped at the end.
 SET client_min_messages = error;
 CREATE EXTENSION IF NOT EXISTS stgeom;
 CREATE SCHEMA IF NOT EXISTS pgis;
@@ -222,6 +224,22 @@ SELECT '4326>3031', 101, ST_Geometry_WKT('POLYGON ((-86.20675 -74.604, -106.75 -
                                          '-101.81416216 -74.80281469, -101.38624273 -74.42561599, '
                                          '-96.22112473 -74.31501316, -93.429875 -74.604))',
                                          (SELECT srid FROM systems WHERE code = 4326));
+-- The grids two datum changes are made by are in the data home: DHDN to
+-- ETRS89 (8) and NZGD49 to NZGD2000 (3), named by code, move a point they
+-- cover (scripts/sql-regress copies the grids from proj-data, the package
+-- PostGIS's PROJ reads them from; without them the pairs they make differ).
+CREATE FUNCTION grid_found(x float8, y float8, src int, dst int, code int) RETURNS boolean
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM ST_Transform(ST_Point_WKT(format('POINT (%s %s)', x, y), (SELECT srid FROM systems WHERE systems.code = src)),
+                       (SELECT srid FROM systems WHERE systems.code = dst), code);
+  RETURN true;
+EXCEPTION WHEN others THEN
+  RETURN false;
+END $$;
+SELECT code, grid_found(x, y, src, dst, code)
+  FROM (VALUES (15948, 10.0, 50.0, 4314, 4258), (1568, 174.78, -41.29, 4272, 4167)) AS g(code, x, y, src, dst)
+ ORDER BY code;
 -- Every generated shape is stored.
 SELECT pair, shape FROM sources WHERE g IS NULL ORDER BY 1, 2;
 
@@ -379,18 +397,17 @@ INSERT INTO accepted VALUES
   ('5514>32633', 'vertex', 20,
    'the datum change as for 4156>4326: S-JTSK to WGS 84 (3) here, (1), (4) or (5) in PROJ; '
    'up to 12 m apart'),
-  ('4272>4167', 'vertex', 4e-4,
-   'different transformations: NZGD49 to NZGD2000 (2) here (EPSG 1701, Helmert, 4 m), PROJ '
-   'NZGD49 to NZGD2000 (3) (EPSG 1568, the grid nzgd2kgrid0005.gsb, 0.2 m), a grid this data '
-   'home does not hold; up to 31 m apart off the coast, where the grid is not accurate'),
   ('4267>4269', 'error',  NULL,
    'NAD27 to NAD83 is made by the NADCON grids, which this data home does not hold: no usable '
    'transformation, so the move is refused (-2020; code -1 asks for a move without one); '
    'PROJ, without the grids as well, goes through WGS 84 by two Helmert transformations (24 m)'),
   ('26718>26918', 'error', NULL, 'the datum change as for 4267>4269'),
   ('4275>4171', 'error', NULL,
-   'NTF to RGF93 is made by the grid ntf_r93.gsb, which this data home does not hold (PROJ '
-   'applies it from its own data): no usable transformation, so the move is refused (-2020)'),
+   'NTF to RGF93 is made here by RGF93 to NTF (2) read backwards (EPSG 15958, the grid '
+   'rgf93_ntf.gsb), a grid this data home does not hold: no usable transformation, so the move '
+   'is refused (-2020). proj-data''s ntf_r93.gsb, which PROJ applies, holds the shifts from NTF '
+   'to RGF93, the other way round, so it cannot stand in for rgf93_ntf.gsb (read backwards it '
+   'would move points by twice the shift the wrong way, up to 130 m)'),
   ('*', 'cut at 180', NULL,
    'a shape across the 180th meridian is moved into longitudes of [-180, 180] cut at the '
    'meridian (the source horizon clipped with copies shifted by 360 degrees): a line comes '
@@ -432,7 +449,9 @@ SELECT d.pair, d.shape, d.what, d.ours, d.theirs, d.deviation
 -- applied by both: here named by its code, in PostGIS by PROJ definitions
 -- of the two systems bound to WGS 84 by its parameters (position vector
 -- rotations, the opposite signs of the coordinate frame ones). Every vertex
--- to the conversion bound.
+-- to the conversion bound. NZGD49 to NZGD2000 (2) (EPSG 1701, Helmert) is
+-- named by its code as well: with the grid in the data home both choose
+-- (3), the grid, so this is where the Helmert one is checked.
 CREATE TABLE same_transformation (pair text PRIMARY KEY, code int, from_proj text, to_proj text);
 INSERT INTO same_transformation VALUES
   ('4230>4326', 1133, '+proj=longlat +ellps=intl +towgs84=-87,-98,-121 +no_defs', '+proj=longlat +datum=WGS84 +no_defs'),
