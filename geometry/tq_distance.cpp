@@ -539,45 +539,60 @@ bool S_InArea(const Point &p, const std::vector<S_PathLayout> &rings, const S_Tu
 }
 
 // Whether a segment of one layout touches or crosses a segment of the other shifted by whole
-// turns (or the host asked to stop, which the work area records). The segments of `a` are taken
-// in blocks of kLayoutBlock under their box.
+// turns (or the host asked to stop, which the work area records). The segments of each are
+// taken in blocks of kLayoutBlock under their box, blocks against blocks.
 constexpr size_t kLayoutBlock = 16;
+
+struct S_Block {
+  int64_t minx, miny, maxx, maxy;
+};
+
+std::vector<S_Block> S_Blocks(const S_PathLayout &l) {
+  std::vector<S_Block> blocks;
+  blocks.reserve((l.real - 1) / kLayoutBlock + 1);
+  for (size_t i = 0; i + 1 < l.real; i += kLayoutBlock) {
+    S_Block k{l.pts[i].x, l.pts[i].y, l.pts[i].x, l.pts[i].y};
+    for (size_t j = i + 1; j < std::min(i + kLayoutBlock + 1, l.real); ++j) {
+      k.minx = std::min(k.minx, l.pts[j].x);
+      k.maxx = std::max(k.maxx, l.pts[j].x);
+      k.miny = std::min(k.miny, l.pts[j].y);
+      k.maxy = std::max(k.maxy, l.pts[j].y);
+    }
+    blocks.push_back(k);
+  }
+  return blocks;
+}
+
+// Whether two boxes meet, the second shifted by dx.
+bool S_BlocksMeet(const S_Block &a, const S_Block &b, int64_t dx) {
+  return b.maxx + dx >= a.minx && b.minx + dx <= a.maxx && b.maxy >= a.miny && b.miny <= a.maxy;
+}
 
 bool S_LayoutsMeet(TqsProximityWork *w, const S_PathLayout &a, const S_PathLayout &b,
                    const S_Turn &t) {
   if (a.real < 2 || b.real < 2) return false;
-  struct Block {
-    int64_t minx, miny, maxx, maxy;
-  };
-  std::vector<Block> blocks;
-  blocks.reserve((a.real - 1) / kLayoutBlock + 1);
-  for (size_t i = 0; i + 1 < a.real; i += kLayoutBlock) {
-    Block k{a.pts[i].x, a.pts[i].y, a.pts[i].x, a.pts[i].y};
-    for (size_t j = i + 1; j < std::min(i + kLayoutBlock + 1, a.real); ++j) {
-      k.minx = std::min(k.minx, a.pts[j].x);
-      k.maxx = std::max(k.maxx, a.pts[j].x);
-      k.miny = std::min(k.miny, a.pts[j].y);
-      k.maxy = std::max(k.maxy, a.pts[j].y);
-    }
-    blocks.push_back(k);
-  }
+  const std::vector<S_Block> ba = S_Blocks(a), bb = S_Blocks(b);
+  const S_Block all_a{a.minx, a.miny, a.maxx, a.maxy};
   int64_t k0 = 0, k1 = 0;
   S_Shifts(b.minx, b.maxx, a.minx, a.maxx, t.turn, &k0, &k1);
   for (int64_t k = k0; k <= k1; ++k) {
     const int64_t dx = k * t.turn;
-    for (size_t j = 0; j + 1 < b.real; ++j) {
-      if (S_Stopped(w, static_cast<int64_t>(blocks.size()))) return true;
-      const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
-      const int64_t sminx = std::min(s[0].x, s[1].x), smaxx = std::max(s[0].x, s[1].x);
-      const int64_t sminy = std::min(s[0].y, s[1].y), smaxy = std::max(s[0].y, s[1].y);
-      if (smaxx < a.minx || sminx > a.maxx || smaxy < a.miny || sminy > a.maxy) continue;
-      for (size_t bi = 0; bi < blocks.size(); ++bi) {
-        const Block &bk = blocks[bi];
-        if (smaxx < bk.minx || sminx > bk.maxx || smaxy < bk.miny || sminy > bk.maxy) continue;
+    for (size_t bj = 0; bj < bb.size(); ++bj) {
+      if (S_Stopped(w, static_cast<int64_t>(ba.size()))) return true;
+      if (!S_BlocksMeet(all_a, bb[bj], dx)) continue;
+      for (size_t bi = 0; bi < ba.size(); ++bi) {
+        if (!S_BlocksMeet(ba[bi], bb[bj], dx)) continue;
         if (S_Stopped(w, static_cast<int64_t>(kLayoutBlock))) return true;
-        const size_t end = std::min(bi * kLayoutBlock + kLayoutBlock, a.real - 1);
-        for (size_t i = bi * kLayoutBlock; i < end; ++i)
-          if (TqsSectync(&a.pts[i], s) != 0) return true;
+        const size_t end_j = std::min(bj * kLayoutBlock + kLayoutBlock, b.real - 1);
+        const size_t end_i = std::min(bi * kLayoutBlock + kLayoutBlock, a.real - 1);
+        for (size_t j = bj * kLayoutBlock; j < end_j; ++j) {
+          const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
+          const S_Block sb{std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y),
+                           std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
+          if (!S_BlocksMeet(ba[bi], sb, 0)) continue;
+          for (size_t i = bi * kLayoutBlock; i < end_i; ++i)
+            if (TqsSectync(&a.pts[i], s) != 0) return true;
+        }
       }
     }
   }
