@@ -243,7 +243,14 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
  * whose layout comes back a full turn away winds round a pole and holds the pole on the side of
  * the smaller region it bounds (the area measure's reading). Paths with a segment of a full turn
  * (along a pole or the meridian, as a cap is stored) are read as stored. Contacts of such shapes
- * are read between the layouts, each shifted by whole turns against the other. */
+ * are read between the layouts, each shifted by whole turns against the other.
+ *
+ * A long geodesic bows from the straight line of longitude and latitude between its ends, towards
+ * the nearer pole, by about L^2 (1 + |tan latitude|) / (8 a). A shape with a segment that may bow
+ * further than kBowBound is laid out too, its bowing segments cut into pieces along the geodesic
+ * (each within the bound where pieces of kLeastPiece allow it), and a segment to or from a pole
+ * runs along the meridian of its other end; contacts are then read between the layouts. Shapes
+ * whose segments are all short keep the reading of the stored plane. */
 
 bool S_IsPoints(const TqShape *shape);
 bool S_Stopped(TqsProximityWork *w, int64_t units);
@@ -285,26 +292,162 @@ struct S_PathLayout {
   std::vector<Point> pts;
   size_t real = 0;
   bool ring = false;
-  int64_t minx = 0, maxx = 0;
+  int64_t minx = 0, maxx = 0, miny = 0, maxy = 0;
   int pole = 0;  // +1 or -1 for a ring round the north or south pole
 };
 
-S_PathLayout S_LayOut(const Point *first, const Point *last, bool ring, const S_Turn &t,
-                      double radians_per_step_x, double radians_per_step_y, double lat_origin) {
+// The bow allowed between a straight piece and its geodesic, the shortest piece cut, and the
+// most pieces one path is cut into, as fractions of the semi-major axis (1 m, 1 km and a count
+// on the Earth).
+constexpr double kBowBound = 1.0 / 6378137.0;
+constexpr double kLeastPiece = 1000.0 / 6378137.0;
+constexpr double kMostPieces = 1 << 20;
+
+// An upper bound of a segment's bow from its ends alone: its length is at most that of the way
+// along a meridian and then along the parallel of the end nearer a pole (radii of curvature at
+// most a / sqrt(1 - e2)), and it reaches no further from the equator than that length allows.
+double S_BowBound(double a, double e2, const LonLat &p, const LonLat &q, double *reach_out) {
+  const double dlat = std::fabs(q.lat - p.lat);
+  double dlon = std::fabs(q.lon - p.lon);
+  if (dlon > kPi) dlon = 2.0 * kPi - dlon;
+  const double top = std::max(std::fabs(p.lat), std::fabs(q.lat));
+  const double length = a / std::sqrt(1.0 - e2) * (dlat + dlon * std::cos(top));
+  const double reach = std::min(top + length / (a * (1.0 - e2)), kHalfPi);
+  if (reach_out != nullptr) *reach_out = reach;
+  return length * length * (1.0 + std::tan(reach)) / (8.0 * a);
+}
+
+// Whether a segment is read along its geodesic: it may bow beyond the bound, or runs to or from
+// a pole. A segment of a full turn or along a pole's line is read as stored.
+bool S_Bows(TqsProximityWork *w, const Point *s, const S_Turn &t) {
+  const int64_t dx = s[1].x > s[0].x ? s[1].x - s[0].x : s[0].x - s[1].x;
+  if (dx >= t.turn) return false;
+  const bool pole0 = s[0].y >= t.north || s[0].y <= t.south;
+  const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
+  if (pole0 || pole1) return !(pole0 && pole1) && dx != 0;
+  return S_BowBound(w->semi_major, w->esquared, S_ToLonLat(w, s[0]), S_ToLonLat(w, s[1]), nullptr) >
+         kBowBound * w->semi_major;
+}
+
+bool S_ShapeBows(TqsProximityWork *w, const TqsFeatureSpec &spec, const S_Turn &t) {
+  if (spec.shape == nullptr || S_IsPoints(spec.shape) || t.turn <= 1) return false;
+  for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
+    for (const Point *s = p->first; s < p->last; ++s)
+      if (S_Bows(w, s, t)) return true;
+  return false;
+}
+
+// The cut of one segment along its geodesic: its length, azimuth at the start and pieces.
+struct S_Cut {
+  double length = 0, azimuth = 0;
+  int64_t pieces = 1;
+};
+
+// The cuts of a path's segments (one piece for a segment kept straight), at most `budget` pieces
+// in all beyond one a segment. Empty when the search failed or was stopped.
+std::vector<S_Cut> S_Cuts(TqsProximityWork *w, const Point *first, const Point *last,
+                          const S_Turn &t, double budget) {
+  std::vector<S_Cut> cuts(static_cast<size_t>(last - first));
+  const double a = w->semi_major, e2 = w->esquared;
+  double total = 0;
+  for (const Point *s = first; s < last; ++s) {
+    S_Cut &c = cuts[static_cast<size_t>(s - first)];
+    if (S_Stopped(w, 1)) return {};
+    if ((s[0].y >= t.north || s[0].y <= t.south || s[1].y >= t.north || s[1].y <= t.south) ||
+        !S_Bows(w, s, t)) {
+      total += 1;
+      continue;
+    }
+    const LonLat p = S_ToLonLat(w, s[0]), q = S_ToLonLat(w, s[1]);
+    double reach = 0, back = 0;
+    S_BowBound(a, e2, p, q, &reach);
+    if (!S_Geodesic(w, p, q, &c.length, &c.azimuth, &back)) return {};
+    // Pieces of length l bow by at most l^2 (1 + tan(reach)) / (8 a), reach bounding the
+    // latitudes along the geodesic from its length.
+    reach = std::min(std::max(std::fabs(p.lat), std::fabs(q.lat)) + c.length / (a * (1.0 - e2)),
+                     kHalfPi);
+    const double piece =
+        std::max(std::sqrt(8.0 * a * a * kBowBound / (1.0 + std::tan(reach))), kLeastPiece * a);
+    const double n = std::ceil(c.length / piece);
+    c.pieces = n >= 1 ? static_cast<int64_t>(std::min(n, kMostPieces)) : 1;
+    total += static_cast<double>(c.pieces);
+  }
+  if (total > budget + D(last - first)) {
+    const double scale = budget / total;
+    for (S_Cut &c : cuts)
+      c.pieces = std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(c.pieces) * scale));
+  }
+  return cuts;
+}
+
+// The grid point of a longitude and latitude in radians, its x taken by whole turns nearest to
+// `near_x`, its y kept between the poles.
+Point S_FromLonLat(TqsProximityWork *w, double lon, double lat, int64_t near_x, const S_Turn &t) {
+  const TqCoordRef &c = *w->first.shape->coordref;
+  const double x = (lon / w->angular_factor - c.false_x) * c.xy_units;
+  const double y = (lat / w->angular_factor - c.false_y) * c.xy_units;
+  int64_t gx = std::llround(x);
+  const int64_t k = std::llround(D(near_x - gx) / D(t.turn));
+  gx += k * t.turn;
+  const int64_t gy = std::clamp<int64_t>(std::llround(y), t.south, t.north);
+  return Point{gx, gy};
+}
+
+S_PathLayout S_LayOut(TqsProximityWork *w, const Point *first, const Point *last, bool ring,
+                      const S_Turn &t, double radians_per_step_x, double radians_per_step_y,
+                      double lat_origin, bool cut, double budget) {
   S_PathLayout l;
   l.ring = ring;
   const bool unwrap = S_PathWraps(first, last, t);
+  const std::vector<S_Cut> cuts = cut ? S_Cuts(w, first, last, t, budget) : std::vector<S_Cut>{};
   l.pts.reserve(static_cast<size_t>(last - first) + 4);
   l.pts.push_back(*first);
   double sines = 0.0;  // the sum of sin(latitude) times the step of longitude, in radians
+  auto add = [&](const Point &q) {
+    const Point prev = l.pts.back();
+    sines += std::sin(((D(prev.y) + D(q.y)) / 2.0) * radians_per_step_y + lat_origin) *
+             (D(q.x - prev.x) * radians_per_step_x);
+    l.pts.push_back(q);
+  };
   for (const Point *s = first; s < last; ++s) {
     int64_t d = s[1].x - s[0].x;
+    const bool full = d >= t.turn || -d >= t.turn;
     if (unwrap && d > t.half) d -= t.turn;
     if (unwrap && d < -t.half) d += t.turn;
     const Point prev = l.pts.back();
-    sines += std::sin(((D(s[0].y) + D(s[1].y)) / 2.0) * radians_per_step_y + lat_origin) *
-             (D(d) * radians_per_step_x);
-    l.pts.push_back(Point{prev.x + d, s[1].y});
+    if (cuts.empty() || full) {
+      add(Point{prev.x + d, s[1].y});
+      continue;
+    }
+    const bool pole0 = s[0].y >= t.north || s[0].y <= t.south;
+    const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
+    if (pole0 != pole1 && d != 0) {
+      // Along the meridian of the end off the pole.
+      add(pole0 ? Point{prev.x + d, s[0].y} : Point{prev.x, s[1].y});
+      add(Point{prev.x + d, s[1].y});
+      continue;
+    }
+    const S_Cut &c = cuts[static_cast<size_t>(s - first)];
+    if (c.pieces > 1 && !pole0) {
+      if (S_Stopped(w, c.pieces)) break;
+      const LonLat p = S_ToLonLat(w, s[0]);
+      QoGeodesicStart start;
+      qo_geodesic_start(&start, w->semi_major, w->esquared, p.lon, p.lat);
+      for (int64_t i = 1; i < c.pieces; ++i) {
+        double lon = 0, lat = 0;
+        qo_geodesic_start_coordinate(&lon, &lat, &start, c.length * D(i) / D(c.pieces), c.azimuth);
+        if (!std::isfinite(lon) || !std::isfinite(lat)) {
+          S_Fail(w, kNumericFailure);
+          break;
+        }
+        add(S_FromLonLat(w, lon, lat, l.pts.back().x, t));
+      }
+      // The far end by whole turns nearest the last piece (a geodesic by a pole turns the path).
+      const int64_t near = l.pts.back().x, end = prev.x + d;
+      add(Point{end + std::llround(D(near - end) / D(t.turn)) * t.turn, s[1].y});
+      continue;
+    }
+    add(Point{prev.x + d, s[1].y});
   }
   l.real = l.pts.size();
   const int64_t winding = l.pts.back().x - l.pts.front().x;
@@ -319,28 +462,36 @@ S_PathLayout S_LayOut(const Point *first, const Point *last, bool ring, const S_
     l.pts.push_back(start);
   }
   l.minx = l.maxx = l.pts.front().x;
+  l.miny = l.maxy = l.pts.front().y;
   for (const Point &p : l.pts) {
     l.minx = std::min(l.minx, p.x);
     l.maxx = std::max(l.maxx, p.x);
+    l.miny = std::min(l.miny, p.y);
+    l.maxy = std::max(l.maxy, p.y);
   }
   return l;
 }
 
-std::vector<S_PathLayout> S_LayOutShape(const TqsFeatureSpec &spec, const S_Turn &t) {
+std::vector<S_PathLayout> S_LayOutShape(TqsProximityWork *w, const TqsFeatureSpec &spec,
+                                        const S_Turn &t) {
   const TqShape &shape = *spec.shape;
   const TqCoordRef &c = *shape.coordref;
   std::vector<S_PathLayout> out;
   if (S_IsPoints(&shape)) {
     for (int i = 0; i < shape.num_points; ++i)
-      out.push_back(S_LayOut(&shape.points[i], &shape.points[i], false, t, 0, 0, 0));
+      out.push_back(S_LayOut(w, &shape.points[i], &shape.points[i], false, t, 0, 0, 0, false, 0));
     return out;
   }
   const bool area = (shape.entity & 0xff) == TQ_ENTITY_AREA;
   const double per_x = 2.0 * kPi / D(t.turn);
   const double per_y = 2.0 * kPi / D(t.turn);
   const double lat_origin = c.false_y * 2.0 * kPi / D(t.turn) * c.xy_units;
+  const bool cut = S_ShapeBows(w, spec, t);
+  // The pieces cut are shared out among the paths.
+  const double budget =
+      kMostPieces / D(std::max<std::ptrdiff_t>(spec.paths_end - spec.paths_begin, 1));
   for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p)
-    out.push_back(S_LayOut(p->first, p->last, area, t, per_x, per_y, lat_origin));
+    out.push_back(S_LayOut(w, p->first, p->last, area, t, per_x, per_y, lat_origin, cut, budget));
   return out;
 }
 
@@ -388,19 +539,61 @@ bool S_InArea(const Point &p, const std::vector<S_PathLayout> &rings, const S_Tu
 }
 
 // Whether a segment of one layout touches or crosses a segment of the other shifted by whole
-// turns (or the host asked to stop, which the work area records).
+// turns (or the host asked to stop, which the work area records). The segments of each are
+// taken in blocks of kLayoutBlock under their box, blocks against blocks.
+constexpr size_t kLayoutBlock = 16;
+
+struct S_Block {
+  int64_t minx, miny, maxx, maxy;
+};
+
+std::vector<S_Block> S_Blocks(const S_PathLayout &l) {
+  std::vector<S_Block> blocks;
+  blocks.reserve((l.real - 1) / kLayoutBlock + 1);
+  for (size_t i = 0; i + 1 < l.real; i += kLayoutBlock) {
+    S_Block k{l.pts[i].x, l.pts[i].y, l.pts[i].x, l.pts[i].y};
+    for (size_t j = i + 1; j < std::min(i + kLayoutBlock + 1, l.real); ++j) {
+      k.minx = std::min(k.minx, l.pts[j].x);
+      k.maxx = std::max(k.maxx, l.pts[j].x);
+      k.miny = std::min(k.miny, l.pts[j].y);
+      k.maxy = std::max(k.maxy, l.pts[j].y);
+    }
+    blocks.push_back(k);
+  }
+  return blocks;
+}
+
+// Whether two boxes meet, the second shifted by dx.
+bool S_BlocksMeet(const S_Block &a, const S_Block &b, int64_t dx) {
+  return b.maxx + dx >= a.minx && b.minx + dx <= a.maxx && b.maxy >= a.miny && b.miny <= a.maxy;
+}
+
 bool S_LayoutsMeet(TqsProximityWork *w, const S_PathLayout &a, const S_PathLayout &b,
                    const S_Turn &t) {
   if (a.real < 2 || b.real < 2) return false;
+  const std::vector<S_Block> ba = S_Blocks(a), bb = S_Blocks(b);
+  const S_Block all_a{a.minx, a.miny, a.maxx, a.maxy};
   int64_t k0 = 0, k1 = 0;
   S_Shifts(b.minx, b.maxx, a.minx, a.maxx, t.turn, &k0, &k1);
   for (int64_t k = k0; k <= k1; ++k) {
     const int64_t dx = k * t.turn;
-    for (size_t j = 0; j + 1 < b.real; ++j) {
-      if (S_Stopped(w, static_cast<int64_t>(a.real))) return true;
-      const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
-      for (size_t i = 0; i + 1 < a.real; ++i)
-        if (TqsSectync(&a.pts[i], s) != 0) return true;
+    for (size_t bj = 0; bj < bb.size(); ++bj) {
+      if (S_Stopped(w, static_cast<int64_t>(ba.size()))) return true;
+      if (!S_BlocksMeet(all_a, bb[bj], dx)) continue;
+      for (size_t bi = 0; bi < ba.size(); ++bi) {
+        if (!S_BlocksMeet(ba[bi], bb[bj], dx)) continue;
+        if (S_Stopped(w, static_cast<int64_t>(kLayoutBlock))) return true;
+        const size_t end_j = std::min(bj * kLayoutBlock + kLayoutBlock, b.real - 1);
+        const size_t end_i = std::min(bi * kLayoutBlock + kLayoutBlock, a.real - 1);
+        for (size_t j = bj * kLayoutBlock; j < end_j; ++j) {
+          const Point s[2] = {{b.pts[j].x + dx, b.pts[j].y}, {b.pts[j + 1].x + dx, b.pts[j + 1].y}};
+          const S_Block sb{std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y),
+                           std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
+          if (!S_BlocksMeet(ba[bi], sb, 0)) continue;
+          for (size_t i = bi * kLayoutBlock; i < end_i; ++i)
+            if (TqsSectync(&a.pts[i], s) != 0) return true;
+        }
+      }
     }
   }
   return false;
@@ -410,7 +603,8 @@ bool S_LayoutsMeet(TqsProximityWork *w, const S_PathLayout &a, const S_PathLayou
 // a part of one inside an area of the other.
 bool S_WrappedContact(TqsProximityWork *w, const TqsFeatureSpec &a, const TqsFeatureSpec &b,
                       const S_Turn &t, bool inside_rule) {
-  const std::vector<S_PathLayout> la = S_LayOutShape(a, t), lb = S_LayOutShape(b, t);
+  const std::vector<S_PathLayout> la = S_LayOutShape(w, a, t), lb = S_LayOutShape(w, b, t);
+  if (w->status != 0) return true;
   for (const S_PathLayout &x : la)
     for (const S_PathLayout &y : lb)
       if (S_LayoutsMeet(w, x, y, t)) return true;
@@ -853,7 +1047,11 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   work->wrapped = 0;
   if (work->spheroid && !straight) {
     const S_Turn turn = S_TurnOf(*first->coordref, work->angular_factor);
-    work->wrapped = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ? 1 : 0;
+    // Laid out: a segment over the 180th meridian, or one whose geodesic bows from its line.
+    const bool laid_out = S_Wraps(work->first, turn) || S_Wraps(work->second, turn) ||
+                          S_ShapeBows(work, work->first, turn) ||
+                          S_ShapeBows(work, work->second, turn);
+    work->wrapped = laid_out ? 1 : 0;
     // The layouts are held in vectors: a refused allocation is the search's failure.
     try {
       if (work->wrapped != 0 &&

@@ -28,8 +28,10 @@ typedef struct TqsProximityWork {
   double angular_factor;
   double geodesic_min;
   int32_t status; /* first failure of a spheroid computation during the search, else 0 */
-  /* Set by the search on the spheroid when a shape has a segment over the 180th meridian: its
-   * contacts are then read on the shapes laid out across it, not in the stored plane. */
+  /* Set by the search on the spheroid when a shape has a segment over the 180th meridian, or one
+   * whose geodesic may bow far from its straight line of longitude and latitude: contacts are
+   * then read on the shapes laid out (across the meridian, along the geodesics), not in the
+   * stored plane. */
   int32_t wrapped;
 } TqsProximityWork;
 

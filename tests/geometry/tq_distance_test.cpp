@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "tests/fnv_digest.h"
@@ -412,6 +413,11 @@ TEST(DistanceSpheroid, PointToLongSegmentFindsTheFoot) {
 // and no ring round a pole, near each other and apart, from metres to thousands of kilometres,
 // with and without the inside rule. A checksum of every distance and status was recorded; work on
 // the geodesic search that alters any bit of these fails here.
+//
+// Reading contacts along the geodesics of long segments changed one answer: round 2008 without
+// the inside rule, an area reaching 85 degrees south and a line inside it, was 0 (the line crossed
+// a straight edge but not its geodesic) and is 46,930.56 m (PostGIS geography, the area's
+// boundary against the line: 46,926.74 m, its closest point on a sphere).
 TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   test_rng::SplitMix rng{0x9e0d15};
   auto below = [&rng](int64_t n) {
@@ -531,7 +537,7 @@ TEST(DistanceSpheroid, OrdinaryPairsKeepTheirAnswers) {
   EXPECT_EQ(failed, 0);
   EXPECT_GT(zero, 300);
   EXPECT_LT(zero, 3000);
-  EXPECT_EQ(sum.h, 0xa1d944774b93a1faull) << std::hex << sum.h;
+  EXPECT_EQ(sum.h, 0x627fd0c6249d3d46ull) << std::hex << sum.h;
 }
 
 // Shapes over the 180th meridian and round a pole: a segment whose ends lie more than half a
@@ -633,6 +639,35 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
        TQ_ENTITY_LINE,
        {{179000000, 1000000}, {-179000000, -1000000}},
        0.0},
+      // The geodesic from (0, 70) to (60, 70) bows north to (30, 72.50641), where it runs east,
+      // far from the straight line of longitude and latitude between its ends. Read along that
+      // line, the point between the two in the first area measured 0, the point between them in
+      // the second 56,510 m, the line crossing only the geodesic 166,685 m and the line crossing
+      // only the straight line 0.
+      {"point inside the straight edge, outside the geodesic",
+       TQ_ENTITY_AREA,
+       {{0, 70000000}, {60000000, 70000000}, {30000000, 80000000}, {0, 70000000}},
+       TQ_ENTITY_POINT,
+       {{30000000, 71000000}},
+       168090.257377035},
+      {"point outside the straight edge, inside the geodesic",
+       TQ_ENTITY_AREA,
+       {{0, 70000000}, {30000000, 60000000}, {60000000, 70000000}, {0, 70000000}},
+       TQ_ENTITY_POINT,
+       {{30000000, 72000000}},
+       0.0},
+      {"line crossing the geodesic, clear of the straight edge",
+       TQ_ENTITY_LINE,
+       {{0, 70000000}, {60000000, 70000000}},
+       TQ_ENTITY_LINE,
+       {{30000000, 71000000}, {30000000, 74000000}},
+       0.0},
+      {"line crossing the straight edge, clear of the geodesic",
+       TQ_ENTITY_LINE,
+       {{0, 70000000}, {60000000, 70000000}},
+       TQ_ENTITY_LINE,
+       {{30000000, 69000000}, {30000000, 71000000}},
+       168090.257377035},
   };
   // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
   auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
@@ -651,6 +686,48 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
           0);
       EXPECT_NEAR(d, c.expected, 1e-9 * c.expected) << "order " << order;
     }
+  }
+}
+
+int g_polls = 0;
+int g_stop_after = 0;
+int StopLater() {
+  return ++g_polls > g_stop_after ? 1 : 0;
+}
+
+// A line of 400 segments each from (0, 10) to (170, 10) and back, whose geodesics arch to
+// (85, 64.2233) (where they run east): each would be cut into some 17,500 pieces of 1 km, the
+// shape's cut is held to a bounded number of pieces in all, and still reads its contacts along
+// the arch. The point's distance is to the arch's top, along the meridian (an independent
+// geodesic solver's value); the line up that meridian crosses the arch. Read in the stored plane
+// the line lay about 470 km away. A host asking to stop while the shape is cut is heard.
+TEST(DistanceSpheroid, LongGeodesicsAreCutIntoBoundedPieces) {
+  auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {
+    for (TqSimpleIntPoint &q : points) q = {q.x + 400000000, q.y + 400000000};
+    return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+  };
+  std::vector<TqSimpleIntPoint> zigzag;
+  for (int i = 0; i <= 400; ++i) zigzag.push_back({i % 2 == 0 ? 0 : 170000000, 10000000});
+  auto line = at(TQ_ENTITY_LINE, zigzag);
+  auto point = at(TQ_ENTITY_POINT, {{85000000, 89000000}});
+  auto across = at(TQ_ENTITY_LINE, {{85000000, 60000000}, {85000000, 70000000}});
+  auto measure = [&](TqShape *a, TqShape *b, double *d) {
+    return TqsProximitySpheroid(a, b, d, 1, 6378137.0, 1 / 298.257223563,
+                                3.14159265358979323846 / 180);
+  };
+  double d = -1;
+  ASSERT_EQ(measure(line.get(), point.get(), &d), 0);
+  EXPECT_NEAR(d, 2765521.283197849, 1e-8 * 2765521.283197849);
+  d = -1;
+  ASSERT_EQ(measure(line.get(), across.get(), &d), 0);
+  EXPECT_EQ(d, 0.0);
+  for (int after : {1, 3, 20}) {
+    g_polls = 0;
+    g_stop_after = after;
+    const TqInterruptCheck before = TqSetInterruptCheck(StopLater);
+    const int status = measure(across.get(), line.get(), &d);
+    TqSetInterruptCheck(before);
+    EXPECT_EQ(status, TQ_ERR_INTERRUPTED) << "after " << after;
   }
 }
 

@@ -264,7 +264,8 @@ SELECT format('cap-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s),
 -- equator and across it, on one meridian and over a pole; segments along the equator, along a
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
 -- a point on a line's vertex; a line and a point either side of the
--- meridian.
+-- meridian; a point and a line on either side of a long edge at 70 degrees
+-- north (its geodesic bows to 72.5 degrees).
 INSERT INTO pairs VALUES
   ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
   ('nearly antipodal', 4326, 'POINT (-24.1831685 -17.6442453)', 'POINT (156.3690258 17.8118107)'),
@@ -286,6 +287,10 @@ INSERT INTO pairs VALUES
   ('lines crossing the meridian', 4326, 'LINESTRING (179 -1, -179 1)', 'LINESTRING (179 1, -179 -1)'),
   ('point on a vertex', 4326, 'LINESTRING (0 0, 10 10)', 'POINT (0 0)'),
   ('point over the meridian', 4326, 'LINESTRING (179.5 10, 179.9 10.2)', 'POINT (-179.8 10.1)'),
+  ('bow: point inside the geodesic edge', 4326, 'POLYGON ((0 70, 30 60, 60 70, 0 70))', 'POINT (30 72)'),
+  ('bow: point beyond the geodesic edge', 4326, 'POLYGON ((0 70, 60 70, 30 80, 0 70))', 'POINT (30 71)'),
+  ('bow: line across the geodesic', 4326, 'LINESTRING (0 70, 60 70)', 'LINESTRING (30 71, 30 74)'),
+  ('bow: line across the straight edge', 4326, 'LINESTRING (0 70, 60 70)', 'LINESTRING (30 69, 30 71)'),
   ('area with a pole vertex', 4326, 'POLYGON ((0 90, 0 60, 30 60.5, 0 90))', 'POINT (15 70)'),
   ('across: point inside east', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (179.5 0)'),
   ('across: point inside west', 4326, 'POLYGON ((179 -1, -179 -1.1, -179 1, 179 1.1, 179 -1))', 'POINT (-179.5 0)'),
@@ -424,12 +429,6 @@ INSERT INTO accepted VALUES
    'walk to the foot stops when the angle there is right within 1e-4, up to 2e-8 relative '
    'above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
    '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m'),
-  ('contact found in the plane',
-   'the distance here finds two segments crossing, and a point inside an area, in the plane '
-   'of longitude and latitude, where segments are straight; a geodesic bows from that line '
-   'towards the nearer pole by up to about L^2 (1 + tan(latitude)) / (8 a) (L the longest '
-   'segment): near such a bow one side answers 0 and the other a distance within twice that '
-   '(a known fault, seen at high latitudes only)'),
   ('edge by the pole',
    'the area lays a ring over the 180th meridian out in the plane and takes its inside on the '
    'side that layout turns to; an edge between points nearly 180 degrees of longitude apart '
@@ -444,9 +443,6 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
          AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
-    WHEN d.what = 'distance' AND d.name NOT LIKE 'points%' AND (d.ours = 0) <> (d.theirs = 0)
-         AND greatest(d.ours, d.theirs) <= d.size ^ 2 * (1 + tan(radians(d.top))) / (4 * 6378137)
-      THEN 'contact found in the plane'
     WHEN d.what = 'area' AND d.name LIKE 'edge by the pole%'
       THEN 'edge by the pole'
   END
