@@ -23,6 +23,15 @@ struct Fnv {
     std::memcpy(&v, &d, sizeof v);
     Mix(v);
   }
+  // A double by its bits, every NaN as one (which NaN an operation passes on follows the
+  // compiler's operand order).
+  void MixValue(double d) {
+    if (d != d) {
+      Mix(0x7ff8000000000000ull);
+    } else {
+      MixBits(d);
+    }
+  }
 };
 
 }  // namespace test_digest

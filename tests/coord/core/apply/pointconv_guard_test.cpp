@@ -25,13 +25,7 @@ using Obj = qo_family::ObjectPtr;
 
 // The checksum; a NaN counts as any NaN.
 struct Sum : test_digest::Fnv {
-  void Value(double d) {
-    if (std::isnan(d)) {
-      Mix(0x7ff8000000000000ull);
-    } else {
-      MixBits(d);
-    }
-  }
+  void Value(double d) { MixValue(d); }
   void Answer(int32_t a) { Mix(static_cast<uint64_t>(static_cast<int64_t>(a))); }
 };
 

@@ -22,16 +22,9 @@ using Rng = test_rng::SplitMix;
 
 constexpr int kMaxN = 4;
 
-// The checksum of the results; a NaN counts as any NaN (which one an operation passes on follows
-// the compiler's operand order).
+// The checksum of the results; a NaN counts as any NaN.
 struct Sum : test_digest::Fnv {
-  void Value(double d) {
-    if (std::isnan(d)) {
-      Mix(0x7ff8000000000000ull);
-    } else {
-      MixBits(d);
-    }
-  }
+  void Value(double d) { MixValue(d); }
 };
 
 // F_i(x) = sum_j a_ij x_j + c_i x_i^3 + s_i sin(w_i x_i) - t_i, with its Jacobian.
