@@ -126,15 +126,8 @@ bool S_line_point_distance(const st_geometry_datum *line, const TqSimpleIntPoint
                            const TqCoordRef *ref, DistanceSite *site, double *distance) {
   if (!S_line_kind(line->entity)) return false;
   const int32_t n = line->numpts;
-  // The decoder's reading of the block: a length word, then as many bytes as it says and the
-  // value holds.
-  const uint8_t *block = st_geometry_block(line);
-  const int32_t room = st_geometry_size(line) - ST_GEOMETRY_BLOCK_OFFSET;
-  if (room < 4) return false;
-  int32_t length;
-  std::memcpy(&length, block, sizeof length);
-  length /= 4;
-  if (length > room - 4) length = room - 4;
+  const uint8_t *bytes = nullptr;
+  const int32_t length = st_geometry_compressed_bytes(line, &bytes);
   if (length <= 0) return false;
   if (n > site->line_room) {
     std::free(site->line);
@@ -143,7 +136,7 @@ bool S_line_point_distance(const st_geometry_datum *line, const TqSimpleIntPoint
     if (site->line == nullptr) return false;
   }
   int flags = 0;
-  if (KRS_feature_plain_points(block + 4, length, n, line->entity, site->line, &flags) != KRS_OK)
+  if (KRS_feature_plain_points(bytes, length, n, line->entity, site->line, &flags) != KRS_OK)
     return false;
   return TqShapeLinePointDistance(site->line, n, line->entity, &point, ref, distance) == TQ_OK;
 }

@@ -10,6 +10,7 @@ extern "C" {
 #include "utils/memutils.h"
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,14 @@ int32_t S_read_int32(const uint8_t *p) {
   int32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+/* The length of the compressed bytes behind a block's length word: as many as the word says and
+ * the room behind it holds, 0 for none (the decoder never reads beyond what the value holds). */
+int32_t S_compressed_length(const uint8_t *block, int32_t room) {
+  if (block == nullptr || room < 4) return 0;
+  const int32_t length = std::min(S_read_int32(block) / 4, room - 4);
+  return length > 0 ? length : 0;
 }
 
 /* The header values QrvShapeGetParams reports, in one place for its three forms. */
@@ -295,12 +304,9 @@ bool S_point_header(const TqPointGrid &axes, const TqCoordRef *ref, const TqSimp
  * st_geometry_plain_point), its block bounded as QrvMakeShapeFromArgs bounds it. */
 bool S_plain_point_on_grid(const st_geometry_datum *value, TqSimpleIntPoint *grid) {
   if (value->entity != TQ_ENTITY_POINT || value->numpts != 1) return false;
-  const uint8_t *block = st_geometry_block(value);
-  const int32_t room = st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET;
-  if (room < 4) return false;
-  int32_t length = S_read_int32(block) / 4;
-  if (length > room - 4) length = room - 4;
-  return length > 0 && KRS_feature_single_point(block + 4, length, grid) == KRS_OK;
+  const uint8_t *bytes = nullptr;
+  const int32_t length = st_geometry_compressed_bytes(value, &bytes);
+  return length > 0 && KRS_feature_single_point(bytes, length, grid) == KRS_OK;
 }
 
 /* Sets f up for the value's shape on the coordinate reference of srid (and activates shape on
@@ -492,13 +498,7 @@ void QrvCompFeatureFree(KRS_comp_feature *feature) {
 int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int keep_z, int keep_m,
                          KRS_comp_feature *feature) {
   feature->shape.num_points = numpts;
-  int32_t length = 0;
-  if (block != nullptr && room >= 4) {
-    length = S_read_int32(block) / 4;
-    /* The decoder never reads beyond what the value holds behind the word. */
-    if (length > room - 4) length = room - 4;
-    if (length < 0) length = 0;
-  }
+  const int32_t length = S_compressed_length(block, room);
   feature->buffer = length > 0 ? const_cast<uint8_t *>(block) + 4 : nullptr;
   feature->buffer_length = length;
   if (feature->shape.entity == TQ_ENTITY_NIL ||
@@ -666,6 +666,12 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
   point->x = a.x(grid.x);
   point->y = a.y(grid.y);
   return 1;
+}
+
+int32_t st_geometry_compressed_bytes(const st_geometry_datum *value, const uint8_t **bytes) {
+  const uint8_t *block = st_geometry_block(value);
+  *bytes = block + 4;
+  return S_compressed_length(block, st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET);
 }
 
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid) {

@@ -165,6 +165,9 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
 int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point);
 /* The same with the point as it lies on the grid of the value's srid. */
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid);
+/* The value's compressed bytes (behind its block's length word, never beyond the value) and
+ * their length, 0 when it holds none. */
+int32_t st_geometry_compressed_bytes(const st_geometry_datum *value, const uint8_t **bytes);
 
 /* ---- Writing a value from a shape ---- */
 /* Builds *value from the feature's shape (L + 100 bytes, or the 105-byte empty value); reuses

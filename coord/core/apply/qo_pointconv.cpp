@@ -28,6 +28,30 @@ bool bad_arguments(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {
   return !qo_projcs_p(projcs) || xy == nullptr || n < 0;
 }
 
+// The steps around a projection's call, one point at a time, shared by runs and single points:
+// longitude and latitude in the system's angular unit to radians (the latitude clamped to the
+// poles) and back; grid coordinates in the system's linear unit to metres from the natural
+// origin (the false easting and northing taken off) and back.
+inline void S_to_radians(const qo_pointconv_prepared &s, double *xy) {
+  double lat = xy[1] * s.af;
+  xy[0] *= s.af;
+  if (lat < -kHalfPi) lat = -kHalfPi;
+  if (lat > kHalfPi) lat = kHalfPi;
+  xy[1] = lat;
+}
+inline void S_from_radians(const qo_pointconv_prepared &s, double *xy) {
+  xy[0] /= s.af;
+  xy[1] /= s.af;
+}
+inline void S_to_natural(const qo_pointconv_prepared &s, const double *parm, double *xy) {
+  xy[0] = xy[0] * s.lf - parm[kFalseEasting];
+  xy[1] = xy[1] * s.lf - parm[kFalseNorthing];
+}
+inline void S_from_natural(const qo_pointconv_prepared &s, const double *parm, double *xy) {
+  xy[0] = (xy[0] + parm[kFalseEasting]) / s.lf;
+  xy[1] = (xy[1] + parm[kFalseNorthing]) / s.lf;
+}
+
 }  // namespace
 
 int32_t qo_pointconv_prepare(qo_struct_t *projcs, qo_pointconv_prepared *s) {
@@ -60,26 +84,13 @@ int32_t qo_pointconv_forward(const qo_pointconv_prepared *s, int32_t n, double (
   // The projection may use its parameter array as scratch: each call works on its own copy.
   qo_parm_array parm;
   std::memcpy(parm, s->parm, sizeof parm);
-  for (int32_t i = 0; i < n; ++i) {
-    double &lon = xy[i][0];
-    double &lat = xy[i][1];
-    lat *= s->af;
-    lon *= s->af;
-    if (lat < -kHalfPi) lat = -kHalfPi;
-    if (lat > kHalfPi) lat = kHalfPi;
-  }
+  for (int32_t i = 0; i < n; ++i) S_to_radians(*s, xy[i]);
   const int32_t r = s->forward(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r < 1) {
-    for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] /= s->af;
-      xy[i][1] /= s->af;
-    }
+    for (int32_t i = 0; i < n; ++i) S_from_radians(*s, xy[i]);
     return r;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    xy[i][0] = (xy[i][0] + parm[kFalseEasting]) / s->lf;
-    xy[i][1] = (xy[i][1] + parm[kFalseNorthing]) / s->lf;
-  }
+  for (int32_t i = 0; i < n; ++i) S_from_natural(*s, parm, xy[i]);
   return r;
 }
 
@@ -89,16 +100,10 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   if (s->inverse == nullptr) return 0;
   qo_parm_array parm;
   std::memcpy(parm, s->parm, sizeof parm);
-  for (int32_t i = 0; i < n; ++i) {
-    xy[i][0] = xy[i][0] * s->lf - parm[kFalseEasting];
-    xy[i][1] = xy[i][1] * s->lf - parm[kFalseNorthing];
-  }
+  for (int32_t i = 0; i < n; ++i) S_to_natural(*s, parm, xy[i]);
   const int32_t r = s->inverse(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r <= 0) {
-    for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] = (xy[i][0] + parm[kFalseEasting]) / s->lf;
-      xy[i][1] = (xy[i][1] + parm[kFalseNorthing]) / s->lf;
-    }
+    for (int32_t i = 0; i < n; ++i) S_from_natural(*s, parm, xy[i]);
     return r;
   }
   const double c = s->af * center;
@@ -116,20 +121,14 @@ int32_t qo_pointconv_forward_point(const qo_pointconv_prepared *s, double xy[2])
   if (s->forward == nullptr) return 0;
   qo_parm_array parm;
   std::memcpy(parm, s->parm, sizeof parm);
-  double lat = xy[1] * s->af;
-  xy[0] *= s->af;
-  if (lat < -kHalfPi) lat = -kHalfPi;
-  if (lat > kHalfPi) lat = kHalfPi;
-  xy[1] = lat;
-  auto *pair = reinterpret_cast<double(*)[2]>(xy);
-  const int32_t r = s->forward(s->sphere, parm, 1, pair, s->ivals, s->dvals);
+  S_to_radians(*s, xy);
+  const int32_t r = s->forward(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals,
+                               s->dvals);
   if (r < 1) {
-    xy[0] /= s->af;
-    xy[1] /= s->af;
+    S_from_radians(*s, xy);
     return r;
   }
-  xy[0] = (xy[0] + parm[kFalseEasting]) / s->lf;
-  xy[1] = (xy[1] + parm[kFalseNorthing]) / s->lf;
+  S_from_natural(*s, parm, xy);
   return r;
 }
 
@@ -137,17 +136,14 @@ int32_t qo_pointconv_inverse_point(const qo_pointconv_prepared *s, double xy[2])
   if (s->inverse == nullptr) return 0;
   qo_parm_array parm;
   std::memcpy(parm, s->parm, sizeof parm);
-  xy[0] = xy[0] * s->lf - parm[kFalseEasting];
-  xy[1] = xy[1] * s->lf - parm[kFalseNorthing];
-  auto *pair = reinterpret_cast<double(*)[2]>(xy);
-  const int32_t r = s->inverse(s->sphere, parm, 1, pair, s->ivals, s->dvals);
+  S_to_natural(*s, parm, xy);
+  const int32_t r = s->inverse(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals,
+                               s->dvals);
   if (r <= 0) {
-    xy[0] = (xy[0] + parm[kFalseEasting]) / s->lf;
-    xy[1] = (xy[1] + parm[kFalseNorthing]) / s->lf;
+    S_from_natural(*s, parm, xy);
     return r;
   }
-  xy[1] /= s->af;
-  xy[0] /= s->af;
+  S_from_radians(*s, xy);
   return r;
 }
 
