@@ -55,11 +55,19 @@ inline void S_from_natural(const qo_pointconv_prepared &s, const double *parm, d
 
 // Whether the projection may write to its parameter array (the auxiliary-sphere projections
 // carry their latitude parameter to the authalic sphere there, variants adjust it before their
-// base reads it), so that every call needs a copy. Known to read it only: Mercator_Auxiliary_Sphere
-// whose type slot holds 0, 1 or 2 exactly (any sphere type but the authalic sphere).
+// base reads it), so that every call needs a copy. Known to read it only: Mercator, Gauss_Kruger
+// and Transverse_Mercator (which hands its calls to Gauss_Kruger unchanged), and
+// Mercator_Auxiliary_Sphere whose type slot holds 0, 1 or 2 exactly (any sphere type but the
+// authalic sphere).
+bool S_runs(const qo_pointconv_prepared &s, const QO_PRJ_VECTOR &record) {
+  return s.forward == record.forward && s.inverse == record.inverse;
+}
+
 int32_t S_parm_scratch(const qo_pointconv_prepared &s) {
-  const QO_PRJ_VECTOR *web = qo_projlist_from_code(QO_PRJ_MERCATOR_AUXILIARY_SPHERE);
-  if (web == nullptr || s.forward != web->forward || s.inverse != web->inverse) return 1;
+  if (S_runs(s, qo_prj_mercator_vector) || S_runs(s, qo_prj_gauss_kruger_vector) ||
+      S_runs(s, qo_prj_transverse_mercator_vector))
+    return 0;
+  if (!S_runs(s, qo_prj_mercator_auxiliary_sphere_vector)) return 1;
   const double type = s.parm[qo_slot::Auxiliary_Sphere_Type];
   return type == 0.0 || type == 1.0 || type == 2.0 ? 0 : 1;
 }

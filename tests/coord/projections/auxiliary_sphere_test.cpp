@@ -145,21 +145,26 @@ TEST(WebMercator, SystemsFromText) {
 }
 
 // A prepared record hands the projection its own parameter array only where the projection
-// reads it alone (web Mercator of the built-in database); the authalic sphere writes its latitude
-// parameter, so its calls get a copy: the record keeps its parameters and repeated calls give
-// the same bits.
+// reads it alone (web Mercator of the built-in database, UTM); the authalic sphere writes its
+// latitude parameter, so its calls get a copy: the record keeps its parameters and repeated
+// calls give the same bits.
 TEST(WebMercator, PreparedRecordsKeepTheirParameters) {
   std::unique_ptr<qo_struct_t, ObjDel> web(qo_factory_projcs(3857));
   const auto authalic = web_system(
       ",PARAMETER[\"Standard_Parallel_1\",40.0],PARAMETER[\"Auxiliary_Sphere_Type\",3.0]");
   const auto semi_minor = web_system(
       ",PARAMETER[\"Standard_Parallel_1\",40.0],PARAMETER[\"Auxiliary_Sphere_Type\",1.0]");
-  ASSERT_TRUE(web && authalic && semi_minor);
+  // UTM (Transverse_Mercator) reads its parameters; the polar stereographic of variant A (UPS
+  // North) writes the pole into its latitude of origin.
+  std::unique_ptr<qo_struct_t, ObjDel> utm(qo_factory_projcs(32632));
+  std::unique_ptr<qo_struct_t, ObjDel> ups(qo_factory_projcs(32661));
+  ASSERT_TRUE(web && authalic && semi_minor && utm && ups);
   struct Case {
     qo_struct_t *pcs;
     int32_t scratch;
   };
-  for (const Case &c : {Case{web.get(), 0}, Case{authalic.get(), 1}, Case{semi_minor.get(), 0}}) {
+  for (const Case &c : {Case{web.get(), 0}, Case{authalic.get(), 1}, Case{semi_minor.get(), 0},
+                        Case{utm.get(), 0}, Case{ups.get(), 1}}) {
     qo_pointconv_prepared prepared;
     ASSERT_EQ(qo_pointconv_prepare(c.pcs, &prepared), 1);
     EXPECT_EQ(prepared.parm_scratch, c.scratch);
