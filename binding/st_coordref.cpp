@@ -6,6 +6,7 @@
 
 extern "C" {
 #include "access/xact.h"
+#include "storage/proc.h"
 }
 
 #include <cstdlib>
@@ -98,11 +99,36 @@ void S_EnsureCallback() {
   g_callback_registered = true;
 }
 
+// The entry of c_coordRef found last: a call site asks for the same srid row after row. Entries
+// are only appended after a miss, so no srid has two and the entry found is the one a search
+// finds.
+int g_last_found = 0;
+
 int S_FindCoordRef(int32_t srid) {
-  for (int i = 0; i < c_coordRef.count; ++i)
-    if (c_coordRef.srid[i] == srid) return i;
+  if (g_last_found < c_coordRef.count && c_coordRef.srid[g_last_found] == srid) return g_last_found;
+  for (int i = 0; i < c_coordRef.count; ++i) {
+    if (c_coordRef.srid[i] == srid) {
+      g_last_found = i;
+      return i;
+    }
+  }
   return -1;
 }
+
+// The lifetime expiry of a cache (QrvCacheMustEmpty), with the clock read once per local
+// transaction: within one the cache is not read as expired again, as a call site's kept reference
+// is not (the expiry applies at least once a transaction). A cache that holds nothing must be
+// emptied on every lookup, as before; outside a transaction the clock is read every time.
+bool S_MustEmpty(int32_t count, int32_t start, LocalTransactionId *clock_read_in) {
+  if (count <= 0) return true;
+  const LocalTransactionId now = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
+  if (now != InvalidLocalTransactionId && now == *clock_read_in) return false;
+  *clock_read_in = now;
+  return QrvCacheMustEmpty(count, start) != 0;
+}
+
+LocalTransactionId g_coordref_clock_read_in = InvalidLocalTransactionId;
+LocalTransactionId g_projcoord_clock_read_in = InvalidLocalTransactionId;
 
 }  // namespace
 
@@ -128,7 +154,8 @@ void initCoordRefCache(void) {
 }
 
 int checkCoordRefCache(int32_t srid, TqCoordRef **out) {
-  if (QrvCacheMustEmpty(c_coordRef.count, c_coordRef.start)) initCoordRefCache();
+  if (S_MustEmpty(c_coordRef.count, c_coordRef.start, &g_coordref_clock_read_in))
+    initCoordRefCache();
   const int i = S_FindCoordRef(srid);
   if (i < 0) return 0;
   if (out != nullptr) *out = c_coordRef.reference[i];
@@ -162,7 +189,8 @@ void initProjCoordCache(void) {
 }
 
 int checkProjCoordCache(int32_t srid, qo_struct_t **out) {
-  if (QrvCacheMustEmpty(c_projCoord.count, c_projCoord.start)) initProjCoordCache();
+  if (S_MustEmpty(c_projCoord.count, c_projCoord.start, &g_projcoord_clock_read_in))
+    initProjCoordCache();
   for (int i = 0; i < c_projCoord.count; ++i) {
     if (c_projCoord.srid[i] != srid) continue;
     if (out != nullptr) *out = c_projCoord.coordsys[i];

@@ -3,7 +3,6 @@
  * ellipsoid through the conformal latitude. The poles map to finite lines, never to infinity.
  * Formulas: EPSG Guidance Note 7-2, Mercator variants A, B and C. */
 #include <cmath>
-#include <numbers>
 
 #include "coord/core/math/qo_auxlat.h"
 #include "coord/core/base/qo_number.h"
@@ -11,6 +10,7 @@
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_mercator.h"
+#include "coord/projections/qo_prj_mercator_sphere.h"
 
 namespace {
 
@@ -23,11 +23,8 @@ static_assert(qo_prj_same_slot(K::Radius, QoPrjAuxsMercator::Radius) &&
               qo_prj_same_slot(K::SphereCount, QoPrjAuxsMercator::Count));
 constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::ConformalBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
-constexpr double kHalfPi = std::numbers::pi / 2.0;
-
-// ln tan(pi/4 + chi/2) with both pole flags clear, so the poles stay finite (+-38.025...).
 double isometric(double chi) {
-  return std::log(qo_tan_pid4_plus_phid2(0, 0, chi));
+  return qo_prj_mercator_isometric(chi);
 }
 
 }  // namespace
@@ -68,14 +65,11 @@ int32_t convert(bool forward, const double *sphere, double *parm, int32_t n, dou
         const double *block = k.at(K::ConformalBlock);
         for (int32_t i = 0; i < n; ++i) {
           if (forward) {
-            const double dlam = qo_delta(xy[i][0] - lam0);
             const double phi = xy[i][1];
             const double chi = f.on_sphere ? phi : qo_phi_to_chi_wconst(block, f.e2, phi);
-            xy[i][0] = radius * dlam;
-            xy[i][1] = radius * (isometric(chi) - origin);
+            qo_prj_mercator_sphere_fwd(radius, origin, lam0, chi, xy[i]);
           } else {
-            const double chi = kHalfPi - 2.0 * std::atan(std::exp(-(xy[i][1] / radius + origin)));
-            xy[i][0] = qo_delta(xy[i][0] / radius + lam0);
+            const double chi = qo_prj_mercator_sphere_inv(radius, origin, lam0, xy[i]);
             xy[i][1] = f.on_sphere ? chi : qo_chi_to_phi_wconst(block, f.e2, chi);
           }
         }

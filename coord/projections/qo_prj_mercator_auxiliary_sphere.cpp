@@ -3,10 +3,13 @@
  * Northings count from the equator and no scale factor enters. */
 #include <cmath>
 
+#include "coord/core/base/qo_names.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
+#include "coord/projections/qo_prj_mercator_sphere.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -22,6 +25,43 @@ void qo_prj_mercator_auxs_lead(double *dvals, double r, double lat, const double
 constexpr QoPrjAuxsMember kMember = {&qo_prj_mercator_vector, 3, qo_prj_count(K::Count),
                                      qo_prj_mercator_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
+
+// The calls a projected system makes, with its constants, on the ellipsoid with a sphere type
+// other than the authalic sphere: the Mercator record's step on the sphere of the type, whose
+// constants the lead wrote, and nothing else (no latitude carried, the parameter array only
+// read). What the members would do for them, without going through the record; every other call
+// goes through the members.
+bool mercator_auxs_direct(const double *sphere, const double *parm, int32_t n, double (*xy)[2],
+                          const double *dvals) {
+  return dvals != nullptr && sphere != nullptr && parm != nullptr && xy != nullptr && n >= 1 &&
+         !qo_sphere(sphere[1]) &&
+         qo_prj_auxs_type(parm[qo_slot::Auxiliary_Sphere_Type]) != QO_AUXS_AUTHALIC_SPHERE;
+}
+
+int32_t qo_prj_mercator_auxs_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                 const int32_t *ivals, const double *dvals) {
+  if (!mercator_auxs_direct(sphere, parm, n, xy, dvals))
+    return Members::forward(sphere, parm, n, xy, ivals, dvals);
+  const QoPrjConsts<K> d(dvals);
+  const double radius = d[K::Radius];
+  const double origin = d[K::OriginTerm];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  for (int32_t i = 0; i < n; ++i) qo_prj_mercator_sphere_fwd(radius, origin, lam0, xy[i][1], xy[i]);
+  return n;
+}
+
+int32_t qo_prj_mercator_auxs_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                 const int32_t *ivals, const double *dvals) {
+  if (!mercator_auxs_direct(sphere, parm, n, xy, dvals))
+    return Members::inverse(sphere, parm, n, xy, ivals, dvals);
+  const QoPrjConsts<K> d(dvals);
+  const double radius = d[K::Radius];
+  const double origin = d[K::OriginTerm];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  for (int32_t i = 0; i < n; ++i)
+    xy[i][1] = qo_prj_mercator_sphere_inv(radius, origin, lam0, xy[i]);
+  return n;
+}
 
 constexpr qo_prj_valid_parm kParameters[] = {
     {qo_parm::False_Easting, QO_SEV_WARNING},         {qo_parm::False_Northing, QO_SEV_WARNING},
@@ -42,9 +82,9 @@ int32_t qo_prj_mercator_auxs_comp(const double *a, const double *b) {
 }  // namespace
 
 extern "C" constinit const QO_PRJ_VECTOR qo_prj_mercator_auxiliary_sphere_vector =
-    qo_prj_record(QO_PRJ_MERCATOR_AUXILIARY_SPHERE, "Mercator_Auxiliary_Sphere", Members::forward,
-                  Members::inverse, Members::constants, qo_prj_valid_list<kParameters>,
-                  qo_prj_mercator_auxs_comp);
+    qo_prj_record(QO_PRJ_MERCATOR_AUXILIARY_SPHERE, "Mercator_Auxiliary_Sphere",
+                  qo_prj_mercator_auxs_fwd, qo_prj_mercator_auxs_inv, Members::constants,
+                  qo_prj_valid_list<kParameters>, qo_prj_mercator_auxs_comp);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_mercator_auxs_vector
     __attribute__((alias("qo_prj_mercator_auxiliary_sphere_vector")));

@@ -11,6 +11,7 @@
 #include "coord/core/base/qo_constants.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_projection.h"
@@ -52,6 +53,32 @@ inline void S_from_natural(const qo_pointconv_prepared &s, const double *parm, d
   xy[1] = (xy[1] + parm[kFalseNorthing]) / s.lf;
 }
 
+// Whether the projection may write to its parameter array (the auxiliary-sphere projections
+// carry their latitude parameter to the authalic sphere there, variants adjust it before their
+// base reads it), so that every call needs a copy. Known to read it only: Mercator, Gauss_Kruger
+// and Transverse_Mercator (which hands its calls to Gauss_Kruger unchanged), and
+// Mercator_Auxiliary_Sphere whose type slot holds 0, 1 or 2 exactly (any sphere type but the
+// authalic sphere).
+bool S_runs(const qo_pointconv_prepared &s, const QO_PRJ_VECTOR &record) {
+  return s.forward == record.forward && s.inverse == record.inverse;
+}
+
+int32_t S_parm_scratch(const qo_pointconv_prepared &s) {
+  if (S_runs(s, qo_prj_mercator_vector) || S_runs(s, qo_prj_gauss_kruger_vector) ||
+      S_runs(s, qo_prj_transverse_mercator_vector))
+    return 0;
+  if (!S_runs(s, qo_prj_mercator_auxiliary_sphere_vector)) return 1;
+  const double type = s.parm[qo_slot::Auxiliary_Sphere_Type];
+  return type == 0.0 || type == 1.0 || type == 2.0 ? 0 : 1;
+}
+
+// The parameter array a call hands the projection: the record's own, or a copy in scratch.
+double *S_call_parm(const qo_pointconv_prepared &s, qo_parm_array scratch) {
+  if (s.parm_scratch == 0) return const_cast<double *>(s.parm);
+  std::memcpy(scratch, s.parm, sizeof(qo_parm_array));
+  return scratch;
+}
+
 }  // namespace
 
 int32_t qo_pointconv_prepare(qo_struct_t *projcs, qo_pointconv_prepared *s) {
@@ -75,15 +102,16 @@ int32_t qo_pointconv_prepare(qo_struct_t *projcs, qo_pointconv_prepared *s) {
     s->ivals = qo_constants_ivals(c);
     s->dvals = qo_constants_dvals(c);
   }
+  s->parm_scratch = S_parm_scratch(*s);
   return 1;
 }
 
 int32_t qo_pointconv_forward(const qo_pointconv_prepared *s, int32_t n, double (*xy)[2]) {
   if (s == nullptr || xy == nullptr || n < 0) return -1;
   if (s->forward == nullptr) return 0;
-  // The projection may use its parameter array as scratch: each call works on its own copy.
-  qo_parm_array parm;
-  std::memcpy(parm, s->parm, sizeof parm);
+  // The projection may use its parameter array as scratch: each call then works on its own copy.
+  qo_parm_array scratch;
+  double *parm = S_call_parm(*s, scratch);
   for (int32_t i = 0; i < n; ++i) S_to_radians(*s, xy[i]);
   const int32_t r = s->forward(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r < 1) {
@@ -98,8 +126,8 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
                              double center) {
   if (s == nullptr || xy == nullptr || n < 0) return -1;
   if (s->inverse == nullptr) return 0;
-  qo_parm_array parm;
-  std::memcpy(parm, s->parm, sizeof parm);
+  qo_parm_array scratch;
+  double *parm = S_call_parm(*s, scratch);
   for (int32_t i = 0; i < n; ++i) S_to_natural(*s, parm, xy[i]);
   const int32_t r = s->inverse(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r <= 0) {
@@ -119,11 +147,11 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
 
 int32_t qo_pointconv_forward_point(const qo_pointconv_prepared *s, double xy[2]) {
   if (s->forward == nullptr) return 0;
-  qo_parm_array parm;
-  std::memcpy(parm, s->parm, sizeof parm);
+  qo_parm_array scratch;
+  double *parm = S_call_parm(*s, scratch);
   S_to_radians(*s, xy);
-  const int32_t r = s->forward(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals,
-                               s->dvals);
+  const int32_t r =
+      s->forward(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals, s->dvals);
   if (r < 1) {
     S_from_radians(*s, xy);
     return r;
@@ -134,11 +162,11 @@ int32_t qo_pointconv_forward_point(const qo_pointconv_prepared *s, double xy[2])
 
 int32_t qo_pointconv_inverse_point(const qo_pointconv_prepared *s, double xy[2]) {
   if (s->inverse == nullptr) return 0;
-  qo_parm_array parm;
-  std::memcpy(parm, s->parm, sizeof parm);
+  qo_parm_array scratch;
+  double *parm = S_call_parm(*s, scratch);
   S_to_natural(*s, parm, xy);
-  const int32_t r = s->inverse(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals,
-                               s->dvals);
+  const int32_t r =
+      s->inverse(s->sphere, parm, 1, reinterpret_cast<double(*)[2]>(xy), s->ivals, s->dvals);
   if (r <= 0) {
     S_from_natural(*s, parm, xy);
     return r;

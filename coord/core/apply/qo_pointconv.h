@@ -28,7 +28,10 @@ STGEOM_EXPORT int32_t qo_proj_geog(qo_struct_t *projcs, int32_t n, double (*xy)[
 
 /* What converting points through one projected system needs, gathered once: the spheroid, the
  * parameters, the unit factors, the constants and the projection's functions. The constants are
- * the system's own: a prepared record is good while the system lives and keeps its parameters. */
+ * the system's own: a prepared record is good while the system lives and keeps its parameters.
+ * parm_scratch is 1 when the projection may write to the parameter array it is given, so that
+ * each call hands it a copy; 0 for a projection known only to read it, which is given the
+ * record's own. */
 typedef struct qo_pointconv_prepared {
   qo_sphere_pair sphere;
   qo_parm_array parm;
@@ -38,6 +41,7 @@ typedef struct qo_pointconv_prepared {
   const double *dvals;
   QO_PRJ_FUNC forward;
   QO_PRJ_FUNC inverse;
+  int32_t parm_scratch;
 } qo_pointconv_prepared;
 
 /* 1 and the record of a projected system, else 0 (the record is then unusable). */

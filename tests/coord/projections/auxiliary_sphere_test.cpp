@@ -4,6 +4,7 @@
 // every member, the comparison and the parameter checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -141,6 +142,47 @@ TEST(WebMercator, SystemsFromText) {
   EXPECT_TRUE(qo_coordsys_eq(plain.get(), origin.get()));
   EXPECT_FALSE(qo_coordsys_eq(plain.get(), parallel.get()));
   EXPECT_FALSE(qo_coordsys_eq(plain.get(), authalic.get()));
+}
+
+// A prepared record hands the projection its own parameter array only where the projection
+// reads it alone (web Mercator of the built-in database, UTM); the authalic sphere writes its
+// latitude parameter, so its calls get a copy: the record keeps its parameters and repeated
+// calls give the same bits.
+TEST(WebMercator, PreparedRecordsKeepTheirParameters) {
+  std::unique_ptr<qo_struct_t, ObjDel> web(qo_factory_projcs(3857));
+  const auto authalic = web_system(
+      ",PARAMETER[\"Standard_Parallel_1\",40.0],PARAMETER[\"Auxiliary_Sphere_Type\",3.0]");
+  const auto semi_minor = web_system(
+      ",PARAMETER[\"Standard_Parallel_1\",40.0],PARAMETER[\"Auxiliary_Sphere_Type\",1.0]");
+  // UTM (Transverse_Mercator) reads its parameters; the polar stereographic of variant A (UPS
+  // North) writes the pole into its latitude of origin.
+  std::unique_ptr<qo_struct_t, ObjDel> utm(qo_factory_projcs(32632));
+  std::unique_ptr<qo_struct_t, ObjDel> ups(qo_factory_projcs(32661));
+  ASSERT_TRUE(web && authalic && semi_minor && utm && ups);
+  struct Case {
+    qo_struct_t *pcs;
+    int32_t scratch;
+  };
+  for (const Case &c : {Case{web.get(), 0}, Case{authalic.get(), 1}, Case{semi_minor.get(), 0},
+                        Case{utm.get(), 0}, Case{ups.get(), 1}}) {
+    qo_pointconv_prepared prepared;
+    ASSERT_EQ(qo_pointconv_prepare(c.pcs, &prepared), 1);
+    EXPECT_EQ(prepared.parm_scratch, c.scratch);
+    qo_parm_array before;
+    std::copy(std::begin(prepared.parm), std::end(prepared.parm), before);
+    double first[2] = {12.5, 47.25}, second[2] = {12.5, 47.25};
+    ASSERT_EQ(qo_pointconv_forward_point(&prepared, first), 1);
+    ASSERT_EQ(qo_pointconv_forward_point(&prepared, second), 1);
+    EXPECT_EQ(first[0], second[0]);
+    EXPECT_EQ(first[1], second[1]);
+    ASSERT_EQ(qo_pointconv_inverse_point(&prepared, first), 1);
+    ASSERT_EQ(qo_pointconv_inverse(&prepared, 1, reinterpret_cast<double(*)[2]>(second), 0.0), 1);
+    EXPECT_EQ(first[0], second[0]);
+    EXPECT_EQ(first[1], second[1]);
+    EXPECT_NEAR(first[0], 12.5, 1e-12);
+    EXPECT_NEAR(first[1], 47.25, 1e-12);
+    for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) EXPECT_EQ(prepared.parm[k], before[k]) << k;
+  }
 }
 
 // The square of side 2 pi a: (180, 45) and the latitude whose northing is pi a.

@@ -1,0 +1,33 @@
+/* One point of the normal-aspect Mercator on its sphere: the step the Mercator record takes for
+ * every point (through the conformal latitude on the ellipsoid) and Mercator_Auxiliary_Sphere
+ * takes on the sphere of its type. radius is R (with the scale), origin the northing term L0 of
+ * the latitude of origin, lam0 the central meridian. Internal to the projections. */
+#ifndef STGEOM_QO_PRJ_MERCATOR_SPHERE_H
+#define STGEOM_QO_PRJ_MERCATOR_SPHERE_H
+
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/math/qo_trig.h"
+
+/* ln tan(pi/4 + chi/2) with both pole flags clear, so the poles stay finite (+-38.025...). */
+inline double qo_prj_mercator_isometric(double chi) {
+  return std::log(qo_tan_pid4_plus_phid2(0, 0, chi));
+}
+
+/* Forward: xy[0] the longitude, chi the latitude on the sphere; xy becomes (x, y). */
+inline void qo_prj_mercator_sphere_fwd(double radius, double origin, double lam0, double chi,
+                                       double xy[2]) {
+  const double dlam = qo_delta(xy[0] - lam0);
+  xy[0] = radius * dlam;
+  xy[1] = radius * (qo_prj_mercator_isometric(chi) - origin);
+}
+
+/* Inverse: xy[0] becomes the longitude; returns the latitude on the sphere (xy[1] unchanged). */
+inline double qo_prj_mercator_sphere_inv(double radius, double origin, double lam0, double xy[2]) {
+  const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(std::exp(-(xy[1] / radius + origin)));
+  xy[0] = qo_delta(xy[0] / radius + lam0);
+  return chi;
+}
+
+#endif
