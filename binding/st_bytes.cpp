@@ -847,6 +847,14 @@ Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, cons
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
+  /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
+  TqSimplePoint point;
+  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
+      st_geometry_plain_point_kept(value, st_call_site_ref(fcinfo->flinfo), &point)) {
+    out = S_point_wkb(point);
+    st_geometry_release(value, PG_GETARG_DATUM(0), &room);
+    PG_RETURN_BYTEA_P(out);
+  }
   const int status = AsBinary(value, form, &out);
   st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);

@@ -7,6 +7,7 @@
 extern "C" {
 #include "access/detoast.h"
 #include "access/xact.h"
+#include "storage/proc.h"
 #include "utils/memutils.h"
 }
 
@@ -648,24 +649,59 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   return status;
 }
 
-int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point) {
-  TqSimpleIntPoint grid;
-  if (!S_plain_point_on_grid(value, &grid)) return 0;
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(value->srid, &ref);
+}  // extern "C"
+
+namespace {
+
+/* The axes of the grid of the plain point read last: making them costs more than converting
+ * one point. */
+KrsPlaneAxes g_plain_axes;
+
+/* A plain point's grid point on ref back in the plane, as TqsSimplePointsToPlane converts it. */
+int S_plain_point_on(const TqCoordRef *ref, const TqSimpleIntPoint &grid, TqSimplePoint *point) {
   if (ref == nullptr) return 0;
   if (TqGlobalCoordinateTruncationFlag != 0)
     return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
                    TQ_OK
                ? 1
                : 0;
-  /* The conversion of TqsSimplePointsToPlane through axes kept for the last grid: making them
-   * costs more than converting one point. */
-  static KrsPlaneAxes axes;
-  const KrsPlaneAxes &a = axes.For(*ref);
+  const KrsPlaneAxes &a = g_plain_axes.For(*ref);
   point->x = a.x(grid.x);
   point->y = a.y(grid.y);
   return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+TqCoordRef *st_coordref_kept(CoordRefKept *kept, int32_t srid) {
+  return Get_CoordrefKept(kept, srid,
+                          MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
+}
+
+CoordRefKept *st_call_site_ref(FmgrInfo *flinfo) {
+  CoordRefKept *kept = static_cast<CoordRefKept *>(flinfo->fn_extra);
+  if (kept == nullptr) {
+    kept = static_cast<CoordRefKept *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *kept));
+    flinfo->fn_extra = kept;
+  }
+  return kept;
+}
+
+int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point) {
+  TqSimpleIntPoint grid;
+  if (!S_plain_point_on_grid(value, &grid)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  return S_plain_point_on(ref, grid, point);
+}
+
+int st_geometry_plain_point_kept(const st_geometry_datum *value, CoordRefKept *kept,
+                                 TqSimplePoint *point) {
+  TqSimpleIntPoint grid;
+  if (!S_plain_point_on_grid(value, &grid)) return 0;
+  return S_plain_point_on(st_coordref_kept(kept, value->srid), grid, point);
 }
 
 int32_t st_geometry_compressed_bytes(const st_geometry_datum *value, const uint8_t **bytes) {

@@ -163,6 +163,16 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
  * reads them; 0 for every other value (and for bytes that do not read), which is decoded as a
  * whole instead. Raises when the srid is unknown. */
 int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point);
+/* st_geometry_plain_point through the reference a call site keeps for the value's srid (see
+ * st_coordref_kept): no look-up while the srid and the kept reference stand. */
+int st_geometry_plain_point_kept(const st_geometry_datum *value, struct CoordRefKept *kept,
+                                 TqSimplePoint *point);
+/* The srid's reference through the one a call site keeps (Get_CoordrefKept in the current
+ * local transaction); failures are raised. */
+TqCoordRef *st_coordref_kept(struct CoordRefKept *kept, int32_t srid);
+/* The reference a SQL function's call site keeps in its fn_extra (all zero at first: nothing
+ * kept), for functions that keep nothing else there. */
+struct CoordRefKept *st_call_site_ref(FmgrInfo *flinfo);
 /* The same with the point as it lies on the grid of the value's srid. */
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid);
 /* The value's compressed bytes (behind its block's length word, never beyond the value) and

@@ -674,15 +674,22 @@ bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int w
 
 /* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
  * as soon as they are copied out, and the feature before anything can raise. */
-int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value) {
+int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value,
+              CoordRefKept *kept = nullptr) {
   TextOut out;
   size_t wanted = 0;
   TqSimplePoint point;
-  if (!with_srid && st_geometry_plain_point(value, &point))
+  if (!with_srid && (kept != nullptr ? st_geometry_plain_point_kept(value, kept, &point)
+                                     : st_geometry_plain_point(value, &point)))
     return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);
   /* The empty value needs no grid: nothing is decoded. */
   TqCoordRef *ref = nullptr;
-  if (value->entity != 0) Get_Coordref(value->srid, &ref);
+  if (value->entity != 0) {
+    if (kept != nullptr)
+      ref = st_coordref_kept(kept, value->srid);
+    else
+      Get_Coordref(value->srid, &ref);
+  }
   int written = 0;
   if (S_write_stored(value, ref, with_srid, out, &wanted, &written))
     return S_finish_text(written, out, wanted, text_value);
@@ -754,7 +761,9 @@ STGEOM_SQL_FUNCTION(ST_AsText) {
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   struct varlena *wkt = nullptr;
-  const int status = S_as_text(value, 0, &wkt);
+  /* The call site keeps the reference of the srid read last. */
+  const int status = S_as_text(value, 0, &wkt,
+                               fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
   st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]: %s", status,
