@@ -84,7 +84,7 @@ void S_check_fingerprint(int32_t srid, const uint8_t *bytes) {
 /* The value of a text that carries its whole header (see kTrailerVersion); raises when the
  * trailer does not hold together or the value it describes does not. */
 st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t total, int32_t numpts,
-                                  int32_t srid) {
+                                  int32_t srid, CoordRefKept *kept) {
   const int32_t data = total - kHexHeaderBytes;
   const uint8_t *t = bytes + total;
   const size_t rest = count - static_cast<size_t>(total);
@@ -111,7 +111,7 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
   if (tail > 0)
     std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + trailer, static_cast<size_t>(tail));
-  const int status = st_geometry_check_carried(v);
+  const int status = st_geometry_check_carried_kept(v, kept);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
   return v;
@@ -220,7 +220,8 @@ uint8_t *S_decode_hex(const char *text, size_t chars) {
 
 /* The value of the decoded bytes (count of them) of a hexadecimal text; text is quoted by the
  * errors. Frees bytes. */
-st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count);
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count,
+                                  CoordRefKept *kept = nullptr);
 
 }  // namespace
 
@@ -245,7 +246,8 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
 
 namespace {
 
-st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count) {
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count,
+                                  CoordRefKept *kept) {
   const int32_t total = S_read_int32(bytes);
   if (total < kHexHeaderBytes) S_invalid_geometry(text);
   const int64_t data = int64_t{total} - kHexHeaderBytes;
@@ -265,7 +267,7 @@ st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count
   const int16_t sqltype = static_cast<int16_t>(static_cast<uint32_t>(kinds) >> 16);
   const size_t rest = count - static_cast<size_t>(total);
   if (rest > 0) {
-    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid);
+    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid, kept);
     pfree(bytes);
     return carried;
   }
@@ -301,7 +303,10 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
   if (chars >= 2 * kHexHeaderBytes && chars % 2 == 0 && S_hex_value(input[0]) >= 0) {
     uint8_t *bytes = S_decode_hex(input, chars);
     if (bytes != nullptr) {
-      st_geometry_datum *value = S_value_of_hex(input, bytes, chars / 2);
+      /* The call site (a COPY's column) keeps the reference of the srid read last. */
+      st_geometry_datum *value = S_value_of_hex(
+          input, bytes, chars / 2,
+          fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
       if (value->srid == 0) S_print_warning(value->entity, 0);
       PG_RETURN_POINTER(value);
     }

@@ -555,6 +555,14 @@ int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
   return st_point_value_on_prepared_grid(&g_point_grid, srid, ref, sqltype, xy, value);
 }
 
+int st_point_value_on_grid_kept(CoordRefKept *kept, int32_t srid, int sqltype,
+                                const TqSimplePoint *xy, st_geometry_datum **value) {
+  if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
+  const TqCoordRef *ref = st_coordref_kept(kept, srid);
+  if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&g_point_grid, srid, ref, sqltype, xy, value);
+}
+
 int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordRef *ref,
                                     int sqltype, const TqSimplePoint *xy,
                                     st_geometry_datum **value) {
@@ -1021,6 +1029,10 @@ static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader 
 }
 
 int st_geometry_check_carried(const st_geometry_datum *v) {
+  return st_geometry_check_carried_kept(v, nullptr);
+}
+
+int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kept) {
   if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
   int base = 0;
   if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
@@ -1044,7 +1056,9 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   uint64_t fingerprint = 0;
   const bool on_grid = v->entity != 0 && QrvSpatialRefFingerprint(v->srid, &fingerprint);
   TqCoordRef *ref = nullptr;
-  if (on_grid)
+  if (on_grid && kept != nullptr)
+    ref = st_coordref_kept(kept, v->srid);
+  else if (on_grid)
     Get_Coordref(v->srid, &ref);
   else
     ref = S_neutral_coordref();

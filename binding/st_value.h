@@ -146,6 +146,10 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
  * QRV_SQL_ERR_MEMORY. Raises when the srid is unknown. */
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
                            st_geometry_datum **value);
+/* st_point_value_on_grid through the reference a call site keeps for the srid (see
+ * st_coordref_kept). */
+int st_point_value_on_grid_kept(struct CoordRefKept *kept, int32_t srid, int sqltype,
+                                const TqSimplePoint *xy, st_geometry_datum **value);
 /* st_point_value_on_grid with the axes kept in grid (made again when ref's grid is not the one
  * they were made for): the same value, 0 or QRV_SQL_ERR_MEMORY. */
 int st_point_value_on_prepared_grid(TqPointGrid *grid, int32_t srid, const TqCoordRef *ref,
@@ -210,6 +214,8 @@ bool st_geometry_sqltype_fits(int entity, int sqltype);
  * reference: a known entity with a fitting SQL type, finite ranges in order, and a compressed
  * shape that decodes to the header's entity and point count. 0, or the code of the failure. */
 int st_geometry_check_carried(const st_geometry_datum *value);
+/* The same through the reference a call site keeps for the value's srid (see st_coordref_kept). */
+int st_geometry_check_carried_kept(const st_geometry_datum *value, struct CoordRefKept *kept);
 /* A zeroed value of size bytes (100 or more, checked by the caller) with the header a text or
  * byte form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The
  * caller copies the data behind the header, then checks the value with
