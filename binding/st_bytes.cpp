@@ -868,12 +868,16 @@ namespace {
 /* The value of argument 0 in the byte form `form`; a type the form cannot hold raises
  * type_error, a failing conversion raises failure (a format taking the status). */
 Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
+  TqSimplePoint point;
+  /* The WKB of a plain point a row holds, read in place (a point is always sendable). */
+  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
+      st_geometry_plain_point_stored(PG_GETARG_DATUM(0), st_call_site_ref(fcinfo->flinfo), &point))
+    PG_RETURN_BYTEA_P(S_point_wkb(point));
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
   /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
-  TqSimplePoint point;
   if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
       st_geometry_plain_point_kept(value, st_call_site_ref(fcinfo->flinfo), &point)) {
     out = S_point_wkb(point);

@@ -705,6 +705,31 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
   return S_plain_point_on(ref, grid, point);
 }
 
+int st_geometry_plain_point_stored(Datum datum, CoordRefKept *kept, TqSimplePoint *point) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return 0;
+  /* The fields at their offsets in the value with its full header, read where they lie; the
+   * envelope between them is never touched. */
+  const uint8_t *data = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+  const auto at = [data](int offset) { return data + offset - VARHDRSZ; };
+  const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+  if (size < ST_GEOMETRY_HEADER_SIZE) return 0;
+  const uint8_t *block = at(ST_GEOMETRY_BLOCK_OFFSET);
+  const int32_t block_length = S_read_int32(block);
+  const int32_t numpts = S_read_int32(at(offsetof(st_geometry_datum, numpts)));
+  int16_t entity = 0;
+  std::memcpy(&entity, at(offsetof(st_geometry_datum, entity)), sizeof entity);
+  /* What st_geometry_check refuses is left to the general road, which raises. */
+  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET || numpts < 0)
+    return 0;
+  if (entity != TQ_ENTITY_POINT || numpts != 1) return 0;
+  const int32_t length = S_compressed_length(block, size - ST_GEOMETRY_BLOCK_OFFSET);
+  TqSimpleIntPoint grid;
+  if (length <= 0 || KRS_feature_single_point(block + 4, length, &grid) != KRS_OK) return 0;
+  const int32_t srid = S_read_int32(at(offsetof(st_geometry_datum, srid)));
+  return S_plain_point_on(st_coordref_kept(kept, srid), grid, point);
+}
+
 int st_geometry_plain_point_kept(const st_geometry_datum *value, CoordRefKept *kept,
                                  TqSimplePoint *point) {
   TqSimpleIntPoint grid;

@@ -174,6 +174,10 @@ int st_geometry_plain_point_kept(const st_geometry_datum *value, struct CoordRef
 /* The srid's reference through the one a call site keeps (Get_CoordrefKept in the current
  * local transaction); failures are raised. */
 TqCoordRef *st_coordref_kept(struct CoordRefKept *kept, int32_t srid);
+/* st_geometry_plain_point_kept of a value a row holds with a short (1-byte) header, read in place
+ * without a copy; 0 for every other datum (and for one that st_geometry_check refuses), which
+ * the caller reads as before. */
+int st_geometry_plain_point_stored(Datum datum, struct CoordRefKept *kept, TqSimplePoint *point);
 /* The reference a SQL function's call site keeps in its fn_extra (all zero at first: nothing
  * kept), for functions that keep nothing else there. */
 struct CoordRefKept *st_call_site_ref(FmgrInfo *flinfo);
