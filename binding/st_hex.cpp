@@ -38,11 +38,16 @@ int32_t S_read_int32(const uint8_t *p) {
   return v;
 }
 
-/* Bytes of the value beyond its first 100 + data bytes. */
-int32_t S_tail_bytes(const st_geometry_datum *value, int32_t data) {
-  const int64_t tail = int64_t{st_geometry_size(value)} - ST_GEOMETRY_HEADER_SIZE - data;
+/* Bytes of a value of size bytes beyond its first 100 + data bytes. */
+int32_t S_tail_bytes(int32_t size, int32_t data) {
+  const int64_t tail = int64_t{size} - ST_GEOMETRY_HEADER_SIZE - data;
   return tail > 0 ? static_cast<int32_t>(tail) : 0;
 }
+
+/* The comp_hexa_binary text of a value of size bytes (counted with a full 4-byte header) whose
+ * bytes from offset 4 on lie at fields: the value as stored, or as a row holds it behind a short
+ * header. */
+char *S_hexa_text(const uint8_t *fields, int32_t size);
 
 [[noreturn]] void S_invalid_geometry(const char *text) {
   ereport(ERROR, (errmsg("Invalid geometry"),
@@ -157,9 +162,19 @@ char *TEXT_TO_STRING(const text *value) {
 /* ---- The text form ---- */
 
 char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
-  const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
-  const int32_t size = st_geometry_size(value);
-  const int32_t tail = S_tail_bytes(value, data);
+  return S_hexa_text(reinterpret_cast<const uint8_t *>(value) + VARHDRSZ, st_geometry_size(value));
+}
+
+}  // extern "C"
+
+namespace {
+
+char *S_hexa_text(const uint8_t *fields, int32_t size) {
+  /* The byte at offset `offset` of the value. */
+  const auto at = [fields](int32_t offset) { return fields + (offset - VARHDRSZ); };
+  const int32_t block_length = S_read_int32(at(ST_GEOMETRY_BLOCK_OFFSET));
+  const int32_t data = block_length / 4 > 0 ? block_length / 4 : 0;
+  const int32_t tail = S_tail_bytes(size, data);
   const int64_t bytes = int64_t{kHexHeaderBytes} + data + kTrailerFields + kFingerprintBytes + tail;
   const int64_t chars = 2 * bytes + 1;
   if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
@@ -174,29 +189,28 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
     g += n;
   };
   const int32_t total = data + kHexHeaderBytes;
-  const uint8_t *base = reinterpret_cast<const uint8_t *>(value);
   put(&total, 4);
-  put(base + 8, 4);
-  put(base + 12, 4);
-  put(base + 4, 4);
+  put(at(8), 4);
+  put(at(12), 4);
+  put(at(4), 4);
   /* A value built from a shape ends with its compressed bytes; the block length word counts 4
    * more, written as zeros. */
   const int32_t present =
       size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
-  if (present > 0) put(base + ST_GEOMETRY_HEADER_SIZE, static_cast<size_t>(present));
+  if (present > 0) put(at(ST_GEOMETRY_HEADER_SIZE), static_cast<size_t>(present));
   const int32_t zeros = data - (present > 0 ? present : 0);
   if (zeros > 0) {
     std::memset(g, 0, static_cast<size_t>(zeros));
     g += zeros;
   }
   put(&kTrailerVersion, 1);
-  put(base + ST_GEOMETRY_BLOCK_OFFSET, 4);
+  put(at(ST_GEOMETRY_BLOCK_OFFSET), 4);
   put(&size, 4);
-  put(base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+  put(at(ST_GEOMETRY_FIELDS_OFFSET), ST_GEOMETRY_FIELDS_SIZE);
   uint64_t fingerprint = 0;
-  (void)QrvSpatialRefFingerprint(value->srid, &fingerprint);
+  (void)QrvSpatialRefFingerprint(S_read_int32(at(4)), &fingerprint);
   put(&fingerprint, kFingerprintBytes);
-  if (tail > 0) put(base + ST_GEOMETRY_HEADER_SIZE + data, static_cast<size_t>(tail));
+  if (tail > 0) put(at(ST_GEOMETRY_HEADER_SIZE + data), static_cast<size_t>(tail));
   char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
   char *w = tq_hex::Encode(gathered, static_cast<size_t>(g - gathered), out);
   *w = '\0';
@@ -204,7 +218,7 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   return out;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace {
 
@@ -331,6 +345,13 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
 /* ST_Geometry_Out(value): the hexadecimal text, or with ST_GEOMETRY_OUTPUT_FORMAT=TYPE (any
  * case) in the server's environment the type name alone. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Out) {
+  /* A value a row holds behind a short header is written from where it lies. */
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(PG_GETARG_POINTER(0));
+  if (VARATT_IS_SHORT(stored) && !VARATT_IS_EXTERNAL(stored) && !S_output_is_type()) {
+    const uint8_t *fields = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+    const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+    if (st_geometry_check_at(fields, size) == 0) PG_RETURN_CSTRING(S_hexa_text(fields, size));
+  }
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   char *out = S_output_is_type() ? pstrdup(S_output_type_name(value->entity))

@@ -332,10 +332,15 @@ extern "C" {
 
 int st_geometry_check(const st_geometry_datum *v) {
   if (v == nullptr || VARATT_IS_EXTENDED(v)) return 1;
-  const int32_t size = st_geometry_size(v);
+  return st_geometry_check_at(reinterpret_cast<const uint8_t *>(v) + VARHDRSZ,
+                              st_geometry_size(v));
+}
+
+int st_geometry_check_at(const uint8_t *fields, int32_t size) {
   if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
-  if (v->block_length < 0 || v->block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
-  if (v->numpts < 0) return 1;
+  const int32_t block_length = S_read_int32(fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ));
+  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
+  if (S_read_int32(fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ)) < 0) return 1;
   return 0;
 }
 
@@ -713,15 +718,12 @@ int st_geometry_plain_point_stored(Datum datum, CoordRefKept *kept, TqSimplePoin
   const uint8_t *data = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
   const auto at = [data](int offset) { return data + offset - VARHDRSZ; };
   const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
-  if (size < ST_GEOMETRY_HEADER_SIZE) return 0;
+  /* What st_geometry_check refuses is left to the general road, which raises. */
+  if (st_geometry_check_at(data, size) != 0) return 0;
   const uint8_t *block = at(ST_GEOMETRY_BLOCK_OFFSET);
-  const int32_t block_length = S_read_int32(block);
   const int32_t numpts = S_read_int32(at(offsetof(st_geometry_datum, numpts)));
   int16_t entity = 0;
   std::memcpy(&entity, at(offsetof(st_geometry_datum, entity)), sizeof entity);
-  /* What st_geometry_check refuses is left to the general road, which raises. */
-  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET || numpts < 0)
-    return 0;
   if (entity != TQ_ENTITY_POINT || numpts != 1) return 0;
   const int32_t length = S_compressed_length(block, size - ST_GEOMETRY_BLOCK_OFFSET);
   TqSimpleIntPoint grid;

@@ -93,6 +93,9 @@ int32_t st_geometry_block_room(const st_geometry_datum *value);
 /* 0 when the value's lengths hold together (at least the 100-byte header, the block within the
  * value, a known entity, a point count not below 0), else 1. */
 int st_geometry_check(const st_geometry_datum *value);
+/* The same of a value of size bytes (counted with a full 4-byte header) whose bytes from offset 4
+ * on lie at fields: a value a row holds behind a short header, read in place. */
+int st_geometry_check_at(const uint8_t *fields, int32_t size);
 /* Detoasts a value and raises "ZELK: invalid geometry value ..." (22P02) when its lengths do not
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
