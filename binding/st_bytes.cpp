@@ -475,6 +475,11 @@ bool S_plain_wkb_point(const uint8_t *bytes, int32_t length, TqSimplePoint *poin
   return true;
 }
 
+/* st_geo_binary, with a plain WKB point written through the reference of the srid that kept
+ * holds for a call site (null: none). */
+int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
+                 st_geometry_datum **value, CoordRefKept *kept);
+
 /* A constructor from bytes: the srid only with exactly two arguments, and the srid warning named
  * by the fixed entity, or by the result's when it is -1. */
 Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
@@ -483,8 +488,10 @@ Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
   bytea *input = PG_GETARG_BYTEA_PP(0);
   const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
   st_geometry_datum *value = nullptr;
-  const int status = st_geo_binary(kind, reinterpret_cast<const uint8_t *>(VARDATA_ANY(input)),
-                                   static_cast<int32_t>(VARSIZE_ANY_EXHDR(input)), srid, &value);
+  const int status = S_geo_binary(
+      kind, reinterpret_cast<const uint8_t *>(VARDATA_ANY(input)),
+      static_cast<int32_t>(VARSIZE_ANY_EXHDR(input)), srid, &value,
+      fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
   PG_FREE_IF_COPY(input, 0);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, failure, status);
   if (value->srid == 0) S_print_warning(warning_entity >= 0 ? warning_entity : value->entity, 0);
@@ -494,7 +501,7 @@ Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
 /* The value a message carries whole (see ST_Geometry_Send): body holds bytes behind the header.
  * Raises when the lengths or the value do not hold together. */
 st_geometry_datum *S_recv_carried(const uint8_t *body, int32_t bytes, int32_t numpts,
-                                  int32_t entity, int32_t srid) {
+                                  int32_t entity, int32_t srid, CoordRefKept *kept) {
   if (srid < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid srid [%d]:", srid);
   int32_t block_length = 0, size = 0;
   int16_t sqltype = 0;
@@ -511,7 +518,7 @@ st_geometry_datum *S_recv_carried(const uint8_t *body, int32_t bytes, int32_t nu
       st_geometry_from_carried(size, block_length, numpts, entity, sqltype, srid, body + 10);
   std::memcpy(st_geometry_data(value), body + kSendCarriedFixed,
               static_cast<size_t>(size - ST_GEOMETRY_HEADER_SIZE));
-  const int status = st_geometry_check_carried(value);
+  const int status = st_geometry_check_carried_kept(value, kept);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
   return value;
@@ -523,6 +530,15 @@ extern "C" {
 
 int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
                   st_geometry_datum **value) {
+  return S_geo_binary(kind, bytes, length, srid, value, nullptr);
+}
+
+}  // extern "C"
+
+namespace {
+
+int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
+                 st_geometry_datum **value, CoordRefKept *kept) {
   if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
     QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
   const Kind &k = kKinds[kind];
@@ -533,7 +549,9 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
       S_plain_wkb_point(bytes, length, &point)) {
     int sqltype = k.base;
     S_get_sql_type_from_wkb(k.base, TQ_WKB_POINT, &sqltype);
-    const int direct = st_point_value_on_grid(srid, sqltype, &point, value);
+    const int direct = kept != nullptr
+                           ? st_point_value_on_grid_kept(kept, srid, sqltype, &point, value)
+                           : st_point_value_on_grid(srid, sqltype, &point, value);
     if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     if (direct == 1) return 0;
   }
@@ -572,6 +590,10 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   }
   return 0;
 }
+
+}  // namespace
+
+extern "C" {
 
 int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
   TqSimplePoint point;
@@ -746,8 +768,11 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   /* Earlier senders leave the rest of the header zero (a varLONG of INT32_MIN). */
   if (r < header_end && KRS_decode_varLONG_bounded(r, &form, header_end) == nullptr) form = 0;
   message->cursor = message->len;
-  if (form == kSendCarried) PG_RETURN_POINTER(S_recv_carried(header_end, n - kSendHeader, numpts,
-                                                              entity, srid));
+  /* The call site (a COPY's column) keeps the reference of the srid read last. */
+  if (form == kSendCarried)
+    PG_RETURN_POINTER(S_recv_carried(header_end, n - kSendHeader, numpts, entity, srid,
+                                     fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo)
+                                                               : nullptr));
   const int32_t shape_bytes = n - kSendHeader;
   if (static_cast<Size>(shape_bytes) + ST_GEOMETRY_HEADER_SIZE > MaxAllocSize) S_memory_error();
   /* The block length word counts (bytes + 4) * 4 in an int32. */
@@ -843,10 +868,22 @@ namespace {
 /* The value of argument 0 in the byte form `form`; a type the form cannot hold raises
  * type_error, a failing conversion raises failure (a format taking the status). */
 Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
+  TqSimplePoint point;
+  /* The WKB of a plain point a row holds, read in place (a point is always sendable). */
+  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
+      st_geometry_plain_point_stored(PG_GETARG_DATUM(0), st_call_site_ref(fcinfo->flinfo), &point))
+    PG_RETURN_BYTEA_P(S_point_wkb(point));
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
+  /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
+  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
+      st_geometry_plain_point_kept(value, st_call_site_ref(fcinfo->flinfo), &point)) {
+    out = S_point_wkb(point);
+    st_geometry_release(value, PG_GETARG_DATUM(0), &room);
+    PG_RETURN_BYTEA_P(out);
+  }
   const int status = AsBinary(value, form, &out);
   st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);

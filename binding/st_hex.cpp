@@ -38,11 +38,16 @@ int32_t S_read_int32(const uint8_t *p) {
   return v;
 }
 
-/* Bytes of the value beyond its first 100 + data bytes. */
-int32_t S_tail_bytes(const st_geometry_datum *value, int32_t data) {
-  const int64_t tail = int64_t{st_geometry_size(value)} - ST_GEOMETRY_HEADER_SIZE - data;
+/* Bytes of a value of size bytes beyond its first 100 + data bytes. */
+int32_t S_tail_bytes(int32_t size, int32_t data) {
+  const int64_t tail = int64_t{size} - ST_GEOMETRY_HEADER_SIZE - data;
   return tail > 0 ? static_cast<int32_t>(tail) : 0;
 }
+
+/* The comp_hexa_binary text of a value of size bytes (counted with a full 4-byte header) whose
+ * bytes from offset 4 on lie at fields: the value as stored, or as a row holds it behind a short
+ * header. */
+char *S_hexa_text(const uint8_t *fields, int32_t size);
 
 [[noreturn]] void S_invalid_geometry(const char *text) {
   ereport(ERROR, (errmsg("Invalid geometry"),
@@ -84,7 +89,7 @@ void S_check_fingerprint(int32_t srid, const uint8_t *bytes) {
 /* The value of a text that carries its whole header (see kTrailerVersion); raises when the
  * trailer does not hold together or the value it describes does not. */
 st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t total, int32_t numpts,
-                                  int32_t srid) {
+                                  int32_t srid, CoordRefKept *kept) {
   const int32_t data = total - kHexHeaderBytes;
   const uint8_t *t = bytes + total;
   const size_t rest = count - static_cast<size_t>(total);
@@ -111,7 +116,7 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
   if (tail > 0)
     std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + trailer, static_cast<size_t>(tail));
-  const int status = st_geometry_check_carried(v);
+  const int status = st_geometry_check_carried_kept(v, kept);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
   return v;
@@ -157,9 +162,19 @@ char *TEXT_TO_STRING(const text *value) {
 /* ---- The text form ---- */
 
 char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
-  const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
-  const int32_t size = st_geometry_size(value);
-  const int32_t tail = S_tail_bytes(value, data);
+  return S_hexa_text(reinterpret_cast<const uint8_t *>(value) + VARHDRSZ, st_geometry_size(value));
+}
+
+}  // extern "C"
+
+namespace {
+
+char *S_hexa_text(const uint8_t *fields, int32_t size) {
+  /* The byte at offset `offset` of the value. */
+  const auto at = [fields](int32_t offset) { return fields + (offset - VARHDRSZ); };
+  const int32_t block_length = S_read_int32(at(ST_GEOMETRY_BLOCK_OFFSET));
+  const int32_t data = block_length / 4 > 0 ? block_length / 4 : 0;
+  const int32_t tail = S_tail_bytes(size, data);
   const int64_t bytes = int64_t{kHexHeaderBytes} + data + kTrailerFields + kFingerprintBytes + tail;
   const int64_t chars = 2 * bytes + 1;
   if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
@@ -174,29 +189,28 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
     g += n;
   };
   const int32_t total = data + kHexHeaderBytes;
-  const uint8_t *base = reinterpret_cast<const uint8_t *>(value);
   put(&total, 4);
-  put(base + 8, 4);
-  put(base + 12, 4);
-  put(base + 4, 4);
+  put(at(8), 4);
+  put(at(12), 4);
+  put(at(4), 4);
   /* A value built from a shape ends with its compressed bytes; the block length word counts 4
    * more, written as zeros. */
   const int32_t present =
       size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
-  if (present > 0) put(base + ST_GEOMETRY_HEADER_SIZE, static_cast<size_t>(present));
+  if (present > 0) put(at(ST_GEOMETRY_HEADER_SIZE), static_cast<size_t>(present));
   const int32_t zeros = data - (present > 0 ? present : 0);
   if (zeros > 0) {
     std::memset(g, 0, static_cast<size_t>(zeros));
     g += zeros;
   }
   put(&kTrailerVersion, 1);
-  put(base + ST_GEOMETRY_BLOCK_OFFSET, 4);
+  put(at(ST_GEOMETRY_BLOCK_OFFSET), 4);
   put(&size, 4);
-  put(base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+  put(at(ST_GEOMETRY_FIELDS_OFFSET), ST_GEOMETRY_FIELDS_SIZE);
   uint64_t fingerprint = 0;
-  (void)QrvSpatialRefFingerprint(value->srid, &fingerprint);
+  (void)QrvSpatialRefFingerprint(S_read_int32(at(4)), &fingerprint);
   put(&fingerprint, kFingerprintBytes);
-  if (tail > 0) put(base + ST_GEOMETRY_HEADER_SIZE + data, static_cast<size_t>(tail));
+  if (tail > 0) put(at(ST_GEOMETRY_HEADER_SIZE + data), static_cast<size_t>(tail));
   char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
   char *w = tq_hex::Encode(gathered, static_cast<size_t>(g - gathered), out);
   *w = '\0';
@@ -204,7 +218,7 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   return out;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace {
 
@@ -220,7 +234,8 @@ uint8_t *S_decode_hex(const char *text, size_t chars) {
 
 /* The value of the decoded bytes (count of them) of a hexadecimal text; text is quoted by the
  * errors. Frees bytes. */
-st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count);
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count,
+                                  CoordRefKept *kept = nullptr);
 
 }  // namespace
 
@@ -245,7 +260,8 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
 
 namespace {
 
-st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count) {
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count,
+                                  CoordRefKept *kept) {
   const int32_t total = S_read_int32(bytes);
   if (total < kHexHeaderBytes) S_invalid_geometry(text);
   const int64_t data = int64_t{total} - kHexHeaderBytes;
@@ -265,7 +281,7 @@ st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count
   const int16_t sqltype = static_cast<int16_t>(static_cast<uint32_t>(kinds) >> 16);
   const size_t rest = count - static_cast<size_t>(total);
   if (rest > 0) {
-    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid);
+    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid, kept);
     pfree(bytes);
     return carried;
   }
@@ -301,7 +317,10 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
   if (chars >= 2 * kHexHeaderBytes && chars % 2 == 0 && S_hex_value(input[0]) >= 0) {
     uint8_t *bytes = S_decode_hex(input, chars);
     if (bytes != nullptr) {
-      st_geometry_datum *value = S_value_of_hex(input, bytes, chars / 2);
+      /* The call site (a COPY's column) keeps the reference of the srid read last. */
+      st_geometry_datum *value = S_value_of_hex(
+          input, bytes, chars / 2,
+          fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
       if (value->srid == 0) S_print_warning(value->entity, 0);
       PG_RETURN_POINTER(value);
     }
@@ -326,6 +345,13 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
 /* ST_Geometry_Out(value): the hexadecimal text, or with ST_GEOMETRY_OUTPUT_FORMAT=TYPE (any
  * case) in the server's environment the type name alone. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Out) {
+  /* A value a row holds behind a short header is written from where it lies. */
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(PG_GETARG_POINTER(0));
+  if (VARATT_IS_SHORT(stored) && !VARATT_IS_EXTERNAL(stored) && !S_output_is_type()) {
+    const uint8_t *fields = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+    const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+    if (st_geometry_check_at(fields, size) == 0) PG_RETURN_CSTRING(S_hexa_text(fields, size));
+  }
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   char *out = S_output_is_type() ? pstrdup(S_output_type_name(value->entity))

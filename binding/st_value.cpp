@@ -7,6 +7,7 @@
 extern "C" {
 #include "access/detoast.h"
 #include "access/xact.h"
+#include "storage/proc.h"
 #include "utils/memutils.h"
 }
 
@@ -331,10 +332,15 @@ extern "C" {
 
 int st_geometry_check(const st_geometry_datum *v) {
   if (v == nullptr || VARATT_IS_EXTENDED(v)) return 1;
-  const int32_t size = st_geometry_size(v);
+  return st_geometry_check_at(reinterpret_cast<const uint8_t *>(v) + VARHDRSZ,
+                              st_geometry_size(v));
+}
+
+int st_geometry_check_at(const uint8_t *fields, int32_t size) {
   if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
-  if (v->block_length < 0 || v->block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
-  if (v->numpts < 0) return 1;
+  const int32_t block_length = S_read_int32(fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ));
+  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
+  if (S_read_int32(fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ)) < 0) return 1;
   return 0;
 }
 
@@ -554,6 +560,14 @@ int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
   return st_point_value_on_prepared_grid(&g_point_grid, srid, ref, sqltype, xy, value);
 }
 
+int st_point_value_on_grid_kept(CoordRefKept *kept, int32_t srid, int sqltype,
+                                const TqSimplePoint *xy, st_geometry_datum **value) {
+  if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
+  const TqCoordRef *ref = st_coordref_kept(kept, srid);
+  if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&g_point_grid, srid, ref, sqltype, xy, value);
+}
+
 int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordRef *ref,
                                     int sqltype, const TqSimplePoint *xy,
                                     st_geometry_datum **value) {
@@ -648,24 +662,81 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   return status;
 }
 
-int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point) {
-  TqSimpleIntPoint grid;
-  if (!S_plain_point_on_grid(value, &grid)) return 0;
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(value->srid, &ref);
+}  // extern "C"
+
+namespace {
+
+/* The axes of the grid of the plain point read last: making them costs more than converting
+ * one point. */
+KrsPlaneAxes g_plain_axes;
+
+/* A plain point's grid point on ref back in the plane, as TqsSimplePointsToPlane converts it. */
+int S_plain_point_on(const TqCoordRef *ref, const TqSimpleIntPoint &grid, TqSimplePoint *point) {
   if (ref == nullptr) return 0;
   if (TqGlobalCoordinateTruncationFlag != 0)
     return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
                    TQ_OK
                ? 1
                : 0;
-  /* The conversion of TqsSimplePointsToPlane through axes kept for the last grid: making them
-   * costs more than converting one point. */
-  static KrsPlaneAxes axes;
-  const KrsPlaneAxes &a = axes.For(*ref);
+  const KrsPlaneAxes &a = g_plain_axes.For(*ref);
   point->x = a.x(grid.x);
   point->y = a.y(grid.y);
   return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+TqCoordRef *st_coordref_kept(CoordRefKept *kept, int32_t srid) {
+  return Get_CoordrefKept(kept, srid,
+                          MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
+}
+
+CoordRefKept *st_call_site_ref(FmgrInfo *flinfo) {
+  CoordRefKept *kept = static_cast<CoordRefKept *>(flinfo->fn_extra);
+  if (kept == nullptr) {
+    kept = static_cast<CoordRefKept *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *kept));
+    flinfo->fn_extra = kept;
+  }
+  return kept;
+}
+
+int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point) {
+  TqSimpleIntPoint grid;
+  if (!S_plain_point_on_grid(value, &grid)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  return S_plain_point_on(ref, grid, point);
+}
+
+int st_geometry_plain_point_stored(Datum datum, CoordRefKept *kept, TqSimplePoint *point) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return 0;
+  /* The fields at their offsets in the value with its full header, read where they lie; the
+   * envelope between them is never touched. */
+  const uint8_t *data = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+  const auto at = [data](int offset) { return data + offset - VARHDRSZ; };
+  const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+  /* What st_geometry_check refuses is left to the general road, which raises. */
+  if (st_geometry_check_at(data, size) != 0) return 0;
+  const uint8_t *block = at(ST_GEOMETRY_BLOCK_OFFSET);
+  const int32_t numpts = S_read_int32(at(offsetof(st_geometry_datum, numpts)));
+  int16_t entity = 0;
+  std::memcpy(&entity, at(offsetof(st_geometry_datum, entity)), sizeof entity);
+  if (entity != TQ_ENTITY_POINT || numpts != 1) return 0;
+  const int32_t length = S_compressed_length(block, size - ST_GEOMETRY_BLOCK_OFFSET);
+  TqSimpleIntPoint grid;
+  if (length <= 0 || KRS_feature_single_point(block + 4, length, &grid) != KRS_OK) return 0;
+  const int32_t srid = S_read_int32(at(offsetof(st_geometry_datum, srid)));
+  return S_plain_point_on(st_coordref_kept(kept, srid), grid, point);
+}
+
+int st_geometry_plain_point_kept(const st_geometry_datum *value, CoordRefKept *kept,
+                                 TqSimplePoint *point) {
+  TqSimpleIntPoint grid;
+  if (!S_plain_point_on_grid(value, &grid)) return 0;
+  return S_plain_point_on(st_coordref_kept(kept, value->srid), grid, point);
 }
 
 int32_t st_geometry_compressed_bytes(const st_geometry_datum *value, const uint8_t **bytes) {
@@ -985,6 +1056,10 @@ static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader 
 }
 
 int st_geometry_check_carried(const st_geometry_datum *v) {
+  return st_geometry_check_carried_kept(v, nullptr);
+}
+
+int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kept) {
   if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
   int base = 0;
   if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
@@ -1008,7 +1083,9 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   uint64_t fingerprint = 0;
   const bool on_grid = v->entity != 0 && QrvSpatialRefFingerprint(v->srid, &fingerprint);
   TqCoordRef *ref = nullptr;
-  if (on_grid)
+  if (on_grid && kept != nullptr)
+    ref = st_coordref_kept(kept, v->srid);
+  else if (on_grid)
     Get_Coordref(v->srid, &ref);
   else
     ref = S_neutral_coordref();

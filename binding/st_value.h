@@ -93,6 +93,9 @@ int32_t st_geometry_block_room(const st_geometry_datum *value);
 /* 0 when the value's lengths hold together (at least the 100-byte header, the block within the
  * value, a known entity, a point count not below 0), else 1. */
 int st_geometry_check(const st_geometry_datum *value);
+/* The same of a value of size bytes (counted with a full 4-byte header) whose bytes from offset 4
+ * on lie at fields: a value a row holds behind a short header, read in place. */
+int st_geometry_check_at(const uint8_t *fields, int32_t size);
 /* Detoasts a value and raises "ZELK: invalid geometry value ..." (22P02) when its lengths do not
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
@@ -146,6 +149,10 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
  * QRV_SQL_ERR_MEMORY. Raises when the srid is unknown. */
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
                            st_geometry_datum **value);
+/* st_point_value_on_grid through the reference a call site keeps for the srid (see
+ * st_coordref_kept). */
+int st_point_value_on_grid_kept(struct CoordRefKept *kept, int32_t srid, int sqltype,
+                                const TqSimplePoint *xy, st_geometry_datum **value);
 /* st_point_value_on_grid with the axes kept in grid (made again when ref's grid is not the one
  * they were made for): the same value, 0 or QRV_SQL_ERR_MEMORY. */
 int st_point_value_on_prepared_grid(TqPointGrid *grid, int32_t srid, const TqCoordRef *ref,
@@ -163,6 +170,20 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
  * reads them; 0 for every other value (and for bytes that do not read), which is decoded as a
  * whole instead. Raises when the srid is unknown. */
 int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point);
+/* st_geometry_plain_point through the reference a call site keeps for the value's srid (see
+ * st_coordref_kept): no look-up while the srid and the kept reference stand. */
+int st_geometry_plain_point_kept(const st_geometry_datum *value, struct CoordRefKept *kept,
+                                 TqSimplePoint *point);
+/* The srid's reference through the one a call site keeps (Get_CoordrefKept in the current
+ * local transaction); failures are raised. */
+TqCoordRef *st_coordref_kept(struct CoordRefKept *kept, int32_t srid);
+/* st_geometry_plain_point_kept of a value a row holds with a short (1-byte) header, read in place
+ * without a copy; 0 for every other datum (and for one that st_geometry_check refuses), which
+ * the caller reads as before. */
+int st_geometry_plain_point_stored(Datum datum, struct CoordRefKept *kept, TqSimplePoint *point);
+/* The reference a SQL function's call site keeps in its fn_extra (all zero at first: nothing
+ * kept), for functions that keep nothing else there. */
+struct CoordRefKept *st_call_site_ref(FmgrInfo *flinfo);
 /* The same with the point as it lies on the grid of the value's srid. */
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid);
 /* The value's compressed bytes (behind its block's length word, never beyond the value) and
@@ -200,6 +221,8 @@ bool st_geometry_sqltype_fits(int entity, int sqltype);
  * reference: a known entity with a fitting SQL type, finite ranges in order, and a compressed
  * shape that decodes to the header's entity and point count. 0, or the code of the failure. */
 int st_geometry_check_carried(const st_geometry_datum *value);
+/* The same through the reference a call site keeps for the value's srid (see st_coordref_kept). */
+int st_geometry_check_carried_kept(const st_geometry_datum *value, struct CoordRefKept *kept);
 /* A zeroed value of size bytes (100 or more, checked by the caller) with the header a text or
  * byte form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The
  * caller copies the data behind the header, then checks the value with

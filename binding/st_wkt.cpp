@@ -672,17 +672,31 @@ bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int w
   }
 }
 
-/* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
- * as soon as they are copied out, and the feature before anything can raise. */
-int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value) {
+/* The WKT of a plain x/y point as a text value. */
+int S_point_as_text(const TqSimplePoint &point, struct varlena **text_value) {
   TextOut out;
   size_t wanted = 0;
+  return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);
+}
+
+/* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
+ * as soon as they are copied out, and the feature before anything can raise. */
+int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value,
+              CoordRefKept *kept = nullptr) {
   TqSimplePoint point;
-  if (!with_srid && st_geometry_plain_point(value, &point))
-    return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);
+  if (!with_srid && (kept != nullptr ? st_geometry_plain_point_kept(value, kept, &point)
+                                     : st_geometry_plain_point(value, &point)))
+    return S_point_as_text(point, text_value);
+  TextOut out;
+  size_t wanted = 0;
   /* The empty value needs no grid: nothing is decoded. */
   TqCoordRef *ref = nullptr;
-  if (value->entity != 0) Get_Coordref(value->srid, &ref);
+  if (value->entity != 0) {
+    if (kept != nullptr)
+      ref = st_coordref_kept(kept, value->srid);
+    else
+      Get_Coordref(value->srid, &ref);
+  }
   int written = 0;
   if (S_write_stored(value, ref, with_srid, out, &wanted, &written))
     return S_finish_text(written, out, wanted, text_value);
@@ -751,11 +765,20 @@ STGEOM_SQL_FUNCTION(ST_Geometry_WKT) {
 
 /* ST_AsText(value): the WKT of a value. */
 STGEOM_SQL_FUNCTION(ST_AsText) {
-  st_geometry_room room;
-  st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
+  /* The call site keeps the reference of the srid read last. */
+  CoordRefKept *kept = fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr;
   struct varlena *wkt = nullptr;
-  const int status = S_as_text(value, 0, &wkt);
-  st_geometry_release(value, PG_GETARG_DATUM(0), &room);
+  int status;
+  TqSimplePoint point;
+  /* A plain point a row holds is read in place. */
+  if (kept != nullptr && st_geometry_plain_point_stored(PG_GETARG_DATUM(0), kept, &point)) {
+    status = S_point_as_text(point, &wkt);
+  } else {
+    st_geometry_room room;
+    st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
+    status = S_as_text(value, 0, &wkt, kept);
+    st_geometry_release(value, PG_GETARG_DATUM(0), &room);
+  }
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]: %s", status,
                   QrvCodeText(status));
