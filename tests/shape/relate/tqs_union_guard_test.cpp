@@ -153,6 +153,28 @@ TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
 }
 
+// The benchmark's larger group (2,012 circles over the same square): at the upper levels of the
+// balanced order both operands are large and overlap only along part of their boundaries.
+TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytes) {
+  std::vector<ShapePtr> level = Values(true, 2012, 400, 6);
+  tqs_test::ShapeDigest digest;
+  int unions = 0;
+  while (level.size() > 1) {
+    std::vector<ShapePtr> up;
+    for (size_t k = 0; k + 1 < level.size(); k += 2) {
+      up.push_back(Unite(level[k].get(), level[k + 1].get()));
+      digest.Shape(up.back().get());
+      ++unions;
+    }
+    if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
+    level.swap(up);
+  }
+  EXPECT_EQ(unions, 2011);
+  EXPECT_EQ(level[0]->num_points, 1114);
+  EXPECT_EQ(digest.h, 0x99a73945a5191d7aull) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(TqShapeTest(level[0].get()), 0);
+}
+
 }  // namespace
 
 }  // namespace tqs_union_guard_test
