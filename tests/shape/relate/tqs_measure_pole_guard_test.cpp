@@ -1,0 +1,198 @@
+/* Guard of the geodesic measures of rings near the poles and over the 180-degree meridian: the
+ * areas, perimeters and geodesic distances (to a point near the ring and to a pole) of generated
+ * rings on WGS 84: triangles and quadrilaterals near either pole with edges of up to a half turn
+ * of longitude in any order (some round the pole, some beside it), stars over the meridian at
+ * any latitude, wide stars with long edges, boxes over the meridian near a pole and small rings
+ * by a pole. Every answer must stay bit for bit what it was, but for the rings listed in
+ * kTurned, whose inside was taken on the wrong side of the ring (see the list). */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "geometry/tq_distance.h"
+#include "shape/model/tq_build.h"
+#include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_measure.h"
+#include "tqs_guard_support.h"
+#include "tqs_shape_maker.h"
+
+namespace tqs_measure_pole_guard_test {
+
+namespace {
+
+using tqs_test::MakeShape;
+using tqs_test::ShapePtr;
+using Point = TqSimplePoint;
+using Ring = std::vector<Point>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kA = 6378137.0, kF = 1 / 298.257223563;
+
+ShapePtr Empty() {
+  ShapePtr shape = MakeShape(TQ_ENTITY_NIL, {}, 1e9, {}, {}, -400, -400);
+  EXPECT_EQ(TqCoordRefSetByDescription(shape->coordref, tqs_test::kWgs84), 0);
+  return shape;
+}
+
+// An area of one ring, or a point; null when the builder refuses.
+ShapePtr Area(const Ring &ring) {
+  ShapePtr shape = Empty();
+  const int32_t part = 0;
+  const int status = TqShapeGeneratePolygon(static_cast<int32_t>(ring.size()), 1, &part,
+                                            ring.data(), nullptr, nullptr, shape.get());
+  return status == 0 ? std::move(shape) : nullptr;
+}
+ShapePtr At(Point p) {
+  ShapePtr shape = Empty();
+  EXPECT_EQ(TqShapeGeneratePoint(1, &p, nullptr, nullptr, shape.get()), 0);
+  return shape;
+}
+
+double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+double Wrap(double x) { return x - 360.0 * std::floor((x + 180.0) / 360.0); }
+
+// A star-shaped ring about (cx, cy) of n vertices at radii in [r0, r1], longitudes wrapped.
+Ring Star(tqs_test::GuardRng &g, double cx, double cy, double r0, double r1, bool clockwise) {
+  const int n = 3 + static_cast<int>(g.Next() * 8);
+  Ring r;
+  for (int i = 0; i < n; ++i) {
+    const double t = (i + 0.2 + 0.6 * g.Next()) * 2 * kPi / n * (clockwise ? -1 : 1);
+    const double rad = g.In(r0, r1);
+    const double x = Wrap(cx + rad * std::cos(t));
+    r.push_back({x, Clamp(cy + rad * std::sin(t) / 2, -89.99, 89.99)});
+  }
+  r.push_back(r[0]);
+  return r;
+}
+
+// The ring of case i, and a point near it.
+struct Generated {
+  Ring ring;
+  Point near;
+};
+
+Generated Make(tqs_test::GuardRng &g, int i) {
+  Generated c;
+  const double side = g.Next() < 0.5 ? -1.0 : 1.0;
+  switch (i % 6) {
+    case 0:    // a triangle near a pole, edges of any longitude span
+    case 1: {  // a quadrilateral near a pole, in the drawn order (round the pole or beside it)
+      const int n = i % 6 == 0 ? 3 : 4;
+      const double low = g.In(45, 89);
+      for (int k = 0; k < n; ++k) {
+        const double x = g.In(-180, 180);
+        const double y = g.In(low, 89.95);
+        c.ring.push_back({x, side * y});
+      }
+      c.ring.push_back(c.ring[0]);
+      break;
+    }
+    case 2: {  // a star over the meridian at any latitude
+      const double r = g.In(0.5, 30);
+      const double cx = g.Next() < 0.5 ? 180 - r / 3 : -180 + r / 3;
+      const double cy = g.In(-85, 85);
+      const bool clockwise = g.Next() < 0.5;
+      c.ring = Star(g, cx, cy, r / 2, r, clockwise);
+      break;
+    }
+    case 3: {  // a wide star with long edges
+      const double r = g.In(20, 70);
+      const double cx = g.In(-180, 180), cy = g.In(-70, 70);
+      const bool clockwise = g.Next() < 0.5;
+      c.ring = Star(g, cx, cy, r / 2, r, clockwise);
+      break;
+    }
+    case 4: {  // a box over the meridian near a pole
+      const double w = g.In(1, 60), y0 = g.In(60, 88), h = g.In(0.5, 89.9 - y0);
+      const double x0 = 180 - w * g.Next();
+      const double y1 = y0 + h;
+      const Ring box = {{x0, y0}, {x0 + w, y0}, {x0 + w, y1}, {x0, y1}, {x0, y0}};
+      for (const Point &p : box) c.ring.push_back({Wrap(p.x), side * p.y});
+      if (side < 0) std::reverse(c.ring.begin(), c.ring.end());
+      break;
+    }
+    default: {  // a small ring by a pole
+      const double r = std::pow(10.0, g.In(-2, 0));
+      const double cx = g.In(-180, 180), cy = side * g.In(88, 89.9);
+      const bool clockwise = g.Next() < 0.5;
+      c.ring = Star(g, cx, cy, r / 2, r, clockwise);
+      break;
+    }
+  }
+  const Point &v = c.ring[static_cast<size_t>(g.Next() * static_cast<double>(c.ring.size() - 1))];
+  const double dx = g.In(-3, 3), dy = g.In(-3, 3);
+  c.near = {Wrap(v.x + dx), Clamp(v.y + dy, -90, 90)};
+  return c;
+}
+
+double Distance(TqShape *a, TqShape *b, int *status) {
+  double d = -1;
+  *status = TqsProximitySpheroid(a, b, &d, 1, kA, kF, kPi / 180);
+  return d;
+}
+
+// The rings whose area changed when the side of a ring came to be read along its geodesics
+// (generated index, and why): filled in with the mend.
+struct Turned {
+  int index;
+};
+const std::vector<Turned> kTurned = {};
+
+bool IsTurned(int i) {
+  for (const Turned &t : kTurned)
+    if (t.index == i) return true;
+  return false;
+}
+
+struct Outcome {
+  uint64_t digest;
+  int built;
+};
+
+// STGEOM_GUARD_DUMP=1 prints every answer (to compare two builds ring by ring).
+Outcome Measure(int n) {
+  test_digest::Fnv d;
+  Outcome out{0, 0};
+  const bool dump = std::getenv("STGEOM_GUARD_DUMP") != nullptr;
+  tqs_test::GuardRng g{0x901eaea};
+  for (int i = 0; i < n; ++i) {
+    const Generated c = Make(g, i);
+    ShapePtr shape = Area(c.ring);
+    d.Mix(static_cast<uint64_t>(shape != nullptr));
+    if (shape == nullptr) continue;
+    ++out.built;
+    double area = 0, length = 0;
+    const int sa = TqShapeGetAreaLU(shape.get(), "meter", &area);
+    const int sl = TqShapeGetLengthLU(shape.get(), "meter", &length);
+    ShapePtr near = At(c.near);
+    ShapePtr pole = At({Wrap(c.near.x + 90), c.ring[0].y < 0 ? -90.0 : 90.0});
+    int s1 = 0, s2 = 0;
+    const double d1 = Distance(shape.get(), near.get(), &s1);
+    const double d2 = Distance(pole.get(), shape.get(), &s2);
+    if (dump)
+      std::printf("ring %d area %.17g length %.17g near %.17g pole %.17g status %d %d %d %d\n", i,
+                  area, length, d1, d2, sa, sl, s1, s2);
+    for (int s : {sa, sl, s1, s2}) d.Mix(static_cast<uint64_t>(s));
+    if (!IsTurned(i)) d.MixBits(area);
+    d.MixBits(length);
+    d.MixBits(d1);
+    d.MixBits(d2);
+  }
+  out.digest = d.h;
+  return out;
+}
+
+TEST(MeasurePoleGuard, AreasLengthsAndDistancesUnchanged) {
+  const Outcome o = Measure(1200);
+  EXPECT_EQ(o.digest, 0x22f977ad5d921482ull) << std::hex << o.digest;
+  EXPECT_EQ(o.built, 1041);
+}
+
+}  // namespace
+
+}  // namespace tqs_measure_pole_guard_test
