@@ -3,8 +3,10 @@
  * rings on WGS 84: triangles and quadrilaterals near either pole with edges of up to a half turn
  * of longitude in any order (some round the pole, some beside it), stars over the meridian at
  * any latitude, wide stars with long edges, boxes over the meridian near a pole and small rings
- * by a pole. Every answer must stay bit for bit what it was, but for the rings listed in
- * kTurned, whose inside was taken on the wrong side of the ring (see the list). */
+ * by a pole. Every answer must stay bit for bit what it was (recorded before the side of a ring
+ * came to be read along its geodesics), but for the areas of the rings listed in kTurned, whose
+ * inside had been taken on the wrong side of the ring: those are checked against an independent
+ * solver. STGEOM_GUARD_DUMP=1 prints every answer and every ring (latitude, longitude). */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "geometry/tq_distance.h"
@@ -136,28 +139,44 @@ double Distance(TqShape *a, TqShape *b, int *status) {
   return d;
 }
 
-// The rings whose area changed when the side of a ring came to be read along its geodesics
-// (generated index, and why): filled in with the mend.
+// The rings whose area changed when the side of a ring came to be read along its geodesics, with
+// their areas from an independent solver of geodesic polygons (square metres). Each is a triangle
+// or quadrilateral near a pole with an edge of well over 100 degrees of longitude: the edge's
+// geodesic passes close by the pole, on the other side of the ring's other vertices than its
+// straight line of longitude and latitude, so that the ring runs the other way round than its
+// straight layout. Read by that layout, each measured the rest of the ellipsoid.
 struct Turned {
   int index;
+  double area;
 };
-const std::vector<Turned> kTurned = {};
+const Turned kTurned[] = {
+    {12, 320521961242.0},   {66, 645395943280.0},   {102, 889743530082.0},  {144, 152307414913.0},
+    {186, 529117095903.0},  {193, 337917202650.0},  {228, 1180132338598.0}, {234, 175399459854.0},
+    {253, 1007906473157.0}, {306, 16210797303.0},   {312, 21933431399.0},   {336, 7451652298.0},
+    {373, 99211633141.0},   {396, 213021516756.0},  {426, 359008246521.0},  {439, 610377665874.0},
+    {468, 311551374214.0},  {499, 87168398633.0},   {505, 17843527833.0},   {511, 645960853.0},
+    {534, 2658158235.0},    {546, 284443512513.0},  {552, 11635926403.0},   {613, 1966116878067.0},
+    {636, 766661548064.0},  {660, 1122277273973.0}, {672, 19922870527.0},   {678, 83488220810.0},
+    {702, 77320023359.0},   {744, 614630889498.0},  {750, 73239528846.0},   {757, 1946386622367.0},
+    {768, 215620693370.0},  {774, 435311880923.0},  {798, 1574437533331.0}, {799, 223767533684.0},
+    {811, 9184612793998.0}, {870, 2178403290.0},    {900, 1493468584826.0}, {906, 89329512857.0},
+    {942, 283651336680.0},  {954, 260237255062.0},  {966, 757664752228.0},  {1003, 522482095980.0},
+    {1074, 22050247445.0},  {1092, 5875952999.0},   {1104, 192715958441.0}, {1164, 100511058171.0}};
 
-bool IsTurned(int i) {
+const Turned *FindTurned(int i) {
   for (const Turned &t : kTurned)
-    if (t.index == i) return true;
-  return false;
+    if (t.index == i) return &t;
+  return nullptr;
 }
 
 struct Outcome {
   uint64_t digest;
-  int built;
+  int built, turned;
 };
 
-// STGEOM_GUARD_DUMP=1 prints every answer (to compare two builds ring by ring).
 Outcome Measure(int n) {
   test_digest::Fnv d;
-  Outcome out{0, 0};
+  Outcome out{0, 0, 0};
   const bool dump = std::getenv("STGEOM_GUARD_DUMP") != nullptr;
   tqs_test::GuardRng g{0x901eaea};
   for (int i = 0; i < n; ++i) {
@@ -177,8 +196,19 @@ Outcome Measure(int n) {
     if (dump)
       std::printf("ring %d area %.17g length %.17g near %.17g pole %.17g status %d %d %d %d\n", i,
                   area, length, d1, d2, sa, sl, s1, s2);
+    if (dump) {
+      std::printf("ringpts %d", i);
+      for (const Point &q : c.ring) std::printf(" %.9f %.9f", q.y, q.x);
+      std::printf("\n");
+    }
     for (int s : {sa, sl, s1, s2}) d.Mix(static_cast<uint64_t>(s));
-    if (!IsTurned(i)) d.MixBits(area);
+    if (const Turned *t = FindTurned(i)) {
+      // The solver's areas to its printed metre and the area measure's 1 km pieces.
+      EXPECT_NEAR(area, t->area, 1e-9 * t->area + 1.0) << "ring " << i;
+      ++out.turned;
+    } else {
+      d.MixBits(area);
+    }
     d.MixBits(length);
     d.MixBits(d1);
     d.MixBits(d2);
@@ -189,8 +219,10 @@ Outcome Measure(int n) {
 
 TEST(MeasurePoleGuard, AreasLengthsAndDistancesUnchanged) {
   const Outcome o = Measure(1200);
-  EXPECT_EQ(o.digest, 0x22f977ad5d921482ull) << std::hex << o.digest;
+  // Recorded on the code before the mend, the listed areas left out.
+  EXPECT_EQ(o.digest, 0x4ac87ea08214386dull) << std::hex << o.digest;
   EXPECT_EQ(o.built, 1041);
+  EXPECT_EQ(o.turned, static_cast<int>(std::size(kTurned)));
 }
 
 }  // namespace
