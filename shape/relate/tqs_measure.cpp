@@ -78,6 +78,13 @@ struct S_Reading {
 
 constexpr double kHalfTurn = 3.14159265358979323846, kTurn = 2 * kHalfTurn, kPole = kHalfTurn / 2;
 
+// Whether an edge between these latitudes runs along their parallel (as the area measure reads
+// an edge whose ends have the same latitude to 2^-52), not along its geodesic.
+bool S_AlongParallel(double lat1, double lat2) {
+  return lat1 == lat2 ||
+         std::fabs(lat1 - lat2) <= (1.0 + (std::fabs(lat1) + std::fabs(lat2)) * 0.5) * 0x1p-52;
+}
+
 // An upper bound, in the unit of a, of how far the geodesic between two points (radians) bows
 // from the straight line of longitude and latitude between them: its length is at most that of
 // the way along a meridian and then along the parallel of the end nearer a pole (radii of
@@ -96,7 +103,8 @@ double S_BowBound(double a, double e2, double lon1, double lat1, double lon2, do
 }
 
 // The signed area, on the unit sphere, that a ring bounds on its left (negative when it bounds
-// more on its right), each edge drawn along its geodesic: cut into pieces that bow from their
+// more on its right), each edge drawn along its geodesic (or along its parallel, as the area
+// measure reads an edge between equal latitudes): cut into pieces that bow from their
 // straight lines of longitude and latitude by at most kPieceBow of a (one metre on the Earth;
 // pieces never under a kilometre, at most kMostPieces an edge), each piece the great-circle arc
 // between its ends. Summed as the area measure sums a ring, by the triangles between each piece
@@ -110,10 +118,15 @@ double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
   double x = 0.0, y = 0.0, below = 0.0;
   // The triangle between a piece and the south pole: tan(E / 2) = t_q t_r sin(dl) / (1 + t_q t_r
   // cos(dl)), t the tangent of half the distance from the south pole.
-  auto to = [&](double nx, double ny) {
-    const double tt = std::tan(kPole / 2 + (y + y0) / 2) * std::tan(kPole / 2 + (ny + y0) / 2);
+  // Along a parallel: the band between it and the south pole.
+  auto to = [&](double nx, double ny, bool parallel = false) {
     const double dl = nx - x;
-    below += 2.0 * std::atan2(tt * std::sin(dl), 1.0 + tt * std::cos(dl));
+    if (parallel) {
+      below += (1.0 + std::sin(y + y0)) * dl;
+    } else {
+      const double tt = std::tan(kPole / 2 + (y + y0) / 2) * std::tan(kPole / 2 + (ny + y0) / 2);
+      below += 2.0 * std::atan2(tt * std::sin(dl), 1.0 + tt * std::cos(dl));
+    }
     x = nx;
     y = ny;
   };
@@ -125,6 +138,10 @@ double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
     double reach = 0;
     const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
     const bool pole_p = std::fabs(p[1]) >= kPole, pole_q = std::fabs(q[1]) >= kPole;
+    if (S_AlongParallel(p[1], q[1])) {
+      to(x + d, y, !pole_p);
+      continue;
+    }
     if (pole_p != pole_q && d != 0.0) {
       // Along the meridian of the end off the pole, and along the pole's line.
       if (pole_p) {
@@ -206,8 +223,10 @@ S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
     twice += x * ny - nx * y;
     x = nx;
     y = ny;
-    // A bow of b moves the edge by at most b / (a (1 - e2)) in latitude and b / (a cos(reach))
-    // in longitude, over its spans of longitude and latitude.
+    // An edge along its parallel is its straight line. A bow of b moves another by at most
+    // b / (a (1 - e2)) in latitude and b / (a cos(reach)) in longitude, over its spans of
+    // longitude and latitude.
+    if (S_AlongParallel(p[1], q[1])) continue;
     double reach = 0;
     const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
     const double drift = bow / (a * (1.0 - e2) * std::cos(reach));
