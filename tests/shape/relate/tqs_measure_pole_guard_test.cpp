@@ -5,8 +5,8 @@
  * any latitude, wide stars with long edges, boxes over the meridian near a pole and small rings
  * by a pole. Every answer must stay bit for bit what it was (recorded before the side of a ring
  * came to be read along its geodesics), but for the areas of the rings listed in kTurned, whose
- * inside had been taken on the wrong side of the ring: those are checked against an independent
- * solver. STGEOM_GUARD_DUMP=1 prints every answer and every ring (latitude, longitude). */
+ * inside had been taken on the wrong side of the ring, and the distances listed in kShorter, which
+ * the search had overestimated: those are checked against an independent solver. STGEOM_GUARD_DUMP=1 prints every answer and every ring (latitude, longitude). */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,14 +169,62 @@ const Turned *FindTurned(int i) {
   return nullptr;
 }
 
+// The distances that came out shorter when the distance search's bound from latitudes came to
+// take in how far a box's geodesics may bow towards a pole: ring index, to the pole (else to the
+// point near the ring), and the distance from sampling each edge's geodesic every kilometre, then
+// finely about the nearest sample, with an independent geodesic solver (metres). The search had
+// passed over a long edge whose geodesic runs far poleward of the latitudes of its ends.
+struct Shorter {
+  int index;
+  bool pole;
+  double distance;
+};
+const Shorter kShorter[] = {
+    {1, true, 306156.786}, {12, true, 572191.473}, {36, true, 745534.489}, {54, true, 25741.156},
+    {114, true, 16421.346}, {115, true, 60586.757}, {132, true, 113040.553},
+    {144, true, 50451.373}, {186, false, 59707.384}, {186, true, 2076587.449},
+    {187, true, 1488077.594}, {193, false, 29445.999}, {193, true, 89037.253},
+    {205, true, 66183.557}, {240, false, 15326.362}, {240, true, 786172.979},
+    {253, true, 168543.895}, {258, true, 611113.769}, {288, false, 3668.014},
+    {288, true, 148175.429}, {306, true, 17411.361}, {312, true, 101198.398},
+    {324, true, 143252.671}, {382, true, 2487353.975}, {418, true, 1644121.812},
+    {426, true, 68870.451}, {439, false, 75340.626}, {439, true, 417689.073},
+    {460, true, 514308.149}, {468, true, 34396.280}, {504, true, 1119900.583},
+    {505, true, 20358.245}, {534, false, 979.492}, {534, true, 979.492}, {546, true, 45856.667},
+    {552, true, 1561.758}, {613, true, 194567.941}, {636, true, 1262186.644},
+    {643, false, 10038.076}, {654, true, 189381.844}, {660, true, 1033185.596},
+    {666, true, 180762.307}, {670, true, 1795591.983}, {672, true, 5501.445},
+    {678, true, 1894932.938}, {691, true, 57362.368}, {697, true, 36013.212},
+    {702, false, 14353.416}, {702, true, 61861.457}, {720, true, 281789.596},
+    {744, true, 1425402.092}, {745, true, 63766.479}, {750, false, 101966.859},
+    {750, true, 406960.580}, {757, true, 381335.934}, {762, true, 198598.515},
+    {768, true, 124902.844}, {774, true, 389650.572}, {804, true, 352097.347},
+    {816, true, 327957.987}, {835, true, 756971.911}, {840, true, 67748.155},
+    {847, true, 432671.078}, {870, true, 33812.690}, {894, true, 148296.239},
+    {895, false, 15167.929}, {895, true, 19042.742}, {906, true, 293307.834},
+    {912, true, 54467.885}, {924, false, 33883.340}, {924, true, 62204.996}, {942, true, 6080.775},
+    {954, true, 894855.833}, {966, true, 297547.427}, {1002, true, 506767.347},
+    {1003, true, 82208.517}, {1018, true, 1869194.693}, {1038, true, 69648.489},
+    {1044, false, 153606.117}, {1044, true, 276740.093}, {1057, true, 148781.285},
+    {1074, true, 20217.199}, {1104, true, 363889.462}, {1111, false, 84164.353},
+    {1111, true, 271248.465}, {1152, true, 240858.259}, {1170, false, 6437.520},
+    {1170, true, 3303.652}, {1176, true, 427396.116}
+};
+
+const Shorter *FindShorter(int i, bool pole) {
+  for (const Shorter &t : kShorter)
+    if (t.index == i && t.pole == pole) return &t;
+  return nullptr;
+}
+
 struct Outcome {
   uint64_t digest;
-  int built, turned;
+  int built, turned, shorter;
 };
 
 Outcome Measure(int n) {
   test_digest::Fnv d;
-  Outcome out{0, 0, 0};
+  Outcome out{0, 0, 0, 0};
   const bool dump = std::getenv("STGEOM_GUARD_DUMP") != nullptr;
   tqs_test::GuardRng g{0x901eaea};
   for (int i = 0; i < n; ++i) {
@@ -197,7 +245,7 @@ Outcome Measure(int n) {
       std::printf("ring %d area %.17g length %.17g near %.17g pole %.17g status %d %d %d %d\n", i,
                   area, length, d1, d2, sa, sl, s1, s2);
     if (dump) {
-      std::printf("ringpts %d", i);
+      std::printf("ringpts %d %.9f %.9f", i, c.near.y, c.near.x);
       for (const Point &q : c.ring) std::printf(" %.9f %.9f", q.y, q.x);
       std::printf("\n");
     }
@@ -210,8 +258,16 @@ Outcome Measure(int n) {
       d.MixBits(area);
     }
     d.MixBits(length);
-    d.MixBits(d1);
-    d.MixBits(d2);
+    for (const bool to_pole : {false, true}) {
+      const double v = to_pole ? d2 : d1;
+      if (const Shorter *t = FindShorter(i, to_pole)) {
+        // The sampling's metres and its nearest sample.
+        EXPECT_NEAR(v, t->distance, 1e-6 * t->distance + 0.05) << "ring " << i;
+        ++out.shorter;
+      } else {
+        d.MixBits(v);
+      }
+    }
   }
   out.digest = d.h;
   return out;
@@ -219,10 +275,11 @@ Outcome Measure(int n) {
 
 TEST(MeasurePoleGuard, AreasLengthsAndDistancesUnchanged) {
   const Outcome o = Measure(1200);
-  // Recorded on the code before the mend, the listed areas left out.
-  EXPECT_EQ(o.digest, 0x4ac87ea08214386dull) << std::hex << o.digest;
+  // Recorded on the code before the mends, the listed areas and distances left out.
+  EXPECT_EQ(o.digest, 0x8cb1c7be58c8de07ull) << std::hex << o.digest;
   EXPECT_EQ(o.built, 1041);
   EXPECT_EQ(o.turned, static_cast<int>(std::size(kTurned)));
+  EXPECT_EQ(o.shorter, static_cast<int>(std::size(kShorter)));
 }
 
 }  // namespace
