@@ -281,7 +281,8 @@ SELECT format('cap-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s),
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
 -- a point on a line's vertex; a line and a point either side of the
 -- meridian; a point and a line on either side of a long edge at 70 degrees
--- north (its geodesic bows to 72.5 degrees).
+-- north (its geodesic bows to 72.5 degrees); the pole and points beyond and
+-- inside triangles with an edge passing by the pole.
 INSERT INTO pairs VALUES
   ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
   ('nearly antipodal', 4326, 'POINT (-24.1831685 -17.6442453)', 'POINT (156.3690258 17.8118107)'),
@@ -315,7 +316,19 @@ INSERT INTO pairs VALUES
    'POLYGON ((179.5 -0.5, 179.6 -0.5, 179.6 -0.4, 179.5 -0.5))'),
   ('cap: the pole', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (0 90)'),
   ('cap: point inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (50 89)'),
-  ('cap: line inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'LINESTRING (50 89, 60 89.5)');
+  ('cap: line inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'LINESTRING (50 89, 60 89.5)'),
+  ('edge by the pole: the pole', 4326, 'POLYGON ((-10 85, 169 85.3, 80 80, -10 85))', 'POINT (0 90)'),
+  ('edge by the pole: point beyond', 4326,
+   'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))',
+   'POINT (-127 89.5)'),
+  ('edge by the pole: point inside', 4326,
+   'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))',
+   'POINT (-127 88)');
+-- The generated triangles by a pole and their pole (a long edge passes by it).
+INSERT INTO pairs
+SELECT format('pole by a triangle %s', split_part(name, ' ', 5)), epsg, wkt,
+       CASE WHEN pgis.ST_YMax(pgis.ST_GeomFromText(wkt)) < 0 THEN 'POINT (0 -90)' ELSE 'POINT (0 90)' END
+  FROM cases WHERE name LIKE 'triangle by a pole %' AND name NOT LIKE '% on %';
 -- Touching pairs: a point on a vertex of a line or an area, a line from a
 -- vertex of an area outward, two areas sharing a vertex (the second turned
 -- half round about it); and a copy of some pairs on the other ellipsoids.
