@@ -211,9 +211,13 @@ S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
     if (d > kHalfTurn + kSlack) crosses = true;
   }
   // The layout from the first point, with twice its signed area (positive counter-clockwise),
-  // and the most the edges' bows may change that.
+  // and what bounds how much the edges' bows may change that: an edge is at most
+  // a / sqrt(1 - e2) (dlat + dlon) long (see S_BowBound), its geodesic bows by at most L^2 (1 +
+  // tan(reach)) / (8 a), reach the latitude the longest edge may reach from the ring's highest,
+  // and a bow of b moves the edge by at most b / (a (1 - e2) cos(reach)) in latitude or longitude
+  // over its spans of longitude and latitude. An edge along its parallel is its straight line.
   const double y0 = ring[1];
-  double x = 0.0, y = 0.0, twice = 0.0, change = 0.0;
+  double x = 0.0, y = 0.0, twice = 0.0, weight = 0.0, top = 0.0, longest = 0.0;
   for (int32_t i = 1; i <= n; ++i) {
     const double *p = ring + 2 * (i - 1), *q = ring + 2 * (i % n);
     double d = q[0] - p[0];
@@ -223,19 +227,19 @@ S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
     twice += x * ny - nx * y;
     x = nx;
     y = ny;
-    // An edge along its parallel is its straight line. A bow of b moves another by at most
-    // b / (a (1 - e2)) in latitude and b / (a cos(reach)) in longitude, over its spans of
-    // longitude and latitude.
     if (S_AlongParallel(p[1], q[1])) continue;
-    double reach = 0;
-    const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
-    const double drift = bow / (a * (1.0 - e2) * std::cos(reach));
-    change += drift * (std::fabs(d) + std::fabs(q[1] - p[1]));
+    const double span = std::fabs(d) + std::fabs(q[1] - p[1]);
+    weight += span * span * span;
+    longest = std::max(longest, span);
+    top = std::max({top, std::fabs(p[1]), std::fabs(q[1])});
   }
   if (std::fabs(x) > kHalfTurn) return {S_Side::kSmaller, false};
   bool turned = false;
   // Twice the area changes by twice the area between each edge and its geodesic; a factor two
   // more of room.
+  const double reach = std::min(top + longest / ((1.0 - e2) * std::sqrt(1.0 - e2)), kPole);
+  const double change =
+      weight * (1.0 + std::tan(reach)) / (8.0 * (1.0 - e2) * (1.0 - e2) * std::cos(reach));
   if (!(4.0 * change < std::fabs(twice))) {
     const double geodesic = S_GeodesicLeftArea(ring, n, a, e2);
     turned = (geodesic > 0 && twice < 0) || (geodesic < 0 && twice > 0);
