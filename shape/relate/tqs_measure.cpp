@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "coord/core/math/qo_ellipsoid.h"
 #include "coord/core/math/qo_polyarea.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/db/factory/qo_factory.h"
@@ -59,11 +60,22 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
 }
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
-// Edges along a parallel follow it; the others are geodesics.
+// Edges along a parallel follow it; the others are geodesics. A region's area lies between 0 and
+// the ellipsoid's surface; a sum that the ring polygon area leaves a whole surface beyond that
+// (seen for a ring round a pole with an edge passing half a degree from it: the surface plus
+// the cap on one side, minus the cap on the other) is brought back by that surface.
 int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
                          double *area) {
   *area = qo_geodetic_polygon_area(a, e2, count, lonlat, orientation, 1, kGeodesicLineType);
-  return std::isfinite(*area) ? TQ_OK : kNumericFailure;
+  if (!std::isfinite(*area)) return kNumericFailure;
+  // The authalic radius is at least 0.95 a for every e2 below 0.1.
+  constexpr double kFourPi = 4.0 * 3.14159265358979323846;
+  if (*area < 0.0 || *area > 0.9 * kFourPi * a * a) {
+    const double r = qo_auth_r(a, e2), surface = kFourPi * r * r;
+    if (*area < 0.0) *area += surface;
+    if (*area > surface) *area -= surface;
+  }
+  return TQ_OK;
 }
 
 // Which side of a ring, in radians, its area lies on (see S_RingSide).

@@ -161,7 +161,11 @@ const Turned kTurned[] = {
     {768, 215620693370.0},  {774, 435311880923.0},  {798, 1574437533331.0}, {799, 223767533684.0},
     {811, 9184612793998.0}, {870, 2178403290.0},    {900, 1493468584826.0}, {906, 89329512857.0},
     {942, 283651336680.0},  {954, 260237255062.0},  {966, 757664752228.0},  {1003, 522482095980.0},
-    {1074, 22050247445.0},  {1092, 5875952999.0},   {1104, 192715958441.0}, {1164, 100511058171.0}};
+    {1074, 22050247445.0},  {1092, 5875952999.0},   {1104, 192715958441.0}, {1164, 100511058171.0},
+    // Round the north pole with an edge passing half a degree from it: the ring polygon area
+    // gives minus the cap on one side and the surface plus the cap on the other; it measured
+    // minus the cap.
+    {913, 4366636914362.0}};
 
 const Turned *FindTurned(int i) {
   for (const Turned &t : kTurned)
@@ -276,7 +280,7 @@ Outcome Measure(int n) {
 TEST(MeasurePoleGuard, AreasLengthsAndDistancesUnchanged) {
   const Outcome o = Measure(1200);
   // Recorded on the code before the mends, the listed areas and distances left out.
-  EXPECT_EQ(o.digest, 0x8cb1c7be58c8de07ull) << std::hex << o.digest;
+  EXPECT_EQ(o.digest, 0x6422fb8fd88bf1f3ull) << std::hex << o.digest;
   EXPECT_EQ(o.built, 1041);
   EXPECT_EQ(o.turned, static_cast<int>(std::size(kTurned)));
   EXPECT_EQ(o.shorter, static_cast<int>(std::size(kShorter)));
