@@ -32,6 +32,7 @@ struct Case {
   const char *name;
   std::vector<Point> ring;  // longitude, latitude in degrees, open
   double area;              // square metres on WGS 84
+  bool quarter_turns = true;  // false: drawn across itself in the plane when turned by 90 or 270
 };
 
 const Case kCases[] = {
@@ -56,6 +57,15 @@ const Case kCases[] = {
      {{10, 72}, {-165, 74}, {100, 60}, {30, 65}},
      8661701358522.0},
     {"the pole inside, a degree from it", {{0, 89}, {150, 89.5}, {-120, 88}}, 18604238364.0},
+    // The ring polygon area's sum came out a whole surface off for one orientation of this ring:
+    // it measured minus its cap, or the surface plus it.
+    {"the pole inside, an edge of 176.5 degrees half a degree from it",
+     {{53.328415905, 51.971431723},
+      {-130.199816892, 80.385364469},
+      {-5.052584149, 61.124198881},
+      {140.492271277, 45.784971017}},
+     4366636914362.0,
+     false},
 };
 
 ShapePtr Ring(const std::vector<Point> &open) {
@@ -77,6 +87,7 @@ TEST(MeasurePole, LongEdgesNearAPole) {
     for (int variant = 0; variant < 16; ++variant) {
       const bool reversed = variant & 1, south = variant & 2;
       const double turn = 90.0 * (variant >> 2);
+      if (!c.quarter_turns && (variant >> 2) % 2 == 1) continue;
       std::vector<Point> ring = c.ring;
       if (reversed) std::reverse(ring.begin(), ring.end());
       for (Point &p : ring) p = {Wrap(p.x + turn), south ? -p.y : p.y};
