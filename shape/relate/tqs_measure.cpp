@@ -147,8 +147,6 @@ double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
     double d = q[0] - p[0];
     if (d > kHalfTurn) d -= kTurn;
     if (d < -kHalfTurn) d += kTurn;
-    double reach = 0;
-    const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
     const bool pole_p = std::fabs(p[1]) >= kPole, pole_q = std::fabs(q[1]) >= kPole;
     if (S_AlongParallel(p[1], q[1])) {
       to(x + d, y, !pole_p);
@@ -164,10 +162,13 @@ double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
       to(x + (pole_p ? 0.0 : d), q[1] - y0);
       continue;
     }
+    double reach = 0;
+    const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
     if (bow > kPieceBow * a && !pole_p && d != 0.0) {
       double length = 0, azimuth = 0, back = 0;
       qo_geodetic_distance(&length, &azimuth, &back, kGeodesicLineType, a, e2, p[0], p[1], q[0],
                            q[1]);
+      if (!std::isfinite(length) || !std::isfinite(azimuth)) return std::nan("");
       const double piece = std::max(
           std::sqrt(8.0 * a * a * kPieceBow / (1.0 + std::tan(reach))), kLeastPiece * a);
       const double pieces = std::min(std::ceil(length / piece), kMostPieces);
