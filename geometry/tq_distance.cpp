@@ -151,14 +151,42 @@ double S_PointPairLU(TqsProximityWork *w, const LonLat &p, const LonLat &q) {
   return d;
 }
 
+// The latitude, away from the equator, that a geodesic between two points of a box no wider than
+// `width` radians of longitude may reach, from the box's latitude `lat` on that side (radians,
+// not negative). On the auxiliary sphere of reduced latitudes (tan(beta) = (1 - f) tan(lat)) the
+// geodesic is a great circle spanning at most (1 + f) of the longitudes, whose top lies over its
+// middle when its ends share the box's latitude: tan(beta_top) = tan(beta) / cos(span / 2), so
+// tan(lat_top) = tan(lat) / cos(span / 2). A span of a half turn or more may reach the pole.
+double S_ReachLat(double lat, double width, double flattening) {
+  if (width <= 0.0 || lat <= 0.0) return lat;
+  const double half = width * (1.0 + 2.0 * flattening) / 2.0 + 1e-12;
+  if (half >= kHalfPi) return kHalfPi;
+  return std::min(std::atan(std::tan(lat) / std::cos(half)) + 1e-12, kHalfPi);
+}
+
 // A lower bound from latitudes alone: no path between two latitude bands is shorter than the
-// meridian arc between them, at least (1 - e2) * a per radian.
+// meridian arc between them, at least (1 - e2) * a per radian. A box's band reaches as far from
+// the equator as the geodesics between its points may bow (the segments inside it run along
+// geodesics, which near a pole pass far beyond the latitudes of their ends).
 double S_WindistLU(TqsProximityWork *w, const Box &a, const Box &b) {
   const TqCoordRef &c = *w->first.shape->coordref;
   auto lat = [&](double y) {
     return tq_grid::ToPlaneSteps(y, c.false_y, c.xy_units) * w->angular_factor;
   };
-  const double gap = std::max({lat(a.miny) - lat(b.maxy), lat(b.miny) - lat(a.maxy), 0.0});
+  const double f = w->flattening;
+  auto band = [&](const Box &box, double *lo, double *hi) {
+    const double width = (box.maxx - box.minx) / c.xy_units * w->angular_factor;
+    *lo = lat(box.miny);
+    *hi = lat(box.maxy);
+    if (width > 0.0) {
+      if (*hi > 0.0) *hi = S_ReachLat(*hi, width, f);
+      if (*lo < 0.0) *lo = -S_ReachLat(-*lo, width, f);
+    }
+  };
+  double alo = 0, ahi = 0, blo = 0, bhi = 0;
+  band(a, &alo, &ahi);
+  band(b, &blo, &bhi);
+  const double gap = std::max({alo - bhi, blo - ahi, 0.0});
   if (gap == 0.0 || S_SameValue(gap, 0.0)) return 0.0;
   return (1.0 - w->esquared) * w->semi_major * gap;
 }

@@ -3,12 +3,14 @@
  * and converted by the system's unit. The shape's cached length and area are kept here. */
 #include "shape/relate/tqs_measure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "coord/core/math/qo_ellipsoid.h"
 #include "coord/core/math/qo_polyarea.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/db/factory/qo_factory.h"
@@ -58,15 +60,138 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
 }
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
-// Edges along a parallel follow it; the others are geodesics.
+// Edges along a parallel follow it; the others are geodesics. A region's area lies between 0 and
+// the ellipsoid's surface; a sum that the ring polygon area leaves a whole surface beyond that
+// (seen for a ring round a pole with an edge passing half a degree from it: the surface plus
+// the cap on one side, minus the cap on the other) is brought back by that surface.
 int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
                          double *area) {
   *area = qo_geodetic_polygon_area(a, e2, count, lonlat, orientation, 1, kGeodesicLineType);
-  return std::isfinite(*area) ? TQ_OK : kNumericFailure;
+  if (!std::isfinite(*area)) return kNumericFailure;
+  // The authalic radius is at least 0.95 a for every e2 below 0.1.
+  constexpr double kFourPi = 4.0 * 3.14159265358979323846;
+  if (*area < 0.0 || *area > 0.9 * kFourPi * a * a) {
+    const double r = qo_auth_r(a, e2), surface = kFourPi * r * r;
+    if (*area < 0.0) *area += surface;
+    if (*area > surface) *area -= surface;
+  }
+  return TQ_OK;
 }
 
 // Which side of a ring, in radians, its area lies on (see S_RingSide).
 enum class S_Side { kAsStored, kLeft, kRight, kSmaller };
+
+// The side, and whether the ring's geodesics turn it the other way round than its straight
+// layout does (then the side is the other one: the stored orientation reversed, left for right).
+struct S_Reading {
+  S_Side side;
+  bool turned;
+};
+
+constexpr double kHalfTurn = 3.14159265358979323846, kTurn = 2 * kHalfTurn, kPole = kHalfTurn / 2;
+
+// Whether an edge between these latitudes runs along their parallel (as the area measure reads
+// an edge whose ends have the same latitude to 2^-52), not along its geodesic.
+bool S_AlongParallel(double lat1, double lat2) {
+  return lat1 == lat2 ||
+         std::fabs(lat1 - lat2) <= (1.0 + (std::fabs(lat1) + std::fabs(lat2)) * 0.5) * 0x1p-52;
+}
+
+// An upper bound, in the unit of a, of how far the geodesic between two points (radians) bows
+// from the straight line of longitude and latitude between them: its length is at most that of
+// the way along a meridian and then along the parallel of the end nearer a pole (radii of
+// curvature at most a / sqrt(1 - e2)), it reaches no further from the equator than that length
+// allows, and a geodesic of length L bows by about L^2 (1 + |tan latitude|) / (8 a). The latitude
+// it may reach comes back in *reach.
+double S_BowBound(double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                  double *reach) {
+  const double dlat = std::fabs(lat2 - lat1);
+  double dlon = std::fabs(lon2 - lon1);
+  if (dlon > kHalfTurn) dlon = kTurn - dlon;
+  const double top = std::max(std::fabs(lat1), std::fabs(lat2));
+  const double length = a / std::sqrt(1.0 - e2) * (dlat + dlon * std::cos(top));
+  *reach = std::min(top + length / (a * (1.0 - e2)), kPole);
+  return length * length * (1.0 + std::tan(*reach)) / (8.0 * a);
+}
+
+// The signed area, on the unit sphere, that a ring bounds on its left (negative when it bounds
+// more on its right), each edge drawn along its geodesic (or along its parallel, as the area
+// measure reads an edge between equal latitudes): cut into pieces that bow from their
+// straight lines of longitude and latitude by at most kPieceBow of a (one metre on the Earth;
+// pieces never under a kilometre, at most kMostPieces an edge), each piece the great-circle arc
+// between its ends. Summed as the area measure sums a ring, by the triangles between each piece
+// and the south pole, but from geodetic latitudes: the sign of a region the measure tells apart
+// from its rest is its sign. Longitudes are laid out without the jumps over the meridian, as the
+// ring's layout. NaN when a piece is not finite.
+double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
+  constexpr double kPieceBow = 1.0 / 6378137.0, kLeastPiece = 1000.0 / 6378137.0;
+  constexpr double kMostPieces = 4096;
+  const double y0 = ring[1];
+  double x = 0.0, y = 0.0, below = 0.0;
+  // The triangle between a piece and the south pole: tan(E / 2) = t_q t_r sin(dl) / (1 + t_q t_r
+  // cos(dl)), t the tangent of half the distance from the south pole.
+  // Along a parallel: the band between it and the south pole.
+  auto to = [&](double nx, double ny, bool parallel = false) {
+    const double dl = nx - x;
+    if (parallel) {
+      below += (1.0 + std::sin(y + y0)) * dl;
+    } else {
+      const double tt = std::tan(kPole / 2 + (y + y0) / 2) * std::tan(kPole / 2 + (ny + y0) / 2);
+      below += 2.0 * std::atan2(tt * std::sin(dl), 1.0 + tt * std::cos(dl));
+    }
+    x = nx;
+    y = ny;
+  };
+  for (int32_t i = 1; i <= n; ++i) {
+    const double *p = ring + 2 * (i - 1), *q = ring + 2 * (i % n);
+    double d = q[0] - p[0];
+    if (d > kHalfTurn) d -= kTurn;
+    if (d < -kHalfTurn) d += kTurn;
+    const bool pole_p = std::fabs(p[1]) >= kPole, pole_q = std::fabs(q[1]) >= kPole;
+    if (S_AlongParallel(p[1], q[1])) {
+      to(x + d, y, !pole_p);
+      continue;
+    }
+    if (pole_p != pole_q && d != 0.0) {
+      // Along the meridian of the end off the pole, and along the pole's line.
+      if (pole_p) {
+        to(x + d, y);
+      } else {
+        to(x, q[1] - y0);
+      }
+      to(x + (pole_p ? 0.0 : d), q[1] - y0);
+      continue;
+    }
+    double reach = 0;
+    const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
+    if (bow > kPieceBow * a && !pole_p && d != 0.0) {
+      double length = 0, azimuth = 0, back = 0;
+      qo_geodetic_distance(&length, &azimuth, &back, kGeodesicLineType, a, e2, p[0], p[1], q[0],
+                           q[1]);
+      if (!std::isfinite(length) || !std::isfinite(azimuth)) return std::nan("");
+      const double piece = std::max(
+          std::sqrt(8.0 * a * a * kPieceBow / (1.0 + std::tan(reach))), kLeastPiece * a);
+      const double pieces = std::min(std::ceil(length / piece), kMostPieces);
+      const double x_start = x;
+      for (int k = 1; k < static_cast<int>(pieces); ++k) {
+        double lon = 0, lat = 0;
+        qo_geodetic_coordinate(&lon, &lat, kGeodesicLineType, a, e2, p[0], p[1],
+                               length * k / pieces, azimuth);
+        if (!std::isfinite(lon) || !std::isfinite(lat)) return std::nan("");
+        // The longitude by whole turns nearest the last piece's.
+        double step = lon - p[0] - (x - x_start);
+        step -= kTurn * std::nearbyint(step / kTurn);
+        to(x + step, lat - y0);
+      }
+      to(x_start + d, q[1] - y0);
+      continue;
+    }
+    to(x + d, q[1] - y0);
+  }
+  // Going east along the south of a region bounds less below it than going back west along its
+  // north: the region on the left is minus the sum.
+  return -below;
+}
 
 // The side of a ring its area lies on. Every edge is the short geodesic between its ends. A ring
 // none of whose edges spans more than a half turn of longitude bounds on the ellipsoid what it
@@ -80,34 +205,62 @@ enum class S_Side { kAsStored, kLeft, kRight, kSmaller };
 // encloses nothing in the plane: its area is the smaller of the two regions it bounds
 // (kSmaller). Rings with an edge running a full turn (along a pole or the meridian, as a cap is
 // stored) are read as stored.
-S_Side S_RingSide(const double *ring, int32_t n) {
-  constexpr double kHalfTurn = 3.14159265358979323846, kTurn = 2 * kHalfTurn;
+//
+// The orientation of a layout that does not wind round a pole is that of its edges drawn as
+// straight lines of longitude and latitude; a long geodesic, above all near a pole, bows far
+// from that line (an edge between points 160 degrees of longitude apart at 80 degrees of latitude
+// passes a degree from the pole), and can turn the ring the other way round: then its region is
+// on the other side (turned). Where the straight area is larger than the most the edges' bows can
+// change it, the straight orientation stands; otherwise the ring is laid out again along its
+// geodesics and their orientation decides.
+S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
   // Far above the rounding of a grid longitude turned into radians, far below its resolution.
   constexpr double kSlack = 1e-13;
-  if (n < 3) return S_Side::kAsStored;
+  if (n < 3) return {S_Side::kAsStored, false};
   bool crosses = false;
   for (int32_t i = 1; i <= n; ++i) {
     const double d = std::fabs(ring[2 * (i % n)] - ring[2 * (i - 1)]);
-    if (d >= kTurn - kSlack) return S_Side::kAsStored;
+    if (d >= kTurn - kSlack) return {S_Side::kAsStored, false};
     if (d > kHalfTurn + kSlack) crosses = true;
   }
-  if (!crosses) return S_Side::kAsStored;
-  // The layout from the first point, with twice its signed area (positive counter-clockwise).
+  // The layout from the first point, with twice its signed area (positive counter-clockwise),
+  // and what bounds how much the edges' bows may change that: an edge is at most
+  // a / sqrt(1 - e2) (dlat + dlon) long (see S_BowBound), its geodesic bows by at most L^2 (1 +
+  // tan(reach)) / (8 a), reach the latitude the longest edge may reach from the ring's highest,
+  // and a bow of b moves the edge by at most b / (a (1 - e2) cos(reach)) in latitude or longitude
+  // over its spans of longitude and latitude. An edge along its parallel is its straight line.
   const double y0 = ring[1];
-  double x = 0.0, y = 0.0, twice = 0.0;
+  double x = 0.0, y = 0.0, twice = 0.0, weight = 0.0, top = 0.0, longest = 0.0;
   for (int32_t i = 1; i <= n; ++i) {
-    double d = ring[2 * (i % n)] - ring[2 * (i - 1)];
+    const double *p = ring + 2 * (i - 1), *q = ring + 2 * (i % n);
+    double d = q[0] - p[0];
     if (d > kHalfTurn) d -= kTurn;
     if (d < -kHalfTurn) d += kTurn;
-    const double nx = x + d, ny = ring[2 * (i % n) + 1] - y0;
+    const double nx = x + d, ny = q[1] - y0;
     twice += x * ny - nx * y;
     x = nx;
     y = ny;
+    if (S_AlongParallel(p[1], q[1])) continue;
+    const double span = std::fabs(d) + std::fabs(q[1] - p[1]);
+    weight += span * span * span;
+    longest = std::max(longest, span);
+    top = std::max({top, std::fabs(p[1]), std::fabs(q[1])});
   }
-  if (std::fabs(x) > kHalfTurn) return S_Side::kSmaller;
-  if (twice > 0) return S_Side::kLeft;
-  if (twice < 0) return S_Side::kRight;
-  return S_Side::kAsStored;
+  if (std::fabs(x) > kHalfTurn) return {S_Side::kSmaller, false};
+  bool turned = false;
+  // Twice the area changes by twice the area between each edge and its geodesic; a factor two
+  // more of room.
+  const double reach = std::min(top + longest / ((1.0 - e2) * std::sqrt(1.0 - e2)), kPole);
+  const double change =
+      weight * (1.0 + std::tan(reach)) / (8.0 * (1.0 - e2) * (1.0 - e2) * std::cos(reach));
+  if (!(4.0 * change < std::fabs(twice))) {
+    const double geodesic = S_GeodesicLeftArea(ring, n, a, e2);
+    turned = (geodesic > 0 && twice < 0) || (geodesic < 0 && twice > 0);
+  }
+  if (!crosses) return {S_Side::kAsStored, turned};
+  if (twice > 0) return {S_Side::kLeft, turned};
+  if (twice < 0) return {S_Side::kRight, turned};
+  return {S_Side::kAsStored, false};
 }
 
 bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
@@ -432,12 +585,14 @@ int TqShapeGetAreaLU(TqShape *shape, const char *unit, double *area) {
       }
       const bool first = k == r.part_starts[part];
       double ring_area = 0.0;
-      const S_Side side = S_RingSide(ring, kept);
+      const S_Reading reading = S_RingSide(ring, kept, a, sys.e2);
+      const S_Side side = reading.side;
       if (side == S_Side::kAsStored) {
-        status = S_NbGeodeticRingArea(kept, ring, first ? 0 : 1, a, sys.e2, &ring_area);
-      } else if (side != S_Side::kSmaller) {
-        status = S_NbGeodeticRingArea(kept, ring, side == S_Side::kRight ? 1 : 0, a, sys.e2,
+        status = S_NbGeodeticRingArea(kept, ring, first != reading.turned ? 0 : 1, a, sys.e2,
                                       &ring_area);
+      } else if (side != S_Side::kSmaller) {
+        status = S_NbGeodeticRingArea(kept, ring, (side == S_Side::kRight) != reading.turned ? 1 : 0,
+                                      a, sys.e2, &ring_area);
       } else {
         double other = 0.0;
         status = S_NbGeodeticRingArea(kept, ring, 0, a, sys.e2, &ring_area);

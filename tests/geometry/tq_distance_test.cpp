@@ -668,6 +668,28 @@ TEST(DistanceSpheroid, OverTheMeridianAndRoundAPole) {
        TQ_ENTITY_LINE,
        {{30000000, 69000000}, {30000000, 71000000}},
        168090.257377035},
+      // The geodesic from (-10, 85) to (169, 85.3) tops at (80.1088, 89.957617), 4.7 km from the
+      // pole; its box from the ends reaches 85.3 degrees. The search took the box's latitudes for
+      // the geodesic's and passed the edge over: the pole measured 500,504 m, to the other edges.
+      // Expected: the meridian arc from the geodesic's top (Clairaut's relation) to the pole.
+      {"the pole beyond a long edge passing by it",
+       TQ_ENTITY_AREA,
+       {{-10000000, 85000000}, {80000000, 80000000}, {169000000, 85300000}, {-10000000, 85000000}},
+       TQ_ENTITY_POINT,
+       {{0, 90000000}},
+       4733.966590},
+      {"the south pole beyond a long edge passing by it",
+       TQ_ENTITY_LINE,
+       {{80000000, -80000000}, {-10000000, -85000000}, {169000000, -85300000}},
+       TQ_ENTITY_POINT,
+       {{0, -90000000}},
+       4733.966590},
+      {"a point between a long edge passing by the pole and its straight line",
+       TQ_ENTITY_AREA,
+       {{-10000000, 85000000}, {80000000, 80000000}, {169000000, 85300000}, {-10000000, 85000000}},
+       TQ_ENTITY_POINT,
+       {{79500000, 89000000}},
+       0.0},
   };
   // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
   auto at = [](int16_t entity, std::vector<TqSimpleIntPoint> points) {

@@ -179,6 +179,22 @@ SELECT format('multiline %s', s), 4326,
 INSERT INTO cases VALUES
   ('edge by the pole', 4326,
    'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))');
+-- Triangles near either pole with an edge of 120 to 179 degrees of
+-- longitude, both orientations: the edge's geodesic passes by the pole, at
+-- times beyond the third vertex (the ring then runs round the other way than
+-- drawn in the plane), at times with the pole inside.
+INSERT INTO cases
+SELECT format('triangle by a pole %s', s), 4326,
+       format('POLYGON ((%s %s, %s %s, %s %s, %s %s))', x1, y1, x2, y2, x3, y3, x1, y1)
+  FROM (SELECT s, x1, y1, y2, y3,
+               x2 - 360 * floor((x2 + 180) / 360) AS x2, x3 - 360 * floor((x3 + 180) / 360) AS x3
+          FROM (SELECT s, u(s, 1, -180, 180) AS x1,
+                       u(s, 1, -180, 180) + (CASE WHEN s % 4 < 2 THEN 1 ELSE -1 END) * u(s, 2, 120, 179) AS x2,
+                       u(s, 1, -180, 180) + u(s, 3, -180, 180) AS x3,
+                       (CASE WHEN s % 2 = 0 THEN 1 ELSE -1 END) * u(s, 4, 60, 89) AS y1,
+                       (CASE WHEN s % 2 = 0 THEN 1 ELSE -1 END) * u(s, 5, 60, 89) AS y2,
+                       (CASE WHEN s % 2 = 0 THEN 1 ELSE -1 END) * u(s, 6, 60, 89) AS y3
+                  FROM generate_series(9001, 9060) AS s) AS r) AS g;
 -- Shapes drawn past 89.9 degrees of latitude are left out.
 DELETE FROM cases
  WHERE greatest(abs(pgis.ST_YMin(pgis.ST_GeomFromText(wkt))), abs(pgis.ST_YMax(pgis.ST_GeomFromText(wkt)))) > 89.9;
@@ -265,7 +281,8 @@ SELECT format('cap-%s %s', CASE WHEN s % 2 = 0 THEN 'point' ELSE 'line' END, s),
 -- meridian and up to a pole; crossing lines, also over the 180th meridian;
 -- a point on a line's vertex; a line and a point either side of the
 -- meridian; a point and a line on either side of a long edge at 70 degrees
--- north (its geodesic bows to 72.5 degrees).
+-- north (its geodesic bows to 72.5 degrees); the pole and points beyond and
+-- inside triangles with an edge passing by the pole.
 INSERT INTO pairs VALUES
   ('pole to pole', 4326, 'POINT (0 90)', 'POINT (45 -90)'),
   ('nearly antipodal', 4326, 'POINT (-24.1831685 -17.6442453)', 'POINT (156.3690258 17.8118107)'),
@@ -299,7 +316,19 @@ INSERT INTO pairs VALUES
    'POLYGON ((179.5 -0.5, 179.6 -0.5, 179.6 -0.4, 179.5 -0.5))'),
   ('cap: the pole', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (0 90)'),
   ('cap: point inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'POINT (50 89)'),
-  ('cap: line inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'LINESTRING (50 89, 60 89.5)');
+  ('cap: line inside', 4326, 'POLYGON ((0 80, 120 80.5, -120 81, 0 80))', 'LINESTRING (50 89, 60 89.5)'),
+  ('edge by the pole: the pole', 4326, 'POLYGON ((-10 85, 169 85.3, 80 80, -10 85))', 'POINT (0 90)'),
+  ('edge by the pole: point beyond', 4326,
+   'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))',
+   'POINT (-127 89.5)'),
+  ('edge by the pole: point inside', 4326,
+   'POLYGON ((-128.450676 83.7802665, -44.014308 80.1015347, 153.409932 84.005561, -128.450676 83.7802665))',
+   'POINT (-127 88)');
+-- The generated triangles by a pole and their pole (a long edge passes by it).
+INSERT INTO pairs
+SELECT format('pole by a triangle %s', split_part(name, ' ', 5)), epsg, wkt,
+       CASE WHEN pgis.ST_YMax(pgis.ST_GeomFromText(wkt)) < 0 THEN 'POINT (0 -90)' ELSE 'POINT (0 90)' END
+  FROM cases WHERE name LIKE 'triangle by a pole %' AND name NOT LIKE '% on %';
 -- Touching pairs: a point on a vertex of a line or an area, a line from a
 -- vertex of an area outward, two areas sharing a vertex (the second turned
 -- half round about it); and a copy of some pairs on the other ellipsoids.
@@ -428,12 +457,7 @@ INSERT INTO accepted VALUES
    'by up to about f L^2 / (4 a), L the longest segment of the pair (seen: half of that). Our '
    'walk to the foot stops when the angle there is right within 1e-4, up to 2e-8 relative '
    'above the minimum. Bound: -(2.4e-5 theirs + f L^2 / (4 a)) <= ours - theirs '
-   '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m'),
-  ('edge by the pole',
-   'the area lays a ring over the 180th meridian out in the plane and takes its inside on the '
-   'side that layout turns to; an edge between points nearly 180 degrees of longitude apart '
-   'near a pole passes by the pole on the sphere and turns the ring the other way, so the '
-   'area here is the rest of the ellipsoid (a known fault; the written triangle only)');
+   '<= 2e-8 theirs + f L^2 / (4 a), plus 1e-6 m');
 CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
   SELECT CASE
     WHEN d.what = 'area' AND abs(d.ours - d.theirs)
@@ -443,8 +467,6 @@ CREATE FUNCTION accepted_rule(d differences) RETURNS text LANGUAGE sql AS $$
          AND d.ours - d.theirs <= 2e-8 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
          AND d.theirs - d.ours <= 2.4e-5 * d.theirs + 0.00342 * d.size ^ 2 / (4 * 6378137) + 1e-6
       THEN 'closest point on a sphere'
-    WHEN d.what = 'area' AND d.name LIKE 'edge by the pole%'
-      THEN 'edge by the pole'
   END
 $$;
 

@@ -1,0 +1,108 @@
+/* Geodesic areas of rings near a pole with edges of 120 to 179 degrees of longitude. Such an edge's
+ * geodesic runs far towards the pole from its straight line of longitude and latitude (one of 179
+ * degrees at 85 degrees passes within a few kilometres of the pole), so that the ring it belongs
+ * to may run round the other way on the ellipsoid than drawn in the plane; and a ring whose edges
+ * add up to a full turn of longitude holds the pole. Every ring is measured as drawn and reversed,
+ * by either pole (latitudes mirrored) and turned about the axis by quarter turns (some then over
+ * the 180-degree meridian): the area never changes. No two vertices share a latitude (the area
+ * measure runs such an edge along its parallel). Areas from an independent solver of geodesic
+ * polygons; read by the straight layout, the rings marked "turned" measured the rest of the
+ * ellipsoid. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "shape/model/tq_build.h"
+#include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_measure.h"
+#include "tqs_shape_maker.h"
+
+namespace tqs_measure_pole_test {
+
+namespace {
+
+using tqs_test::MakeShape;
+using tqs_test::ShapePtr;
+using Point = TqSimplePoint;
+
+struct Case {
+  const char *name;
+  std::vector<Point> ring;  // longitude, latitude in degrees, open
+  double area;              // square metres on WGS 84
+  bool quarter_turns = true;  // false: drawn across itself in the plane when turned by 90 or 270
+};
+
+const Case kCases[] = {
+    {"turned: 163 degrees, the third vertex beyond the pole side of the edge",
+     {{-128.450676, 83.7802665}, {-44.014308, 80.1015347}, {153.409932, 84.005561}},
+     499529769027.0},
+    {"the pole inside, edges of 125, 125 and 110 degrees",
+     {{0, 80}, {125, 82}, {-110, 81}},
+     1313344215379.0},
+    {"turned: an edge of 179 degrees passing by the pole",
+     {{-10, 85}, {169, 85.3}, {80, 80}},
+     604259503981.0},
+    {"the pole inside, an edge of 179 degrees", {{-10, 85}, {169, 85.3}, {-100, 80}}, 609428028049.0},
+    {"130 degrees, the third vertex beyond the straight edge's far side",
+     {{0, 70}, {130, 70.5}, {65, 60}},
+     4841960779606.0},
+    {"turned: 130 degrees, the third vertex between the straight edge and its geodesic",
+     {{0, 70}, {130, 70.5}, {65, 75}},
+     1430468722758.0},
+    {"175 degrees, the third vertex by the pole", {{-60, 75}, {115, 78}, {30, 88}}, 237712094560.0},
+    {"a quadrilateral, edges of 175 and 130 degrees",
+     {{10, 72}, {-165, 74}, {100, 60}, {30, 65}},
+     8661701358522.0},
+    {"the pole inside, a degree from it", {{0, 89}, {150, 89.5}, {-120, 88}}, 18604238364.0},
+    // The ring polygon area's sum came out a whole surface off for one orientation of this ring:
+    // it measured minus its cap, or the surface plus it.
+    {"the pole inside, an edge of 176.5 degrees half a degree from it",
+     {{53.328415905, 51.971431723},
+      {-130.199816892, 80.385364469},
+      {-5.052584149, 61.124198881},
+      {140.492271277, 45.784971017}},
+     4366636914362.0,
+     false},
+};
+
+ShapePtr Ring(const std::vector<Point> &open) {
+  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, 1e9, {}, {}, -400, -400);
+  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, tqs_test::kWgs84), 0);
+  std::vector<Point> pts = open;
+  pts.push_back(open.front());
+  const int32_t part = 0;
+  EXPECT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()), 1, &part, pts.data(), nullptr,
+                                   nullptr, s.get()),
+            0);
+  return s;
+}
+
+double Wrap(double x) { return x - 360.0 * std::floor((x + 180.0) / 360.0); }
+
+TEST(MeasurePole, LongEdgesNearAPole) {
+  for (const Case &c : kCases) {
+    for (int variant = 0; variant < 16; ++variant) {
+      const bool reversed = variant & 1, south = variant & 2;
+      const double turn = 90.0 * (variant >> 2);
+      if (!c.quarter_turns && (variant >> 2) % 2 == 1) continue;
+      std::vector<Point> ring = c.ring;
+      if (reversed) std::reverse(ring.begin(), ring.end());
+      for (Point &p : ring) p = {Wrap(p.x + turn), south ? -p.y : p.y};
+      SCOPED_TRACE(testing::Message() << c.name << (reversed ? ", reversed" : "")
+                                      << (south ? ", south" : "") << ", turned by " << turn);
+      ShapePtr shape = Ring(ring);
+      double area = -1;
+      ASSERT_EQ(TqShapeGetAreaLU(shape.get(), "meter", &area), 0);
+      // The solver's areas to the metre; the measure's pieces of 1 km part from exact geodesics
+      // by some 1e-11 of these areas.
+      EXPECT_NEAR(area, c.area, 1e-9 * c.area);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace tqs_measure_pole_test
