@@ -16,6 +16,7 @@
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_neighbours.h"
+#include "shape/relate/tqs_geodesic_bow.h"
 #include "shape/relate/tqs_geom.h"
 
 namespace {
@@ -331,20 +332,6 @@ constexpr double kBowBound = 1.0 / 6378137.0;
 constexpr double kLeastPiece = 1000.0 / 6378137.0;
 constexpr double kMostPieces = 1 << 20;
 
-// An upper bound of a segment's bow from its ends alone: its length is at most that of the way
-// along a meridian and then along the parallel of the end nearer a pole (radii of curvature at
-// most a / sqrt(1 - e2)), and it reaches no further from the equator than that length allows.
-double S_BowBound(double a, double e2, const LonLat &p, const LonLat &q, double *reach_out) {
-  const double dlat = std::fabs(q.lat - p.lat);
-  double dlon = std::fabs(q.lon - p.lon);
-  if (dlon > kPi) dlon = 2.0 * kPi - dlon;
-  const double top = std::max(std::fabs(p.lat), std::fabs(q.lat));
-  const double length = a / std::sqrt(1.0 - e2) * (dlat + dlon * std::cos(top));
-  const double reach = std::min(top + length / (a * (1.0 - e2)), kHalfPi);
-  if (reach_out != nullptr) *reach_out = reach;
-  return length * length * (1.0 + std::tan(reach)) / (8.0 * a);
-}
-
 // Whether a segment is read along its geodesic: it may bow beyond the bound, or runs to or from
 // a pole. A segment of a full turn or along a pole's line is read as stored.
 bool S_Bows(TqsProximityWork *w, const Point *s, const S_Turn &t) {
@@ -353,7 +340,8 @@ bool S_Bows(TqsProximityWork *w, const Point *s, const S_Turn &t) {
   const bool pole0 = s[0].y >= t.north || s[0].y <= t.south;
   const bool pole1 = s[1].y >= t.north || s[1].y <= t.south;
   if (pole0 || pole1) return !(pole0 && pole1) && dx != 0;
-  return S_BowBound(w->semi_major, w->esquared, S_ToLonLat(w, s[0]), S_ToLonLat(w, s[1]), nullptr) >
+  const LonLat p = S_ToLonLat(w, s[0]), q = S_ToLonLat(w, s[1]);
+  return TqsGeodesicBowBound(w->semi_major, w->esquared, p.lon, p.lat, q.lon, q.lat, nullptr) >
          kBowBound * w->semi_major;
 }
 
@@ -388,7 +376,7 @@ std::vector<S_Cut> S_Cuts(TqsProximityWork *w, const Point *first, const Point *
     }
     const LonLat p = S_ToLonLat(w, s[0]), q = S_ToLonLat(w, s[1]);
     double reach = 0, back = 0;
-    S_BowBound(a, e2, p, q, &reach);
+    TqsGeodesicBowBound(a, e2, p.lon, p.lat, q.lon, q.lat, &reach);
     if (!S_Geodesic(w, p, q, &c.length, &c.azimuth, &back)) return {};
     // Pieces of length l bow by at most l^2 (1 + tan(reach)) / (8 a), reach bounding the
     // latitudes along the geodesic from its length.

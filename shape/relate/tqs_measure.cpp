@@ -17,6 +17,7 @@
 #include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geodesic_bow.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 
@@ -97,23 +98,6 @@ bool S_AlongParallel(double lat1, double lat2) {
          std::fabs(lat1 - lat2) <= (1.0 + (std::fabs(lat1) + std::fabs(lat2)) * 0.5) * 0x1p-52;
 }
 
-// An upper bound, in the unit of a, of how far the geodesic between two points (radians) bows
-// from the straight line of longitude and latitude between them: its length is at most that of
-// the way along a meridian and then along the parallel of the end nearer a pole (radii of
-// curvature at most a / sqrt(1 - e2)), it reaches no further from the equator than that length
-// allows, and a geodesic of length L bows by about L^2 (1 + |tan latitude|) / (8 a). The latitude
-// it may reach comes back in *reach.
-double S_BowBound(double a, double e2, double lon1, double lat1, double lon2, double lat2,
-                  double *reach) {
-  const double dlat = std::fabs(lat2 - lat1);
-  double dlon = std::fabs(lon2 - lon1);
-  if (dlon > kHalfTurn) dlon = kTurn - dlon;
-  const double top = std::max(std::fabs(lat1), std::fabs(lat2));
-  const double length = a / std::sqrt(1.0 - e2) * (dlat + dlon * std::cos(top));
-  *reach = std::min(top + length / (a * (1.0 - e2)), kPole);
-  return length * length * (1.0 + std::tan(*reach)) / (8.0 * a);
-}
-
 // The signed area, on the unit sphere, that a ring bounds on its left (negative when it bounds
 // more on its right), each edge drawn along its geodesic (or along its parallel, as the area
 // measure reads an edge between equal latitudes): cut into pieces that bow from their
@@ -163,7 +147,7 @@ double S_GeodesicLeftArea(const double *ring, int32_t n, double a, double e2) {
       continue;
     }
     double reach = 0;
-    const double bow = S_BowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
+    const double bow = TqsGeodesicBowBound(a, e2, p[0], p[1], q[0], q[1], &reach);
     if (bow > kPieceBow * a && !pole_p && d != 0.0) {
       double length = 0, azimuth = 0, back = 0;
       qo_geodetic_distance(&length, &azimuth, &back, kGeodesicLineType, a, e2, p[0], p[1], q[0],
@@ -225,7 +209,7 @@ S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
   }
   // The layout from the first point, with twice its signed area (positive counter-clockwise),
   // and what bounds how much the edges' bows may change that: an edge is at most
-  // a / sqrt(1 - e2) (dlat + dlon) long (see S_BowBound), its geodesic bows by at most L^2 (1 +
+  // a / sqrt(1 - e2) (dlat + dlon) long (see TqsGeodesicBowBound), its geodesic bows by at most L^2 (1 +
   // tan(reach)) / (8 a), reach the latitude the longest edge may reach from the ring's highest,
   // and a bow of b moves the edge by at most b / (a (1 - e2) cos(reach)) in latitude or longitude
   // over its spans of longitude and latitude. An edge along its parallel is its straight line.
