@@ -47,6 +47,7 @@ enum Shape {
   kWalk,      // a random walk of 6 to 30 steps turning by up to 100 degrees
   kHairpins,  // runs that turn back on themselves, at an angle of a few degrees
   kMixed,     // segments from 30 m to 20 km
+  kDense,     // 40 steps of 50 to 300 m: each band overlaps a dozen neighbours
 };
 
 struct Case {
@@ -97,6 +98,17 @@ std::vector<P> Line(const Case &c, Rng *rng) {
         pts.push_back(At(x, y));
         dir += rng->In(-0.8, 0.8);
         const double step = std::exp(rng->In(std::log(0.0003), std::log(0.2)));
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
+    case kDense: {
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < 40; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-0.7, 0.7);
+        const double step = rng->In(0.00045, 0.0027);
         x += step * std::cos(dir) / std::cos(y * kPi / 180);
         y += step * std::sin(dir);
       }
@@ -171,6 +183,20 @@ TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
       {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
       {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
       {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0x02db164b60f8c2c2ull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+// More of the benchmark's lines, the same lines with other circle sizes, and lines of short
+// steps whose bands each overlap many others: every way the bands may be grouped for their union
+// meets crossings of many bands at once.
+TEST(GeodesicBufferOfLines, ManyOverlappingBandsKeepTheirBytes) {
+  const Case cases[] = {
+      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2e93bbcd43956900ull},
+      {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xa1e831a192d71e41ull},
+      {"zigzags, 5 km, 48", kZigzag, 40, -80, 0, 5000.0, 48, 43, 0xd5fe78e9488ebf04ull},
+      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0xaafebbda3d9341edull},
+      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x270c8cf5e3351b3eull},
   };
   Check(std::begin(cases), std::end(cases));
 }
