@@ -459,11 +459,18 @@ bool Densify(const From &start, double az12, double x1, double y1, double x2, do
 // the distance, which Covered keeps below 1% of d: the distance at most 1/1000 of the
 // semi-major axis, both ends of the next segment within 80 degrees of latitude and a degree of
 // longitude away from the 180-degree meridian, its band whole. Covered gives its azimuth and
-// length.
+// length, and its inverse problem whole in *solved, which the next segment's band then takes
+// instead of solving it again.
 constexpr double kCoveredAngle = 80 * kPi / 180;
 constexpr int kMaxVertices = 96;  // points a turn of a circle, at most
+
+// The inverse problem of a segment: its length and the azimuths at both ends.
+struct Inverse {
+  double length, az12, az21;
+};
+
 bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, double *az,
-             double *length) {
+             double *length, Inverse *solved) {
   const double r = std::fabs(args.distance), f = args.angular_factor;
   if (!(r <= 1e-3 * args.semi_major)) return false;
   const double x1 = a.x * f, y1 = a.y * f, x2 = b.x * f, y2 = b.y * f;
@@ -479,6 +486,7 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
                        y2);
   if (!std::isfinite(az12) || !std::isfinite(*length) || !(*length > 0)) return false;
   *az = az12;
+  *solved = {*length, az12, az21};
   return true;
 }
 
@@ -502,10 +510,12 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, int v
 // When next_az is finite, the segment is followed by one leaving its end at that azimuth with
 // length next_length, whose band covers the end's half circle in part (see Covered): the points
 // of the half circle it covers are left out but for the first and last of them, and the edge
-// between those two runs inside the next band.
+// between those two runs inside the next band. solved, when given, is the segment's inverse
+// problem as qo_geodetic_distance gives it.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0) {
+             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0,
+             const Inverse *solved = nullptr) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
@@ -514,8 +524,12 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   double length = 0, az12 = 0, az21 = 0;
-  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
-                       y2);
+  if (solved != nullptr) {
+    length = solved->length, az12 = solved->az12, az21 = solved->az21;
+  } else {
+    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                         x2, y2);
+  }
   if (!std::isfinite(length) || !std::isfinite(az12) || !std::isfinite(az21)) return TQ_ERR_FAILURE;
   const double step = std::max(1000.0 * args.semi_major / kEarthA, r * 2.0 * kPi / args.vertices);
   const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
@@ -1007,6 +1021,10 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (status != TQ_OK) return fail(status);
         continue;
       }
+      // The inverse problem of the segment about to be buffered, when the covering test of the
+      // segment before solved it.
+      Inverse solved{}, next_solved{};
+      bool known = false;
       for (int32_t j = run.first; j < run.second; ++j) {
         if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
         // A segment through a pole is buffered as its two halves on either side of the pole.
@@ -1016,13 +1034,16 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
         double next_az = NAN, next_length = 0;
-        if (halves || j + 1 >= run.second ||
-            !Covered(c[j + 1], c[j + 2], args, &next_az, &next_length))
-          next_az = NAN;
+        const bool next_known = !halves && j + 1 < run.second &&
+                                Covered(c[j + 1], c[j + 2], args, &next_az, &next_length,
+                                        &next_solved);
+        if (!next_known) next_az = NAN;
+        // Covered solves only segments that are whole, so a known one is never split.
+        const Inverse *mine = known && !halves ? &solved : nullptr;
         status = add([&](TqShape *piece) {
           std::vector<Point> &ring = scratch().ring;
           const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
-                                 &ring, nullptr, next_az, next_length);
+                                 &ring, nullptr, next_az, next_length, mine);
           if (s != TQ_OK) return s;
           return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
                                           args);
@@ -1033,6 +1054,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
                                         c[j + 1].y, args);
           });
         if (status != TQ_OK) return fail(status);
+        solved = next_solved;
+        known = next_known;
       }
     }
     status = uniter.Finish(out, &empty);
