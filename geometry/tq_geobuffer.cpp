@@ -215,6 +215,10 @@ class Uniter {
       const int status = FlushGroup();
       if (status != TQ_OK) return status;
     }
+    if (!united_.empty()) {
+      const int status = FlushUnited();
+      if (status != TQ_OK) return status;
+    }
     while (stack_.size() >= 2) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
@@ -348,7 +352,12 @@ class Uniter {
       }
       if (status == TQ_OK) {
         for (Owned &p : group) Keep(std::move(p));
-        return Push(std::move(united), rank);
+        try {
+          united_.push_back({std::move(united), rank});
+        } catch (...) {
+          return TQ_ERR_NO_MEMORY;
+        }
+        return united_.size() < kUnited ? TQ_OK : FlushUnited();
       }
       if (status != TQ_ERR_FAILURE) return status;
     }
@@ -359,11 +368,55 @@ class Uniter {
     return TQ_OK;
   }
 
+  // The unions of the last groups united in turn in one arrangement, into one of the rank their
+  // ranks make together, or handed one by one to the balanced order when they cannot be.
+  int FlushUnited() {
+    std::vector<Entry> results = std::move(united_);
+    united_.clear();
+    if (results.size() > 1) {
+      std::vector<Owned> shapes;
+      int64_t pieces = 0;
+      try {
+        for (Entry &e : results) {
+          pieces += int64_t{1} << e.rank;
+          shapes.push_back(std::move(e.shape));
+        }
+      } catch (...) {
+        return TQ_ERR_NO_MEMORY;
+      }
+      int rank = 0;
+      for (int64_t n = 1; n < pieces; n *= 2) ++rank;
+      Owned united;
+      int status = NewPiece(&united);
+      if (status != TQ_OK) return status;
+      try {
+        status = UniteAll(shapes, united.get());
+      } catch (const std::bad_alloc &) {
+        status = TQ_ERR_NO_MEMORY;
+      }
+      if (status == TQ_OK) {
+        for (Owned &p : shapes) Keep(std::move(p));
+        return Push(std::move(united), rank);
+      }
+      if (status != TQ_ERR_FAILURE) return status;
+      for (size_t k = 0; k < results.size(); ++k) results[k].shape = std::move(shapes[k]);
+    }
+    for (Entry &e : results) {
+      const int status = Push(std::move(e.shape), e.rank);
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
   // Pieces united at once. The bands of consecutive segments of a line overlap their neighbours
   // and a few more beyond; every crossing of a group is found in one arrangement, and the
   // crossings of a large group (mostly inside the result) cost more than uniting halves.
   static constexpr size_t kGroup = 6;
   std::vector<Owned> group_;
+  // Unions of groups united at once in turn: they overlap only where consecutive groups meet,
+  // and one arrangement of a few of them costs less than uniting them two at a time.
+  static constexpr size_t kUnited = 8;
+  std::vector<Entry> united_;
   static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;

@@ -195,16 +195,16 @@ TEST(GeodesicBufferOfLines, ManyOverlappingBandsKeepTheirBytes) {
       {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2e93bbcd43956900ull},
       {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xa1e831a192d71e41ull},
       {"zigzags, 5 km, 48", kZigzag, 40, -80, 0, 5000.0, 48, 43, 0xd5fe78e9488ebf04ull},
-      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0xaafebbda3d9341edull},
-      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x270c8cf5e3351b3eull},
+      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x7b8aee70774c0f45ull},
+      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x337e070bffbfc60dull},
   };
   Check(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
   const Case cases[] = {
-      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x7dbc0a43ab720f18ull},
-      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbed1f032151c6447ull},
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x5f2644bf2feabc21ull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbc5c5fd805238670ull},
       {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
       {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
       {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xe83e7aee4f7c4cffull},
