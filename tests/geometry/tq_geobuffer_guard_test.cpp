@@ -19,6 +19,7 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_shape_maker.h"
 #include "shape/relate/tqs_verify.h"
+#include "tests/geometry/geobuffer_support.h"
 
 namespace tq_geobuffer_guard_test {
 
@@ -187,9 +188,11 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
     uint64_t sum = 1469598103934665603ull;
     int failed = 0;
     int64_t points = 0;
+    int index = 0;
     for (const ShapePtr &in : Inputs(c)) {
       ShapePtr out = MakeEmpty(kUnits);
       const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
+      geobuffer_test::DumpResult(c.name, index++, status, out.get());
       // Every status is part of the checksum; areas whose rings wrap over the seam are cut there
       // and answered like the others.
       if (status == 0) {

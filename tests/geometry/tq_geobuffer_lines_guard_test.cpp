@@ -19,6 +19,7 @@
 #include "shape/relate/tqs_guard_support.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_shape_maker.h"
+#include "tests/geometry/geobuffer_support.h"
 
 namespace tq_geobuffer_lines_guard_test {
 
@@ -123,16 +124,6 @@ bool Print() {
   return v != nullptr && v[0] == '1';
 }
 
-// Where a union order or a band's outline changes, the results may keep their region but not
-// their bytes: STGEOM_GUARD_DUMP=FILE writes every result's status, area and points to compare.
-FILE *Dump() {
-  static FILE *f = [] {
-    const char *v = std::getenv("STGEOM_GUARD_DUMP");
-    return v != nullptr && v[0] != 0 ? std::fopen(v, "w") : nullptr;
-  }();
-  return f;
-}
-
 uint64_t Run(const Case &c) {
   const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
@@ -148,19 +139,12 @@ uint64_t Run(const Case &c) {
     d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
     if (status == 0) {
       EXPECT_EQ(TqShapeTest(out.get()), 0);
-      const double area = S_ShapeSafeGetArea(out.get());
       d.Shape(out.get());
       points += out->num_points;
-      if (Dump() != nullptr) {
-        std::fprintf(Dump(), "%s %d %d %.17g %d\n", c.name, i, status, area, out->num_points);
-        for (int32_t k = 0; k < out->num_points; ++k)
-          std::fprintf(Dump(), "%lld %lld\n", static_cast<long long>(out->points[k].x),
-                       static_cast<long long>(out->points[k].y));
-      }
     } else {
       ++failed;
-      if (Dump() != nullptr) std::fprintf(Dump(), "%s %d %d 0 0\n", c.name, i, status);
     }
+    geobuffer_test::DumpResult(c.name, i, status, out.get());
   }
   if (Print())
     printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,

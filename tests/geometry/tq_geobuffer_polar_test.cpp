@@ -159,6 +159,7 @@ TEST(GeodesicBufferPoles, ResultsBesideOnePointEdgesKeepTheirBytes) {
         ++failed;
       sum.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
       sum.Mix(ShapeChecksum(out.get()));
+      geobuffer_test::DumpResult(c.name, i, status, out.get());
     }
     if (Print())
       printf("%s: 0x%016llxull, %d failed\n", c.name, static_cast<unsigned long long>(sum.h),
