@@ -411,7 +411,7 @@ class Uniter {
   // Pieces united at once. The bands of consecutive segments of a line overlap their neighbours
   // and a few more beyond; every crossing of a group is found in one arrangement, and the
   // crossings of a large group (mostly inside the result) cost more than uniting halves.
-  static constexpr size_t kGroup = 6;
+  static constexpr size_t kGroup = 3;
   std::vector<Owned> group_;
   // Unions of groups united at once in turn: they overlap only where consecutive groups meet,
   // and one arrangement of a few of them costs less than uniting them two at a time.

@@ -154,7 +154,7 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
       {"lines near the poles, 2 km, 96", kLine, kNearPoles, 10, 0.02, 2000.0, 96, 11,
        0x1504bc72bb1ac5bcull},
       {"lines near the poles, 60 km, 24", kLine, kNearPoles, 8, 0.5, 60000.0, 24, 12,
-       0xaebff0bba7c4e891ull},
+       0xded9f865f0bfb689ull},
       {"lines over the antimeridian, 2 km, 96", kLine, kAntimeridian, 10, 0.05, 2000.0, 96, 13,
        0x662495e9590cad3full},
       {"lines over the antimeridian, 30 km, 12", kLine, kAntimeridian, 8, 0.3, 30000.0, 12, 14,

@@ -163,10 +163,10 @@ void Check(const Case *begin, const Case *end) {
 // The lines of the benchmark's geodesic buffer row, and their kind elsewhere.
 TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
   const Case cases[] = {
-      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xa0cc114a5c7d5700ull},
+      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xd13b1d5603bc6cc9ull},
       {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
       {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
-      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0x02db164b60f8c2c2ull},
+      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0xa632519fd64a3016ull},
   };
   Check(std::begin(cases), std::end(cases));
 }
@@ -176,23 +176,23 @@ TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
 // meets crossings of many bands at once.
 TEST(GeodesicBufferOfLines, ManyOverlappingBandsKeepTheirBytes) {
   const Case cases[] = {
-      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2e93bbcd43956900ull},
-      {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xa1e831a192d71e41ull},
+      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2ffd683e3e3e8e7dull},
+      {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xfc2668c9d34ac3a8ull},
       {"zigzags, 5 km, 48", kZigzag, 40, -80, 0, 5000.0, 48, 43, 0xd5fe78e9488ebf04ull},
-      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x7b8aee70774c0f45ull},
-      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x337e070bffbfc60dull},
+      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x367a5ae2c471cbc7ull},
+      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x7806482072857c3dull},
   };
   Check(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
   const Case cases[] = {
-      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x5f2644bf2feabc21ull},
-      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbc5c5fd805238670ull},
-      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
-      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
-      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xe83e7aee4f7c4cffull},
-      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xb4226500dff1bf5cull},
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0xeb420b45bcbf8d87ull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xcb742d266f4c63ceull},
+      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xe00a354460c24e15ull},
+      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x844050440955b311ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x1f3ea8f90b325bf7ull},
+      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0x04985a653ad26077ull},
   };
   Check(std::begin(cases), std::end(cases));
 }

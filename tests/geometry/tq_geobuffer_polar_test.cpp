@@ -129,7 +129,7 @@ struct GuardCase {
 TEST(GeodesicBufferPoles, ResultsBesideOnePointEdgesKeepTheirBytes) {
   const GuardCase cases[] = {
       {"lines just off the poles, 2 km, 24", kOffPole, 24, 2000.0, 24, 41,
-       0xa86179c7a28663fbull},
+       0x04d4369b44f25406ull},
       {"lines just off the poles, 300 m, 96", kOffPole, 16, 300.0, 96, 42,
        0xb5881dbe90fb63aeull},
       {"parallels short of a full turn, 2 km, 48", kShortOfTurn, 24, 2000.0, 48, 43,
