@@ -168,9 +168,10 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
 }
 
 // The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
-// each group united at once, and each new group's union is united with the last one of the same
-// rank (rank r holds up to 2^r pieces), so that every union meets shapes of like size and a line
-// of n segments costs n log n instead of the n^2 of uniting into one growing result.
+// each group united at once, the unions of a few consecutive groups united at once in turn, and
+// each such union is united with the last one of the same rank (rank r holds up to 2^r pieces),
+// so that every union meets shapes of like size and a line of n segments costs n log n instead of
+// the n^2 of uniting into one growing result.
 class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
