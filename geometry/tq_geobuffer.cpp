@@ -168,9 +168,10 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
 }
 
 // The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
-// each group united at once, and each new group's union is united with the last one of the same
-// rank (rank r holds up to 2^r pieces), so that every union meets shapes of like size and a line
-// of n segments costs n log n instead of the n^2 of uniting into one growing result.
+// each group united at once, the unions of a few consecutive groups united at once in turn, and
+// each such union is united with the last one of the same rank (rank r holds up to 2^r pieces),
+// so that every union meets shapes of like size and a line of n segments costs n log n instead of
+// the n^2 of uniting into one growing result.
 class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
@@ -213,6 +214,10 @@ class Uniter {
   int Finish(TqShape *out, bool *empty) {
     if (!group_.empty()) {
       const int status = FlushGroup();
+      if (status != TQ_OK) return status;
+    }
+    if (!united_.empty()) {
+      const int status = FlushUnited();
       if (status != TQ_OK) return status;
     }
     while (stack_.size() >= 2) {
@@ -348,7 +353,12 @@ class Uniter {
       }
       if (status == TQ_OK) {
         for (Owned &p : group) Keep(std::move(p));
-        return Push(std::move(united), rank);
+        try {
+          united_.push_back({std::move(united), rank});
+        } catch (...) {
+          return TQ_ERR_NO_MEMORY;
+        }
+        return united_.size() < kUnited ? TQ_OK : FlushUnited();
       }
       if (status != TQ_ERR_FAILURE) return status;
     }
@@ -359,11 +369,55 @@ class Uniter {
     return TQ_OK;
   }
 
+  // The unions of the last groups united in turn in one arrangement, into one of the rank their
+  // ranks make together, or handed one by one to the balanced order when they cannot be.
+  int FlushUnited() {
+    std::vector<Entry> results = std::move(united_);
+    united_.clear();
+    if (results.size() > 1) {
+      std::vector<Owned> shapes;
+      int64_t pieces = 0;
+      try {
+        for (Entry &e : results) {
+          pieces += int64_t{1} << e.rank;
+          shapes.push_back(std::move(e.shape));
+        }
+      } catch (...) {
+        return TQ_ERR_NO_MEMORY;
+      }
+      int rank = 0;
+      for (int64_t n = 1; n < pieces; n *= 2) ++rank;
+      Owned united;
+      int status = NewPiece(&united);
+      if (status != TQ_OK) return status;
+      try {
+        status = UniteAll(shapes, united.get());
+      } catch (const std::bad_alloc &) {
+        status = TQ_ERR_NO_MEMORY;
+      }
+      if (status == TQ_OK) {
+        for (Owned &p : shapes) Keep(std::move(p));
+        return Push(std::move(united), rank);
+      }
+      if (status != TQ_ERR_FAILURE) return status;
+      for (size_t k = 0; k < results.size(); ++k) results[k].shape = std::move(shapes[k]);
+    }
+    for (Entry &e : results) {
+      const int status = Push(std::move(e.shape), e.rank);
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
   // Pieces united at once. The bands of consecutive segments of a line overlap their neighbours
   // and a few more beyond; every crossing of a group is found in one arrangement, and the
   // crossings of a large group (mostly inside the result) cost more than uniting halves.
-  static constexpr size_t kGroup = 6;
+  static constexpr size_t kGroup = 3;
   std::vector<Owned> group_;
+  // Unions of groups united at once in turn: they overlap only where consecutive groups meet,
+  // and one arrangement of a few of them costs less than uniting them two at a time.
+  static constexpr size_t kUnited = 8;
+  std::vector<Entry> united_;
   static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
@@ -459,11 +513,18 @@ bool Densify(const From &start, double az12, double x1, double y1, double x2, do
 // the distance, which Covered keeps below 1% of d: the distance at most 1/1000 of the
 // semi-major axis, both ends of the next segment within 80 degrees of latitude and a degree of
 // longitude away from the 180-degree meridian, its band whole. Covered gives its azimuth and
-// length.
+// length, and its inverse problem whole in *solved, which the next segment's band then takes
+// instead of solving it again.
 constexpr double kCoveredAngle = 80 * kPi / 180;
 constexpr int kMaxVertices = 96;  // points a turn of a circle, at most
+
+// The inverse problem of a segment: its length and the azimuths at both ends.
+struct Inverse {
+  double length, az12, az21;
+};
+
 bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, double *az,
-             double *length) {
+             double *length, Inverse *solved) {
   const double r = std::fabs(args.distance), f = args.angular_factor;
   if (!(r <= 1e-3 * args.semi_major)) return false;
   const double x1 = a.x * f, y1 = a.y * f, x2 = b.x * f, y2 = b.y * f;
@@ -479,6 +540,7 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
                        y2);
   if (!std::isfinite(az12) || !std::isfinite(*length) || !(*length > 0)) return false;
   *az = az12;
+  *solved = {*length, az12, az21};
   return true;
 }
 
@@ -502,10 +564,12 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, int v
 // When next_az is finite, the segment is followed by one leaving its end at that azimuth with
 // length next_length, whose band covers the end's half circle in part (see Covered): the points
 // of the half circle it covers are left out but for the first and last of them, and the edge
-// between those two runs inside the next band.
+// between those two runs inside the next band. solved, when given, is the segment's inverse
+// problem as qo_geodetic_distance gives it.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0) {
+             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0,
+             const Inverse *solved = nullptr) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
@@ -514,8 +578,12 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   double length = 0, az12 = 0, az21 = 0;
-  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
-                       y2);
+  if (solved != nullptr) {
+    length = solved->length, az12 = solved->az12, az21 = solved->az21;
+  } else {
+    qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                         x2, y2);
+  }
   if (!std::isfinite(length) || !std::isfinite(az12) || !std::isfinite(az21)) return TQ_ERR_FAILURE;
   const double step = std::max(1000.0 * args.semi_major / kEarthA, r * 2.0 * kPi / args.vertices);
   const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
@@ -1007,6 +1075,10 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (status != TQ_OK) return fail(status);
         continue;
       }
+      // The inverse problem of the segment about to be buffered, when the covering test of the
+      // segment before solved it.
+      Inverse solved{}, next_solved{};
+      bool known = false;
       for (int32_t j = run.first; j < run.second; ++j) {
         if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
         // A segment through a pole is buffered as its two halves on either side of the pole.
@@ -1016,13 +1088,16 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
         double next_az = NAN, next_length = 0;
-        if (halves || j + 1 >= run.second ||
-            !Covered(c[j + 1], c[j + 2], args, &next_az, &next_length))
-          next_az = NAN;
+        const bool next_known = !halves && j + 1 < run.second &&
+                                Covered(c[j + 1], c[j + 2], args, &next_az, &next_length,
+                                        &next_solved);
+        if (!next_known) next_az = NAN;
+        // Covered solves only segments that are whole, so a known one is never split.
+        const Inverse *mine = known && !halves ? &solved : nullptr;
         status = add([&](TqShape *piece) {
           std::vector<Point> &ring = scratch().ring;
           const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
-                                 &ring, nullptr, next_az, next_length);
+                                 &ring, nullptr, next_az, next_length, mine);
           if (s != TQ_OK) return s;
           return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
                                           args);
@@ -1033,6 +1108,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
                                         c[j + 1].y, args);
           });
         if (status != TQ_OK) return fail(status);
+        solved = next_solved;
+        known = next_known;
       }
     }
     status = uniter.Finish(out, &empty);

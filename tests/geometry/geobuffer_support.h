@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "shape/model/tq_measure.h"
 
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_shape_maker.h"
@@ -36,6 +39,31 @@ inline double Length(const std::vector<TqSimplePoint> &pts) {
     sum += d;
   }
   return sum;
+}
+
+// Where a union order or a band's outline changes, the results may keep their region but not
+// their bytes: with STGEOM_GUARD_DUMP=FILE the guards write every result's case, index, status,
+// area and points there, to compare the regions of two builds.
+inline FILE *DumpFile() {
+  static FILE *f = [] {
+    const char *v = std::getenv("STGEOM_GUARD_DUMP");
+    return v != nullptr && v[0] != 0 ? std::fopen(v, "w") : nullptr;
+  }();
+  return f;
+}
+
+inline void DumpResult(const char *name, int i, int status, const TqShape *out) {
+  FILE *f = DumpFile();
+  if (f == nullptr) return;
+  if (status != 0) {
+    std::fprintf(f, "%s %d %d 0 0\n", name, i, status);
+    return;
+  }
+  std::fprintf(f, "%s %d %d %.17g %d\n", name, i, status, S_ShapeSafeGetArea(out),
+               out->num_points);
+  for (int32_t k = 0; k < out->num_points; ++k)
+    std::fprintf(f, "%lld %lld\n", static_cast<long long>(out->points[k].x),
+                 static_cast<long long>(out->points[k].y));
 }
 
 }  // namespace geobuffer_test

@@ -19,6 +19,7 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_shape_maker.h"
 #include "shape/relate/tqs_verify.h"
+#include "tests/geometry/geobuffer_support.h"
 
 namespace tq_geobuffer_guard_test {
 
@@ -153,7 +154,7 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
       {"lines near the poles, 2 km, 96", kLine, kNearPoles, 10, 0.02, 2000.0, 96, 11,
        0x1504bc72bb1ac5bcull},
       {"lines near the poles, 60 km, 24", kLine, kNearPoles, 8, 0.5, 60000.0, 24, 12,
-       0xaebff0bba7c4e891ull},
+       0xded9f865f0bfb689ull},
       {"lines over the antimeridian, 2 km, 96", kLine, kAntimeridian, 10, 0.05, 2000.0, 96, 13,
        0x662495e9590cad3full},
       {"lines over the antimeridian, 30 km, 12", kLine, kAntimeridian, 8, 0.3, 30000.0, 12, 14,
@@ -187,9 +188,11 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
     uint64_t sum = 1469598103934665603ull;
     int failed = 0;
     int64_t points = 0;
+    int index = 0;
     for (const ShapePtr &in : Inputs(c)) {
       ShapePtr out = MakeEmpty(kUnits);
       const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
+      geobuffer_test::DumpResult(c.name, index++, status, out.get());
       // Every status is part of the checksum; areas whose rings wrap over the seam are cut there
       // and answered like the others.
       if (status == 0) {

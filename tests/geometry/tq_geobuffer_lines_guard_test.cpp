@@ -19,6 +19,7 @@
 #include "shape/relate/tqs_guard_support.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_shape_maker.h"
+#include "tests/geometry/geobuffer_support.h"
 
 namespace tq_geobuffer_lines_guard_test {
 
@@ -47,6 +48,7 @@ enum Shape {
   kWalk,      // a random walk of 6 to 30 steps turning by up to 100 degrees
   kHairpins,  // runs that turn back on themselves, at an angle of a few degrees
   kMixed,     // segments from 30 m to 20 km
+  kDense,     // 40 steps of 50 to 300 m: each band overlaps a dozen neighbours
 };
 
 struct Case {
@@ -102,6 +104,17 @@ std::vector<P> Line(const Case &c, Rng *rng) {
       }
       break;
     }
+    case kDense: {
+      double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+      for (int k = 0; k < 40; ++k) {
+        pts.push_back(At(x, y));
+        dir += rng->In(-0.7, 0.7);
+        const double step = rng->In(0.00045, 0.0027);
+        x += step * std::cos(dir) / std::cos(y * kPi / 180);
+        y += step * std::sin(dir);
+      }
+      break;
+    }
   }
   return pts;
 }
@@ -109,16 +122,6 @@ std::vector<P> Line(const Case &c, Rng *rng) {
 bool Print() {
   const char *v = std::getenv("STGEOM_GUARD_PRINT");
   return v != nullptr && v[0] == '1';
-}
-
-// Where a union order or a band's outline changes, the results may keep their region but not
-// their bytes: STGEOM_GUARD_DUMP=FILE writes every result's status, area and points to compare.
-FILE *Dump() {
-  static FILE *f = [] {
-    const char *v = std::getenv("STGEOM_GUARD_DUMP");
-    return v != nullptr && v[0] != 0 ? std::fopen(v, "w") : nullptr;
-  }();
-  return f;
 }
 
 uint64_t Run(const Case &c) {
@@ -136,19 +139,12 @@ uint64_t Run(const Case &c) {
     d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
     if (status == 0) {
       EXPECT_EQ(TqShapeTest(out.get()), 0);
-      const double area = S_ShapeSafeGetArea(out.get());
       d.Shape(out.get());
       points += out->num_points;
-      if (Dump() != nullptr) {
-        std::fprintf(Dump(), "%s %d %d %.17g %d\n", c.name, i, status, area, out->num_points);
-        for (int32_t k = 0; k < out->num_points; ++k)
-          std::fprintf(Dump(), "%lld %lld\n", static_cast<long long>(out->points[k].x),
-                       static_cast<long long>(out->points[k].y));
-      }
     } else {
       ++failed;
-      if (Dump() != nullptr) std::fprintf(Dump(), "%s %d %d 0 0\n", c.name, i, status);
     }
+    geobuffer_test::DumpResult(c.name, i, status, out.get());
   }
   if (Print())
     printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
@@ -167,22 +163,36 @@ void Check(const Case *begin, const Case *end) {
 // The lines of the benchmark's geodesic buffer row, and their kind elsewhere.
 TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
   const Case cases[] = {
-      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xa0cc114a5c7d5700ull},
+      {"zigzags, 2 km, 96", kZigzag, 60, 0, 80, 2000.0, 96, 31, 0xd13b1d5603bc6cc9ull},
       {"zigzags far south, 2 km, 96", kZigzag, 30, -85, -60, 2000.0, 96, 32, 0xcb72b5608f2b4902ull},
       {"zigzags, 300 m, 32", kZigzag, 40, -60, 60, 300.0, 32, 33, 0x895b1c8858c0f115ull},
-      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0x02db164b60f8c2c2ull},
+      {"zigzags, 15 km, 24", kZigzag, 30, -70, 70, 15000.0, 24, 34, 0xa632519fd64a3016ull},
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+// More of the benchmark's lines, the same lines with other circle sizes, and lines of short
+// steps whose bands each overlap many others: every way the bands may be grouped for their union
+// meets crossings of many bands at once.
+TEST(GeodesicBufferOfLines, ManyOverlappingBandsKeepTheirBytes) {
+  const Case cases[] = {
+      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2ffd683e3e3e8e7dull},
+      {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xfc2668c9d34ac3a8ull},
+      {"zigzags, 5 km, 48", kZigzag, 40, -80, 0, 5000.0, 48, 43, 0xd5fe78e9488ebf04ull},
+      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x367a5ae2c471cbc7ull},
+      {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x7806482072857c3dull},
   };
   Check(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
   const Case cases[] = {
-      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0x7dbc0a43ab720f18ull},
-      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xbed1f032151c6447ull},
-      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xa359977888687c0full},
-      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x6fb0094dba89e861ull},
-      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xe83e7aee4f7c4cffull},
-      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0xb4226500dff1bf5cull},
+      {"walks, 2 km, 96", kWalk, 40, -75, 75, 2000.0, 96, 35, 0xeb420b45bcbf8d87ull},
+      {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xcb742d266f4c63ceull},
+      {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xe00a354460c24e15ull},
+      {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x844050440955b311ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x1f3ea8f90b325bf7ull},
+      {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0x04985a653ad26077ull},
   };
   Check(std::begin(cases), std::end(cases));
 }

@@ -129,7 +129,7 @@ struct GuardCase {
 TEST(GeodesicBufferPoles, ResultsBesideOnePointEdgesKeepTheirBytes) {
   const GuardCase cases[] = {
       {"lines just off the poles, 2 km, 24", kOffPole, 24, 2000.0, 24, 41,
-       0xa86179c7a28663fbull},
+       0x04d4369b44f25406ull},
       {"lines just off the poles, 300 m, 96", kOffPole, 16, 300.0, 96, 42,
        0xb5881dbe90fb63aeull},
       {"parallels short of a full turn, 2 km, 48", kShortOfTurn, 24, 2000.0, 48, 43,
@@ -159,6 +159,7 @@ TEST(GeodesicBufferPoles, ResultsBesideOnePointEdgesKeepTheirBytes) {
         ++failed;
       sum.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
       sum.Mix(ShapeChecksum(out.get()));
+      geobuffer_test::DumpResult(c.name, i, status, out.get());
     }
     if (Print())
       printf("%s: 0x%016llxull, %d failed\n", c.name, static_cast<unsigned long long>(sum.h),

@@ -14,6 +14,7 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
+#include "tests/geometry/geobuffer_support.h"
 
 namespace tqs_geobuffer_guard_test {
 
@@ -91,21 +92,23 @@ TEST(GeodesicBufferGuard, ResultsKeepTheirBytes) {
   // The angular unit as the system's definition gives it.
   const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   const Case cases[] = {
-      {"lines, 2 km, 96", kLines, 24, 2000.0, 96, 1, 7137, 0x0d9d07a21de7265cull},
+      {"lines, 2 km, 96", kLines, 24, 2000.0, 96, 1, 7137, 0xb4bc50fe8443d511ull},
       {"lines, 300 m, 32", kLines, 8, 300.0, 32, 2, 1710, 0x61c492fee0d6796dull},
       {"lines, 25 km, 24", kLines, 6, 25000.0, 24, 3, 326, 0x068e929c398c9da0ull},
-      {"points, 1 km, 96", kPoints, 8, 1000.0, 96, 4, 2039, 0x1e657a08ecee385dull},
+      {"points, 1 km, 96", kPoints, 8, 1000.0, 96, 4, 2039, 0x1d74af69899e6856ull},
       {"areas grown, 500 m, 48", kAreas, 6, 500.0, 48, 5, 466, 0xa441f335c158dffaull},
-      {"areas shrunk, 500 m, 48", kAreas, 6, -500.0, 48, 6, 107, 0xfba73c9683b257c6ull},
+      {"areas shrunk, 500 m, 48", kAreas, 6, -500.0, 48, 6, 107, 0xe4dcaabe6d2fb579ull},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
     int64_t points = 0;
     uint64_t sum = 1469598103934665603ull;
+    int index = 0;
     for (const ShapePtr &in : Inputs(c.kind, c.count, c.seed)) {
       ShapePtr out = MakeEmpty(kUnits);
       ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      geobuffer_test::DumpResult(c.name, index++, 0, out.get());
       EXPECT_EQ(TqShapeTest(out.get()), 0);
       points += out->num_points;
       sum = (sum ^ ShapeChecksum(out.get())) * 1099511628211ull;
