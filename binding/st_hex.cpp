@@ -3,6 +3,7 @@
  * told apart by its first character; the WKT reader and writer themselves are elsewhere. */
 #include "binding/st_value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,7 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   st_geometry_datum *v = st_geometry_from_carried(size, block_length, numpts, kinds & 0xFFFF,
                                                   static_cast<int16_t>(kinds >> 16), srid, t + 9);
   uint8_t *base = reinterpret_cast<uint8_t *>(v);
-  const int32_t held = size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
+  const int32_t held = std::min(size - ST_GEOMETRY_HEADER_SIZE, data);
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
   if (tail > 0)
     std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + trailer, static_cast<size_t>(tail));

@@ -137,7 +137,8 @@ struct TextOut {
         at = end;
         return true;
       }
-      const auto [end, error] = std::to_chars(at + 1, at + left - 1, v, std::chars_format::fixed, 8);
+      const auto [end, error] =
+          std::to_chars(at + 1, at + left - 1, v, std::chars_format::fixed, 8);
       if (error != std::errc{}) return false;
       left -= static_cast<size_t>(end - at);
       at = end;

@@ -831,7 +831,8 @@ void S_PiecesNear(TqsProximityWork *w, const Point *a0, const Point *a1, const P
     return windist(w, S_RunBox(h[0], h[1]), S_RunBox(h[2], h[3]));
   };
   const int first = gap(half[1]) < gap(half[0]) ? 1 : 0;
-  for (int k : {first, 1 - first}) S_PiecesNear(w, half[k][0], half[k][1], half[k][2], half[k][3], m);
+  for (int k : {first, 1 - first})
+    S_PiecesNear(w, half[k][0], half[k][1], half[k][2], half[k][3], m);
 }
 
 // Two chains: any contact gives 0; otherwise vertices against vertices and segments.

@@ -209,10 +209,11 @@ S_Reading S_RingSide(const double *ring, int32_t n, double a, double e2) {
   }
   // The layout from the first point, with twice its signed area (positive counter-clockwise),
   // and what bounds how much the edges' bows may change that: an edge is at most
-  // a / sqrt(1 - e2) (dlat + dlon) long (see TqsGeodesicBowBound), its geodesic bows by at most L^2 (1 +
-  // tan(reach)) / (8 a), reach the latitude the longest edge may reach from the ring's highest,
-  // and a bow of b moves the edge by at most b / (a (1 - e2) cos(reach)) in latitude or longitude
-  // over its spans of longitude and latitude. An edge along its parallel is its straight line.
+  // a / sqrt(1 - e2) (dlat + dlon) long (see TqsGeodesicBowBound), its geodesic bows by at most
+  // L^2 (1 + tan(reach)) / (8 a), reach the latitude the longest edge may reach from the ring's
+  // highest, and a bow of b moves the edge by at most b / (a (1 - e2) cos(reach)) in latitude or
+  // longitude over its spans of longitude and latitude. An edge along its parallel is its
+  // straight line.
   const double y0 = ring[1];
   double x = 0.0, y = 0.0, twice = 0.0, weight = 0.0, top = 0.0, longest = 0.0;
   for (int32_t i = 1; i <= n; ++i) {
@@ -575,8 +576,8 @@ int TqShapeGetAreaLU(TqShape *shape, const char *unit, double *area) {
         status = S_NbGeodeticRingArea(kept, ring, first != reading.turned ? 0 : 1, a, sys.e2,
                                       &ring_area);
       } else if (side != S_Side::kSmaller) {
-        status = S_NbGeodeticRingArea(kept, ring, (side == S_Side::kRight) != reading.turned ? 1 : 0,
-                                      a, sys.e2, &ring_area);
+        const bool right = (side == S_Side::kRight) != reading.turned;
+        status = S_NbGeodeticRingArea(kept, ring, right ? 1 : 0, a, sys.e2, &ring_area);
       } else {
         double other = 0.0;
         status = S_NbGeodeticRingArea(kept, ring, 0, a, sys.e2, &ring_area);
