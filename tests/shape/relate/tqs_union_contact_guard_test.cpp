@@ -86,11 +86,16 @@ std::vector<Pair> Pairs() {
   auto add = [&](const char *name, ShapePtr a, ShapePtr b) {
     out.push_back({name, std::move(a), std::move(b)});
   };
+  // Operands that draw from the generator are made one statement each, first then second: the
+  // order in which a call's arguments are evaluated differs between compilers.
+  ShapePtr first, second;
   // Ragged blobs whose envelopes overlap in a corner, on a coarse and on a fine grid.
-  add("corner overlap, coarse", Area({{Blob(rng, 0, 0, 100000, 400, 0.2, 1000)}}),
-      Area({{Blob(rng, 150000, 120000, 100000, 400, 0.2, 1000)}}));
-  add("corner overlap, fine", Area({{Blob(rng, 0, 0, 100000, 600, 0.3, 1)}}),
-      Area({{Blob(rng, 170000, 30000, 90000, 500, 0.3, 1)}}));
+  first = Area({{Blob(rng, 0, 0, 100000, 400, 0.2, 1000)}});
+  second = Area({{Blob(rng, 150000, 120000, 100000, 400, 0.2, 1000)}});
+  add("corner overlap, coarse", std::move(first), std::move(second));
+  first = Area({{Blob(rng, 0, 0, 100000, 600, 0.3, 1)}});
+  second = Area({{Blob(rng, 170000, 30000, 90000, 500, 0.3, 1)}});
+  add("corner overlap, fine", std::move(first), std::move(second));
   // Edges that cross the other's envelope without meeting its boundary (a crescent's inner side
   // faces a blob's edge).
   add("envelopes cross, boundaries apart",
@@ -104,8 +109,9 @@ std::vector<Pair> Pairs() {
   add("shared part of an edge", Area({{Box(0, 0, 1000, 1000)}}),
       Area({{Box(1000, 300, 2500, 700)}}));
   // One inside the other: apart, touching at a vertex, sharing an edge.
-  add("inside, apart", Area({{Blob(rng, 0, 0, 100000, 300, 0.1, 1)}}),
-      Area({{Blob(rng, 5000, -3000, 30000, 200, 0.1, 1)}}));
+  first = Area({{Blob(rng, 0, 0, 100000, 300, 0.1, 1)}});
+  second = Area({{Blob(rng, 5000, -3000, 30000, 200, 0.1, 1)}});
+  add("inside, apart", std::move(first), std::move(second));
   add("inside, touching", Area({{Box(0, 0, 4000, 4000)}}),
       Area({{Closed({{0, 2000}, {1000, 1000}, {1000, 3000}})}}));
   add("inside, shared edge", Area({{Box(0, 0, 4000, 4000)}}), Area({{Box(0, 1000, 1000, 3000)}}));
@@ -120,9 +126,9 @@ std::vector<Pair> Pairs() {
              Reversed(Closed({{0, 4500}, {3000, 3000}, {3000, 6000}}))}}),
       Area({{Box(8000, 8000, 12000, 12000)}}));
   // Parts: one far from the other operand, one overlapping it.
-  add("far part and near part",
-      Area({{Blob(rng, 0, 0, 40000, 200, 0.2, 1)}, {Blob(rng, 300000, 0, 40000, 200, 0.2, 1)}}),
-      Area({{Blob(rng, 330000, 20000, 30000, 150, 0.2, 1)}}));
+  first = Area({{Blob(rng, 0, 0, 40000, 200, 0.2, 1)}, {Blob(rng, 300000, 0, 40000, 200, 0.2, 1)}});
+  second = Area({{Blob(rng, 330000, 20000, 30000, 150, 0.2, 1)}});
+  add("far part and near part", std::move(first), std::move(second));
   return out;
 }
 
@@ -151,7 +157,7 @@ TEST(UnionContactGuard, PairsKeepTheirBytes) {
     }
   }
   EXPECT_EQ(results, 28);
-  EXPECT_EQ(digest.h, 0xc37731482f899793ull) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(digest.h, 0x30978b177d3a3db7ull) << std::hex << "0x" << digest.h;
 }
 
 }  // namespace
