@@ -824,6 +824,37 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return true;
 }
 
+// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
+// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
+inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
+  if (ahead >= 8) return S_load_word(at);
+  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
+}
+
+// KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
+// payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
+// one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
+// header either), and two values whose forms end within eight bytes and within the payload. 1
+// and the point when both values lie on the grid, 0 when one does not (both answers the general
+// reader's); -1 for every other form, which the general reader reads. buffer holds length bytes,
+// at least the header's eight.
+[[gnu::always_inline]] inline int S_single_point_quick(const uint8_t *buffer, int32_t length,
+                                                       int64_t *x, int64_t *y) {
+  const uint64_t head = S_load_word(buffer);
+  const int64_t payload = static_cast<int64_t>(head & 0xff);
+  if (static_cast<uint64_t>(payload - 2) > 14 || (head & 0x00c0ff0000000000ull) != 0 ||
+      payload + KRS_HEADER_SIZE > length)
+    return -1;
+  // The eight header bytes lie before the payload: the word that ends at its end is readable.
+  const uint8_t *p = buffer + KRS_HEADER_SIZE;
+  const int lx = S_word_int64(S_word_ahead(p, payload), x);
+  if (lx == 0 || lx >= payload) return -1;
+  const int64_t rest = payload - lx;
+  const int ly = S_word_int64(S_word_ahead(p + lx, rest), y);
+  if (ly == 0 || ly > rest) return -1;
+  return S_InGrid(*x) && S_InGrid(*y) ? 1 : 0;
+}
+
 int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
@@ -1174,6 +1205,21 @@ int KRS_get_compressed_buffer_size(const KRS_comp_feature *f) {
 }
 
 int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntPoint *point) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (point != nullptr && buffer != nullptr && length >= KRS_HEADER_SIZE) {
+      int64_t x = 0, y = 0;
+      switch (S_single_point_quick(buffer, length, &x, &y)) {
+        case 1:
+          point->x = x;
+          point->y = y;
+          return KRS_OK;
+        case 0:
+          return KRS_ERR_FAILED;
+        default:
+          break;
+      }
+    }
+  }
   Header h;
   if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
