@@ -419,6 +419,29 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
   return true;
 }
 
+// S_encode_grid_roomy with bit deposit: the 7-bit groups of high spread to bytes in one step.
+[[gnu::target("bmi2")]] inline uint8_t *S_encode_grid_bits(uint64_t value, uint8_t *cursor) {
+  const uint64_t high = value >> 6;
+  const uint64_t rest = _pdep_u64(high, 0x007f7f7f7f7f7f7full);
+  const int more = high == 0 ? 0 : kMoreBytes[64 - __builtin_clzll(high)];
+  const uint64_t first = (value & 0x3f) | (high != 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | kContinued[more]) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
+// The header word and the two values of one point on the grid (both checked by the caller) at
+// buffer, with room for the longest, as KRS_encode_single_point writes them: their length.
+[[gnu::target("bmi2")]] int S_encode_single_point_bits(const TqSimpleIntPoint *point,
+                                                       uint8_t *buffer) {
+  uint8_t *w = S_encode_grid_bits(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
+  w = S_encode_grid_bits(static_cast<uint64_t>(point->y), w);
+  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
+  const uint64_t word = static_cast<uint64_t>(payload) | (uint64_t{1} << 32);
+  std::memcpy(buffer, &word, sizeof word);
+  return payload + KRS_HEADER_SIZE;
+}
+
 // Whether the pairs are read with bit extraction: the processor has it and it is not turned
 // off (KRS_decode_bit_extract).
 bool g_bit_extract_allowed = true;
@@ -1274,6 +1297,9 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
   /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
    * precision, no z, m, annotation or shape flags. */
   if constexpr (std::endian::native == std::endian::little) {
+#ifdef KRS_BIT_EXTRACT
+    if (S_use_bit_extract()) return S_encode_single_point_bits(point, buffer);
+#endif
     uint8_t *w = S_encode_grid_roomy(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
     w = S_encode_grid_roomy(static_cast<uint64_t>(point->y), w);
     const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
