@@ -442,6 +442,10 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
   return payload + KRS_HEADER_SIZE;
 }
 
+// S_single_point_quick with bit extraction (each value's magnitude gathered in one step).
+[[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
+                                                      int64_t *x, int64_t *y);
+
 // Whether the pairs are read with bit extraction: the processor has it and it is not turned
 // off (KRS_decode_bit_extract).
 bool g_bit_extract_allowed = true;
@@ -860,9 +864,11 @@ inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
 // header either), and two values whose forms end within eight bytes and within the payload. 1
 // and the point when both values lie on the grid, 0 when one does not (both answers the general
 // reader's); -1 for every other form, which the general reader reads. buffer holds length bytes,
-// at least the header's eight.
+// at least the header's eight. word_value is S_word_int64 or its bit-extraction form.
+template <class WordValue>
 [[gnu::always_inline]] inline int S_single_point_quick(const uint8_t *buffer, int32_t length,
-                                                       int64_t *x, int64_t *y) {
+                                                       int64_t *x, int64_t *y,
+                                                       WordValue word_value) {
   const uint64_t head = S_load_word(buffer);
   const int64_t payload = static_cast<int64_t>(head & 0xff);
   if (static_cast<uint64_t>(payload - 2) > 14 || (head & 0x00c0ff0000000000ull) != 0 ||
@@ -870,13 +876,23 @@ inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
     return -1;
   // The eight header bytes lie before the payload: the word that ends at its end is readable.
   const uint8_t *p = buffer + KRS_HEADER_SIZE;
-  const int lx = S_word_int64(S_word_ahead(p, payload), x);
+  const int lx = word_value(S_word_ahead(p, payload), x);
   if (lx == 0 || lx >= payload) return -1;
   const int64_t rest = payload - lx;
-  const int ly = S_word_int64(S_word_ahead(p + lx, rest), y);
+  const int ly = word_value(S_word_ahead(p + lx, rest), y);
   if (ly == 0 || ly > rest) return -1;
   return S_InGrid(*x) && S_InGrid(*y) ? 1 : 0;
 }
+
+#ifdef KRS_BIT_EXTRACT
+[[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
+                                                      int64_t *x, int64_t *y) {
+  return S_single_point_quick(buffer, length, x, y, [](uint64_t word, int64_t *value)
+                                  __attribute__((target("bmi2"))) {
+                                    return S_word_int64_bits(word, value);
+                                  });
+}
+#endif
 
 int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
                          bool area_room) {
@@ -1231,7 +1247,14 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   if constexpr (std::endian::native == std::endian::little) {
     if (point != nullptr && buffer != nullptr && length >= KRS_HEADER_SIZE) {
       int64_t x = 0, y = 0;
-      switch (S_single_point_quick(buffer, length, &x, &y)) {
+#ifdef KRS_BIT_EXTRACT
+      const int quick = S_use_bit_extract()
+                            ? S_single_point_quick_bits(buffer, length, &x, &y)
+                            : S_single_point_quick(buffer, length, &x, &y, S_word_int64);
+#else
+      const int quick = S_single_point_quick(buffer, length, &x, &y, S_word_int64);
+#endif
+      switch (quick) {
         case 1:
           point->x = x;
           point->y = y;
