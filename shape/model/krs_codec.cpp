@@ -444,7 +444,7 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
 
 // S_single_point_quick with bit extraction (each value's magnitude gathered in one step).
 [[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
-                                                      int64_t *x, int64_t *y);
+                                                      TqSimpleIntPoint *point);
 
 // Whether the pairs are read with bit extraction: the processor has it and it is not turned
 // off (KRS_decode_bit_extract).
@@ -453,6 +453,9 @@ bool S_bit_extract_present() {
   static const bool present = __builtin_cpu_supports("bmi2");
   return present;
 }
+// The answer of S_use_bit_extract once known (-1 before): one load for the readers of single
+// points, which pay for every test.
+int g_bit_extract_use = -1;
 #endif
 
 // The pair reader of this processor.
@@ -468,7 +471,9 @@ inline bool S_read_pairs(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoi
 
 inline bool S_use_bit_extract() {
 #ifdef KRS_BIT_EXTRACT
-  return g_bit_extract_allowed && S_bit_extract_present();
+  if (__builtin_expect(g_bit_extract_use < 0, 0))
+    g_bit_extract_use = g_bit_extract_allowed && S_bit_extract_present() ? 1 : 0;
+  return g_bit_extract_use != 0;
 #else
   return false;
 #endif
@@ -867,7 +872,7 @@ inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
 // at least the header's eight. word_value is S_word_int64 or its bit-extraction form.
 template <class WordValue>
 [[gnu::always_inline]] inline int S_single_point_quick(const uint8_t *buffer, int32_t length,
-                                                       int64_t *x, int64_t *y,
+                                                       TqSimpleIntPoint *point,
                                                        WordValue word_value) {
   const uint64_t head = S_load_word(buffer);
   const int64_t payload = static_cast<int64_t>(head & 0xff);
@@ -876,23 +881,51 @@ template <class WordValue>
     return -1;
   // The eight header bytes lie before the payload: the word that ends at its end is readable.
   const uint8_t *p = buffer + KRS_HEADER_SIZE;
-  const int lx = word_value(S_word_ahead(p, payload), x);
+  int64_t x = 0, y = 0;
+  const int lx = word_value(S_word_ahead(p, payload), &x);
   if (lx == 0 || lx >= payload) return -1;
   const int64_t rest = payload - lx;
-  const int ly = word_value(S_word_ahead(p + lx, rest), y);
+  const int ly = word_value(S_word_ahead(p + lx, rest), &y);
   if (ly == 0 || ly > rest) return -1;
-  return S_InGrid(*x) && S_InGrid(*y) ? 1 : 0;
+  if (!S_InGrid(x) || !S_InGrid(y)) return 0;
+  point->x = x;
+  point->y = y;
+  return 1;
 }
 
 #ifdef KRS_BIT_EXTRACT
 [[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
-                                                      int64_t *x, int64_t *y) {
-  return S_single_point_quick(buffer, length, x, y, [](uint64_t word, int64_t *value)
+                                                      TqSimpleIntPoint *point) {
+  return S_single_point_quick(buffer, length, point, [](uint64_t word, int64_t *value)
                                   __attribute__((target("bmi2"))) {
                                     return S_word_int64_bits(word, value);
                                   });
 }
 #endif
+
+// KRS_feature_single_point of any form, by the header and pair readers every decoder uses.
+[[gnu::noinline]] int S_feature_single_point_general(const uint8_t *buffer, int32_t length,
+                                                     TqSimpleIntPoint *point) {
+  Header h;
+  if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
+  // S_read_points for one point, whose values are absolute and have no separator to allow.
+  int64_t x = 0, y = 0;
+#ifdef KRS_BIT_EXTRACT
+  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
+      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
+    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+    point->x = x;
+    point->y = y;
+    return KRS_OK;
+  }
+#endif
+  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+  point->x = x;
+  point->y = y;
+  return KRS_OK;
+}
 
 int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
                          bool area_room) {
@@ -1246,45 +1279,17 @@ int KRS_get_compressed_buffer_size(const KRS_comp_feature *f) {
 int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntPoint *point) {
   if constexpr (std::endian::native == std::endian::little) {
     if (point != nullptr && buffer != nullptr && length >= KRS_HEADER_SIZE) {
-      int64_t x = 0, y = 0;
 #ifdef KRS_BIT_EXTRACT
       const int quick = S_use_bit_extract()
-                            ? S_single_point_quick_bits(buffer, length, &x, &y)
-                            : S_single_point_quick(buffer, length, &x, &y, S_word_int64);
+                            ? S_single_point_quick_bits(buffer, length, point)
+                            : S_single_point_quick(buffer, length, point, S_word_int64);
 #else
-      const int quick = S_single_point_quick(buffer, length, &x, &y, S_word_int64);
+      const int quick = S_single_point_quick(buffer, length, point, S_word_int64);
 #endif
-      switch (quick) {
-        case 1:
-          point->x = x;
-          point->y = y;
-          return KRS_OK;
-        case 0:
-          return KRS_ERR_FAILED;
-        default:
-          break;
-      }
+      if (quick >= 0) return quick == 1 ? KRS_OK : KRS_ERR_FAILED;
     }
   }
-  Header h;
-  if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
-  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
-  // S_read_points for one point, whose values are absolute and have no separator to allow.
-  int64_t x = 0, y = 0;
-#ifdef KRS_BIT_EXTRACT
-  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
-      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
-    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
-    point->x = x;
-    point->y = y;
-    return KRS_OK;
-  }
-#endif
-  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
-  point->x = x;
-  point->y = y;
-  return KRS_OK;
+  return S_feature_single_point_general(buffer, length, point);
 }
 
 int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
@@ -1306,6 +1311,7 @@ int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t nump
 int KRS_decode_bit_extract(int allow) {
 #ifdef KRS_BIT_EXTRACT
   g_bit_extract_allowed = allow != 0;
+  g_bit_extract_use = -1;
 #else
   (void)allow;
 #endif
