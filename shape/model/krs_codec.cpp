@@ -893,6 +893,13 @@ template <class WordValue>
   return 1;
 }
 
+// S_single_point_quick with the shift reader, out of line as the bit-extraction form is: the
+// caller then only hands on its arguments.
+[[gnu::noinline]] int S_single_point_quick_shifts(const uint8_t *buffer, int32_t length,
+                                                  TqSimpleIntPoint *point) {
+  return S_single_point_quick(buffer, length, point, S_word_int64);
+}
+
 #ifdef KRS_BIT_EXTRACT
 [[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
                                                       TqSimpleIntPoint *point) {
@@ -1280,11 +1287,10 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   if constexpr (std::endian::native == std::endian::little) {
     if (point != nullptr && buffer != nullptr && length >= KRS_HEADER_SIZE) {
 #ifdef KRS_BIT_EXTRACT
-      const int quick = S_use_bit_extract()
-                            ? S_single_point_quick_bits(buffer, length, point)
-                            : S_single_point_quick(buffer, length, point, S_word_int64);
+      const int quick = S_use_bit_extract() ? S_single_point_quick_bits(buffer, length, point)
+                                            : S_single_point_quick_shifts(buffer, length, point);
 #else
-      const int quick = S_single_point_quick(buffer, length, point, S_word_int64);
+      const int quick = S_single_point_quick_shifts(buffer, length, point);
 #endif
       if (quick >= 0) return quick == 1 ? KRS_OK : KRS_ERR_FAILED;
     }
