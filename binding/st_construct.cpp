@@ -74,16 +74,20 @@ bool S_rounded8_exact(double v, double *out) {
   /* Both products must be rounded on their own: a compiler that fuses a multiplication with the
    * addition after it (where the machine has fused multiply-add) would change p and the split. */
   const volatile double p_rounded = a * 1e8;
-  const volatile double c_rounded = 134217729.0 * a; /* 2^27 + 1: splits a into 26-bit halves */
   const double p = p_rounded;
-  const double c = c_rounded;
-  const double hi = c - (c - a);
-  const double lo = a - hi;
-  const double e = (hi * 1e8 - p) + lo * 1e8;
   double q = (p + kTwo52) - kTwo52; /* p to the nearest integer, halves to even */
   const double d = p - q;
-  if (d == 0.5 && e > 0) q += 1;
-  if (d == -0.5 && e < 0) q -= 1;
+  /* Only a half-way point (|d| = 1/2; q is the nearest integer, so |d| is never more) needs e,
+   * and those are rare: the split is made for them alone. */
+  if (std::fabs(d) >= 0.5) [[unlikely]] {
+    const volatile double c_rounded = 134217729.0 * a; /* 2^27 + 1: splits a into 26-bit halves */
+    const double c = c_rounded;
+    const double hi = c - (c - a);
+    const double lo = a - hi;
+    const double e = (hi * 1e8 - p) + lo * 1e8;
+    if (d == 0.5 && e > 0) q += 1;
+    if (d == -0.5 && e < 0) q -= 1;
+  }
   const double r = q / 1e8;
   *out = std::signbit(v) ? -r : r;
   return true;

@@ -666,9 +666,31 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
 
 namespace {
 
-/* The axes of the grid of the plain point read last: making them costs more than converting
- * one point. */
-KrsPlaneAxes g_plain_axes;
+/* The x and y axes of the grid of the plain point read last (making them costs more than
+ * converting one point), kept while the reference's x/y origins and units are those they were
+ * made from, compared bit for bit (a reference freed and made again may come back at the same
+ * address). */
+class PlainPointAxes {
+ public:
+  const PlainPointAxes &For(const TqCoordRef &ref) {
+    uint64_t key[3];
+    const double values[3] = {ref.false_x, ref.false_y, ref.xy_units};
+    std::memcpy(key, values, sizeof key);
+    if (!made_ || ((key[0] ^ key_[0]) | (key[1] ^ key_[1]) | (key[2] ^ key_[2])) != 0) {
+      x = tq_grid::PlaneAxis(ref.false_x, ref.xy_units);
+      y = tq_grid::PlaneAxis(ref.false_y, ref.xy_units);
+      std::memcpy(key_, key, sizeof key_);
+      made_ = true;
+    }
+    return *this;
+  }
+  tq_grid::PlaneAxis x{0, 0}, y{0, 0};
+
+ private:
+  uint64_t key_[3] = {};
+  bool made_ = false;
+};
+PlainPointAxes g_plain_axes;
 
 /* A plain point's grid point on ref back in the plane, as TqsSimplePointsToPlane converts it. */
 int S_plain_point_on(const TqCoordRef *ref, const TqSimpleIntPoint &grid, TqSimplePoint *point) {
@@ -678,7 +700,7 @@ int S_plain_point_on(const TqCoordRef *ref, const TqSimpleIntPoint &grid, TqSimp
                    TQ_OK
                ? 1
                : 0;
-  const KrsPlaneAxes &a = g_plain_axes.For(*ref);
+  const PlainPointAxes &a = g_plain_axes.For(*ref);
   point->x = a.x(grid.x);
   point->y = a.y(grid.y);
   return 1;

@@ -419,6 +419,33 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
   return true;
 }
 
+// S_encode_grid_roomy with bit deposit: the 7-bit groups of high spread to bytes in one step.
+[[gnu::target("bmi2")]] inline uint8_t *S_encode_grid_bits(uint64_t value, uint8_t *cursor) {
+  const uint64_t high = value >> 6;
+  const uint64_t rest = _pdep_u64(high, 0x007f7f7f7f7f7f7full);
+  const int more = high == 0 ? 0 : kMoreBytes[64 - __builtin_clzll(high)];
+  const uint64_t first = (value & 0x3f) | (high != 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | kContinued[more]) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
+// The header word and the two values of one point on the grid (both checked by the caller) at
+// buffer, with room for the longest, as KRS_encode_single_point writes them: their length.
+[[gnu::target("bmi2")]] int S_encode_single_point_bits(const TqSimpleIntPoint *point,
+                                                       uint8_t *buffer) {
+  uint8_t *w = S_encode_grid_bits(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
+  w = S_encode_grid_bits(static_cast<uint64_t>(point->y), w);
+  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
+  const uint64_t word = static_cast<uint64_t>(payload) | (uint64_t{1} << 32);
+  std::memcpy(buffer, &word, sizeof word);
+  return payload + KRS_HEADER_SIZE;
+}
+
+// S_single_point_quick with bit extraction (each value's magnitude gathered in one step).
+[[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
+                                                      TqSimpleIntPoint *point);
+
 // Whether the pairs are read with bit extraction: the processor has it and it is not turned
 // off (KRS_decode_bit_extract).
 bool g_bit_extract_allowed = true;
@@ -426,6 +453,9 @@ bool S_bit_extract_present() {
   static const bool present = __builtin_cpu_supports("bmi2");
   return present;
 }
+// The answer of S_use_bit_extract once known (-1 before): one load for the readers of single
+// points, which pay for every test.
+int g_bit_extract_use = -1;
 #endif
 
 // The pair reader of this processor.
@@ -441,7 +471,9 @@ inline bool S_read_pairs(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoi
 
 inline bool S_use_bit_extract() {
 #ifdef KRS_BIT_EXTRACT
-  return g_bit_extract_allowed && S_bit_extract_present();
+  if (__builtin_expect(g_bit_extract_use < 0, 0))
+    g_bit_extract_use = g_bit_extract_allowed && S_bit_extract_present() ? 1 : 0;
+  return g_bit_extract_use != 0;
 #else
   return false;
 #endif
@@ -824,6 +856,84 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return true;
 }
 
+// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
+// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
+inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
+  if (ahead >= 8) return S_load_word(at);
+  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
+}
+
+// KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
+// payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
+// one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
+// header either), and two values whose forms end within eight bytes and within the payload. 1
+// and the point when both values lie on the grid, 0 when one does not (both answers the general
+// reader's); -1 for every other form, which the general reader reads. buffer holds length bytes,
+// at least the header's eight. word_value is S_word_int64 or its bit-extraction form.
+template <class WordValue>
+[[gnu::always_inline]] inline int S_single_point_quick(const uint8_t *buffer, int32_t length,
+                                                       TqSimpleIntPoint *point,
+                                                       WordValue word_value) {
+  const uint64_t head = S_load_word(buffer);
+  const int64_t payload = static_cast<int64_t>(head & 0xff);
+  if (static_cast<uint64_t>(payload - 2) > 14 || (head & 0x00c0ff0000000000ull) != 0 ||
+      payload + KRS_HEADER_SIZE > length)
+    return -1;
+  // The eight header bytes lie before the payload: the word that ends at its end is readable.
+  const uint8_t *p = buffer + KRS_HEADER_SIZE;
+  int64_t x = 0, y = 0;
+  const int lx = word_value(S_word_ahead(p, payload), &x);
+  if (lx == 0 || lx >= payload) return -1;
+  const int64_t rest = payload - lx;
+  const int ly = word_value(S_word_ahead(p + lx, rest), &y);
+  if (ly == 0 || ly > rest) return -1;
+  if (!S_InGrid(x) || !S_InGrid(y)) return 0;
+  point->x = x;
+  point->y = y;
+  return 1;
+}
+
+// S_single_point_quick with the shift reader, out of line as the bit-extraction form is: the
+// caller then only hands on its arguments.
+[[gnu::noinline]] int S_single_point_quick_shifts(const uint8_t *buffer, int32_t length,
+                                                  TqSimpleIntPoint *point) {
+  return S_single_point_quick(buffer, length, point, S_word_int64);
+}
+
+#ifdef KRS_BIT_EXTRACT
+[[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
+                                                      TqSimpleIntPoint *point) {
+  return S_single_point_quick(buffer, length, point, [](uint64_t word, int64_t *value)
+                                  __attribute__((target("bmi2"))) {
+                                    return S_word_int64_bits(word, value);
+                                  });
+}
+#endif
+
+// KRS_feature_single_point of any form, by the header and pair readers every decoder uses.
+[[gnu::noinline]] int S_feature_single_point_general(const uint8_t *buffer, int32_t length,
+                                                     TqSimpleIntPoint *point) {
+  Header h;
+  if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
+  // S_read_points for one point, whose values are absolute and have no separator to allow.
+  int64_t x = 0, y = 0;
+#ifdef KRS_BIT_EXTRACT
+  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
+      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
+    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+    point->x = x;
+    point->y = y;
+    return KRS_OK;
+  }
+#endif
+  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+  point->x = x;
+  point->y = y;
+  return KRS_OK;
+}
+
 int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
@@ -1174,25 +1284,18 @@ int KRS_get_compressed_buffer_size(const KRS_comp_feature *f) {
 }
 
 int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntPoint *point) {
-  Header h;
-  if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
-  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
-  // S_read_points for one point, whose values are absolute and have no separator to allow.
-  int64_t x = 0, y = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (point != nullptr && buffer != nullptr && length >= KRS_HEADER_SIZE) {
 #ifdef KRS_BIT_EXTRACT
-  if (h.payload >= 2 && h.payload <= 16 && S_use_bit_extract() &&
-      S_payload_pair_bits(r.cursor, h.payload, &x, &y)) {
-    if (!S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
-    point->x = x;
-    point->y = y;
-    return KRS_OK;
-  }
+      const int quick = S_use_bit_extract() ? S_single_point_quick_bits(buffer, length, point)
+                                            : S_single_point_quick_shifts(buffer, length, point);
+#else
+      const int quick = S_single_point_quick_shifts(buffer, length, point);
 #endif
-  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
-  point->x = x;
-  point->y = y;
-  return KRS_OK;
+      if (quick >= 0) return quick == 1 ? KRS_OK : KRS_ERR_FAILED;
+    }
+  }
+  return S_feature_single_point_general(buffer, length, point);
 }
 
 int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
@@ -1214,6 +1317,7 @@ int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t nump
 int KRS_decode_bit_extract(int allow) {
 #ifdef KRS_BIT_EXTRACT
   g_bit_extract_allowed = allow != 0;
+  g_bit_extract_use = -1;
 #else
   (void)allow;
 #endif
@@ -1228,6 +1332,9 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
   /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
    * precision, no z, m, annotation or shape flags. */
   if constexpr (std::endian::native == std::endian::little) {
+#ifdef KRS_BIT_EXTRACT
+    if (S_use_bit_extract()) return S_encode_single_point_bits(point, buffer);
+#endif
     uint8_t *w = S_encode_grid_roomy(static_cast<uint64_t>(point->x), buffer + KRS_HEADER_SIZE);
     w = S_encode_grid_roomy(static_cast<uint64_t>(point->y), w);
     const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;

@@ -134,9 +134,9 @@ STGEOM_EXPORT int KRS_feature_single_point(const uint8_t *buffer, int32_t length
  * kind, or unreadable ones). */
 STGEOM_EXPORT int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts,
                                            int entity, TqSimpleIntPoint *points, int *flags);
-/* Whether the decoders may read coordinate pairs with the processor's bit extraction, where it
- * has it (allowed at start; the answers are the same either way, for tests of both roads):
- * 1 when they now do, else 0. */
+/* Whether the decoders may read coordinate pairs with the processor's bit extraction, and the
+ * single-point encoder write them with its bit deposit, where it has them (allowed at start; the
+ * answers are the same either way, for tests of both roads): 1 when they now do, else 0. */
 STGEOM_EXPORT int KRS_decode_bit_extract(int allow);
 /* Writes the compressed bytes of one plain x/y point on the grid into buffer (room bytes, at
  * least KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES), byte for byte as KRS_feature_compress

@@ -523,6 +523,105 @@ TEST_P(CodecGuard, LongShapesIntoKeptRecords) {
   EXPECT_EQ(damaged_sum.h, 0x33b302cd0a9c955bull) << std::hex << damaged_sum.h;
 }
 
+// The single-point reader over the header words it may meet: payload lengths of one byte and of
+// longer forms (negative, zero, past the buffer), the three bytes after a one-byte length holding
+// anything, every precision, content and annotation byte, and buffers longer than the value,
+// each around the encoded bytes of a point whose two values take 1 to 10 bytes; then the same
+// bytes with one payload byte changed and with the payload cut. Each is read from a heap block
+// of its exact size.
+TEST_P(CodecGuard, SinglePointHeaders) {
+  Rng rng{0x5eed0007};
+  Checksum sum;
+  for (int i = 0; i < 60000; ++i) {
+    const int bx = static_cast<int>(rng.Below(54)), by = static_cast<int>(rng.Below(54));
+    int64_t x = bx == 0 ? 0 : static_cast<int64_t>(rng.Next() >> (64 - bx));
+    int64_t y = by == 0 ? 0 : static_cast<int64_t>(rng.Next() >> (64 - by));
+    if (rng.Below(16) == 0) x = kGridMax;
+    if (rng.Below(16) == 0) y = kGridMax;
+    const TqSimpleIntPoint p{x, y};
+    uint8_t buffer[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
+    const int length = KRS_encode_single_point(&p, buffer, static_cast<int32_t>(sizeof buffer));
+    ASSERT_GT(length, 0);
+    Bytes b(buffer, buffer + length);
+    // Some values written by the general encoder in forms the point encoder never writes: a
+    // value off the grid (negative, beyond 2^53), or of ten bytes.
+    if (rng.Below(8) == 0) {
+      Bytes w(KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES);
+      const int64_t vx = rng.Below(2) ? -rng.Magnitude(63) : rng.Magnitude(63);
+      uint8_t *end = KRS_encode_varINT64(vx, w.data() + KRS_HEADER_SIZE);
+      end = KRS_encode_varINT64(y, end);
+      w.resize(static_cast<size_t>(end - w.data()));
+      std::memcpy(w.data(), b.data(), KRS_HEADER_SIZE);
+      w[0] = static_cast<uint8_t>(w.size() - KRS_HEADER_SIZE);
+      b = w;
+    }
+    switch (rng.Below(8)) {
+      case 0:  // the bytes after a one-byte length
+        for (int k = 1; k < 4; ++k)
+          if (rng.Below(2)) b[static_cast<size_t>(k)] = static_cast<uint8_t>(rng.Next());
+        break;
+      case 1:  // precision, content and annotation bytes, and the shape flags byte
+        b[4 + rng.Below(4)] = static_cast<uint8_t>(rng.Next());
+        break;
+      case 2:  // content and annotation bytes that read (or just fail to)
+        b[5] = static_cast<uint8_t>(rng.Below(2) ? rng.Below(0x20) : 0x40 | rng.Below(0x40));
+        b[6] = static_cast<uint8_t>(rng.Below(2) ? rng.Below(0x40) : 0x40 | rng.Below(2));
+        break;
+      case 3: {  // a length of another form: two bytes, negative, zero, or past the end
+        const int kind = static_cast<int>(rng.Below(4));
+        const int32_t payload = static_cast<int32_t>(b.size()) - KRS_HEADER_SIZE;
+        std::memset(b.data(), 0, 4);
+        const int32_t said = kind == 0 ? -payload : kind == 1 ? 0
+                             : kind == 2 ? payload + 1 + static_cast<int32_t>(rng.Below(3))
+                                         : payload - 1;
+        KRS_encode_varLONG(said, b.data());
+        if (rng.Below(2)) {  // the same length in two bytes
+          b[0] = static_cast<uint8_t>(0x80 | (said < 0 ? 0x40 : 0) | ((said < 0 ? -said : said) & 0x3f));
+          b[1] = static_cast<uint8_t>((said < 0 ? -said : said) >> 6);
+        }
+        break;
+      }
+      case 4:  // room after the value
+        for (uint64_t k = 1 + rng.Below(12); k > 0; --k) b.push_back(static_cast<uint8_t>(rng.Next()));
+        break;
+      case 5:  // one payload byte changed
+        if (b.size() > KRS_HEADER_SIZE)
+          b[KRS_HEADER_SIZE + rng.Below(b.size() - KRS_HEADER_SIZE)] = static_cast<uint8_t>(rng.Next());
+        break;
+      case 6: {  // the payload cut, its length saying so
+        const size_t cut = KRS_HEADER_SIZE + rng.Below(b.size() - KRS_HEADER_SIZE + 1);
+        b.resize(cut);
+        b[0] = static_cast<uint8_t>(cut - KRS_HEADER_SIZE);
+        break;
+      }
+      default:
+        break;
+    }
+    sum.Mix(b.data(), b.size());
+    uint8_t *block = static_cast<uint8_t *>(std::malloc(b.size()));
+    std::memcpy(block, b.data(), b.size());
+    TqSimpleIntPoint q{-7, -7};
+    const int status = KRS_feature_single_point(block, static_cast<int32_t>(b.size()), &q);
+    std::free(block);
+    sum.Mix(status);
+    sum.Mix(q.x);
+    sum.Mix(q.y);
+    // Every read point is the record decoder's.
+    Feature d;
+    d.f.buffer = static_cast<uint8_t *>(std::malloc(b.size()));
+    std::memcpy(d.f.buffer, b.data(), b.size());
+    d.f.buffer_length = static_cast<int32_t>(b.size());
+    d.f.shape.num_points = 1;
+    d.f.shape.entity = TQ_ENTITY_POINT;
+    if (status == KRS_OK) {
+      ASSERT_EQ(KRS_feature_uncompress(1, &d.f, nullptr), KRS_OK);
+      EXPECT_EQ(d.f.shape.points[0].x, q.x);
+      EXPECT_EQ(d.f.shape.points[0].y, q.y);
+    }
+  }
+  EXPECT_EQ(sum.h, 0x65d6c86e77be3524ull) << std::hex << sum.h;
+}
+
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                            return info.param ? "BitExtract" : "Shifts";
