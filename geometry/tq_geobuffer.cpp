@@ -344,15 +344,8 @@ class Uniter {
     for (size_t n = 1; n < group.size(); n *= 2) ++rank;
     if (group.size() > 1) {
       Owned united;
-      int status = NewPiece(&united);
-      if (status != TQ_OK) return status;
-      try {
-        status = UniteAll(group, united.get());
-      } catch (const std::bad_alloc &) {
-        status = TQ_ERR_NO_MEMORY;
-      }
+      const int status = UniteAndKeep(group, &united);
       if (status == TQ_OK) {
-        for (Owned &p : group) Keep(std::move(p));
         try {
           united_.push_back({std::move(united), rank});
         } catch (...) {
@@ -367,6 +360,21 @@ class Uniter {
       if (status != TQ_OK) return status;
     }
     return TQ_OK;
+  }
+
+  // Pieces united in one arrangement into a new piece; on success the pieces are kept for reuse.
+  // TQ_ERR_FAILURE when they cannot be united at once (the pieces are then left as they were).
+  int UniteAndKeep(std::vector<Owned> &pieces, Owned *united) {
+    int status = NewPiece(united);
+    if (status != TQ_OK) return status;
+    try {
+      status = UniteAll(pieces, united->get());
+    } catch (const std::bad_alloc &) {
+      status = TQ_ERR_NO_MEMORY;
+    }
+    if (status == TQ_OK)
+      for (Owned &p : pieces) Keep(std::move(p));
+    return status;
   }
 
   // The unions of the last groups united in turn in one arrangement, into one of the rank their
@@ -388,17 +396,8 @@ class Uniter {
       int rank = 0;
       for (int64_t n = 1; n < pieces; n *= 2) ++rank;
       Owned united;
-      int status = NewPiece(&united);
-      if (status != TQ_OK) return status;
-      try {
-        status = UniteAll(shapes, united.get());
-      } catch (const std::bad_alloc &) {
-        status = TQ_ERR_NO_MEMORY;
-      }
-      if (status == TQ_OK) {
-        for (Owned &p : shapes) Keep(std::move(p));
-        return Push(std::move(united), rank);
-      }
+      const int status = UniteAndKeep(shapes, &united);
+      if (status == TQ_OK) return Push(std::move(united), rank);
       if (status != TQ_ERR_FAILURE) return status;
       for (size_t k = 0; k < results.size(); ++k) results[k].shape = std::move(shapes[k]);
     }
