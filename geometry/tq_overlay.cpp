@@ -230,6 +230,12 @@ void WriteAssembled(const Assembled &a, TqShape *out) {
     for (int32_t k = 0; k < n; ++k) out->m[k] = -1;
 }
 
+thread_local NearCuttingCounts near_cutting_counts;
+
+NearCuttingCounts &NearCutting() {
+  return near_cutting_counts;
+}
+
 int BuildArrangement(std::vector<Segment> &segs, int sources, int64_t limit, Arrangement &arr) {
   int status = Planarize(segs, limit, kPlanarizeRounds);
   if (status != kOk) return status;
@@ -325,6 +331,125 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
   return TQ_OK;
 }
 
+// Whether the operands of the unions made now are known to be verified areas (set by a caller
+// that verified them; see TqsUnionTrustOperands).
+thread_local bool trusted_operands = false;
+
+// The planar arrangement of two verified operands' segments, cut where the operands come near
+// each other only. A segment whose box lies more than kFar from every box of the other operand's
+// segments and from every box of its own operand's cut candidates ("near" segments) is left out
+// of the cutting ("far"), and a segment of the operand's own near its near ones is kept in it but
+// must come out uncut. Why the result is the full cutting's:
+// - cutting moves a segment's pieces at most half a grid unit a round (a rounded crossing lies
+//   within half a unit of both segments and inside their boxes; a snapped point within half a unit
+//   of the segment it cuts), so after the rounds allowed every piece of a near segment and every
+//   cut point lies within about kPlanarizeRounds / 2 + 1 units of the near segments, far below kFar:
+//   no far segment is touched by them or passes through the unit square of a cut point;
+// - a verified operand's segments meet one another only at shared ends, which cut nothing, and
+//   the far segments of the two operands are far apart, so far segments meet nothing in any round
+//   as long as the kept segments stay as they were (checked by the cutting);
+// - the cuts of a pair of segments do not depend on which of them the sweep meets first, except
+//   for a pair that crosses properly, whose rounded crossing is computed along the first one; that
+//   one is the segment of lower lowest x, and when two crossing segments have the same lowest x
+//   (checked by the cutting) the order depends on the whole array;
+// - the arrangement depends on the set of segments, not on their order.
+// Returns false when the full cutting must be made instead (the operands are not spread so that
+// leaving segments out pays, a check failed, or the cutting gave any status but kOk).
+constexpr int64_t kFar = 16;
+constexpr int64_t kGridCells = 128;
+constexpr size_t kNearMinSegments = 1024;
+
+bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
+                     int *status) {
+  NearCuttingCounts &counts = near_cutting_counts;
+  ++counts.tried;
+  const size_t n = segs.size();
+  if (n < kNearMinSegments) return false;
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  for (const Segment &t : segs) {
+    minx = std::min({minx, t.a.x, t.b.x});
+    miny = std::min({miny, t.a.y, t.b.y});
+    maxx = std::max({maxx, t.a.x, t.b.x});
+    maxy = std::max({maxy, t.a.y, t.b.y});
+  }
+  // Cells of one size over the box grown by kFar; coordinates of the grid are far below 2^62.
+  if (minx < -(int64_t{1} << 60) || miny < -(int64_t{1} << 60) || maxx > (int64_t{1} << 60) ||
+      maxy > (int64_t{1} << 60))
+    return false;
+  const int64_t ox = minx - kFar, oy = miny - kFar;
+  const int64_t span = std::max(maxx - ox, maxy - oy) + kFar + 1;
+  const int64_t size = span / kGridCells + 1;
+  auto cell = [&](int64_t v, int64_t o) { return std::clamp<int64_t>((v - o) / size, 0, kGridCells - 1); };
+  struct Range {
+    int64_t x0, x1, y0, y1;
+  };
+  auto range = [&](const Segment &t, int64_t grow) {
+    return Range{cell(std::min(t.a.x, t.b.x) - grow, ox), cell(std::max(t.a.x, t.b.x) + grow, ox),
+                 cell(std::min(t.a.y, t.b.y) - grow, oy), cell(std::max(t.a.y, t.b.y) + grow, oy)};
+  };
+  constexpr int64_t kMaxCells = 64;
+  auto cells = [](const Range &r) { return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); };
+  const size_t area = static_cast<size_t>(kGridCells * kGridCells);
+  // Cells met by the grown boxes of each operand's segments.
+  std::vector<uint8_t> grid(2 * area, 0);
+  auto mark = [&](const Segment &t, uint8_t *g) {
+    const Range r = range(t, kFar);
+    if (cells(r) > kMaxCells) return false;
+    for (int64_t y = r.y0; y <= r.y1; ++y)
+      for (int64_t x = r.x0; x <= r.x1; ++x) g[y * kGridCells + x] = 1;
+    return true;
+  };
+  auto meets = [&](const Segment &t, const uint8_t *g) {
+    const Range r = range(t, 0);
+    for (int64_t y = r.y0; y <= r.y1; ++y)
+      for (int64_t x = r.x0; x <= r.x1; ++x)
+        if (g[y * kGridCells + x] != 0) return true;
+    return false;
+  };
+  for (const Segment &t : segs)
+    if (!mark(t, grid.data() + static_cast<size_t>(t.source) * area)) return false;
+  // 0 far, 1 kept (uncut), 2 near.
+  std::vector<uint8_t> kind(n, 0);
+  size_t near = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (meets(segs[k], grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
+      kind[k] = 2;
+      ++near;
+    }
+  if (near == 0 || 4 * near > 3 * n) return false;
+  ++counts.spread;
+  std::fill(grid.begin(), grid.end(), 0);
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 2) mark(segs[k], grid.data() + static_cast<size_t>(segs[k].source) * area);
+  std::vector<Segment> cut;
+  std::vector<uint8_t> kept;
+  std::vector<Segment> far;
+  cut.reserve(n);
+  kept.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] == 0 && !meets(segs[k], grid.data() + static_cast<size_t>(segs[k].source) * area)) {
+      far.push_back(segs[k]);
+      continue;
+    }
+    cut.push_back(segs[k]);
+    kept.push_back(kind[k] == 2 ? 0 : 1);
+  }
+  if (far.empty()) return false;
+  PlanarizeWatch watch;
+  watch.kept = &kept;
+  if (Planarize(cut, limit, kPlanarizeRounds, &watch) != kOk) {
+    ++counts.status;
+    return false;
+  }
+  if (watch.kept_cut) ++counts.kept_cut;
+  if (watch.tie_crossing) ++counts.tie_crossing;
+  if (watch.kept_cut || watch.tie_crossing) return false;
+  ++counts.used;
+  cut.insert(cut.end(), far.begin(), far.end());
+  *status = arr.Build(cut, 2);
+  return true;
+}
+
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The unions of an aggregate follow one another: the segments and the arrangement keep their
   // arrays between calls of a thread (every array is refilled by each call), unless they grew
@@ -345,7 +470,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
+  if (!trusted_operands || !NearArrangement(segs, CutLimit(first, second), arr, &status))
+    status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
   std::vector<std::vector<Pt>> rings;
   status = arr.Rings([](const int32_t *w) { return w[0] > 0 || w[1] > 0; }, rings);
@@ -484,6 +610,10 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });
+}
+
+void TqsUnionTrustOperands(int trusted) {
+  trusted_operands = trusted != 0;
 }
 
 int TqsCleanArea(TqShape *in, TqShape *out) {
