@@ -357,7 +357,7 @@ thread_local bool trusted_operands = false;
 // leaving segments out pays, a check failed, or the cutting gave any status but kOk).
 constexpr int64_t kFar = 16;
 constexpr int64_t kGridCells = 128;
-constexpr size_t kNearMinSegments = 1024;
+constexpr size_t kNearMinSegments = 256;
 
 bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
                      int *status) {
@@ -372,69 +372,75 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     maxx = std::max({maxx, t.a.x, t.b.x});
     maxy = std::max({maxy, t.a.y, t.b.y});
   }
-  // Cells of one size over the box grown by kFar; coordinates of the grid are far below 2^62.
-  if (minx < -(int64_t{1} << 60) || miny < -(int64_t{1} << 60) || maxx > (int64_t{1} << 60) ||
-      maxy > (int64_t{1} << 60))
-    return false;
+  // Square cells of a power of two over the box grown by kFar, at most kGridCells a side;
+  // coordinates far from the grid's range are left to the full cutting.
+  constexpr int64_t kBound = int64_t{1} << 60;
+  if (minx < -kBound || miny < -kBound || maxx > kBound || maxy > kBound) return false;
   const int64_t ox = minx - kFar, oy = miny - kFar;
   const int64_t span = std::max(maxx - ox, maxy - oy) + kFar + 1;
-  const int64_t size = span / kGridCells + 1;
-  auto cell = [&](int64_t v, int64_t o) { return std::clamp<int64_t>((v - o) / size, 0, kGridCells - 1); };
-  struct Range {
-    int64_t x0, x1, y0, y1;
+  int shift = 0;
+  while ((span >> shift) >= kGridCells) ++shift;
+  // Cell ranges of each segment's box, grown by kFar and as it is: x0 x1 y0 y1.
+  struct Cells {
+    uint8_t grown[4], plain[4];
   };
-  auto range = [&](const Segment &t, int64_t grow) {
-    return Range{cell(std::min(t.a.x, t.b.x) - grow, ox), cell(std::max(t.a.x, t.b.x) + grow, ox),
-                 cell(std::min(t.a.y, t.b.y) - grow, oy), cell(std::max(t.a.y, t.b.y) + grow, oy)};
-  };
+  std::vector<Cells> box(n);
   constexpr int64_t kMaxCells = 64;
-  auto cells = [](const Range &r) { return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); };
+  auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
   const size_t area = static_cast<size_t>(kGridCells * kGridCells);
   // Cells met by the grown boxes of each operand's segments.
   std::vector<uint8_t> grid(2 * area, 0);
-  auto mark = [&](const Segment &t, uint8_t *g) {
-    const Range r = range(t, kFar);
-    if (cells(r) > kMaxCells) return false;
-    for (int64_t y = r.y0; y <= r.y1; ++y)
-      for (int64_t x = r.x0; x <= r.x1; ++x) g[y * kGridCells + x] = 1;
-    return true;
+  auto mark = [&](const uint8_t *r, uint8_t *g) {
+    for (int64_t y = r[2]; y <= r[3]; ++y)
+      for (int64_t x = r[0]; x <= r[1]; ++x) g[y * kGridCells + x] = 1;
   };
-  auto meets = [&](const Segment &t, const uint8_t *g) {
-    const Range r = range(t, 0);
-    for (int64_t y = r.y0; y <= r.y1; ++y)
-      for (int64_t x = r.x0; x <= r.x1; ++x)
+  auto meets = [&](const uint8_t *r, const uint8_t *g) {
+    for (int64_t y = r[2]; y <= r[3]; ++y)
+      for (int64_t x = r[0]; x <= r[1]; ++x)
         if (g[y * kGridCells + x] != 0) return true;
     return false;
   };
-  for (const Segment &t : segs)
-    if (!mark(t, grid.data() + static_cast<size_t>(t.source) * area)) return false;
+  for (size_t k = 0; k < n; ++k) {
+    const Segment &t = segs[k];
+    const int64_t lx = std::min(t.a.x, t.b.x), hx = std::max(t.a.x, t.b.x);
+    const int64_t ly = std::min(t.a.y, t.b.y), hy = std::max(t.a.y, t.b.y);
+    Cells &c = box[k];
+    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
+              {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
+    if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
+    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * area);
+  }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(segs[k], grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
+    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
       kind[k] = 2;
       ++near;
     }
-  if (near == 0 || 4 * near > 3 * n) return false;
+  if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
   std::fill(grid.begin(), grid.end(), 0);
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2) mark(segs[k], grid.data() + static_cast<size_t>(segs[k].source) * area);
-  std::vector<Segment> cut;
-  std::vector<uint8_t> kept;
-  std::vector<Segment> far;
-  cut.reserve(n);
-  kept.reserve(n);
+    if (kind[k] == 2) mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * area);
+  size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 0 && !meets(segs[k], grid.data() + static_cast<size_t>(segs[k].source) * area)) {
-      far.push_back(segs[k]);
-      continue;
-    }
-    cut.push_back(segs[k]);
-    kept.push_back(kind[k] == 2 ? 0 : 1);
+    if (kind[k] == 0 &&
+        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * area))
+      kind[k] = 1;
+    if (kind[k] != 0) ++in_cut;
   }
-  if (far.empty()) return false;
+  if (in_cut == n) return false;
+  std::vector<Segment> cut(in_cut), far(n - in_cut);
+  std::vector<uint8_t> kept(in_cut);
+  for (size_t k = 0, c = 0, f = 0; k < n; ++k) {
+    if (kind[k] == 0) {
+      far[f++] = segs[k];
+    } else {
+      kept[c] = kind[k] == 1 ? 1 : 0;
+      cut[c++] = segs[k];
+    }
+  }
   PlanarizeWatch watch;
   watch.kept = &kept;
   if (Planarize(cut, limit, kPlanarizeRounds, &watch) != kOk) {
