@@ -21,7 +21,6 @@ extern "C" {
 #include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
 #include "binding/st_relate.h"
-#include "geometry/tq_overlay.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
@@ -158,9 +157,9 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false) {
   }
   // Two results of earlier unions were verified when they were made: their union may cut only
   // where they come near each other.
-  TqsUnionTrustOperands(trusted ? 1 : 0);
-  const int status = QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
-  TqsUnionTrustOperands(0);
+  const int status = QrvNoThrow(
+      [&] { return trusted ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result); },
+      TQ_ERR_NO_MEMORY);
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
   else if (status != 0)
