@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -184,6 +183,7 @@ void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
                               int32_t expected_points, uint64_t expected_digest) {
   std::vector<ShapePtr> level = Values(true, count, 400, seed);
   std::vector<bool> united(level.size(), false);
+  const int64_t used_before = tq_overlay::NearCutting().used;
   tqs_test::ShapeDigest digest;
   int unions = 0;
   while (level.size() > 1) {
@@ -208,10 +208,8 @@ void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
   EXPECT_EQ(level[0]->num_points, expected_points);
   EXPECT_EQ(digest.h, expected_digest) << std::hex << "0x" << digest.h;
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
-  const tq_overlay::NearCuttingCounts &c = tq_overlay::NearCutting();
-  std::printf("near cutting: tried %lld spread %lld status %lld kept %lld tie %lld used %lld\n",
-              (long long)c.tried, (long long)c.spread, (long long)c.status, (long long)c.kept_cut,
-              (long long)c.tie_crossing, (long long)c.used);
+  // The upper levels' unions do take the near cutting (about a quarter of all unions).
+  EXPECT_GT(tq_overlay::NearCutting().used - used_before, expected_unions / 8);
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytesWithTrustedResults) {
