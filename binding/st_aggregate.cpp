@@ -76,6 +76,7 @@ struct UnionWork {
   TqShape *records;        /* one per value: decoded, then the unions */
   TqShape *scratch;        /* the record a union is built in */
   Failure failure;
+  bool *united;            /* per record: it holds a union's result, a verified area */
 };
 
 void S_free_shape(TqShape *shape) {
@@ -140,7 +141,7 @@ int S_decode(UnionWork *w, int32_t i) {
 /* a ∪ b into a, through the scratch record; b's arrays are released. The scratch record keeps
  * the point array of a spent operand (the larger one of the last union), so that the next union
  * is built in it instead of in a new allocation; it holds no z, m or sort arrays between unions. */
-int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
+int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false) {
   TqShape *result = w->scratch;
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
@@ -154,7 +155,11 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
         std::malloc(static_cast<size_t>(room) * sizeof(TqSimpleIntPoint)));
     result->capacity = result->points != nullptr ? static_cast<int32_t>(room) : 0;
   }
-  const int status = QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
+  // Two results of earlier unions were verified when they were made: their union may cut only
+  // where they come near each other.
+  const int status = QrvNoThrow(
+      [&] { return trusted ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result); },
+      TQ_ERR_NO_MEMORY);
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
   else if (status != 0)
@@ -211,7 +216,10 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
       // Pair k goes to record k, whose own value was taken by an earlier pair (or is pair 0's).
       int32_t k = 0;
       for (; 2 * k + 1 < m && status == 0; ++k) {
-        status = S_unite(w, &r[2 * k], &r[2 * k + 1]);
+        const bool trusted =
+            w->united != nullptr && w->united[2 * k] && w->united[2 * k + 1];
+        status = S_unite(w, &r[2 * k], &r[2 * k + 1], trusted);
+        if (status == 0 && w->united != nullptr) w->united[k] = true;
         if (status == 0 && k > 0) {
           r[k] = r[2 * k];
           QrvActivateShape(&r[2 * k]);
@@ -219,6 +227,7 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
       }
       if (status == 0 && m % 2 == 1) {
         r[k] = r[m - 1];
+        if (w->united != nullptr) w->united[k] = w->united[m - 1];
         QrvActivateShape(&r[m - 1]);
       }
     }
@@ -267,7 +276,8 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, const Datum *elements, const bo
   // The running union fails on the first value of another kind: name the union before it.
   const int32_t stop = S_first_incompatible(values, n);
   TqShape scratch;
-  UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone};
+  UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone, nullptr};
+  w.united = static_cast<bool *>(palloc0(sizeof(bool) * (stop > 0 ? stop : 1)));
   w.records = static_cast<TqShape *>(palloc_extended(
       sizeof(TqShape) * stop, MCXT_ALLOC_HUGE | MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
   if (w.records == nullptr) S_memory_error();

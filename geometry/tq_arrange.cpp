@@ -47,7 +47,7 @@ Pt Crossing(const Pt &a0, const Pt &a1, const Pt &b0, const Pt &b1) {
 using Pairs = std::vector<std::pair<int32_t, int32_t>>;
 
 void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vector<Cut> &cuts,
-              Pairs *collinear) {
+              Pairs *collinear, bool *tie = nullptr) {
   const Pt &a0 = segs[i].a, &a1 = segs[i].b, &b0 = segs[j].a, &b1 = segs[j].b;
   const int o1 = Orient(a0, a1, b0), o2 = Orient(a0, a1, b1);
   if (o1 == 0 && o2 == 0) {
@@ -66,6 +66,8 @@ void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vecto
   if (o3 == 0 && Interior(b0, b1, a0)) cuts.push_back({j, a0});
   if (o4 == 0 && Interior(b0, b1, a1)) cuts.push_back({j, a1});
   if (o1 * o2 < 0 && o3 * o4 < 0) {
+    // Which of two crossing segments of one lowest x comes first in the sweep is not fixed by x.
+    if (tie != nullptr && std::min(a0.x, a1.x) == std::min(b0.x, b1.x)) *tie = true;
     const Pt p = Crossing(a0, a1, b0, b1);
     if (p != a0 && p != a1) cuts.push_back({i, p});
     if (p != b0 && p != b1) cuts.push_back({j, p});
@@ -253,7 +255,7 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
 // order of discovery (with `exact`; otherwise the same set); `collinear` is given the overlapping
 // collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                bool across, Pairs *collinear, bool exact) {
+                bool across, Pairs *collinear, bool exact, bool *tie = nullptr) {
   Keyed order;
   SweepOrder(segs, order, exact || collinear != nullptr);
   std::vector<Active> active;
@@ -269,7 +271,7 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
       active[keep++] = t;
       if (t.maxy < y0 || t.miny > y1) continue;
       if (across && t.source == s.source) continue;
-      TestPair(segs, t.seg, k, cuts, collinear);
+      TestPair(segs, t.seg, k, cuts, collinear, tie);
       if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
     }
     active.resize(keep);
@@ -283,7 +285,7 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
 // band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
 // tested as they are in an earlier round and found apart.
 int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                      const std::vector<uint8_t> *fresh) {
+                      const std::vector<uint8_t> *fresh, bool *tie) {
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
@@ -300,7 +302,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
   const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
   if (bands < 4) {
-    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, false, nullptr, false);
+    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, false, nullptr, false, tie);
     bands = 1;
   }
   const double scale = static_cast<double>(bands) / static_cast<double>(span);
@@ -329,7 +331,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
           if (t.maxx < x0) continue;
           list[keep++] = t;
           if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
-          TestPair(segs, t.seg, k, cuts, nullptr);
+          TestPair(segs, t.seg, k, cuts, nullptr, tie);
           if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
         }
         list.resize(keep);
@@ -484,7 +486,22 @@ int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cut
   return status;
 }
 
-int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
+int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWatch *watch) {
+  // Kept segments are followed through the rounds by a flag per segment.
+  std::vector<uint8_t> kept;
+  if (watch != nullptr && watch->kept != nullptr) {
+    kept = *watch->kept;
+    if (kept.size() != segs.size()) {
+      watch->kept_cut = true;
+      return kOk;
+    }
+    for (const Segment &s : segs)
+      if (s.a == s.b) {
+        watch->kept_cut = true;  // would be dropped below: the flags would lose their segments
+        return kOk;
+      }
+  }
+  bool *tie = watch != nullptr ? &watch->tie_crossing : nullptr;
   segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
              segs.end());
   int64_t total = 0;
@@ -494,7 +511,8 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     // A round that finds nothing ends the cutting; one that may find a cut is made in full.
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
     std::vector<Cut> cuts;
-    const int status = FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr);
+    const int status =
+        FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
@@ -516,22 +534,30 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     out.reserve(segs.size() + cuts.size());
     std::vector<uint8_t> made;
     made.reserve(segs.size() + cuts.size());
+    std::vector<uint8_t> next_kept;  // the kept flags of the output segments
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
       const Segment &s = segs[k];
       const uint8_t cut = c < cuts.size() && cuts[c].seg == k ? 1 : 0;
+      if (cut != 0 && !kept.empty() && kept[k] != 0) {
+        watch->kept_cut = true;
+        return kOk;
+      }
       Pt from = s.a;
       for (; c < cuts.size() && cuts[c].seg == k; ++c) {
         if (cuts[c].p == from || cuts[c].p == s.b) continue;
         out.push_back({from, cuts[c].p, s.source, s.weight});
         made.push_back(cut);
+        if (!kept.empty()) next_kept.push_back(kept[k]);
         from = cuts[c].p;
       }
       if (from != s.b) {
         out.push_back({from, s.b, s.source, s.weight});
         made.push_back(cut);
+        if (!kept.empty()) next_kept.push_back(kept[k]);
       }
     }
+    if (!kept.empty()) kept.swap(next_kept);
     segs.swap(out);
     fresh.swap(made);
   }

@@ -59,9 +59,21 @@ constexpr int kSameDirection = -3003;  // two edges leave a node the same way
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
              bool across, std::vector<std::pair<int32_t, int32_t>> *collinear);
 
+// What a run of Planarize reports when its caller asks. `kept` (one flag per input segment, or
+// null) names segments that must come out uncut: when one would be cut the run stops at once
+// with kOk and `kept_cut` set, its segments half cut. `tie_crossing` is set when two segments of
+// one lowest x cross at a point inside both: which of them the rounded crossing is computed along
+// then depends on their order in the array, not only on the segments.
+struct PlanarizeWatch {
+  const std::vector<uint8_t> *kept = nullptr;
+  bool kept_cut = false;
+  bool tie_crossing = false;
+};
+
 // Segments cut at every contact until no two of them cross or touch except at shared ends; at
 // most `rounds` passes (kNoConvergence after that).
-int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds);
+int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds,
+              PlanarizeWatch *watch = nullptr);
 
 class Arrangement {
  public:

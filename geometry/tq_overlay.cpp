@@ -230,6 +230,12 @@ void WriteAssembled(const Assembled &a, TqShape *out) {
     for (int32_t k = 0; k < n; ++k) out->m[k] = -1;
 }
 
+thread_local NearCuttingCounts near_cutting_counts;
+
+NearCuttingCounts &NearCutting() {
+  return near_cutting_counts;
+}
+
 int BuildArrangement(std::vector<Segment> &segs, int sources, int64_t limit, Arrangement &arr) {
   int status = Planarize(segs, limit, kPlanarizeRounds);
   if (status != kOk) return status;
@@ -325,6 +331,131 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
   return TQ_OK;
 }
 
+// Whether the operands of the unions made now are known to be verified areas (set by a caller
+// that verified them; see TqsUnionTrustOperands).
+thread_local bool trusted_operands = false;
+
+// The planar arrangement of two verified operands' segments, cut where the operands come near
+// each other only. A segment whose box lies more than kFar from every box of the other operand's
+// segments and from every box of its own operand's cut candidates ("near" segments) is left out
+// of the cutting ("far"), and a segment of the operand's own near its near ones is kept in it but
+// must come out uncut. Why the result is the full cutting's:
+// - cutting moves a segment's pieces at most half a grid unit a round (a rounded crossing lies
+//   within half a unit of both segments and inside their boxes; a snapped point within half a unit
+//   of the segment it cuts), so after the rounds allowed every piece of a near segment and every
+//   cut point lies within about kPlanarizeRounds / 2 + 1 units of the near segments, far below kFar:
+//   no far segment is touched by them or passes through the unit square of a cut point;
+// - a verified operand's segments meet one another only at shared ends, which cut nothing, and
+//   the far segments of the two operands are far apart, so far segments meet nothing in any round
+//   as long as the kept segments stay as they were (checked by the cutting);
+// - the cuts of a pair of segments do not depend on which of them the sweep meets first, except
+//   for a pair that crosses properly, whose rounded crossing is computed along the first one; that
+//   one is the segment of lower lowest x, and when two crossing segments have the same lowest x
+//   (checked by the cutting) the order depends on the whole array;
+// - the arrangement depends on the set of segments, not on their order.
+// Returns false when the full cutting must be made instead (the operands are not spread so that
+// leaving segments out pays, a check failed, or the cutting gave any status but kOk).
+constexpr int64_t kFar = 16;
+constexpr int64_t kGridCells = 128;
+constexpr size_t kNearMinSegments = 256;
+
+bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
+                     int *status) {
+  NearCuttingCounts &counts = near_cutting_counts;
+  ++counts.tried;
+  const size_t n = segs.size();
+  if (n < kNearMinSegments) return false;
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  for (const Segment &t : segs) {
+    minx = std::min({minx, t.a.x, t.b.x});
+    miny = std::min({miny, t.a.y, t.b.y});
+    maxx = std::max({maxx, t.a.x, t.b.x});
+    maxy = std::max({maxy, t.a.y, t.b.y});
+  }
+  // Square cells of a power of two over the box grown by kFar, at most kGridCells a side;
+  // coordinates far from the grid's range are left to the full cutting.
+  constexpr int64_t kBound = int64_t{1} << 60;
+  if (minx < -kBound || miny < -kBound || maxx > kBound || maxy > kBound) return false;
+  const int64_t ox = minx - kFar, oy = miny - kFar;
+  const int64_t span = std::max(maxx - ox, maxy - oy) + kFar + 1;
+  int shift = 0;
+  while ((span >> shift) >= kGridCells) ++shift;
+  // Cell ranges of each segment's box, grown by kFar and as it is: x0 x1 y0 y1.
+  struct Cells {
+    uint8_t grown[4], plain[4];
+  };
+  std::vector<Cells> box(n);
+  constexpr int64_t kMaxCells = 64;
+  auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
+  const size_t area = static_cast<size_t>(kGridCells * kGridCells);
+  // Cells met by the grown boxes of each operand's segments.
+  std::vector<uint8_t> grid(2 * area, 0);
+  auto mark = [&](const uint8_t *r, uint8_t *g) {
+    for (int64_t y = r[2]; y <= r[3]; ++y)
+      for (int64_t x = r[0]; x <= r[1]; ++x) g[y * kGridCells + x] = 1;
+  };
+  auto meets = [&](const uint8_t *r, const uint8_t *g) {
+    for (int64_t y = r[2]; y <= r[3]; ++y)
+      for (int64_t x = r[0]; x <= r[1]; ++x)
+        if (g[y * kGridCells + x] != 0) return true;
+    return false;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const Segment &t = segs[k];
+    const int64_t lx = std::min(t.a.x, t.b.x), hx = std::max(t.a.x, t.b.x);
+    const int64_t ly = std::min(t.a.y, t.b.y), hy = std::max(t.a.y, t.b.y);
+    Cells &c = box[k];
+    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
+              {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
+    if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
+    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * area);
+  }
+  // 0 far, 1 kept (uncut), 2 near.
+  std::vector<uint8_t> kind(n, 0);
+  size_t near = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
+      kind[k] = 2;
+      ++near;
+    }
+  if (near == 0 || 8 * near > 7 * n) return false;
+  ++counts.spread;
+  std::fill(grid.begin(), grid.end(), 0);
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 2) mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * area);
+  size_t in_cut = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] == 0 &&
+        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * area))
+      kind[k] = 1;
+    if (kind[k] != 0) ++in_cut;
+  }
+  if (in_cut == n) return false;
+  std::vector<Segment> cut(in_cut), far(n - in_cut);
+  std::vector<uint8_t> kept(in_cut);
+  for (size_t k = 0, c = 0, f = 0; k < n; ++k) {
+    if (kind[k] == 0) {
+      far[f++] = segs[k];
+    } else {
+      kept[c] = kind[k] == 1 ? 1 : 0;
+      cut[c++] = segs[k];
+    }
+  }
+  PlanarizeWatch watch;
+  watch.kept = &kept;
+  if (Planarize(cut, limit, kPlanarizeRounds, &watch) != kOk) {
+    ++counts.status;
+    return false;
+  }
+  if (watch.kept_cut) ++counts.kept_cut;
+  if (watch.tie_crossing) ++counts.tie_crossing;
+  if (watch.kept_cut || watch.tie_crossing) return false;
+  ++counts.used;
+  cut.insert(cut.end(), far.begin(), far.end());
+  *status = arr.Build(cut, 2);
+  return true;
+}
+
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The unions of an aggregate follow one another: the segments and the arrangement keep their
   // arrays between calls of a thread (every array is refilled by each call), unless they grew
@@ -345,7 +476,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
+  if (!trusted_operands || !NearArrangement(segs, CutLimit(first, second), arr, &status))
+    status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
   std::vector<std::vector<Pt>> rings;
   status = arr.Rings([](const int32_t *w) { return w[0] > 0 || w[1] > 0; }, rings);
@@ -484,6 +616,10 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });
+}
+
+void TqsUnionTrustOperands(int trusted) {
+  trusted_operands = trusted != 0;
 }
 
 int TqsCleanArea(TqShape *in, TqShape *out) {

@@ -39,6 +39,10 @@ STGEOM_EXPORT int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *r
                              double min_area, double max_thin);
 /* Union of two areas into `out`, whose capacity must suffice (-2012 otherwise). */
 STGEOM_EXPORT int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out);
+/* Whether the operands of the area unions this thread makes from now on are verified areas, as
+ * the unions of an aggregate's own results are; such unions cut only where the operands come
+ * near each other (same result). Off by default; a caller sets it around the calls it vouches for. */
+STGEOM_EXPORT void TqsUnionTrustOperands(int trusted);
 STGEOM_EXPORT void TqsFreeOverlay(TqOverlayResult *result);
 /* A valid area covering what the rings of `in` cover: self-crossings become vertices, overlapping
  * rings merge, holes cut out what they cover. `in` may be re-oriented in place. */
@@ -83,5 +87,17 @@ STGEOM_EXPORT int TqsLinearClipToArea(TqShape *area, TqShape *line, TqsClipRawCa
 STGEOM_EXPORT int TqsLineAreaOverlay(TqShape *area, TqShape *line, TqOverlayResult *result);
 
 STGEOM_EXTERN_C_END
+
+#ifdef __cplusplus
+namespace tq_overlay {
+/* How the unions of trusted operands went on this thread: tried, spread enough to leave segments
+ * out, given up for a status of the cutting, for a kept segment that would be cut, for two
+ * crossing segments of one lowest x, and made with the near segments only. */
+struct NearCuttingCounts {
+  int64_t tried = 0, spread = 0, status = 0, kept_cut = 0, tie_crossing = 0, used = 0;
+};
+NearCuttingCounts &NearCutting();
+}  // namespace tq_overlay
+#endif
 
 #endif

@@ -33,6 +33,10 @@ STGEOM_EXPORT int S_ShapeOverlay(TqShape *a, TqShape *b, int32_t *count, TqShape
                                  TqShape ***intersection, TqShape *only_b, int mode, int force);
 
 STGEOM_EXPORT int TqShapeUnion(TqShape *a, TqShape *b, TqShape *result);
+/* The same union of two areas that are known to be valid (each verified as it was made, as an
+ * aggregate's own union results are): the same result, found by cutting only where the two come
+ * near each other. */
+STGEOM_EXPORT int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result);
 STGEOM_EXPORT int TqsShapeVerifyOrClean(TqShape *shape);
 STGEOM_EXPORT int TqShapeRepair(const TqShape *shape, TqShape *out);
 STGEOM_EXPORT int TqShapeTest(const TqShape *shape);

@@ -258,6 +258,15 @@ int TqShapeUnion(TqShape *a, TqShape *b, TqShape *result) {
   return status;
 }
 
+int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
+  // Results are not verified when verification is left to a later check: nothing is vouched for.
+  if (Extra()) return TqShapeUnion(a, b, result);
+  TqsUnionTrustOperands(1);
+  const int status = TqShapeUnion(a, b, result);
+  TqsUnionTrustOperands(0);
+  return status;
+}
+
 int TqsShapeVerifyOrClean(TqShape *shape) {
   TqShape *copy = nullptr;
   int status = TqShapeCreate(shape->coordref, &copy);

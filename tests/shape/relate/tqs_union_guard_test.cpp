@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/tq_overlay.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
@@ -173,6 +174,50 @@ TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytes) {
   EXPECT_EQ(level[0]->num_points, 1114);
   EXPECT_EQ(digest.h, 0x99a73945a5191d7aull) << std::hex << "0x" << digest.h;
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
+}
+
+// The two groups above again, with the unions of two earlier results made as the aggregate makes
+// them (operands vouched for as verified, so that only their parts near each other are cut): every
+// intermediate result must have the same bytes as the full cutting gave.
+void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
+                              int32_t expected_points, uint64_t expected_digest) {
+  std::vector<ShapePtr> level = Values(true, count, 400, seed);
+  std::vector<bool> united(level.size(), false);
+  const int64_t used_before = tq_overlay::NearCutting().used;
+  tqs_test::ShapeDigest digest;
+  int unions = 0;
+  while (level.size() > 1) {
+    std::vector<ShapePtr> up;
+    std::vector<bool> up_united;
+    for (size_t k = 0; k + 1 < level.size(); k += 2) {
+      TqsUnionTrustOperands(united[k] && united[k + 1] ? 1 : 0);
+      up.push_back(Unite(level[k].get(), level[k + 1].get()));
+      TqsUnionTrustOperands(0);
+      up_united.push_back(true);
+      digest.Shape(up.back().get());
+      ++unions;
+    }
+    if (level.size() % 2 == 1) {
+      up.push_back(std::move(level.back()));
+      up_united.push_back(united.back());
+    }
+    level.swap(up);
+    united.swap(up_united);
+  }
+  EXPECT_EQ(unions, expected_unions);
+  EXPECT_EQ(level[0]->num_points, expected_points);
+  EXPECT_EQ(digest.h, expected_digest) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(TqShapeTest(level[0].get()), 0);
+  // The upper levels' unions do take the near cutting (about a quarter of all unions).
+  EXPECT_GT(tq_overlay::NearCutting().used - used_before, expected_unions / 8);
+}
+
+TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytesWithTrustedResults) {
+  DigestWithTrustedResults(503, 5, 502, 1418, 0x46bf7512cca9dc76ull);
+}
+
+TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytesWithTrustedResults) {
+  DigestWithTrustedResults(2012, 6, 2011, 1114, 0x99a73945a5191d7aull);
 }
 
 }  // namespace
