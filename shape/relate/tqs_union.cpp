@@ -261,10 +261,14 @@ int TqShapeUnion(TqShape *a, TqShape *b, TqShape *result) {
 int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
   // Results are not verified when verification is left to a later check: nothing is vouched for.
   if (Extra()) return TqShapeUnion(a, b, result);
-  TqsUnionTrustOperands(1);
-  const int status = TqShapeUnion(a, b, result);
-  TqsUnionTrustOperands(0);
-  return status;
+  // The thread's trust ends with this call, also when the union is left by an exception.
+  struct Trust {
+    Trust() { TqsUnionTrustOperands(1); }
+    ~Trust() { TqsUnionTrustOperands(0); }
+    Trust(const Trust &) = delete;
+    Trust &operator=(const Trust &) = delete;
+  } trust;
+  return TqShapeUnion(a, b, result);
 }
 
 int TqsShapeVerifyOrClean(TqShape *shape) {

@@ -131,56 +131,14 @@ TEST(UnionGuard, ResultsKeepTheirBytes) {
   }
 }
 
-// Every union of the balanced order over the aggregate benchmark's kind of group (503 circles of
-// 96 vertices spread over 400 by 400): the digest takes each intermediate result's points, area
-// and envelope, so a change in any one union (or in what its verification leaves) fails here.
-TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {
-  std::vector<ShapePtr> level = Values(true, 503, 400, 5);
-  tqs_test::ShapeDigest digest;
-  int unions = 0;
-  while (level.size() > 1) {
-    std::vector<ShapePtr> up;
-    for (size_t k = 0; k + 1 < level.size(); k += 2) {
-      up.push_back(Unite(level[k].get(), level[k + 1].get()));
-      digest.Shape(up.back().get());
-      ++unions;
-    }
-    if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
-    level.swap(up);
-  }
-  EXPECT_EQ(unions, 502);
-  EXPECT_EQ(level[0]->num_points, 1418);
-  EXPECT_EQ(digest.h, 0x46bf7512cca9dc76ull) << std::hex << "0x" << digest.h;
-  EXPECT_EQ(TqShapeTest(level[0].get()), 0);
-}
-
-// The benchmark's larger group (2,012 circles over the same square): at the upper levels of the
-// balanced order both operands are large and overlap only along part of their boundaries.
-TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytes) {
-  std::vector<ShapePtr> level = Values(true, 2012, 400, 6);
-  tqs_test::ShapeDigest digest;
-  int unions = 0;
-  while (level.size() > 1) {
-    std::vector<ShapePtr> up;
-    for (size_t k = 0; k + 1 < level.size(); k += 2) {
-      up.push_back(Unite(level[k].get(), level[k + 1].get()));
-      digest.Shape(up.back().get());
-      ++unions;
-    }
-    if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
-    level.swap(up);
-  }
-  EXPECT_EQ(unions, 2011);
-  EXPECT_EQ(level[0]->num_points, 1114);
-  EXPECT_EQ(digest.h, 0x99a73945a5191d7aull) << std::hex << "0x" << digest.h;
-  EXPECT_EQ(TqShapeTest(level[0].get()), 0);
-}
-
-// The two groups above again, with the unions of two earlier results made as the aggregate makes
-// them (operands vouched for as verified, so that only their parts near each other are cut): every
-// intermediate result must have the same bytes as the full cutting gave.
-void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
-                              int32_t expected_points, uint64_t expected_digest) {
+// Every union of the balanced order over a group of circles (the aggregate benchmark's kind: 96
+// vertices spread over 400 by 400): the digest takes each intermediate result's points, area and
+// envelope, so a change in any one union (or in what its verification leaves) fails here. With
+// `trusted`, the unions of two earlier results are made as the aggregate makes them (operands
+// vouched for as verified, so that only their parts near each other are cut): every intermediate
+// result must have the same bytes as the full cutting gave.
+void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_unions,
+                      int32_t expected_points, uint64_t expected_digest) {
   std::vector<ShapePtr> level = Values(true, count, 400, seed);
   std::vector<bool> united(level.size(), false);
   const int64_t used_before = tq_overlay::NearCutting().used;
@@ -190,7 +148,7 @@ void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
     std::vector<ShapePtr> up;
     std::vector<bool> up_united;
     for (size_t k = 0; k + 1 < level.size(); k += 2) {
-      TqsUnionTrustOperands(united[k] && united[k + 1] ? 1 : 0);
+      TqsUnionTrustOperands(trusted && united[k] && united[k + 1] ? 1 : 0);
       up.push_back(Unite(level[k].get(), level[k + 1].get()));
       TqsUnionTrustOperands(0);
       up_united.push_back(true);
@@ -208,16 +166,31 @@ void DigestWithTrustedResults(int count, uint64_t seed, int expected_unions,
   EXPECT_EQ(level[0]->num_points, expected_points);
   EXPECT_EQ(digest.h, expected_digest) << std::hex << "0x" << digest.h;
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
-  // The upper levels' unions do take the near cutting (about a quarter of all unions).
-  EXPECT_GT(tq_overlay::NearCutting().used - used_before, expected_unions / 8);
+  const int64_t near = tq_overlay::NearCutting().used - used_before;
+  // With trust the upper levels' unions do take the near cutting (about a quarter of all unions);
+  // without, none does.
+  if (trusted)
+    EXPECT_GT(near, expected_unions / 8);
+  else
+    EXPECT_EQ(near, 0);
+}
+
+TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {
+  DigestEveryUnion(503, 5, false, 502, 1418, 0x46bf7512cca9dc76ull);
+}
+
+// The benchmark's larger group (2,012 circles over the same square): at the upper levels of the
+// balanced order both operands are large and overlap only along part of their boundaries.
+TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytes) {
+  DigestEveryUnion(2012, 6, false, 2011, 1114, 0x99a73945a5191d7aull);
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytesWithTrustedResults) {
-  DigestWithTrustedResults(503, 5, 502, 1418, 0x46bf7512cca9dc76ull);
+  DigestEveryUnion(503, 5, true, 502, 1418, 0x46bf7512cca9dc76ull);
 }
 
 TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytesWithTrustedResults) {
-  DigestWithTrustedResults(2012, 6, 2011, 1114, 0x99a73945a5191d7aull);
+  DigestEveryUnion(2012, 6, true, 2011, 1114, 0x99a73945a5191d7aull);
 }
 
 }  // namespace
