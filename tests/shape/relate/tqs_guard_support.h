@@ -3,7 +3,10 @@
 #ifndef STGEOM_TESTS_TQS_GUARD_SUPPORT_H
 #define STGEOM_TESTS_TQS_GUARD_SUPPORT_H
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "shape/model/tq_shape.h"
 #include "splitmix_rng.h"
@@ -13,6 +16,32 @@ namespace tqs_test {
 
 // The same numbers on every platform.
 using GuardRng = test_rng::SplitMix;
+
+// A ring on the grid, every coordinate moved by `shift` (into the grid's positive quadrant),
+// closed on its first point.
+inline std::vector<TqSimpleIntPoint> ShiftedClosedRing(std::vector<TqSimpleIntPoint> r,
+                                                       int64_t shift) {
+  for (auto &p : r) {
+    p.x += shift;
+    p.y += shift;
+  }
+  r.push_back(r.front());
+  return r;
+}
+
+// Counter-clockwise ring of n points about (cx, cy), radii r times 1 - jitter..1 (jitter 0: a
+// polygon on the circle), rounded to multiples of `step`, then shifted and closed as above.
+inline std::vector<TqSimpleIntPoint> BlobRing(GuardRng &rng, double cx, double cy, double r,
+                                              int n, double jitter, int64_t step, int64_t shift) {
+  std::vector<TqSimpleIntPoint> ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n;
+    const double rr = r * (1 - jitter * rng.Next());
+    ring.push_back({std::llround((cx + rr * std::cos(a)) / step) * step,
+                    std::llround((cy + rr * std::sin(a)) / step) * step});
+  }
+  return ShiftedClosedRing(std::move(ring), shift);
+}
 
 // FNV-1a over the kind, the point count and every point.
 inline uint64_t ShapeChecksum(const TqShape *s) {

@@ -34,24 +34,13 @@ constexpr TqSimpleIntPoint kSep{-1, 0};
 constexpr int64_t kShift = 1000000;
 
 Ring Closed(Ring r) {
-  for (auto &p : r) {
-    p.x += kShift;
-    p.y += kShift;
-  }
-  r.push_back(r.front());
-  return r;
+  return tqs_test::ShiftedClosedRing(std::move(r), kShift);
 }
 
-// Counter-clockwise ring of n points about (cx, cy), radii r times 1 - jitter..1 (jitter 0: a
-// polygon on the circle), rounded to multiples of `step`.
+// Counter-clockwise ring of n points about (cx, cy), radii r times 1 - jitter..1, on multiples
+// of `step`.
 Ring Blob(Rng &rng, double cx, double cy, double r, int n, double jitter, int64_t step) {
-  Ring ring;
-  for (int k = 0; k < n; ++k) {
-    const double a = 2 * M_PI * k / n, rr = r * (1 - jitter * rng.Next());
-    ring.push_back({std::llround((cx + rr * std::cos(a)) / step) * step,
-                    std::llround((cy + rr * std::sin(a)) / step) * step});
-  }
-  return Closed(ring);
+  return tqs_test::BlobRing(rng, cx, cy, r, n, jitter, step, kShift);
 }
 
 Ring Box(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {

@@ -33,25 +33,13 @@ constexpr TqSimpleIntPoint kSep{-1, 0};
 constexpr int64_t kShift = 10000000;
 
 Ring Closed(Ring r) {
-  for (auto &p : r) {
-    p.x += kShift;
-    p.y += kShift;
-  }
-  r.push_back(r.front());
-  return r;
+  return tqs_test::ShiftedClosedRing(std::move(r), kShift);
 }
 
 // Counter-clockwise ring of n points about (cx, cy), radii r times 1 - jitter..1, on multiples
 // of `step`.
 Ring Blob(Rng &rng, double cx, double cy, double r, int n, double jitter, int64_t step) {
-  Ring ring;
-  for (int k = 0; k < n; ++k) {
-    const double a = 2 * M_PI * k / n;
-    const double rr = r * (1 - jitter * rng.Next());
-    ring.push_back({std::llround((cx + rr * std::cos(a)) / step) * step,
-                    std::llround((cy + rr * std::sin(a)) / step) * step});
-  }
-  return Closed(ring);
+  return tqs_test::BlobRing(rng, cx, cy, r, n, jitter, step, kShift);
 }
 
 // A long thin quadrilateral at an angle: a sliver.
