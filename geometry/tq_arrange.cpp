@@ -683,13 +683,8 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   if (sources < 1 || sources > 2) return kNoConvergence;
   // Points sorted and compared as one integer each when their box allows: their offsets from
   // the box's corner packed in the order of the points.
-  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
-  for (const Segment &s : segs) {
-    minx = std::min({minx, s.a.x, s.b.x});
-    maxx = std::max({maxx, s.a.x, s.b.x});
-    miny = std::min({miny, s.a.y, s.b.y});
-    maxy = std::max({maxy, s.a.y, s.b.y});
-  }
+  const SegmentsBox box(segs);
+  const int64_t minx = box.minx, miny = box.miny, maxx = box.maxx, maxy = box.maxy;
   auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
   const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
   const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));

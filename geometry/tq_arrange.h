@@ -5,6 +5,7 @@
 #ifndef STGEOM_TQ_ARRANGE_H
 #define STGEOM_TQ_ARRANGE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,6 +44,19 @@ struct Segment {
   Pt a, b;
   int32_t source;
   int32_t weight;
+};
+
+// The box of segments' end points (INT64_MAX/INT64_MIN corners when there are none).
+struct SegmentsBox {
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  explicit SegmentsBox(const std::vector<Segment> &segs) {
+    for (const Segment &s : segs) {
+      minx = std::min({minx, s.a.x, s.b.x});
+      miny = std::min({miny, s.a.y, s.b.y});
+      maxx = std::max({maxx, s.a.x, s.b.x});
+      maxy = std::max({maxy, s.a.y, s.b.y});
+    }
+  }
 };
 
 // Error codes of the arrangement (shape error codes).

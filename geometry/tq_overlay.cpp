@@ -365,13 +365,8 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   ++counts.tried;
   const size_t n = segs.size();
   if (n < kNearMinSegments) return false;
-  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
-  for (const Segment &t : segs) {
-    minx = std::min({minx, t.a.x, t.b.x});
-    miny = std::min({miny, t.a.y, t.b.y});
-    maxx = std::max({maxx, t.a.x, t.b.x});
-    maxy = std::max({maxy, t.a.y, t.b.y});
-  }
+  const tq_arrange::SegmentsBox all(segs);
+  const int64_t minx = all.minx, miny = all.miny, maxx = all.maxx, maxy = all.maxy;
   // Square cells of a power of two over the box grown by kFar, at most kGridCells a side;
   // coordinates far from the grid's range are left to the full cutting.
   constexpr int64_t kBound = int64_t{1} << 60;
