@@ -33,6 +33,7 @@ struct Case {
   std::vector<Point> ring;  // longitude, latitude in degrees, open
   double area;              // square metres on WGS 84
   bool quarter_turns = true;  // false: drawn across itself in the plane when turned by 90 or 270
+  bool half_turn = true;      // false: the same when turned by 180
 };
 
 const Case kCases[] = {
@@ -57,14 +58,86 @@ const Case kCases[] = {
      {{10, 72}, {-165, 74}, {100, 60}, {30, 65}},
      8661701358522.0},
     {"the pole inside, a degree from it", {{0, 89}, {150, 89.5}, {-120, 88}}, 18604238364.0},
-    // The ring polygon area's sum came out a whole surface off for one orientation of this ring:
-    // it measured minus its cap, or the surface plus it.
+    // The rest are rings whose geodesics cross each other although their straight drawing does
+    // not: an edge passing by the pole crosses one that bows towards it. Round the north pole the
+    // ring polygon area sums them a whole surface beyond their net area (minus it, or the surface
+    // plus it); the measure gives the net area, as the solver does.
     {"the pole inside, an edge of 176.5 degrees half a degree from it",
      {{53.328415905, 51.971431723},
       {-130.199816892, 80.385364469},
       {-5.052584149, 61.124198881},
       {140.492271277, 45.784971017}},
      4366636914362.0,
+     false},
+    {"crossing, an edge 0.14 degrees from the pole",
+     {{169.485652325, 81.640163749},
+      {-11.819632115, 69.925433838},
+      {-71.640493077, 70.756567557},
+      {107.882816743, 63.473760501}},
+     808130675648.0,
+     false},
+    {"crossing five times, an edge 0.025 degrees from the pole",
+     {{-99.473033688, 70.268212913},
+      {80.366629298, 74.652799365},
+      {-144.058948255, 45.294859914},
+      {21.706608090, 52.399866620},
+      {134.764186961, 78.535828828}},
+     10328944424059.0,
+     false,
+     false},
+    {"crossing, an edge 0.25 degrees from the pole",
+     {{171.906780593, 82.234036971},
+      {-13.467718148, 85.937675882},
+      {159.155818764, 60.846240685},
+      {146.535148821, 71.023002371}},
+     235056300233.0,
+     false},
+    {"crossing, two edges by the pole, one 0.011 degrees from it, a vertex 2.3 from it",
+     {{63.502538206, 69.915864537},
+      {-116.609970553, 82.316786810},
+      {13.991452455, 87.702089635},
+      {154.415180883, 85.789086245}},
+     408751757332.0,
+     false,
+     false},
+    {"crossing, an edge 0.011 degrees from the pole",
+     {{-173.136388175, 63.997907068},
+      {6.738174476, 84.003965459},
+      {143.164381935, 87.501193066},
+      {59.594643612, 56.253026222},
+      {23.466614554, 62.641634789}},
+     2439441281026.0,
+     false,
+     false},
+    {"crossing, two edges by the pole, one 0.011 degrees from it, over the meridian",
+     {{71.510333522, 83.052162294},
+      {-108.622693877, 76.716254770},
+      {164.325316010, 63.120839633},
+      {-20.974335735, 77.221550798}},
+     1504867731247.0,
+     false},
+    {"crossing, an edge 1e-6 degrees from the pole",
+     {{-139.211249899, 85.475427193},
+      {40.788739736, 78.276847168},
+      {109.031928807, 77.118955811},
+      {113.447479599, 46.834975042},
+      {97.209395147, 46.430693540}},
+     900399071538.0,
+     false,
+     false},
+    {"crossing, two edges by the pole, one through it to 1e-7 degrees",
+     {{-74.227553742, 78.876031380},
+      {105.772444933, 82.890285690},
+      {-149.892683876, 80.102832220},
+      {30.051527237, 66.078575232}},
+     1215661589748.0,
+     false},
+    {"crossing, an edge 0.005 degrees from the pole",
+     {{-30.401373283, 85.986177749},
+      {149.515286193, 72.648901054},
+      {100.053105778, 63.567390229},
+      {-79.946895517, 79.464411907}},
+     1975661027481.0,
      false},
 };
 
@@ -88,6 +161,7 @@ TEST(MeasurePole, LongEdgesNearAPole) {
       const bool reversed = variant & 1, south = variant & 2;
       const double turn = 90.0 * (variant >> 2);
       if (!c.quarter_turns && (variant >> 2) % 2 == 1) continue;
+      if (!c.half_turn && (variant >> 2) == 2) continue;
       std::vector<Point> ring = c.ring;
       if (reversed) std::reverse(ring.begin(), ring.end());
       for (Point &p : ring) p = {Wrap(p.x + turn), south ? -p.y : p.y};
