@@ -62,9 +62,15 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
 // Edges along a parallel follow it; the others are geodesics. A region's area lies between 0 and
-// the ellipsoid's surface; a sum that the ring polygon area leaves a whole surface beyond that
-// (seen for a ring round a pole with an edge passing half a degree from it: the surface plus
-// the cap on one side, minus the cap on the other) is brought back by that surface.
+// the ellipsoid's surface. The ring polygon area sums the triangles between the ring's pieces and
+// the south pole, which weighs every point by the number of times the ring winds round it as
+// seen from the north pole. A ring that never crosses itself winds at most once round any point
+// and the sum stays within one surface either way, which the polygon area brings to the asked
+// side. A ring whose geodesics cross each other (an edge passing close by the north pole across
+// one that bows towards it, though the straight drawing of the ring is simple) can wind twice or
+// more round part of the surface as seen from that pole: the sum then lies one or more whole
+// surfaces beyond the net area on the asked side (negative, or above the surface) and is brought
+// back by whole surfaces to that net area.
 int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
                          double *area) {
   *area = qo_geodetic_polygon_area(a, e2, count, lonlat, orientation, 1, kGeodesicLineType);
@@ -73,8 +79,7 @@ int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, doubl
   constexpr double kFourPi = 4.0 * 3.14159265358979323846;
   if (*area < 0.0 || *area > 0.9 * kFourPi * a * a) {
     const double r = qo_auth_r(a, e2), surface = kFourPi * r * r;
-    if (*area < 0.0) *area += surface;
-    if (*area > surface) *area -= surface;
+    if (*area < 0.0 || *area > surface) *area -= std::floor(*area / surface) * surface;
   }
   return TQ_OK;
 }

@@ -205,6 +205,13 @@ double qo_geodetic_polygon_area(double a, double e2, int32_t count, const double
     plon = clon;
     plat = clat;
   }
+  // The sum weighs every point by the number of times the ring winds round it as seen from the
+  // north pole, the one point the triangles with the south pole cannot be taken round. A ring
+  // that never crosses itself winds at most once round any point: its sum lies within a sphere
+  // either way, and a negative one is the region on the other side less the whole sphere. A ring
+  // whose edges cross each other round the north pole can wind round part of the surface twice
+  // or more: its sum then lies whole spheres beyond its net area, negative or above 4 pi, and is
+  // returned so; the shape engine's measure brings it back by whole surfaces.
   if (sum < 0) sum = sum <= kTinyNegative ? sum + kFourPi : -sum;
   return radius * sum * radius;
 }

@@ -162,9 +162,10 @@ const Turned kTurned[] = {
     {811, 9184612793998.0}, {870, 2178403290.0},    {900, 1493468584826.0}, {906, 89329512857.0},
     {942, 283651336680.0},  {954, 260237255062.0},  {966, 757664752228.0},  {1003, 522482095980.0},
     {1074, 22050247445.0},  {1092, 5875952999.0},   {1104, 192715958441.0}, {1164, 100511058171.0},
-    // Round the north pole with an edge passing half a degree from it: the ring polygon area
-    // gives minus the cap on one side and the surface plus the cap on the other; it measured
-    // minus the cap.
+    // Round the north pole with an edge passing half a degree from it, which crosses the edge
+    // from (-5.05, 61.12) to (140.49, 45.78) that bows to 78.3 N: the ring's geodesics make two
+    // loops, the pole inside one, and the ring polygon area sums their net area less the surface
+    // on one side and the surface plus it on the other; it measured minus the net area.
     {913, 4366636914362.0}};
 
 const Turned *FindTurned(int i) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -190,6 +191,105 @@ TEST(PolyAreaEllipsoid, SmallRingsToOnePartInOneHundredMillion) {
     r.resize(8);
     EXPECT_NEAR(area(r, 0, kWgs84A, kWgs84E2, 0, 0) / c.m2, 1.0, 1e-8);
   }
+}
+
+// Rings whose geodesics cross each other although their vertices drawn straight in longitude and
+// latitude make a simple ring: an edge passing close by the north pole (from 2 degrees down to a
+// tenth of a metre) crosses an edge that bows towards the pole. The sum of the triangles between
+// each piece and the south pole is the integral of (1 + sin beta) along the ring, which weighs
+// every point of the surface by how many times the ring winds round it as seen from the north
+// pole (the one point where that integrand cannot be taken round). A ring that never crosses
+// itself winds at most once round any point, so its sum stays within a whole sphere either way
+// and one turn of 4 pi brings a negative sum to its side. Crossing itself, the ring makes two
+// loops; when the north pole lies inside one of them, the rest of the surface is wound once and
+// the other loop twice as seen from the pole, and the sum goes a whole sphere beyond: the area
+// comes out the net area on the asked side plus or minus the surface (negative, or above the
+// surface). Mirrored to the south pole, the same rings sum within a sphere. Net areas from an
+// independent solver of geodesic polygons (signed: the area left of the ring, less the surface
+// when that is more than half of it), to its printed metre. Longitude, latitude in degrees; the
+// first ring has an edge of 176.5 degrees half a degree from the pole, which crosses the edge
+// from (-5.05, 61.12) to (140.49, 45.78), bowing to 78.3 N.
+struct CrossingRing {
+  std::vector<double> lonlat;
+  double net_left;
+};
+
+const CrossingRing kCrossingRings[] = {
+    {{53.328415905, 51.971431723, -130.199816892, 80.385364469, -5.052584149, 61.124198881,
+      140.492271277, 45.784971017},
+     -4366636914362.0},
+    {{169.485652325, 81.640163749, -11.819632115, 69.925433838, -71.640493077, 70.756567557,
+      107.882816743, 63.473760501},
+     -808130675648.0},
+    // Five crossings: one orientation sums two whole spheres less the area.
+    {{-99.473033688, 70.268212913, 80.366629298, 74.652799365, -144.058948255, 45.294859914,
+      21.706608090, 52.399866620, 134.764186961, 78.535828828},
+     10328944424059.0},
+    {{171.906780593, 82.234036971, -13.467718148, 85.937675882, 159.155818764, 60.846240685,
+      146.535148821, 71.023002371},
+     -235056300233.0},
+    {{-173.136388175, 63.997907068, 6.738174476, 84.003965459, 143.164381935, 87.501193066,
+      59.594643612, 56.253026222, 23.466614554, 62.641634789},
+     -2439441281026.0},
+    // Edges 1e-6 degrees, and less than 1e-7 degrees, from the pole.
+    {{-139.211249899, 85.475427193, 40.788739736, 78.276847168, 109.031928807, 77.118955811,
+      113.447479599, 46.834975042, 97.209395147, 46.430693540},
+     -900399071538.0},
+    {{-74.227553742, 78.876031380, 105.772444933, 82.890285690, -149.892683876, 80.102832220,
+      30.051527237, 66.078575232},
+     -1215661589748.0},
+    {{-30.401373283, 85.986177749, 149.515286193, 72.648901054, 100.053105778, 63.567390229,
+      -79.946895517, 79.464411907},
+     -1975661027481.0},
+};
+
+TEST(PolyAreaEllipsoid, RingsWhoseGeodesicsCrossSumTheNetAreaToAWholeSurface) {
+  const double r = qo_auth_r(kWgs84A, kWgs84E2);
+  const double surface = 4 * kPi * r * r;
+  int beyond = 0;
+  for (const CrossingRing &c : kCrossingRings) {
+    for (const bool south : {false, true}) {
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.lonlat[0] << (south ? " south" : "")
+                                        << (reversed ? " reversed" : ""));
+        // Mirrored by the equator or reversed, the ring runs the other way round.
+        const double net = south != reversed ? -c.net_left : c.net_left;
+        const double left = net < 0 ? net + surface : net;
+        Ring ring;
+        const size_t n = c.lonlat.size() / 2;
+        for (size_t k = 0; k <= n; ++k) {
+          const size_t i = reversed ? n - k % n : k % n;
+          ring.push_back(c.lonlat[2 * (i % n)] * kDeg);
+          ring.push_back((south ? -1 : 1) * c.lonlat[2 * (i % n) + 1] * kDeg);
+        }
+        for (const int orientation : {0, 1}) {
+          const double got = area(ring, orientation, kWgs84A, kWgs84E2, 1, 0);
+          const double want = orientation == 0 ? left : surface - left;
+          const double turns = std::round((got - want) / surface);
+          EXPECT_GE(turns, -1.0);
+          EXPECT_LE(turns, 1.0);
+          EXPECT_NEAR(got - turns * surface, want, 1e-9 * std::fabs(c.net_left) + 1.0)
+              << "orientation " << orientation;
+          if (turns != 0) ++beyond;
+          // Mirrored to the south pole, the sum stays within a sphere.
+          if (south) {
+            EXPECT_EQ(turns, 0.0) << "orientation " << orientation;
+          }
+        }
+      }
+    }
+  }
+  // By the north pole each ring sums beyond a whole sphere on both sides, one each way.
+  EXPECT_EQ(beyond, 2 * 2 * static_cast<int>(std::size(kCrossingRings)));
+  // The first ring as found: minus its net area on the left, the surface plus it on the right.
+  const CrossingRing &first = kCrossingRings[0];
+  Ring ring;
+  for (size_t k = 0; k <= first.lonlat.size() / 2; ++k) {
+    ring.push_back(first.lonlat[(2 * k) % first.lonlat.size()] * kDeg);
+    ring.push_back(first.lonlat[(2 * k + 1) % first.lonlat.size()] * kDeg);
+  }
+  EXPECT_NEAR(area(ring, 0, kWgs84A, kWgs84E2, 1, 0), first.net_left, 1e4);
+  EXPECT_NEAR(area(ring, 1, kWgs84A, kWgs84E2, 1, 0), surface - first.net_left, 1e4);
 }
 
 TEST(PolyAreaCartesian, UnitSquareAndConcaveRing) {
