@@ -915,9 +915,30 @@ int Verifier::Retrace() {
   return TQ_OK;
 }
 
+// Whether every segment of the path first..last steps the same way, strictly, in x or in y.
+// Then two segments that are not neighbours have boxes apart in that axis, and neighbours meet
+// only at their shared vertex with the other ends on either side of it: a plain line so made
+// has nothing for the pair search to find or mark.
+bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+  if (last <= first) return false;
+  bool right = true, left = true, up = true, down = true;
+  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
+    right &= p[1].x > p[0].x;
+    left &= p[1].x < p[0].x;
+    up &= p[1].y > p[0].y;
+    down &= p[1].y < p[0].y;
+  }
+  return right || left || up || down;
+}
+
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
+  if (!area_ && z_ == nullptr && paths_.size() == 1 &&
+      S_StrictlyMonotone(pts_ + paths_[0].first, pts_ + paths_[0].last)) {
+    ran_ok_ = true;
+    return TQ_OK;
+  }
   if ((status = BuildChains()) != TQ_OK) return status;
   if (area_) {
     for (const VChain &c : chains_)
