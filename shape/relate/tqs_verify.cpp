@@ -310,7 +310,7 @@ int Verifier::BuildChains() {
 
 // Whether the box of a and b holds the point p, edges included.
 inline bool S_BoxHolds(const TqSimpleIntPoint &p, const TqSimpleIntPoint &a,
-                    const TqSimpleIntPoint &b) {
+                       const TqSimpleIntPoint &b) {
   return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
          p.y <= std::max(a.y, b.y);
 }
@@ -919,6 +919,7 @@ int Verifier::Retrace() {
 // Then two segments that are not neighbours have boxes apart in that axis, and neighbours meet
 // only at their shared vertex with the other ends on either side of it: a plain line so made
 // has nothing for the pair search to find or mark.
+// Separators count as points here: callers take lines without them.
 bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
   if (last <= first) return false;
   bool right = true, left = true, up = true, down = true;
@@ -934,11 +935,6 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
-  if (!area_ && z_ == nullptr && paths_.size() == 1 &&
-      S_StrictlyMonotone(pts_ + paths_[0].first, pts_ + paths_[0].last)) {
-    ran_ok_ = true;
-    return TQ_OK;
-  }
   if ((status = BuildChains()) != TQ_OK) return status;
   if (area_) {
     for (const VChain &c : chains_)
@@ -1112,6 +1108,16 @@ int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
+  // A plain line of one part stepping one way needs no search (see S_StrictlyMonotone).
+  if (low == TQ_ENTITY_SIMPLE_LINE && shape->z == nullptr && !S_IsParametric(shape) &&
+      shape->points != nullptr && shape->num_points >= 2) {
+    const TqSimpleIntPoint *p = shape->points;
+    const int32_t n = shape->num_points;
+    bool separated = false;
+    for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
+    if (!separated && S_StrictlyMonotone(p, p + n - 1))
+      return vf_flush_out_feature(shape, 0, nullptr);
+  }
   if (low == TQ_ENTITY_AREA) {
     bool turned = false;
     status = plain ? S_OrientPlainRing(shape, &turned) : TqsVerrot(shape);
