@@ -944,6 +944,28 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
   return TQ_OK;
 }
 
+// The check of the commonest buffers in a few word reads: one plain line or polygon in the
+// host's byte order, with points enough in every part and exactly the bytes its counts take.
+// True only where the full check accepts the buffer; false sends it to that check (which also
+// finds what is wrong with the others).
+bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+  if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return false;
+  uint32_t code, count;
+  std::memcpy(&code, wkb + 1, 4);
+  std::memcpy(&count, wkb + 5, 4);
+  if (code == TQ_WKB_LINESTRING) return count >= 2 && length - 9 == uint64_t{16} * count;
+  if (code != TQ_WKB_POLYGON || count == 0) return false;
+  uint64_t at = 9;
+  for (uint32_t r = 0; r < count; ++r) {
+    if (length - at < 4) return false;
+    uint32_t n;
+    std::memcpy(&n, wkb + at, 4);
+    if (n < 4 || (length - at - 4) / 16 < n) return false;
+    at += 4 + uint64_t{16} * n;
+  }
+  return at == length;
+}
+
 }  // namespace
 
 // ---- Internal to the exchange forms ----
@@ -1156,6 +1178,7 @@ int TqShapeToWkb(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *
 int TqShapeCheckWkb(const uint8_t *wkb, uint32_t length) {
   if (wkb == nullptr) return TQ_ERR_NULL_POINTER;
   if (length <= 4) return TQ_ERR_BAD_VALUE;
+  if (S_PlainLineOrPolygonFits(wkb, length)) return TQ_OK;
   S_In in{wkb, length, false};
   uint32_t code;
   int status = S_Header(&in, &code);

@@ -441,6 +441,51 @@ TEST(WkbValueGuard, StatusesShapesAndForms) {
   }
 }
 
+// The length check reads one plain line or polygon in the host's order by a shorter road: the
+// same buffers written in the other byte order take the full road, and must get the same answer.
+// Counts too small, zero or too large, bytes missing or left over, other codes.
+TEST(WkbValueGuard, CheckAgreesInBothByteOrders) {
+  Rng rng{0xc4ecull};
+  int accepted = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    Writer little, big;
+    big.big = true;
+    const bool polygon = i % 2 == 0;
+    const int parts = polygon ? static_cast<int>(rng.Bits() % 4) : 1;
+    const auto word = [&](uint32_t v) {
+      little.U32(v);
+      big.U32(v);
+    };
+    little.b.push_back(1);
+    big.b.push_back(0);
+    word(i % 17 == 5 ? TQ_WKB_POINT : polygon ? TQ_WKB_POLYGON : TQ_WKB_LINESTRING);
+    if (polygon) word(static_cast<uint32_t>(parts) + (i % 13 == 3 ? 1 : 0));
+    for (int r = 0; r < parts; ++r) {
+      const uint32_t n = static_cast<uint32_t>(rng.Bits() % 7);
+      word(i % 11 == 7 ? n + 1 : n);
+      for (uint32_t k = 0; k < 2 * n; ++k) {
+        const double v = rng.Next();
+        little.F64(v);
+        big.F64(v);
+      }
+    }
+    if (i % 7 == 2) {
+      little.b.push_back(0);
+      big.b.push_back(0);
+    }
+    if (i % 9 == 4 && little.b.size() > 9) {
+      little.b.resize(little.b.size() - 1 - rng.Bits() % 8);
+      big.b.resize(little.b.size());
+    }
+    const int a = TqShapeCheckWkb(little.b.data(), static_cast<uint32_t>(little.b.size()));
+    const int b = TqShapeCheckWkb(big.b.data(), static_cast<uint32_t>(big.b.size()));
+    ASSERT_EQ(a, b) << "case " << i;
+    ++(a == 0 ? accepted : refused);
+  }
+  EXPECT_GT(accepted, 800);
+  EXPECT_GT(refused, 800);
+}
+
 }  // namespace
 
 }  // namespace wkb_value_guard_test
