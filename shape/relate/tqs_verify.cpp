@@ -1078,20 +1078,15 @@ bool S_ConvexPlainRing(const TqShape *shape) {
   if (e.maxx - e.minx >= kExactSpan || e.maxy - e.miny >= kExactSpan) return false;
   const TqSimpleIntPoint *p = shape->points;
   const int32_t last = shape->num_points - 1;
-  // The quarter of the plane an edge's direction lies in, as the chains class it.
-  const auto quarter = [](int64_t dx, int64_t dy) {
-    if (dx > 0 && dy >= 0) return 0;
-    if (dx <= 0 && dy > 0) return 1;
-    if (dx < 0 && dy <= 0) return 2;
-    return 3;
-  };
-  int64_t px = p[0].x - p[last - 1].x, py = p[0].y - p[last - 1].y;
-  const int q0 = quarter(px, py);
+  // The edges' directions by the quarter of the plane they lie in, as the chains class them
+  // (the closing edge, from last - 1 to last, is the one into point 0).
+  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
+  const int q0 = S_Class(p + last - 1, nullptr);
   int q = q0, quarters = 0;
   for (int32_t i = 0; i < last; ++i) {
     const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
     if (px * dy - py * dx <= 0) return false;
-    const int next = quarter(dx, dy);
+    const int next = S_Class(p + i, nullptr);
     quarters += (next - q) & 3;
     q = next;
     px = dx;
