@@ -4,6 +4,8 @@
  * engine's; this file decides what each constructor accepts and how values are assembled. */
 #include "binding/st_value.h"
 
+#include "storage/proc.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -347,17 +349,39 @@ bytea *S_point_wkb(const TqSimplePoint &point) {
 KrsStoredShape g_stored;
 constexpr int64_t kStoredKeep = 1 << 16;
 
+/* The srid's reference for the stored writer: the one the call site keeps (kept null: none)
+ * while it holds, else looked up as Get_Coordref looks it up, without raising, and then kept.
+ * False when the lookup fails. */
+bool S_stored_ref(int32_t srid, CoordRefKept *kept, TqCoordRef **ref) {
+  const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
+  if (kept != nullptr && kept->reference != nullptr && kept->srid == srid &&
+      kept->generation == QrvCoordRefEmptyings && kept->transaction == transaction &&
+      transaction != InvalidLocalTransactionId) {
+    *ref = kept->reference;
+    return true;
+  }
+  if (Get_Coordref(srid, ref) != 0 || *ref == nullptr) return false;
+  /* Found: keeping it looks the same entry up again, which cannot fail now. */
+  if (kept != nullptr && transaction != InvalidLocalTransactionId)
+    *ref = Get_CoordrefKeep(kept, srid, transaction);
+  return *ref != nullptr;
+}
+
+/* AsBinary, the stored writer taking the srid's reference through kept (null: none). */
+int S_as_binary(const st_geometry_datum *value, int form, bytea **bytes, CoordRefKept *kept);
+
 /* True and the WKB of a line or area value written straight from its stored bytes, byte for
  * byte as the shape-based writer below writes it; false for every value that one must write
- * (then nothing is allocated). Raises only when the server has no memory for the bytes. */
-bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes) {
+ * (then nothing is allocated). Raises only when the server has no memory for the bytes. kept:
+ * the srid's reference a call site keeps, or null. */
+bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *kept) {
   /* The grid is looked up only for the values read here (lines and areas), as the shape-based
    * writer looks it up only for values that are not empty. */
   const int32_t room = st_geometry_block_room(value);
   TqCoordRef *ref = nullptr;
   const bool read = room > 0 && g_stored.Read(st_geometry_block(value) + 4, room, value->numpts,
                                               value->entity) == KRS_OK &&
-                    Get_Coordref(value->srid, &ref) == 0 && ref != nullptr;
+                    S_stored_ref(value->srid, kept, &ref);
   const int64_t size = read ? g_stored.WkbSize() : -1;
   bytea *out = nullptr;
   if (size >= 0) {
@@ -596,12 +620,20 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
 extern "C" {
 
 int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
+  return S_as_binary(value, form, bytes, nullptr);
+}
+
+}  // extern "C"
+
+namespace {
+
+int S_as_binary(const st_geometry_datum *value, int form, bytea **bytes, CoordRefKept *kept) {
   TqSimplePoint point;
   if (form == ST_FORM_WKB && st_geometry_plain_point(value, &point)) {
     *bytes = S_point_wkb(point);
     return 0;
   }
-  if (form == ST_FORM_WKB && S_stored_wkb(value, bytes)) return 0;
+  if (form == ST_FORM_WKB && S_stored_wkb(value, bytes, kept)) return 0;
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);
@@ -691,6 +723,10 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
   *bytes = out;
   return 0;
 }
+
+}  // namespace
+
+extern "C" {
 
 int st_geo_out_binary(const st_geometry_datum *value, int form, bytea **bytes) {
   const int status = AsBinary(value, form, bytes);
@@ -884,7 +920,9 @@ Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, cons
     st_geometry_release(value, PG_GETARG_DATUM(0), &room);
     PG_RETURN_BYTEA_P(out);
   }
-  const int status = AsBinary(value, form, &out);
+  const int status = S_as_binary(value, form, &out,
+                                 fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo)
+                                                           : nullptr);
   st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);
   PG_RETURN_BYTEA_P(out);

@@ -612,7 +612,7 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   TqShape *s = r->shape;
   // A small single ring keeps the points and envelope of the reader's envelope pass, which
   // verification need not run again.
-  const bool small = TqsWkbSmallSingleRing(s);
+  const bool small = TqsWkbSmallSingleRing(s, true);
   const bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
   if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
@@ -944,13 +944,35 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
   return TQ_OK;
 }
 
+// The check of the commonest buffers in a few word reads: one plain line or polygon in the
+// host's byte order, with points enough in every part and exactly the bytes its counts take.
+// True only where the full check accepts the buffer; false sends it to that check (which also
+// finds what is wrong with the others).
+bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+  if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return false;
+  uint32_t code, count;
+  std::memcpy(&code, wkb + 1, 4);
+  std::memcpy(&count, wkb + 5, 4);
+  if (code == TQ_WKB_LINESTRING) return count >= 2 && length - 9 == uint64_t{16} * count;
+  if (code != TQ_WKB_POLYGON || count == 0) return false;
+  uint64_t at = 9;
+  for (uint32_t r = 0; r < count; ++r) {
+    if (length - at < 4) return false;
+    uint32_t n;
+    std::memcpy(&n, wkb + at, 4);
+    if (n < 4 || (length - at - 4) / 16 < n) return false;
+    at += 4 + uint64_t{16} * n;
+  }
+  return at == length;
+}
+
 }  // namespace
 
 // ---- Internal to the exchange forms ----
 
 // Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
 // envelope. The pair test costs less than their sorts and allocations on a small ring.
-bool TqsWkbSmallSingleRing(TqShape *s) {
+bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -959,13 +981,19 @@ bool TqsWkbSmallSingleRing(TqShape *s) {
     return a.x == b.x && a.y == b.y;
   };
   if (!eq(p[0], p[n - 1])) return false;
-  TqIntEnvelope e{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (int32_t i = 0; i < n - 1; ++i) {
-    if (p[i].x < 0 || p[i].y < 0) return false;
-    e.minx = std::min(e.minx, p[i].x);
-    e.miny = std::min(e.miny, p[i].y);
-    e.maxx = std::max(e.maxx, p[i].x);
-    e.maxy = std::max(e.maxy, p[i].y);
+  // The ring's envelope is that of its points but the closing one, which repeats the first.
+  TqIntEnvelope e = s->envelope;
+  if (enveloped) {
+    if (e.minx < 0 || e.miny < 0) return false;
+  } else {
+    e = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (int32_t i = 0; i < n - 1; ++i) {
+      if (p[i].x < 0 || p[i].y < 0) return false;
+      e.minx = std::min(e.minx, p[i].x);
+      e.miny = std::min(e.miny, p[i].y);
+      e.maxx = std::max(e.maxx, p[i].x);
+      e.maxy = std::max(e.maxy, p[i].y);
+    }
   }
   if (n - 1 <= kPairwiseRing) {
     for (int32_t i = 0; i < n - 1; ++i)
@@ -1150,6 +1178,7 @@ int TqShapeToWkb(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *
 int TqShapeCheckWkb(const uint8_t *wkb, uint32_t length) {
   if (wkb == nullptr) return TQ_ERR_NULL_POINTER;
   if (length <= 4) return TQ_ERR_BAD_VALUE;
+  if (S_PlainLineOrPolygonFits(wkb, length)) return TQ_OK;
   S_In in{wkb, length, false};
   uint32_t code;
   int status = S_Header(&in, &code);

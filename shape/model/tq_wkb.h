@@ -90,8 +90,10 @@ STGEOM_EXTERN_C_END
  * cleaning) on a fresh shape of twice the point count, and copies it back. 0 or the failure. */
 int TqsWkbRepairArea(TqShape *shape, int want_z, int want_m);
 /* True, with the state that ring parsing and shell ordering would leave, for a shape of one small
- * ring whose only repeated point is its closing point; false (shape unchanged) otherwise. */
-bool TqsWkbSmallSingleRing(TqShape *shape);
+ * ring whose only repeated point is its closing point; false (shape unchanged) otherwise.
+ * enveloped: the shape's envelope is already that of its points (the envelope pass or the
+ * reader set it), and is taken as it is. */
+bool TqsWkbSmallSingleRing(TqShape *shape, bool enveloped = false);
 /* True for the verification codes that the area repair may remove. */
 bool TqsWkbIsRepairable(int status);
 /* Reverses count entries of the point, z and m arrays from start. */

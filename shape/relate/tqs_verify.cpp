@@ -308,10 +308,35 @@ int Verifier::BuildChains() {
   return TQ_OK;
 }
 
+// Whether the box of a and b holds the point p, edges included.
+inline bool S_BoxHolds(const TqSimpleIntPoint &p, const TqSimpleIntPoint &a,
+                       const TqSimpleIntPoint &b) {
+  return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+         p.y <= std::max(a.y, b.y);
+}
+
+// Two segments (c, u) and (c, v) of a path that meet at their shared end c, where the test
+// below would ignore that meeting: whether the test can find nothing else and mark nothing,
+// whatever the intersection test answers. With u, v and c distinct, the test's remaining
+// verdicts all need the two segments on one line with one box holding the other, which takes
+// u in the box of c and v, or v in that of c and u.
+inline bool S_OnlyEnd(const TqSimpleIntPoint &c, const TqSimpleIntPoint &u,
+                      const TqSimpleIntPoint &v) {
+  return !S_Eq(u, c) && !S_Eq(v, c) && !S_Eq(u, v) && !S_BoxHolds(u, c, v) && !S_BoxHolds(v, c, u);
+}
+
 // The segment test of segments i (of path pa) and j (of path pb), i before j.
 int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
   VPath &a = paths_[pa], &b = paths_[pb];
   const TqSimpleIntPoint *A = pts_ + i, *B = pts_ + j;
+  // Neighbours along a path, and a closed path's first and last segments, meet at their shared
+  // point, which the test ignores; most such pairs need no test.
+  if (!three_d_) {
+    if (j == i + 1 && S_OnlyEnd(A[1], A[0], B[1])) return 0;
+    if (pa == pb && i == a.first && j + 1 == a.last && S_Eq(A[0], B[1]) &&
+        S_OnlyEnd(A[0], A[1], B[0]))
+      return 0;
+  }
   int r;
   if (three_d_) {
     const TqSegment3D sa{A[0].x, A[0].y, z_[i], A[1].x, A[1].y, z_[i + 1]};
@@ -890,6 +915,23 @@ int Verifier::Retrace() {
   return TQ_OK;
 }
 
+// Whether every segment of the path first..last steps the same way, strictly, in x or in y.
+// Then two segments that are not neighbours have boxes apart in that axis, and neighbours meet
+// only at their shared vertex with the other ends on either side of it: a plain line so made
+// has nothing for the pair search to find or mark.
+// Separators count as points here: callers take lines without them.
+bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+  if (last <= first) return false;
+  bool right = true, left = true, up = true, down = true;
+  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
+    right &= p[1].x > p[0].x;
+    left &= p[1].x < p[0].x;
+    up &= p[1].y > p[0].y;
+    down &= p[1].y < p[0].y;
+  }
+  return right || left || up || down;
+}
+
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
@@ -956,9 +998,16 @@ double S_LinesLength(const TqShape *shape) {
   return sum;
 }
 
-// Final measures and flags of a verified shape; the verifier, when one ran, may know the
-// measures already.
-int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier) {
+// Measures of an area shape known before its flush: its area and length as the shape measures
+// would give them.
+struct KnownArea {
+  double area, length;
+};
+
+// Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
+// know the measures already.
+int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
+                         const KnownArea *known = nullptr) {
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
   const int low = shape->entity & 0xff;
   const bool plain = !S_IsParametric(shape) && shape->points != nullptr && shape->num_points > 0;
@@ -971,7 +1020,10 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
     shape->length = plain ? S_LinesLength(shape) : TqsShapeLength(shape);
   } else {
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
-    if (plain && verifier != nullptr && verifier->KnownMeasures(&area, &length)) {
+    if (plain && known != nullptr) {
+      shape->area = known->area;
+      shape->length = known->length;
+    } else if (plain && verifier != nullptr && verifier->KnownMeasures(&area, &length)) {
       shape->area = area;
       shape->length = length;
     } else {
@@ -990,12 +1042,14 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
 
 // Ring orientation of a shape that is one plain ring (its only repeated point its closing
 // point), as the ring splitter orients such a ring: counter-clockwise, points, z and m turned
-// together, the cached area the ring's; a ring of zero area is refused.
-int S_OrientPlainRing(TqShape *shape) {
+// together, the cached area the ring's; a ring of zero area is refused. *turned tells whether
+// the ring was turned round.
+int S_OrientPlainRing(TqShape *shape, bool *turned) {
   shape->area = 0.0;
   TqSimpleIntPoint *pts = shape->points;
   const int32_t last = shape->num_points - 1;
   double a = TqsShellArea(pts, pts + last);
+  *turned = a < 0.0;
   if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
   if (a < 0.0) {
     std::reverse(pts, pts + last + 1);
@@ -1009,6 +1063,38 @@ int S_OrientPlainRing(TqShape *shape) {
   return TQ_OK;
 }
 
+// Rings whose coordinates span less than this in x and in y: the segment test computes exactly
+// on them (every product of two coordinate differences, and the difference of two such
+// products, is a whole number below 2^53).
+constexpr int64_t kExactSpan = int64_t{1} << 26;
+
+// Whether a plain ring oriented counter-clockwise (points 0..last, last repeating 0, no other
+// point repeated) is convex: every vertex a strict left turn, and the edges' directions going
+// once round. Such a ring is simple, and on a span where the segment test is exact the pair
+// search finds nothing and marks nothing in it (neighbouring edges meet only at their shared
+// vertex, which the test ignores; others do not meet). Exact.
+bool S_ConvexPlainRing(const TqShape *shape) {
+  const TqIntEnvelope &e = shape->envelope;
+  if (e.maxx - e.minx >= kExactSpan || e.maxy - e.miny >= kExactSpan) return false;
+  const TqSimpleIntPoint *p = shape->points;
+  const int32_t last = shape->num_points - 1;
+  // The edges' directions by the quarter of the plane they lie in, as the chains class them
+  // (the closing edge, from last - 1 to last, is the one into point 0).
+  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
+  const int q0 = S_Class(p + last - 1, nullptr);
+  int q = q0, quarters = 0;
+  for (int32_t i = 0; i < last; ++i) {
+    const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+    if (px * dy - py * dx <= 0) return false;
+    const int next = S_Class(p + i, nullptr);
+    quarters += (next - q) & 3;
+    q = next;
+    px = dx;
+    py = dy;
+  }
+  return quarters == 4 && q == q0;
+}
+
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since; plain:
 // besides, the shape is one area ring whose only repeated point is its closing point.
 int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
@@ -1017,9 +1103,29 @@ int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
+  // A plain line of one part stepping one way needs no search (see S_StrictlyMonotone).
+  if (low == TQ_ENTITY_SIMPLE_LINE && shape->z == nullptr && !S_IsParametric(shape) &&
+      shape->points != nullptr && shape->num_points >= 2) {
+    const TqSimpleIntPoint *p = shape->points;
+    const int32_t n = shape->num_points;
+    bool separated = false;
+    for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
+    if (!separated && S_StrictlyMonotone(p, p + n - 1))
+      return vf_flush_out_feature(shape, 0, nullptr);
+  }
   if (low == TQ_ENTITY_AREA) {
-    status = plain ? S_OrientPlainRing(shape) : TqsVerrot(shape);
+    bool turned = false;
+    status = plain ? S_OrientPlainRing(shape, &turned) : TqsVerrot(shape);
     if (status != TQ_OK) return status;
+    // A convex plain ring closed in z needs no search: what the verifier would find and measure.
+    const int32_t last = shape->num_points - 1;
+    if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
+        S_ConvexPlainRing(shape)) {
+      const TqSimpleIntPoint *p = shape->points;
+      const double area = turned ? TqsShellArea(p, p + last) : shape->area;
+      const KnownArea known{0.0 + area, 0.0 + TqsPathLength(p, p + last)};
+      return vf_flush_out_feature(shape, 0, nullptr, &known);
+    }
   }
   Verifier v(shape);
   status = v.Run();

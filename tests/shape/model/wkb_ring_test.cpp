@@ -108,10 +108,16 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
     TqShape *a = Make(cr, r, &sa);
     TqShape *b = Make(cr, r, &sb);
     TqShape *c = Make(cr, r, &sc);
+    int sd = 0;
+    TqShape *d = Make(cr, r, &sd);  // through the road that takes the envelope as it is
     ASSERT_EQ(sa, sb);
     ASSERT_EQ(sa, sc);
+    ASSERT_EQ(sa, sd);
     if (sa == 0) {
-      if (TqsWkbSmallSingleRing(a)) {
+      const bool short_road = TqsWkbSmallSingleRing(a);
+      ASSERT_EQ(TqsWkbSmallSingleRing(d, true), short_road) << "case " << k;
+      ExpectSame(a, d, "envelope taken", k);
+      if (short_road) {
         ++taken;
         ASSERT_EQ(TqsParsePolys(b), 0) << "case " << k;
         ASSERT_EQ(TqsOrderShells(b), 0) << "case " << k;
@@ -124,6 +130,7 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
     TqShapeFree(a);
     TqShapeFree(b);
     TqShapeFree(c);
+    TqShapeFree(d);
   }
   // Both roads are exercised, each by the cases it always took.
   EXPECT_GT(taken, 1500);

@@ -1,0 +1,201 @@
+// Verification's short roads: a convex plain ring, a plain line stepping one way, and
+// neighbouring segments that meet only at their shared vertex skip work of the pair search.
+// Each must leave what the full search leaves: plain rings are verified both as plain rings
+// and through the general road (which orients by the ring splitter and always searches), and
+// must agree in status and in every field and point; rings that turn left everywhere but go
+// round twice, thin triangles, collinear vertices, spikes and spans past the exact limit are
+// among them. Lines are held to a brute-force test of their segments on exact arithmetic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_verify.h"
+#include "tests/splitmix_rng.h"
+#include "tqs_shape_maker.h"
+
+namespace tqs_verify_shortcuts_test {
+
+namespace {
+
+using tqs_test::MakeShape;
+using Points = std::vector<TqSimpleIntPoint>;
+
+void ExpectSame(const TqShape *a, const TqShape *b, int k) {
+  ASSERT_EQ(a->num_points, b->num_points) << "case " << k;
+  EXPECT_EQ(a->entity, b->entity) << "case " << k;
+  EXPECT_EQ(a->flags, b->flags) << "case " << k;
+  EXPECT_EQ(std::memcmp(&a->area, &b->area, sizeof a->area), 0) << "case " << k;
+  EXPECT_EQ(std::memcmp(&a->length, &b->length, sizeof a->length), 0) << "case " << k;
+  EXPECT_EQ(std::memcmp(&a->envelope, &b->envelope, sizeof a->envelope), 0) << "case " << k;
+  for (int32_t i = 0; i < a->num_points; ++i) {
+    EXPECT_EQ(a->points[i].x, b->points[i].x) << "case " << k << " point " << i;
+    EXPECT_EQ(a->points[i].y, b->points[i].y) << "case " << k << " point " << i;
+    if (a->z != nullptr && b->z != nullptr) {
+      EXPECT_EQ(a->z[i], b->z[i]) << "case " << k;
+    }
+  }
+}
+
+// A ring of n vertices round (cx, cy) at radius r, each vertex visited `step` places on (a step
+// of 2 on an odd count goes round twice), rotated by phase, closed; clockwise when cw.
+Points Polygon(double cx, double cy, double r, int n, int step, double phase, bool cw) {
+  Points ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = phase + 2 * M_PI * ((k * step) % n) / n * (cw ? -1 : 1);
+    ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
+  }
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// Whether the ring repeats a point other than its closing point (such rings are not plain).
+bool Plain(const Points &ring) {
+  for (size_t i = 0; i + 1 < ring.size(); ++i)
+    for (size_t j = i + 1; j + 1 < ring.size(); ++j)
+      if (ring[i] == ring[j]) return false;
+  return ring.size() >= 4;
+}
+
+Points Generate(test_rng::SplitMix &rng, int k) {
+  const double cx = 1e12 * rng.Next(), cy = 1e12 * rng.Next();
+  const double spans[] = {20, 1e3, 1e6, 3.3e7, 3.4e7, 1e9};
+  const double r = spans[k % 6] * (0.5 + rng.Next());
+  const bool cw = rng.Next() < 0.5;
+  const double phase = 2 * M_PI * rng.Next();
+  const int n = 3 + static_cast<int>(rng.Next() * 40);
+  switch (k % 5) {
+    case 0:
+    case 1:
+      return Polygon(cx, cy, r, n, 1, phase, cw);
+    case 2:  // left turns everywhere, round two or three times
+      return Polygon(cx, cy, r, 5 + 2 * (n / 2), 2 + k % 2, phase, cw);
+    case 3: {  // a thin triangle, or a square with a collinear vertex or a spike
+      const auto x0 = std::llround(cx), y0 = std::llround(cy), s = std::llround(r);
+      const int t = static_cast<int>(rng.Next() * 4);
+      Points ring;
+      if (t == 0) ring = {{x0, y0}, {x0 + s, y0 + 1}, {x0 + s / 2, y0 + 1}, {x0, y0}};
+      if (t == 1)
+        ring = {{x0, y0},     {x0 + s, y0}, {x0 + s, y0 + s}, {x0 + s / 2, y0 + s},
+                {x0, y0 + s}, {x0, y0}};
+      if (t == 2)
+        ring = {{x0, y0}, {x0 + s, y0}, {x0 + 2 * s, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0}};
+      if (t == 3) ring = {{x0, y0}, {x0 + s, y0}, {x0, y0 + s}, {x0 + s, y0 + s}, {x0, y0}};
+      if (cw) ring = Points(ring.rbegin(), ring.rend());
+      return ring;
+    }
+    default: {  // a convex ring with one vertex pushed in or out
+      Points ring = Polygon(cx, cy, r, n + 3, 1, phase, cw);
+      const size_t at = 1 + static_cast<size_t>(rng.Next() * (ring.size() - 2));
+      const double f = rng.Next() < 0.5 ? 0.2 : 1.7;
+      ring[at].x = std::llround(cx + (static_cast<double>(ring[at].x) - cx) * f);
+      ring[at].y = std::llround(cy + (static_cast<double>(ring[at].y) - cy) * f);
+      return ring;
+    }
+  }
+}
+
+TEST(VerifyShortcuts, PlainRingsAsTheGeneralRoadVerifiesThem) {
+  test_rng::SplitMix rng{0x7e51f1ull};
+  int compared = 0, accepted = 0, refused = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const Points ring = Generate(rng, k);
+    if (!Plain(ring)) continue;
+    auto a = MakeShape(TQ_ENTITY_AREA, ring);
+    auto b = MakeShape(TQ_ENTITY_AREA, ring);
+    ASSERT_EQ(TqsNvelop(a.get()), 0);
+    ASSERT_EQ(TqsNvelop(b.get()), 0);
+    const int sa = TqsShapeVerifyPlainRing(a.get());
+    const int sb = TqsShapeVerifyEnveloped(b.get());
+    ASSERT_EQ(sa, sb) << "case " << k;
+    if (sa == 0) {
+      ExpectSame(a.get(), b.get(), k);
+      ++accepted;
+    } else {
+      ++refused;
+    }
+    ++compared;
+  }
+  EXPECT_GT(accepted, 1000);
+  EXPECT_GT(refused, 300);
+  EXPECT_GT(compared, 2000);
+}
+
+// Exact orientation of c about the line a b.
+int Side(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c) {
+  const __int128 v = static_cast<__int128>(b.x - a.x) * (c.y - a.y) -
+                     static_cast<__int128>(b.y - a.y) * (c.x - a.x);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+bool OnSegment(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &p) {
+  return Side(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+         std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+}
+
+bool Meet(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
+          const TqSimpleIntPoint &d) {
+  const int d1 = Side(c, d, a), d2 = Side(c, d, b), d3 = Side(a, b, c), d4 = Side(a, b, d);
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  return OnSegment(c, d, a) || OnSegment(c, d, b) || OnSegment(a, b, c) || OnSegment(a, b, d);
+}
+
+// A line of distinct consecutive points is simple when no two segments meet but neighbours at
+// their shared vertex (and then only there).
+bool SimpleLine(const Points &p) {
+  const size_t m = p.size() - 1;
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = i + 1; j < m; ++j) {
+      if (j == i + 1) {
+        if (OnSegment(p[i], p[i + 1], p[j + 1]) || OnSegment(p[j], p[j + 1], p[i])) return false;
+      } else if (Meet(p[i], p[i + 1], p[j], p[j + 1])) {
+        return false;
+      }
+    }
+  return true;
+}
+
+TEST(VerifyShortcuts, LinesSteppingOneWayAndOthersAgainstAnExactTest) {
+  test_rng::SplitMix rng{0x11e5ull};
+  int simple = 0, crossing = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const int n = 2 + static_cast<int>(rng.Next() * 30);
+    const int64_t span = k % 3 == 0 ? 6 : k % 3 == 1 ? 1000 : int64_t{1} << 40;
+    const bool monotone = k % 2 == 0;
+    Points line;
+    int64_t x = 100000000000000, y = 100000000000000;
+    for (int i = 0; i < n; ++i) {
+      const int64_t dx = 1 + static_cast<int64_t>(rng.Next() * span);
+      const int64_t dy = static_cast<int64_t>((rng.Next() - 0.5) * 2 * span);
+      x += monotone ? dx : (rng.Next() < 0.7 ? dx : -dx);
+      y += dy;
+      if (k % 4 == 2)
+        line.push_back({y, x});  // stepping in y
+      else
+        line.push_back({x, y});
+    }
+    auto s = MakeShape(TQ_ENTITY_SIMPLE_LINE, line);
+    ASSERT_EQ(TqsNvelop(s.get()), 0);
+    const int status = TqsShapeVerifyEnveloped(s.get());
+    // The segment test computes in doubles: lines that turn back are held to the exact test
+    // only where it is exact.
+    if (monotone || span <= 1000) {
+      EXPECT_EQ(status == 0, SimpleLine(line)) << "case " << k << " status " << status;
+    }
+    if (status == 0) {
+      EXPECT_EQ(s->length, TqsPathLength(s->points, s->points + s->num_points - 1));
+      ++simple;
+    } else {
+      ++crossing;
+    }
+  }
+  EXPECT_GT(simple, 2000);
+  EXPECT_GT(crossing, 200);
+}
+
+}  // namespace
+
+}  // namespace tqs_verify_shortcuts_test
