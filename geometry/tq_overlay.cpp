@@ -382,17 +382,27 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   std::vector<Cells> box(n);
   constexpr int64_t kMaxCells = 64;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
-  const size_t area = static_cast<size_t>(kGridCells * kGridCells);
-  // Cells met by the grown boxes of each operand's segments.
-  std::vector<uint8_t> grid(2 * area, 0);
-  auto mark = [&](const uint8_t *r, uint8_t *g) {
-    for (int64_t y = r[2]; y <= r[3]; ++y)
-      for (int64_t x = r[0]; x <= r[1]; ++x) g[y * kGridCells + x] = 1;
+  constexpr size_t kArea = static_cast<size_t>(kGridCells * kGridCells);
+  // Cells met by the grown boxes of each operand's segments, then by those of its near ones. The
+  // grid is kept by the thread: a cell is marked when it holds the stamp of the pass at hand, so
+  // that no pass clears it (the grid is cleared once every 127 unions, before its stamps repeat).
+  static thread_local std::vector<uint8_t> grid;
+  static thread_local uint8_t last_stamp = 0;
+  if (grid.size() != 2 * kArea || last_stamp >= 254) {
+    grid.assign(2 * kArea, 0);
+    last_stamp = 0;
+  }
+  const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
+  auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
+    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
+      for (int x = r[0]; x <= r[1]; ++x) row[x] = stamp;
   };
-  auto meets = [&](const uint8_t *r, const uint8_t *g) {
-    for (int64_t y = r[2]; y <= r[3]; ++y)
-      for (int64_t x = r[0]; x <= r[1]; ++x)
-        if (g[y * kGridCells + x] != 0) return true;
+  auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
+    const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
+      for (int x = r[0]; x <= r[1]; ++x)
+        if (row[x] == stamp) return true;
     return false;
   };
   for (size_t k = 0; k < n; ++k) {
@@ -403,35 +413,34 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
               {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
     if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
-    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * area);
+    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
+    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * kArea,
+              touched)) {
       kind[k] = 2;
       ++near;
     }
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
-  std::fill(grid.begin(), grid.end(), 0);
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2) mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * area);
+    if (kind[k] == 2)
+      mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * area))
+        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
-  std::vector<Segment> cut(in_cut), far(n - in_cut);
+  std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
-  for (size_t k = 0, c = 0, f = 0; k < n; ++k) {
-    if (kind[k] == 0) {
-      far[f++] = segs[k];
-    } else {
+  for (size_t k = 0, c = 0; k < n; ++k) {
+    if (kind[k] != 0) {
       kept[c] = kind[k] == 1 ? 1 : 0;
       cut[c++] = segs[k];
     }
@@ -446,7 +455,10 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   if (watch.tie_crossing) ++counts.tie_crossing;
   if (watch.kept_cut || watch.tie_crossing) return false;
   ++counts.used;
-  cut.insert(cut.end(), far.begin(), far.end());
+  // The far segments follow the pieces in their order.
+  cut.reserve(cut.size() + (n - in_cut));
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 0) cut.push_back(segs[k]);
   *status = arr.Build(cut, 2);
   return true;
 }
