@@ -155,13 +155,14 @@ int Width(uint64_t v) {
 // Below this many elements a comparison sort is as quick.
 constexpr size_t kRadixMin = 640;
 
-// Bits of the first key a radix sort puts in order (two passes); lower bits of it are left to
-// the sort of each run.
+// Bits of the first key a radix sort puts in order: one pass of 11 bits below kRadixOnePass
+// elements, two passes from there; lower bits of it are left to the sort of each run.
 constexpr int kRadixBits = 22;
+constexpr size_t kRadixOnePass = 4096;
 
 // Sorts v by less, whose first key is the part of key_of(e) above its low bits: from kRadixMin
-// elements by a radix sort on the highest kRadixBits bits of that part, then each run of one
-// such prefix by less. Less is a total order up to elements that the callers treat alike, so
+// elements by a radix sort on the highest bits of that part (see kRadixBits), then each run of
+// one such prefix by less. Less is a total order up to elements that the callers treat alike, so
 // the result does not depend on how many bits the radix sort takes.
 template <class T, class KeyOf, class Less>
 void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less less) {
@@ -169,7 +170,7 @@ void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less les
     std::sort(v.begin(), v.end(), less);
     return;
   }
-  low = std::max(low, bits - kRadixBits);
+  low = std::max(low, bits - (v.size() < kRadixOnePass ? kRadixBits / 2 : kRadixBits));
   std::vector<T> tmp;
   RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
   // Most runs are a few elements long: those are put in order by insertion, which leaves equal
