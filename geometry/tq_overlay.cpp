@@ -359,8 +359,95 @@ constexpr int64_t kFar = 16;
 constexpr int64_t kGridCells = 128;
 constexpr size_t kNearMinSegments = 256;
 
+// The far segments as chains: runs of far segments that follow one another in `segs` (one ring,
+// end to start), each handed to the arrangement as one edge; a run that closes a ring is cut in
+// three. A chain needs two segments at least; the segments of shorter pieces are appended to
+// `pieces` as they are, and every chain's first-to-last segment too. False when a point inside
+// a chain is the start of another segment of the operands (rings touching there), or a piece
+// closes on itself: the chains could then not stand for their segments.
+//
+// Why the rings come out as the full arrangement's: the far segments are never cut and are met
+// by no other segment but at shared ends (see NearArrangement); a point inside a chain that
+// starts no other segment ends none either (the operands' rings are closed), so it is a node of
+// two edges, both of the chain, and the faces, windings and walks of the rings pass through it
+// as they pass along the chain. Arrangement::Build and RingsWithChains take each chain's
+// directions at its ends, its least point and its crossings of rays, and its least half-edge,
+// from the chain's own segments.
+bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind, Chains &chains,
+               std::vector<Segment> &pieces) {
+  const size_t n = segs.size();
+  chains.segs.clear();
+  chains.begin.assign(1, 0);
+  // Points inside chains, in an open-addressed table of a power of two slots.
+  size_t far = 0;
+  for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
+  size_t slots = 16;
+  while (slots < 2 * far) slots *= 2;
+  static thread_local std::vector<Pt> table;
+  static thread_local std::vector<uint8_t> seen;  // 0 empty, 1 inside a chain, 2 also a start
+  table.resize(slots);
+  seen.assign(slots, 0);
+  const size_t mask = slots - 1;
+  auto slot = [&](const Pt &p) {
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^
+                 static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full;
+    size_t i = static_cast<size_t>(h >> 32) & mask;
+    while (seen[i] != 0 && table[i] != p) i = (i + 1) & mask;
+    return i;
+  };
+  auto add_piece = [&](size_t b, size_t e) {
+    if (e - b < 2) {
+      pieces.push_back(segs[b]);
+      return true;
+    }
+    const Segment &f = segs[b], &l = segs[e - 1];
+    if (f.a == l.b) return false;
+    for (size_t k = b + 1; k < e; ++k) {
+      const size_t i = slot(segs[k].a);
+      if (seen[i] != 0) return false;  // passed twice
+      table[i] = segs[k].a;
+      seen[i] = 1;
+    }
+    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                       segs.begin() + static_cast<std::ptrdiff_t>(e));
+    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
+    pieces.push_back({f.a, l.b, f.source, f.weight});
+    return true;
+  };
+  for (size_t k = 0; k < n;) {
+    if (kind[k] != 0) {
+      ++k;
+      continue;
+    }
+    size_t e = k + 1;
+    while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
+           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b)
+      ++e;
+    if (segs[k].a == segs[e - 1].b && e - k >= 3) {
+      const size_t m = e - k;
+      if (!add_piece(k, k + m / 3) || !add_piece(k + m / 3, k + 2 * m / 3) ||
+          !add_piece(k + 2 * m / 3, e))
+        return false;
+    } else if (!add_piece(k, e)) {
+      return false;
+    }
+    k = e;
+  }
+  if (chains.Count() == 0) return false;
+  // Each point inside a chain must start one segment only (the chain's own next one). Segments
+  // near the other operand lie far from every far segment and are not looked at.
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] == 2) continue;
+    const size_t i = slot(segs[k].a);
+    if (seen[i] == 0) continue;
+    if (seen[i] == 2) return false;
+    seen[i] = 2;
+  }
+  return true;
+}
+
 bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
-                     int *status) {
+                     int *status, bool *chained) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
@@ -455,7 +542,19 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   if (watch.tie_crossing) ++counts.tie_crossing;
   if (watch.kept_cut || watch.tie_crossing) return false;
   ++counts.used;
-  // The far segments follow the pieces in their order.
+  // The far segments as chains, or else as they are, after the pieces in their order.
+  const size_t pieces = cut.size();
+  static thread_local Chains chains;
+  if (FarChains(segs, kind, chains, cut)) {
+    *status = arr.Build(cut, 2, chains);
+    if (*status == kOk) {
+      ++counts.chained;
+      *chained = true;
+      return true;
+    }
+  }
+  ++counts.unchained;
+  cut.resize(pieces);
   cut.reserve(cut.size() + (n - in_cut));
   for (size_t k = 0; k < n; ++k)
     if (kind[k] == 0) cut.push_back(segs[k]);
@@ -483,11 +582,14 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  if (!trusted_operands || !NearArrangement(segs, CutLimit(first, second), arr, &status))
+  bool chained = false;
+  if (!trusted_operands ||
+      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained))
     status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
+  const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
   std::vector<std::vector<Pt>> rings;
-  status = arr.Rings([](const int32_t *w) { return w[0] > 0 || w[1] > 0; }, rings);
+  status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
   if (status != kOk) return status;
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;

@@ -189,11 +189,18 @@ TEST(UnionNearCutting, SameBytesAsTheFullCuttingOnGeneratedPairs) {
   // Most pairs take the near cutting; some give way for crossings of one lowest x.
   EXPECT_GE(after.used - before.used, pairs / 2);
   EXPECT_GT(after.tie_crossing - before.tie_crossing, 0);
-  std::printf("pairs %d, tried %lld, used %lld, ties %lld, kept cut %lld\n", pairs,
-              static_cast<long long>(after.tried - before.tried),
+  // Most of those take runs of far segments as single edges; some cannot.
+  EXPECT_GE(after.chained - before.chained, (after.used - before.used) / 2);
+  EXPECT_EQ(after.chained - before.chained + after.unchained - before.unchained,
+            after.used - before.used);
+  std::printf("pairs %d, tried %lld, used %lld, ties %lld, kept cut %lld, chained %lld, "
+              "unchained %lld\n",
+              pairs, static_cast<long long>(after.tried - before.tried),
               static_cast<long long>(after.used - before.used),
               static_cast<long long>(after.tie_crossing - before.tie_crossing),
-              static_cast<long long>(after.kept_cut - before.kept_cut));
+              static_cast<long long>(after.kept_cut - before.kept_cut),
+              static_cast<long long>(after.chained - before.chained),
+              static_cast<long long>(after.unchained - before.unchained));
 }
 
 // Without the caller's word the union never leaves segments out: every union is made by the full
