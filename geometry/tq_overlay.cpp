@@ -373,6 +373,12 @@ constexpr size_t kNearMinSegments = 256;
 // as they pass along the chain. Arrangement::Build and RingsWithChains take each chain's
 // directions at its ends, its least point and its crossings of rays, and its least half-edge,
 // from the chain's own segments.
+// The chains of the last union of this thread, and the table of their points inside, with the
+// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+thread_local Chains far_chains;
+thread_local std::vector<Pt> chain_points;
+thread_local std::vector<uint8_t> chain_point_seen;
+
 bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind, Chains &chains,
                std::vector<Segment> &pieces) {
   const size_t n = segs.size();
@@ -383,8 +389,8 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
   size_t slots = 16;
   while (slots < 2 * far) slots *= 2;
-  static thread_local std::vector<Pt> table;
-  static thread_local std::vector<uint8_t> seen;  // 0 empty, 1 inside a chain, 2 also a start
+  std::vector<Pt> &table = chain_points;
+  std::vector<uint8_t> &seen = chain_point_seen;
   table.resize(slots);
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
@@ -544,9 +550,8 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
-  static thread_local Chains chains;
-  if (FarChains(segs, kind, chains, cut)) {
-    *status = arr.Build(cut, 2, chains);
+  if (FarChains(segs, kind, far_chains, cut)) {
+    *status = arr.Build(cut, 2, far_chains);
     if (*status == kOk) {
       ++counts.chained;
       *chained = true;
@@ -565,7 +570,8 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The unions of an aggregate follow one another: the segments and the arrangement keep their
   // arrays between calls of a thread (every array is refilled by each call), unless they grew
-  // large: those of a union of more than about a million segments are released after it.
+  // large: those of a union of more than about a million segments are released after it (with
+  // the far chains and their table).
   static thread_local std::vector<Segment> segs;
   static thread_local Arrangement arr;
   struct Release {
@@ -573,6 +579,9 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       if (segs.capacity() > (size_t{1} << 20)) {
         std::vector<Segment>().swap(segs);
         arr = Arrangement();
+        far_chains = Chains();
+        std::vector<Pt>().swap(chain_points);
+        std::vector<uint8_t>().swap(chain_point_seen);
       }
     }
   } release;
