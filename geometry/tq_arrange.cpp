@@ -768,7 +768,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       const int32_t b = chains->begin[c], end = chains->begin[c + 1];
       if (end - b < 2) return kChainsRefused;
       const Segment &f = chains->segs[b], &l = chains->segs[end - 1];
-      if (f.a == l.b) return kChainsRefused;
+      if (f.a == l.b || f.source < 0 || f.source >= sources_) return kChainsRefused;
       const bool forward = f.a < l.b;
       const int32_t vlo = node(forward ? f.a : l.b), vhi = node(forward ? l.b : f.a);
       if (vlo < 0 || vhi < 0) return kChainsRefused;

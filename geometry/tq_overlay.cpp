@@ -359,6 +359,12 @@ constexpr int64_t kFar = 16;
 constexpr int64_t kGridCells = 128;
 constexpr size_t kNearMinSegments = 256;
 
+// The chains of the last union of this thread, and the table of their points inside, with the
+// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+thread_local Chains far_chains;
+thread_local std::vector<Pt> chain_points;
+thread_local std::vector<uint8_t> chain_point_seen;
+
 // The far segments as chains: runs of far segments that follow one another in `segs` (one ring,
 // end to start), each handed to the arrangement as one edge; a run that closes a ring is cut in
 // three. A chain needs two segments at least; the segments of shorter pieces are appended to
@@ -373,12 +379,6 @@ constexpr size_t kNearMinSegments = 256;
 // as they pass along the chain. Arrangement::Build and RingsWithChains take each chain's
 // directions at its ends, its least point and its crossings of rays, and its least half-edge,
 // from the chain's own segments.
-// The chains of the last union of this thread, and the table of their points inside, with the
-// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
-thread_local Chains far_chains;
-thread_local std::vector<Pt> chain_points;
-thread_local std::vector<uint8_t> chain_point_seen;
-
 bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind, Chains &chains,
                std::vector<Segment> &pieces) {
   const size_t n = segs.size();
