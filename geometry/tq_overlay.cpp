@@ -388,17 +388,22 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   size_t far = 0;
   for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
   size_t slots = 16;
-  while (slots < 2 * far) slots *= 2;
+  while (slots < 4 * far) slots *= 2;  // at most a quarter full: most look-ups miss
   std::vector<Pt> &table = chain_points;
   std::vector<uint8_t> &seen = chain_point_seen;
   table.resize(slots);
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
+  Pt *const points = table.data();
+  uint8_t *const state = seen.data();
   auto slot = [&](const Pt &p) {
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^
-                 static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full;
-    size_t i = static_cast<size_t>(h >> 32) & mask;
-    while (seen[i] != 0 && table[i] != p) i = (i + 1) & mask;
+    // Both coordinates mixed into every bit (the grid's points are often multiples of a power
+    // of ten), then the slots probed in turn.
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    size_t i = static_cast<size_t>(h ^ (h >> 31)) & mask;
+    while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
     return i;
   };
   auto add_piece = [&](size_t b, size_t e) {
@@ -410,9 +415,9 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     if (f.a == l.b) return false;
     for (size_t k = b + 1; k < e; ++k) {
       const size_t i = slot(segs[k].a);
-      if (seen[i] != 0) return false;  // passed twice
-      table[i] = segs[k].a;
-      seen[i] = 1;
+      if (state[i] != 0) return false;  // passed twice
+      points[i] = segs[k].a;
+      state[i] = 1;
     }
     chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
                        segs.begin() + static_cast<std::ptrdiff_t>(e));
@@ -445,9 +450,9 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 2) continue;
     const size_t i = slot(segs[k].a);
-    if (seen[i] == 0) continue;
-    if (seen[i] == 2) return false;
-    seen[i] = 2;
+    if (state[i] == 0) continue;
+    if (state[i] == 2) return false;
+    state[i] = 2;
   }
   return true;
 }
@@ -486,6 +491,7 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     last_stamp = 0;
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
+  uint8_t *const cells = grid.data();
   auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
     uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
@@ -506,13 +512,13 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
               {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
     if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
-    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * kArea, touched);
+    mark(c.grown, cells + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * kArea,
+    if (meets(box[k].plain, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
               touched)) {
       kind[k] = 2;
       ++near;
@@ -521,11 +527,11 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
     if (kind[k] == 2)
-      mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * kArea, near_own);
+      mark(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * kArea, near_own))
+        meets(box[k].plain, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
