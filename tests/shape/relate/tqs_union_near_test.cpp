@@ -1,12 +1,14 @@
 /* The union of two verified areas cut only where they come near each other (the aggregate's
- * unions of its own results) against the full cutting: byte for byte the same result on generated
- * pairs of many kinds (circles, stars, slivers, grids of boxes, holes, coarse grids where the
- * rounding of crossings matters), both ways, and the cases where the near cutting gives way to
- * the full one. */
+ * unions of its own results, whose runs of far segments enter the arrangement as single edges)
+ * against the full cutting: byte for byte the same result on generated pairs of many kinds
+ * (circles, stars, slivers, grids of boxes, holes, coarse grids where the rounding of crossings
+ * matters), both ways, and the cases where the near cutting gives way to the full one or the far
+ * runs are left as segments. */
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
