@@ -155,14 +155,22 @@ int Width(uint64_t v) {
 // Below this many elements a comparison sort is as quick.
 constexpr size_t kRadixMin = 640;
 
+// Bits of the first key a radix sort puts in order: one pass of 11 bits below kRadixOnePass
+// elements, two passes from there; lower bits of it are left to the sort of each run.
+constexpr int kRadixBits = 22;
+constexpr size_t kRadixOnePass = 4096;
+
 // Sorts v by less, whose first key is the part of key_of(e) above its low bits: from kRadixMin
-// elements by a radix sort on that part, then each run of one such part by less.
+// elements by a radix sort on the highest bits of that part (see kRadixBits), then each run of
+// one such prefix by less. Less is a total order up to elements that the callers treat alike, so
+// the result does not depend on how many bits the radix sort takes.
 template <class T, class KeyOf, class Less>
 void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less less) {
   if (v.size() < kRadixMin) {
     std::sort(v.begin(), v.end(), less);
     return;
   }
+  low = std::max(low, bits - (v.size() < kRadixOnePass ? kRadixBits / 2 : kRadixBits));
   std::vector<T> tmp;
   RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
   // Most runs are a few elements long: those are put in order by insertion, which leaves equal
@@ -679,7 +687,34 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
 }  // namespace
 
 int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
+  return BuildImpl(segs, sources, nullptr);
+}
+
+int Arrangement::Build(const std::vector<Segment> &segs, int sources, const Chains &chains) {
+  return BuildImpl(segs, sources, &chains);
+}
+
+Pt Arrangement::Direction(int32_t h) const {
+  const int32_t e = h >> 1;
+  if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
+    const int32_t c = chain_of_edge_[e];
+    if (AlongChain(h)) {
+      const Segment &f = chains_->segs[chains_->begin[c]];
+      return Pt{f.b.x - f.a.x, f.b.y - f.a.y};
+    }
+    const Segment &l = chains_->segs[chains_->begin[c + 1] - 1];
+    return Pt{l.a.x - l.b.x, l.a.y - l.b.y};
+  }
+  const Pt &o = nodes_[Origin(h)], &d = nodes_[Dest(h)];
+  return Pt{d.x - o.x, d.y - o.y};
+}
+
+int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains) {
   sources_ = sources;
+  chains_ = nullptr;
+  chain_of_edge_.clear();
+  chain_forward_.clear();
+  chain_min_seg_.clear();
   if (sources < 1 || sources > 2) return kNoConvergence;
   // Points sorted and compared as one integer each when their box allows: their offsets from
   // the box's corner packed in the order of the points.
@@ -711,6 +746,78 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   const int32_t nv = static_cast<int32_t>(nodes_.size());
   edge_delta_.swap(delta);
 
+  // Each chain's edge: the one edge on its end points, whose winding changes must be the chain's
+  // own (any other segment or chain on the same two points would have changed them or cancelled
+  // the edge). For each chain also its least segment by ends, where its rings may start.
+  std::vector<Pt> chain_low;  // least point inside each chain
+  std::vector<int32_t> chain_low_seg;  // the segment starting there
+  std::vector<int32_t> chain_edge;     // the edge of each chain
+  if (chains != nullptr) {
+    chain_of_edge_.assign(ne, -1);
+    chain_forward_.assign(ne, 0);
+    const size_t count = chains->Count();
+    chain_min_seg_.resize(count);
+    chain_low.resize(count);
+    chain_low_seg.resize(count);
+    chain_edge.resize(count);
+    auto node = [&](const Pt &p) {
+      const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), p);
+      return it != nodes_.end() && *it == p ? static_cast<int32_t>(it - nodes_.begin()) : -1;
+    };
+    for (size_t c = 0; c < count; ++c) {
+      const int32_t b = chains->begin[c], end = chains->begin[c + 1];
+      if (end - b < 2) return kChainsRefused;
+      const Segment &f = chains->segs[b], &l = chains->segs[end - 1];
+      if (f.a == l.b || f.source < 0 || f.source >= sources_) return kChainsRefused;
+      const bool forward = f.a < l.b;
+      const int32_t vlo = node(forward ? f.a : l.b), vhi = node(forward ? l.b : f.a);
+      if (vlo < 0 || vhi < 0) return kChainsRefused;
+      int32_t lo_e = 0, hi_e = ne;  // edges are in order of their node pairs
+      while (lo_e < hi_e) {
+        const int32_t mid = lo_e + (hi_e - lo_e) / 2;
+        if (edge_lo_[mid] < vlo || (edge_lo_[mid] == vlo && edge_hi_[mid] < vhi))
+          lo_e = mid + 1;
+        else
+          hi_e = mid;
+      }
+      const int32_t e = lo_e;
+      if (e == ne || edge_lo_[e] != vlo || edge_hi_[e] != vhi || chain_of_edge_[e] >= 0)
+        return kChainsRefused;
+      for (int s = 0; s < sources_; ++s) {
+        const int32_t own = s == f.source ? (forward ? f.weight : -f.weight) : 0;
+        if (edge_delta_[static_cast<size_t>(e) * sources_ + s] != own) return kChainsRefused;
+      }
+      chain_of_edge_[e] = static_cast<int32_t>(c);
+      chain_edge[c] = e;
+      chain_forward_[e] = forward ? 1 : 0;
+      // The points inside: none may fold back (two edges leaving it the same way), the least
+      // one kept; and the least segment by its ends.
+      int32_t least = b;
+      Pt least_lo = std::min(f.a, f.b), least_hi = std::max(f.a, f.b);
+      chain_low[c] = chains->segs[b + 1].a;
+      chain_low_seg[c] = b + 1;
+      for (int32_t k = b + 1; k < end; ++k) {
+        const Segment &t = chains->segs[k], &u = chains->segs[k - 1];
+        if (t.source != f.source || t.weight != f.weight || t.a != u.b) return kChainsRefused;
+        const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
+        if (Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
+          return kChainsRefused;
+        if (t.a < chain_low[c]) {
+          chain_low[c] = t.a;
+          chain_low_seg[c] = k;
+        }
+        const Pt lo = std::min(t.a, t.b), hi = std::max(t.a, t.b);
+        if (lo < least_lo || (lo == least_lo && hi < least_hi)) {
+          least = k;
+          least_lo = lo;
+          least_hi = hi;
+        }
+      }
+      chain_min_seg_[c] = least;
+    }
+    chains_ = chains;
+  }
+
   // Outgoing half-edges of each node, counter-clockwise from the direction of +x.
   const int32_t nh = 2 * ne;
   out_begin_.assign(nv + 1, 0);
@@ -727,6 +834,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   for (int32_t v = 0; v < nv; ++v) {
     const Pt &o = nodes_[v];
     auto dir = [&](int32_t h) {
+      if (chains_ != nullptr) return Direction(h);
       const Pt &d = nodes_[Dest(h)];
       return Pt{d.x - o.x, d.y - o.y};
     };
@@ -785,6 +893,22 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     comp_of[v] = comp_of[r];
   }
   const int32_t nc = static_cast<int32_t>(comp_node.size());
+  // The least point of each component, which may lie inside one of its chains (that chain then
+  // given in low_chain).
+  std::vector<Pt> low(nc);
+  std::vector<int32_t> low_chain(nc, -1);
+  for (int32_t c = 0; c < nc; ++c) low[c] = nodes_[comp_node[c]];
+  if (chains_ != nullptr) {
+    for (int32_t e = 0; e < ne; ++e) {
+      const int32_t ch = chain_of_edge_[e];
+      if (ch < 0) continue;
+      const int32_t c = comp_of[edge_lo_[e]];
+      if (chain_low[ch] < low[c]) {
+        low[c] = chain_low[ch];
+        low_chain[c] = ch;
+      }
+    }
+  }
   std::vector<int32_t> face_begin(face_count_ + 1, 0), face_edges(nh);
   for (int32_t h = 0; h < nh; ++h) ++face_begin[face_[h] + 1];
   for (int32_t f = 0; f < face_count_; ++f) face_begin[f + 1] += face_begin[f];
@@ -801,44 +925,82 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
   if (nc > 1) {
     std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
-    for (int32_t c = 0; c < nc; ++c) ray_y[c] = {nodes_[comp_node[c]].y, c};
+    for (int32_t c = 0; c < nc; ++c) ray_y[c] = {low[c].y, c};
     std::sort(ray_y.begin(), ray_y.end());
-    for (int32_t e = 0; e < ne; ++e) {
-      if (poll.Due()) return TQ_ERR_INTERRUPTED;
-      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
-      if (u.y == v.y) continue;  // a ray never crosses a horizontal edge
+    // The crossings of the edge from u to v (u < v), of winding changes d, with the rays.
+    auto cross = [&](const Pt &u, const Pt &v, const int32_t *d, int32_t own) {
+      if (u.y == v.y) return;  // a ray never crosses a horizontal edge
       const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
-      const int32_t own = comp_of[edge_lo_[e]];
       const auto *end = ray_y.data() + ray_y.size();
       for (const auto *it = FirstNotBelow(ray_y, ylo, [](const auto &r) { return r.first; });
            it != end && it->first < yhi; ++it) {
         const int32_t c = it->second;
         if (c == own) continue;
-        const Pt &pp = nodes_[comp_node[c]];
+        const Pt &pp = low[c];
         int sign = 0;
         if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
         if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
         if (sign == 0) continue;
         for (int s = 0; s < sources_; ++s)
-          ray_winding[static_cast<size_t>(c) * sources_ + s] +=
-              sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
+          ray_winding[static_cast<size_t>(c) * sources_ + s] += sign * d[s];
       }
+    };
+    for (int32_t e = 0; e < ne; ++e) {
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
+      const int32_t own = comp_of[edge_lo_[e]];
+      if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
+        // A chain crosses the rays as its own segments do, each an edge of its own.
+        const int32_t ch = chain_of_edge_[e];
+        for (int32_t k = chains_->begin[ch]; k < chains_->begin[ch + 1]; ++k) {
+          const Segment &t = chains_->segs[k];
+          int32_t d[2] = {0, 0};
+          d[t.source] = t.a < t.b ? t.weight : -t.weight;
+          if (t.a < t.b)
+            cross(t.a, t.b, d, own);
+          else
+            cross(t.b, t.a, d, own);
+        }
+        continue;
+      }
+      cross(nodes_[edge_lo_[e]], nodes_[edge_hi_[e]],
+            &edge_delta_[static_cast<size_t>(e) * sources_], own);
     }
   }
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
-    const int32_t p = comp_node[c];
-    const Pt &pp = nodes_[p];
     // The face left of the lowest node: left of its last outgoing edge of the upper half-plane,
     // or of its last edge.
-    int32_t pick = out_[out_begin_[p + 1] - 1];
-    for (int32_t k = out_begin_[p]; k < out_begin_[p + 1]; ++k) {
-      const Pt &d = nodes_[Dest(out_[k])];
-      if (Half(d.x - pp.x, d.y - pp.y) == 0) pick = out_[k];
+    int32_t outer;
+    if (low_chain[c] < 0) {
+      const int32_t p = comp_node[c];
+      int32_t pick = out_[out_begin_[p + 1] - 1];
+      for (int32_t k = out_begin_[p]; k < out_begin_[p + 1]; ++k) {
+        const Pt d = Direction(out_[k]);
+        if (Half(d.x, d.y) == 0) pick = out_[k];
+      }
+      outer = face_[pick];
+    } else {
+      // The lowest point lies inside a chain: its two edges there, back and ahead along the
+      // chain, in counter-clockwise order as a node's edges are sorted.
+      const int32_t ch = low_chain[c], k = chain_low_seg[ch];
+      const Segment &t = chains_->segs[k], &u = chains_->segs[k - 1];
+      const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
+      auto ccw = [](const Pt &a, const Pt &b) {
+        const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
+        if (ha != hb) return ha < hb;
+        return Orient({0, 0}, a, b) > 0;
+      };
+      const bool ahead_first = ccw(ahead, back);
+      const Pt &d0 = ahead_first ? ahead : back, &d1 = ahead_first ? back : ahead;
+      bool pick_ahead = !ahead_first;  // the last edge
+      if (Half(d0.x, d0.y) == 0) pick_ahead = ahead_first;
+      if (Half(d1.x, d1.y) == 0) pick_ahead = !ahead_first;
+      const int32_t e = chain_edge[ch];
+      const int32_t along = chain_forward_[e] ? 2 * e : 2 * e + 1;
+      outer = face_[pick_ahead ? along : along ^ 1];
     }
-    const int32_t outer = face_[pick];
     const int32_t *w = &ray_winding[static_cast<size_t>(c) * sources_];
     for (int s = 0; s < sources_; ++s) winding_[static_cast<size_t>(outer) * sources_ + s] = w[s];
     queue.assign(1, outer);
@@ -945,6 +1107,133 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
     }
     emit(0);
     for (int32_t v : stack) where[v] = -1;
+  }
+  return kOk;
+}
+
+int Arrangement::RingsWithChains(const Predicate &inside,
+                                 std::vector<std::vector<Pt>> &rings) const {
+  if (chains_ == nullptr) return Rings(inside, rings);
+  // Rings walks the boundary from its half-edges in order of index, each walk a whole cycle of
+  // the boundary (a cycle starts at its least half-edge), and splits each walk where it passes a
+  // node twice. With every chain's own segments as edges, the half-edges would be ordered by the
+  // points of their edges (lower, upper) and then by direction (lower to upper first). So every
+  // cycle is walked here with each chain's points laid out, its least half-edge in that order
+  // noted, and the cycles are then split from their least half-edges in the order of those.
+  const int32_t nh = static_cast<int32_t>(face_.size());
+  std::vector<uint8_t> in(face_count_);
+  for (int32_t f = 0; f < face_count_; ++f)
+    in[f] = inside(&winding_[static_cast<size_t>(f) * sources_]) ? 1 : 0;
+  auto boundary = [&](int32_t h) { return in[face_[h]] && !in[face_[h ^ 1]]; };
+  struct Step {
+    Pt p;
+    int32_t node;  // -1 inside a chain: such a point is passed once
+  };
+  struct Key {
+    Pt lo, hi;
+    int dir;
+    bool operator<(const Key &o) const {
+      if (lo != o.lo) return lo < o.lo;
+      if (hi != o.hi) return hi < o.hi;
+      return dir < o.dir;
+    }
+  };
+  struct Cycle {
+    size_t begin, end, least;
+    Key key;
+  };
+  std::vector<Step> steps;
+  std::vector<Cycle> cycles;
+  std::vector<uint8_t> used(nh, 0);
+  TqsPoll poll;
+  for (int32_t h0 = 0; h0 < nh; ++h0) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
+    if (used[h0] || !boundary(h0)) continue;
+    Cycle cycle{steps.size(), 0, 0, {}};
+    bool any = false;
+    auto note = [&](const Key &k, size_t at) {
+      if (!any || k < cycle.key) {
+        cycle.key = k;
+        cycle.least = at;
+        any = true;
+      }
+    };
+    int32_t h = h0;
+    for (int32_t steps_taken = 0;; ++steps_taken) {
+      if (steps_taken > nh) return kNoConvergence;
+      used[h] = 1;
+      const int32_t e = h >> 1, ch = chain_of_edge_[e];
+      if (ch < 0) {
+        note(Key{nodes_[edge_lo_[e]], nodes_[edge_hi_[e]], h & 1}, steps.size());
+        steps.push_back(Step{nodes_[Origin(h)], Origin(h)});
+      } else {
+        const int32_t b = chains_->begin[ch], end = chains_->begin[ch + 1];
+        const int32_t least = chain_min_seg_[ch];
+        const Segment &m = chains_->segs[least];
+        const size_t at = steps.size();
+        if (AlongChain(h)) {
+          note(Key{std::min(m.a, m.b), std::max(m.a, m.b), m.a < m.b ? 0 : 1},
+               at + static_cast<size_t>(least - b));
+          steps.push_back(Step{chains_->segs[b].a, Origin(h)});
+          for (int32_t k = b + 1; k < end; ++k) steps.push_back(Step{chains_->segs[k].a, -1});
+        } else {
+          note(Key{std::min(m.a, m.b), std::max(m.a, m.b), m.b < m.a ? 0 : 1},
+               at + static_cast<size_t>(end - 1 - least));
+          steps.push_back(Step{chains_->segs[end - 1].b, Origin(h)});
+          for (int32_t k = end - 1; k > b; --k) steps.push_back(Step{chains_->segs[k].a, -1});
+        }
+      }
+      const int32_t v = Dest(h);
+      const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
+      int32_t i = pos_[h ^ 1] - b, next = -1;
+      for (int32_t r = 1; r < k; ++r) {
+        const int32_t g = out_[b + (i >= r ? i - r : i - r + k)];  // clockwise from the twin
+        if (boundary(g)) {
+          next = g;
+          break;
+        }
+      }
+      if (next < 0) return kNoConvergence;
+      h = next;
+      if (h == h0) break;
+    }
+    cycle.end = steps.size();
+    cycles.push_back(cycle);
+  }
+  std::sort(cycles.begin(), cycles.end(),
+            [](const Cycle &a, const Cycle &b) { return a.key < b.key; });
+  std::vector<int32_t> where(nodes_.size(), -1);
+  std::vector<Step> stack;
+  auto emit = [&](size_t from) {
+    std::vector<Pt> ring;
+    ring.reserve(stack.size() - from + 1);
+    for (size_t k = from; k < stack.size(); ++k) ring.push_back(stack[k].p);
+    ring.push_back(stack[from].p);
+    if (ring.size() >= 4) rings.push_back(std::move(ring));
+  };
+  for (const Cycle &cycle : cycles) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
+    // The walk from the least half-edge, split where it passes a node twice.
+    stack.clear();
+    const size_t n = cycle.end - cycle.begin;
+    for (size_t r = 0; r < n; ++r) {
+      size_t at = cycle.least + r;
+      if (at >= cycle.end) at -= n;
+      const Step &s = steps[at];
+      if (s.node >= 0 && where[s.node] >= 0) {
+        const size_t k = static_cast<size_t>(where[s.node]);
+        emit(k);
+        for (size_t q = k + 1; q < stack.size(); ++q)
+          if (stack[q].node >= 0) where[stack[q].node] = -1;
+        stack.resize(k + 1);
+      } else {
+        if (s.node >= 0) where[s.node] = static_cast<int32_t>(stack.size());
+        stack.push_back(s);
+      }
+    }
+    emit(0);
+    for (const Step &s : stack)
+      if (s.node >= 0) where[s.node] = -1;
   }
   return kOk;
 }

@@ -89,17 +89,41 @@ struct PlanarizeWatch {
 int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds,
               PlanarizeWatch *watch = nullptr);
 
+// Runs of segments handed to an arrangement as one edge each ("chains"): chain c is the
+// segments segs[begin[c]] .. segs[begin[c + 1] - 1], each starting where the one before ends,
+// all of one source and weight, at least two, and its first and last points differ. The caller
+// vouches that the points inside a chain are ends of no other segment, and that no other segment
+// meets the chain but at its ends: the arrangement of the chains' own segments would then have
+// the same faces, windings and rings, each chain's points inside being nodes of two edges.
+struct Chains {
+  std::vector<Segment> segs;
+  std::vector<int32_t> begin{0};
+  size_t Count() const { return begin.size() - 1; }
+};
+
+// Status of a build with chains whose edges the arrangement cannot keep as chains (one meets
+// another edge on both ends, or a point inside a chain folds back): build without them.
+constexpr int kChainsRefused = -2990;
+
 class Arrangement {
  public:
   // Builds edges, nodes and faces from planar segments of `sources` inputs; windings of each face
   // by input. kOk or an error code.
   int Build(const std::vector<Segment> &segs, int sources);
+  // The same for the segments and the chains, each chain given in `segs` by the segment from its
+  // first point to its last (with its source and weight): the faces and windings are those of
+  // the segments with the chains' own segments. kChainsRefused when it cannot be made so.
+  // `chains` must outlive the calls of RingsWithChains that follow.
+  int Build(const std::vector<Segment> &segs, int sources, const Chains &chains);
 
   // Rings bounding the faces that `inside(winding per input)` selects, with the selected region
   // on their left: counter-clockwise shells, clockwise holes, no ring touching itself. Each ring is
   // closed (last point equals first).
   using Predicate = std::function<bool(const int32_t *winding)>;
   int Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const;
+  // After a build with chains: the rings Rings would give for the arrangement of the segments
+  // with every chain's own segments (same rings, points, first points and order).
+  int RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const;
 
   // The sliver rule of the area overlay (two inputs): a bounded face whose area is below
   // `min_area` or whose squared longest envelope side over its area exceeds `max_thin`, and that
@@ -121,6 +145,19 @@ class Arrangement {
   std::vector<int32_t> face_first_;             // one half-edge of each face
   std::vector<int32_t> winding_;                // sources_ per face
   int32_t face_count_ = 0;
+  // With chains: the chain of each edge (-1 for none), and whether the chain runs from the
+  // edge's lower node to its upper one.
+  const Chains *chains_ = nullptr;
+  std::vector<int32_t> chain_of_edge_;
+  std::vector<uint8_t> chain_forward_;
+  std::vector<int32_t> chain_min_seg_;  // per chain, its segment of least ends
+
+  int BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains);
+  // Direction of half-edge h from its origin: towards its other node, or for a chain's edge
+  // along the chain's first segment from that end.
+  Pt Direction(int32_t h) const;
+  // Whether half-edge h runs along its chain's order.
+  bool AlongChain(int32_t h) const { return ((h & 1) == 0) == (chain_forward_[h >> 1] != 0); }
 
   int32_t Origin(int32_t h) const { return (h & 1) ? edge_hi_[h >> 1] : edge_lo_[h >> 1]; }
   int32_t Dest(int32_t h) const { return (h & 1) ? edge_lo_[h >> 1] : edge_hi_[h >> 1]; }

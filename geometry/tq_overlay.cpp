@@ -359,8 +359,106 @@ constexpr int64_t kFar = 16;
 constexpr int64_t kGridCells = 128;
 constexpr size_t kNearMinSegments = 256;
 
+// The chains of the last union of this thread, and the table of their points inside, with the
+// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+thread_local Chains far_chains;
+thread_local std::vector<Pt> chain_points;
+thread_local std::vector<uint8_t> chain_point_seen;
+
+// The far segments as chains: runs of far segments that follow one another in `segs` (one ring,
+// end to start), each handed to the arrangement as one edge; a run that closes a ring is cut in
+// three. A chain needs two segments at least; the segments of shorter pieces are appended to
+// `pieces` as they are, and every chain's first-to-last segment too. False when a point inside
+// a chain is the start of another segment of the operands (rings touching there), or a piece
+// closes on itself: the chains could then not stand for their segments.
+//
+// Why the rings come out as the full arrangement's: the far segments are never cut and are met
+// by no other segment but at shared ends (see NearArrangement); a point inside a chain that
+// starts no other segment ends none either (the operands' rings are closed), so it is a node of
+// two edges, both of the chain, and the faces, windings and walks of the rings pass through it
+// as they pass along the chain. Arrangement::Build and RingsWithChains take each chain's
+// directions at its ends, its least point and its crossings of rays, and its least half-edge,
+// from the chain's own segments.
+bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind, Chains &chains,
+               std::vector<Segment> &pieces) {
+  const size_t n = segs.size();
+  chains.segs.clear();
+  chains.begin.assign(1, 0);
+  // Points inside chains, in an open-addressed table of a power of two slots.
+  size_t far = 0;
+  for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
+  size_t slots = 16;
+  while (slots < 4 * far) slots *= 2;  // at most a quarter full: most look-ups miss
+  std::vector<Pt> &table = chain_points;
+  std::vector<uint8_t> &seen = chain_point_seen;
+  table.resize(slots);
+  seen.assign(slots, 0);
+  const size_t mask = slots - 1;
+  Pt *const points = table.data();
+  uint8_t *const state = seen.data();
+  auto slot = [&](const Pt &p) {
+    // Both coordinates mixed into every bit (the grid's points are often multiples of a power
+    // of ten), then the slots probed in turn.
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    size_t i = static_cast<size_t>(h ^ (h >> 31)) & mask;
+    while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
+    return i;
+  };
+  auto add_piece = [&](size_t b, size_t e) {
+    if (e - b < 2) {
+      pieces.push_back(segs[b]);
+      return true;
+    }
+    const Segment &f = segs[b], &l = segs[e - 1];
+    if (f.a == l.b) return false;
+    for (size_t k = b + 1; k < e; ++k) {
+      const size_t i = slot(segs[k].a);
+      if (state[i] != 0) return false;  // passed twice
+      points[i] = segs[k].a;
+      state[i] = 1;
+    }
+    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                       segs.begin() + static_cast<std::ptrdiff_t>(e));
+    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
+    pieces.push_back({f.a, l.b, f.source, f.weight});
+    return true;
+  };
+  for (size_t k = 0; k < n;) {
+    if (kind[k] != 0) {
+      ++k;
+      continue;
+    }
+    size_t e = k + 1;
+    while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
+           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b)
+      ++e;
+    if (segs[k].a == segs[e - 1].b && e - k >= 3) {
+      const size_t m = e - k;
+      if (!add_piece(k, k + m / 3) || !add_piece(k + m / 3, k + 2 * m / 3) ||
+          !add_piece(k + 2 * m / 3, e))
+        return false;
+    } else if (!add_piece(k, e)) {
+      return false;
+    }
+    k = e;
+  }
+  if (chains.Count() == 0) return false;
+  // Each point inside a chain must start one segment only (the chain's own next one). Segments
+  // near the other operand lie far from every far segment and are not looked at.
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] == 2) continue;
+    const size_t i = slot(segs[k].a);
+    if (state[i] == 0) continue;
+    if (state[i] == 2) return false;
+    state[i] = 2;
+  }
+  return true;
+}
+
 bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
-                     int *status) {
+                     int *status, bool *chained) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
@@ -382,17 +480,28 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   std::vector<Cells> box(n);
   constexpr int64_t kMaxCells = 64;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
-  const size_t area = static_cast<size_t>(kGridCells * kGridCells);
-  // Cells met by the grown boxes of each operand's segments.
-  std::vector<uint8_t> grid(2 * area, 0);
-  auto mark = [&](const uint8_t *r, uint8_t *g) {
-    for (int64_t y = r[2]; y <= r[3]; ++y)
-      for (int64_t x = r[0]; x <= r[1]; ++x) g[y * kGridCells + x] = 1;
+  constexpr size_t kArea = static_cast<size_t>(kGridCells * kGridCells);
+  // Cells met by the grown boxes of each operand's segments, then by those of its near ones. The
+  // grid is kept by the thread: a cell is marked when it holds the stamp of the pass at hand, so
+  // that no pass clears it (the grid is cleared once every 127 unions, before its stamps repeat).
+  static thread_local std::vector<uint8_t> grid;
+  static thread_local uint8_t last_stamp = 0;
+  if (grid.size() != 2 * kArea || last_stamp >= 254) {
+    grid.assign(2 * kArea, 0);
+    last_stamp = 0;
+  }
+  const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
+  uint8_t *const cells = grid.data();
+  auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
+    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
+      for (int x = r[0]; x <= r[1]; ++x) row[x] = stamp;
   };
-  auto meets = [&](const uint8_t *r, const uint8_t *g) {
-    for (int64_t y = r[2]; y <= r[3]; ++y)
-      for (int64_t x = r[0]; x <= r[1]; ++x)
-        if (g[y * kGridCells + x] != 0) return true;
+  auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
+    const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
+      for (int x = r[0]; x <= r[1]; ++x)
+        if (row[x] == stamp) return true;
     return false;
   };
   for (size_t k = 0; k < n; ++k) {
@@ -403,35 +512,34 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
               {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
     if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
-    mark(c.grown, grid.data() + static_cast<size_t>(t.source) * area);
+    mark(c.grown, cells + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].plain, grid.data() + static_cast<size_t>(1 - segs[k].source) * area)) {
+    if (meets(box[k].plain, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
+              touched)) {
       kind[k] = 2;
       ++near;
     }
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
-  std::fill(grid.begin(), grid.end(), 0);
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2) mark(box[k].grown, grid.data() + static_cast<size_t>(segs[k].source) * area);
+    if (kind[k] == 2)
+      mark(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].plain, grid.data() + static_cast<size_t>(segs[k].source) * area))
+        meets(box[k].plain, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
-  std::vector<Segment> cut(in_cut), far(n - in_cut);
+  std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
-  for (size_t k = 0, c = 0, f = 0; k < n; ++k) {
-    if (kind[k] == 0) {
-      far[f++] = segs[k];
-    } else {
+  for (size_t k = 0, c = 0; k < n; ++k) {
+    if (kind[k] != 0) {
       kept[c] = kind[k] == 1 ? 1 : 0;
       cut[c++] = segs[k];
     }
@@ -446,7 +554,21 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   if (watch.tie_crossing) ++counts.tie_crossing;
   if (watch.kept_cut || watch.tie_crossing) return false;
   ++counts.used;
-  cut.insert(cut.end(), far.begin(), far.end());
+  // The far segments as chains, or else as they are, after the pieces in their order.
+  const size_t pieces = cut.size();
+  if (FarChains(segs, kind, far_chains, cut)) {
+    *status = arr.Build(cut, 2, far_chains);
+    if (*status == kOk) {
+      ++counts.chained;
+      *chained = true;
+      return true;
+    }
+  }
+  ++counts.unchained;
+  cut.resize(pieces);
+  cut.reserve(cut.size() + (n - in_cut));
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 0) cut.push_back(segs[k]);
   *status = arr.Build(cut, 2);
   return true;
 }
@@ -454,7 +576,8 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The unions of an aggregate follow one another: the segments and the arrangement keep their
   // arrays between calls of a thread (every array is refilled by each call), unless they grew
-  // large: those of a union of more than about a million segments are released after it.
+  // large: those of a union of more than about a million segments are released after it (with
+  // the far chains and their table).
   static thread_local std::vector<Segment> segs;
   static thread_local Arrangement arr;
   struct Release {
@@ -462,6 +585,9 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       if (segs.capacity() > (size_t{1} << 20)) {
         std::vector<Segment>().swap(segs);
         arr = Arrangement();
+        far_chains = Chains();
+        std::vector<Pt>().swap(chain_points);
+        std::vector<uint8_t>().swap(chain_point_seen);
       }
     }
   } release;
@@ -471,11 +597,14 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  if (!trusted_operands || !NearArrangement(segs, CutLimit(first, second), arr, &status))
+  bool chained = false;
+  if (!trusted_operands ||
+      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained))
     status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
+  const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
   std::vector<std::vector<Pt>> rings;
-  status = arr.Rings([](const int32_t *w) { return w[0] > 0 || w[1] > 0; }, rings);
+  status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
   if (status != kOk) return status;
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;

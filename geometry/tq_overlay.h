@@ -92,9 +92,12 @@ STGEOM_EXTERN_C_END
 namespace tq_overlay {
 /* How the unions of trusted operands went on this thread: tried, spread enough to leave segments
  * out, given up for a status of the cutting, for a kept segment that would be cut, for two
- * crossing segments of one lowest x, and made with the near segments only. */
+ * crossing segments of one lowest x, and made with the near segments only; of the last, those
+ * whose arrangement took runs of far segments as single edges (chained), and those that could
+ * not (unchained). */
 struct NearCuttingCounts {
   int64_t tried = 0, spread = 0, status = 0, kept_cut = 0, tie_crossing = 0, used = 0;
+  int64_t chained = 0, unchained = 0;
 };
 NearCuttingCounts &NearCutting();
 }  // namespace tq_overlay

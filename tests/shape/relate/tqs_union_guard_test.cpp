@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,7 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
   std::vector<ShapePtr> level = Values(true, count, 400, seed);
   std::vector<bool> united(level.size(), false);
   const int64_t used_before = tq_overlay::NearCutting().used;
+  const int64_t chained_before = tq_overlay::NearCutting().chained;
   tqs_test::ShapeDigest digest;
   int unions = 0;
   while (level.size() > 1) {
@@ -167,12 +169,17 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
   EXPECT_EQ(digest.h, expected_digest) << std::hex << "0x" << digest.h;
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
   const int64_t near = tq_overlay::NearCutting().used - used_before;
-  // With trust the upper levels' unions do take the near cutting (about a quarter of all unions);
-  // without, none does.
-  if (trusted)
+  const int64_t chained = tq_overlay::NearCutting().chained - chained_before;
+  // With trust the upper levels' unions do take the near cutting (about a quarter of all unions),
+  // most of them with runs of far segments as single edges; without, none does.
+  if (trusted) {
     EXPECT_GT(near, expected_unions / 8);
-  else
+    EXPECT_GT(chained, near / 2);
+  } else {
     EXPECT_EQ(near, 0);
+  }
+  std::printf("unions %d, near %lld, chained %lld\n", unions, static_cast<long long>(near),
+              static_cast<long long>(chained));
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {

@@ -1,12 +1,14 @@
 /* The union of two verified areas cut only where they come near each other (the aggregate's
- * unions of its own results) against the full cutting: byte for byte the same result on generated
- * pairs of many kinds (circles, stars, slivers, grids of boxes, holes, coarse grids where the
- * rounding of crossings matters), both ways, and the cases where the near cutting gives way to
- * the full one. */
+ * unions of its own results, whose runs of far segments enter the arrangement as single edges)
+ * against the full cutting: byte for byte the same result on generated pairs of many kinds
+ * (circles, stars, slivers, grids of boxes, holes, coarse grids where the rounding of crossings
+ * matters), both ways, and the cases where the near cutting gives way to the full one or the far
+ * runs are left as segments. */
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -189,11 +191,79 @@ TEST(UnionNearCutting, SameBytesAsTheFullCuttingOnGeneratedPairs) {
   // Most pairs take the near cutting; some give way for crossings of one lowest x.
   EXPECT_GE(after.used - before.used, pairs / 2);
   EXPECT_GT(after.tie_crossing - before.tie_crossing, 0);
-  std::printf("pairs %d, tried %lld, used %lld, ties %lld, kept cut %lld\n", pairs,
-              static_cast<long long>(after.tried - before.tried),
+  // Most of those take runs of far segments as single edges; some cannot.
+  EXPECT_GE(after.chained - before.chained, (after.used - before.used) / 2);
+  EXPECT_EQ(after.chained - before.chained + after.unchained - before.unchained,
+            after.used - before.used);
+  std::printf("pairs %d, tried %lld, used %lld, ties %lld, kept cut %lld, chained %lld, "
+              "unchained %lld\n",
+              pairs, static_cast<long long>(after.tried - before.tried),
               static_cast<long long>(after.used - before.used),
               static_cast<long long>(after.tie_crossing - before.tie_crossing),
-              static_cast<long long>(after.kept_cut - before.kept_cut));
+              static_cast<long long>(after.kept_cut - before.kept_cut),
+              static_cast<long long>(after.chained - before.chained),
+              static_cast<long long>(after.unchained - before.unchained));
+}
+
+// A regular polygon of n points about (cx, cy) of radius r, counter-clockwise (or clockwise, a
+// hole), starting at its point `first`.
+Ring Polygon(double cx, double cy, double r, int n, int first, bool hole = false) {
+  Ring ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * ((k + first) % n) / n;
+    ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
+  }
+  if (hole) ring = Ring(ring.rbegin(), ring.rend());
+  return Closed(std::move(ring));
+}
+
+// Both ways, trusted and not, the same bytes; returns how the trusted unions went.
+NearCuttingCounts BothWays(TqShape *a, TqShape *b, const char *what) {
+  const NearCuttingCounts before = NearCutting();
+  for (int way = 0; way < 2; ++way) {
+    TqShape *x = way == 0 ? a : b, *y = way == 0 ? b : a;
+    const Outcome full = Unite(x, y, false), near = Unite(x, y, true);
+    EXPECT_EQ(full.status, 0) << what;
+    ExpectSame(full, near, what);
+  }
+  NearCuttingCounts d = NearCutting();
+  d.used -= before.used;
+  d.chained -= before.chained;
+  d.unchained -= before.unchained;
+  return d;
+}
+
+// Runs of far segments taken as single edges where the far parts nest: a hole of the first
+// operand far from the second (its least point inside a run, its outer side's winding found by
+// rays that cross runs of the shell) holding an island of the second, far from everything.
+TEST(UnionNearCutting, FarRunsOfNestedRingsGiveTheFullRings) {
+  ShapePtr a = Area({Polygon(0, 0, 400000, 240, 17), Polygon(-20000, 10000, 200000, 150, 41, true)});
+  ShapePtr b = Area({Polygon(400000, 30000, 90000, 96, 5)});
+  Ring island = Polygon(-30000, 0, 60000, 80, 11);
+  ShapePtr b2 = Area({Polygon(400000, 30000, 90000, 96, 5), Ring{kSep}, island});
+  ASSERT_EQ(TqsShapeVerify(a.get()), 0);
+  ASSERT_EQ(TqsShapeVerify(b.get()), 0);
+  ASSERT_EQ(TqsShapeVerify(b2.get()), 0);
+  for (TqShape *other : {b.get(), b2.get()}) {
+    const NearCuttingCounts d = BothWays(a.get(), other, "nested");
+    EXPECT_EQ(d.used, 2);
+    EXPECT_EQ(d.chained, 2);
+  }
+}
+
+// Where a point inside a run of far segments starts another segment (two parts of an operand
+// touching there), the runs are not taken as edges: the union is made with every far segment.
+TEST(UnionNearCutting, FarRunsThroughATouchingPointAreLeftWhole) {
+  // Two parts touching at (400000, 0), the point 0 of the first and 60 of the second, neither
+  // ring starting there.
+  ShapePtr a = Area({Polygon(0, 0, 400000, 120, 30), Ring{kSep}, Polygon(800000, 0, 400000, 120, 90)});
+  ShapePtr b = Area({Polygon(-400000, 0, 90000, 96, 5)});
+  ASSERT_EQ(TqsShapeVerify(a.get()), 0);
+  ASSERT_EQ(TqsShapeVerify(b.get()), 0);
+  const NearCuttingCounts d = BothWays(a.get(), b.get(), "touching");
+  EXPECT_EQ(d.used, 2);
+  EXPECT_EQ(d.chained, 0);
+  EXPECT_EQ(d.unchained, 2);
 }
 
 // Without the caller's word the union never leaves segments out: every union is made by the full
