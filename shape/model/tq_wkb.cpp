@@ -494,13 +494,18 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
     if (n < 2) return TQS_ERR_TOO_FEW_POINTS;
     if (!r->in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
     const int64_t at = s->num_points + (i > 0 ? 1 : 0);
-    // Room grows by doubling, so many short lines cost linear time.
+    // Room grows by doubling when the points do not fit, so many short lines cost linear time;
+    // a missing z or m array takes the room there is (doubling for it too would grow a shape
+    // read again and again, alternately with and without z, without bound).
     const int64_t need = at + n + 1;
     if (need > s->capacity || s->points == nullptr || (k.z && s->z == nullptr) ||
         (k.m && s->m == nullptr)) {
-      const int64_t doubled = 2 * static_cast<int64_t>(s->capacity);
-      status = S_Allocate(
-          s, need > doubled || need > kInt32Max ? need : std::min(doubled, kInt32Max), k);
+      int64_t room = s->capacity;
+      if (need > room) {
+        const int64_t doubled = 2 * room;
+        room = need > doubled || need > kInt32Max ? need : std::min(doubled, kInt32Max);
+      }
+      status = S_Allocate(s, room, k);
       if (status != TQ_OK) return status;
     }
     if (i > 0) {

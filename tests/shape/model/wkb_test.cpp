@@ -526,6 +526,22 @@ TEST_F(WkbTest, BoundedReaderStopsAtTheEnd) {
             -2061);
 }
 
+// One shape read again and again, lines alternately with and without z and m: its room stays
+// what the points need (it once doubled on every read that brought back a z or m array).
+TEST_F(WkbTest, ReusedShapeKeepsItsRoomAcrossDimensions) {
+  const Bytes flat = Wkb().Head(2).U32(3).Pts({1, 2, 3, 4, 5, 7}).b;
+  const Bytes with_z = Wkb().Head(1002).U32(3).Pts({1, 2, 9, 3, 4, 9, 5, 7, 9}).b;
+  const Bytes with_zm = Wkb().Head(3002).U32(3).Pts({1, 2, 9, 0, 3, 4, 9, 1, 5, 7, 9, 2}).b;
+  int32_t type = 0;
+  for (int i = 0; i < 96; ++i) {
+    const Bytes &b = i % 3 == 0 ? flat : i % 3 == 1 ? with_z : with_zm;
+    ASSERT_EQ(TqShapeFromWkbBounded(b.data(), static_cast<uint32_t>(b.size()), &type, s_), 0)
+        << i;
+    ASSERT_EQ(s_->num_points, 3) << i;
+    EXPECT_LE(s_->capacity, 1024) << i;
+  }
+}
+
 TEST_F(WkbTest, WrittenAreaReadsBackCounterClockwise) {
   Fill(s_, TQ_ENTITY_AREA,
        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {2, 8}, {8, 8}, {8, 2}, {2, 2}});
