@@ -399,67 +399,77 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
   }
 }
 
-// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references.
-// For active references equal byte for byte that hold a shared system and no vertical system,
-// that answer is known without the comparison: equal when they carry an srid; otherwise unless a
-// unit, origin or tolerance is not a number (no value equals such a one), or the system is not
-// equal to itself. The last is asked once per system and remembered by the thread for the last
-// few systems (each held, so that its address keeps naming it). The part is then lent the
-// target's reference for the append, which answers the question at once.
-int AppendPart(TqShape *part, TqShape *target) {
-  TqCoordRef *own = part->coordref;
-  const TqCoordRef *ref = target->coordref;
+// Whether TqCoordRefIsEqual(own, ref) answers true (1) or false (0), known without the
+// comparison, or -1 when only the comparison can tell. For active references equal byte for byte
+// that hold a shared system and no vertical system, the answer is: equal when they carry an srid;
+// otherwise unless a unit, origin or tolerance is not a number (no value equals such a one), or
+// the system is not equal to itself. The last is asked once per system and remembered by the
+// thread for the last few systems (each held, so that its address keeps naming it).
+int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref) {
   if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
       ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
       std::memcmp(own, ref, sizeof *ref) != 0)
-    return TqsShapeAddPart(part, target);
-  if (ref->srid == 0) {
-    // Any value not a number makes the sum one (as may infinities of both signs: the append then
-    // asks the comparison itself).
-    const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
-                       ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
-                       ref->m_cluster_tol;
-    if (std::isnan(sum)) return TqsShapeAddPart(part, target);
-    struct Known {
-      CoordRefPtr held;
-      bool equal = false;
-    };
-    constexpr size_t kKnown = 4;
-    struct Table {
-      Known known[kKnown];
-      size_t next = 0;
-    };
-    static thread_local Table *table = new Table{};  // never released: held for the thread
-    const Known *found = nullptr;
-    for (const Known &k : table->known) {
-      if (k.held && k.held->coordsys == ref->coordsys) {
-        found = &k;
-        break;
-      }
-    }
-    if (found == nullptr) {
-      CoordRefPtr held = HoldSystem(ref->coordsys);
-      if (!held) return TqsShapeAddPart(part, target);
-      Known &k = table->known[table->next];
-      table->next = (table->next + 1) % kKnown;
-      k.equal = TqCoordRefIsEqual(own, ref) != 0;
-      k.held = std::move(held);
-      found = &k;
-    }
-    if (!found->equal) return TQ_ERR_INCOMPATIBLE_COORDREF;
-  }
+    return -1;
+  if (ref->srid != 0) return 1;
+  // Any value not a number makes the sum one (as may infinities of both signs: the comparison
+  // is then asked).
+  const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
+                     ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
+                     ref->m_cluster_tol;
+  if (std::isnan(sum)) return -1;
+  struct Known {
+    CoordRefPtr held;
+    bool equal = false;
+  };
+  constexpr size_t kKnown = 4;
+  struct Table {
+    Known known[kKnown];
+    size_t next = 0;
+  };
+  static thread_local Table *table = new Table{};  // never released: held for the thread
+  for (const Known &k : table->known)
+    if (k.held && k.held->coordsys == ref->coordsys) return k.equal ? 1 : 0;
+  CoordRefPtr held = HoldSystem(ref->coordsys);
+  if (!held) return -1;
+  Known &k = table->known[table->next];
+  table->next = (table->next + 1) % kKnown;
+  k.equal = TqCoordRefIsEqual(own, ref) != 0;
+  k.held = std::move(held);
+  return k.equal ? 1 : 0;
+}
+
+// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references:
+// where the answer is known (KnownEqual), the part is lent the target's reference for the
+// append, which answers the question at once.
+int AppendPart(TqShape *part, TqShape *target) {
+  TqCoordRef *own = part->coordref;
+  const int known = KnownEqual(own, target->coordref);
+  if (known < 0) return TqsShapeAddPart(part, target);
+  if (known == 0) return TQ_ERR_INCOMPATIBLE_COORDREF;
   part->coordref = target->coordref;
   const int status = TqsShapeAddPart(part, target);
   part->coordref = own;
   return status;
 }
 
+// Builds one part into p and appends it to target. With whole (the part is all target will
+// hold, and nothing verifies target but VerifyBuilt): a plain ring that target can take over
+// (TakeOverPlainRing) is moved into it instead, verified, and *whole is left true; otherwise
+// *whole is set false.
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target, int *verified = nullptr) {
+                   TqShape *target, int *verified = nullptr, bool *whole = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified);
-  if (status == TQ_OK) status = AppendPart(p, target);
-  return status;
+  if (status != TQ_OK) return status;
+  if (whole != nullptr) {
+    *whole = verified != nullptr && *verified == kPlainRing && PlainRingTakeable(p, target) &&
+             KnownEqual(p->coordref, target->coordref) == 1;
+    if (*whole) {
+      TakeOverPlainRing(p, target);
+      return TQ_OK;
+    }
+  }
+  return AppendPart(p, target);
 }
 
 // A point put into a run of coordinates after point `after`, with the z and m found at fraction t
@@ -1247,9 +1257,14 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified);
-    if (side != 0 && !target_projected) verified = 0;
-    if (status == TQ_OK && side != 0 && !target_projected) {
+    // A single part without a copy a turn away is all that b holds.
+    const bool copy = side != 0 && !target_projected;
+    bool whole = false;
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
+                            runs.size() == 1 && !copy ? &whole : nullptr);
+    if (status == TQ_OK && whole) return TQ_OK;
+    if (copy) verified = 0;
+    if (status == TQ_OK && copy) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
       status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b);
@@ -1316,8 +1331,11 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified);
+    bool whole = false;
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified,
+                            runs.size() == 1 ? &whole : nullptr);
     if (status != TQ_OK) return Fail(out, status);
+    if (whole) return TQ_OK;
   }
   return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
 }
@@ -1520,9 +1538,12 @@ int FullProjected(const Move &mv) {
     int verified = 0;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c, start, n);
+      bool whole = false;
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified,
+                                runs.size() == 1 ? &whole : nullptr);
       if (status != TQ_OK) return status;
+      if (whole) return TQ_OK;
     }
     return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr, verified);
   }

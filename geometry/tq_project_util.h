@@ -341,12 +341,15 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
 // otherwise (also for rings that touch themselves or each other, which a second verification may
 // judge otherwise) s is left alone for the full verification. distinct: part's vertices are known
 // to be distinct but for each ring's closing one.
+// The flags a verification of a plain area sets, and those it clears or sets.
+constexpr uint16_t kVerifiedSet = TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+                                  TQ_FLAG_LENGTH_CURRENT | TQ_FLAG_JOINED_TESTED;
+constexpr uint16_t kVerifiedCleared = kVerifiedSet | TQ_FLAG_JOINED_FOUND |
+                                      TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA;
+
 inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct = false) {
-  constexpr uint16_t kCurrent =
-      TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT;
-  constexpr uint16_t kSet = kCurrent | TQ_FLAG_JOINED_TESTED;
-  constexpr uint16_t kCleared = kSet | TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS |
-                                TQ_FLAG_TRUSTED_AREA;
+  constexpr uint16_t kSet = kVerifiedSet;
+  constexpr uint16_t kCleared = kVerifiedCleared;
   if (part->entity != TQ_ENTITY_AREA || (part->flags & (kSet | TQ_FLAG_JOINED_FOUND)) != kSet)
     return false;
   const int32_t n = part->num_points;
@@ -367,6 +370,37 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
   s->length = part->length;
   s->flags = static_cast<uint16_t>((s->flags & ~kCleared) | kSet);
   return true;
+}
+
+// part, a single area ring that BuildPlainRing built and verified, becomes the whole of target
+// (empty, without z or m arrays, on a reference equal to part's): target takes part's arrays over
+// in exchange for its own (part is left empty) and holds what appending part to it and then
+// TakeOverVerification(part, target) would leave in it, without copying the ring.
+inline void TakeOverPlainRing(TqShape *part, TqShape *target) {
+  std::swap(target->points, part->points);
+  std::swap(target->z, part->z);
+  std::swap(target->m, part->m);
+  std::swap(target->capacity, part->capacity);
+  target->num_points = part->num_points;
+  target->entity = static_cast<int16_t>(part->entity | TQ_ENTITY_MULTIPART);
+  target->envelope = part->envelope;
+  target->zmin = part->zmin;
+  target->zmax = part->zmax;
+  target->mmin = part->mmin;
+  target->mmax = part->mmax;
+  target->area = part->area;
+  target->length = part->length;
+  target->flags = static_cast<uint16_t>((target->flags & ~kVerifiedCleared) | kVerifiedSet);
+  TqsShapeMakeEmpty(part);
+}
+
+// Whether TakeOverPlainRing may be asked for part and target, part's reference being known equal
+// to target's: target holds no point and no z or m array, part is a plain area ring verified by
+// its builder.
+inline bool PlainRingTakeable(const TqShape *part, const TqShape *target) {
+  return target->num_points == 0 && target->z == nullptr && target->m == nullptr &&
+         part->entity == TQ_ENTITY_AREA && part->num_points >= 1 &&
+         (part->flags & (kVerifiedSet | TQ_FLAG_JOINED_FOUND)) == kVerifiedSet;
 }
 
 // A reference of our own holding the coordinate system cs, which coordinate references share
