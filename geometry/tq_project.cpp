@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -299,6 +300,13 @@ struct Coords {
     return TqsSimplePointsToSystem(ref, n, xy.data(), s->z ? z.data() : nullptr,
                                    s->m ? m.data() : nullptr, s->points + start,
                                    s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr);
+  }
+  // The coordinates themselves in the coordinate engine's layout (two doubles a point, as the
+  // shape engine's), converted in place without the copies to and from the work array.
+  double (*Pairs())[2] {
+    static_assert(sizeof(TqSimplePoint) == 2 * sizeof(double) && offsetof(TqSimplePoint, x) == 0 &&
+                  offsetof(TqSimplePoint, y) == sizeof(double));
+    return reinterpret_cast<double (*)[2]>(xy.data());
   }
   void ToWork(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
@@ -638,7 +646,11 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   }
   // A longitude the inverse answers a rounding off the antimeridian is put on it: else the copy a
   // turn away keeps a sliver of a few nanodegrees, which the target's grid collapses.
+  // Longitudes farther than twice that from either edge are left as they are without looking
+  // for their nearest edge (which is -half or half, more than snap away).
+  const double inner = half - 2 * snap;
   for (int32_t i = 0; i < n; ++i) {
+    if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
     if (p[i].x != edge && std::fabs(p[i].x - edge) <= snap) {
       p[i].x = edge;
@@ -1203,18 +1215,15 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
     if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
-    c.ToWork(n);
-    if (source_projected &&
-        Project(false, source_cs, n, c.work.get()) != n) {
+    if (source_projected && Project(false, source_cs, n, c.Pairs()) != n) {
       TqsShapeMakeEmpty(b);
       return kPointConversion;
     }
-    status = Transform(geogtran, direction, n, c.work.get());
+    status = Transform(geogtran, direction, n, c.Pairs());
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(b);
       return status;
     }
-    S_GeogQoToVx(n, c.work.get(), c.xy.data());
     int side = 0;
     // Longitudes of a part that crosses the antimeridian are made continuous; a ring that
     // encircles a pole (one jump before it closes) keeps its own. A segment is straight in the
@@ -1316,11 +1325,9 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     }
     const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
-    use->ToWork(n);
-    if ((inverse && Project(false, from, n, use->work.get()) != n) ||
-        Project(true, to, n, use->work.get()) != n)
+    if ((inverse && Project(false, from, n, use->Pairs()) != n) ||
+        Project(true, to, n, use->Pairs()) != n)
       return Fail(out, kPointConversion);
-    S_GeogQoToVx(n, use->work.get(), use->xy.data());
     if (seams) {
       int32_t kept = -1;
       status = CutSeams(geo, *use, n, half, &cut, &kept);

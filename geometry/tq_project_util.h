@@ -160,6 +160,52 @@ struct SegmentBox {
   int64_t minx, maxx, miny, maxy;
 };
 
+// SegmentBoxesApart for at most kFewSegments segments, by the signs of differences: boxes a
+// and b meet when none of a.maxx - b.minx, b.maxx - a.minx, a.maxy - b.miny, b.maxy - a.miny is
+// negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
+// b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
+// ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring.
+constexpr int32_t kFewSegments = 32;
+inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
+                                                TqIntEnvelope *envelope) {
+  int64_t minx[kFewSegments], maxx[kFewSegments], miny[kFewSegments], maxy[kFewSegments];
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t i = 0; i < segments; ++i) {
+    const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
+    minx[i] = std::min(a.x, b.x);
+    maxx[i] = std::max(a.x, b.x);
+    miny[i] = std::min(a.y, b.y);
+    maxy[i] = std::max(a.y, b.y);
+    env.minx = std::min(env.minx, minx[i]);
+    env.maxx = std::max(env.maxx, maxx[i]);
+    env.miny = std::min(env.miny, miny[i]);
+    env.maxy = std::max(env.maxy, maxy[i]);
+  }
+  constexpr uint64_t kSpan = uint64_t{1} << 62;
+  if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
+      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan)
+    return std::nullopt;
+  // Neighbours always meet (they share a vertex): neither box may lie within the other.
+  for (int32_t i = 0; i < segments; ++i) {
+    const int32_t j = i + 1 < segments ? i + 1 : 0;
+    const int64_t i_in_j = (minx[i] - minx[j]) | (maxx[j] - maxx[i]) | (miny[i] - miny[j]) |
+                           (maxy[j] - maxy[i]);
+    const int64_t j_in_i = (minx[j] - minx[i]) | (maxx[i] - maxx[j]) | (miny[j] - miny[i]) |
+                           (maxy[i] - maxy[j]);
+    if ((i_in_j >= 0) | (j_in_i >= 0)) return false;
+  }
+  // Every other pair (the last segment and the first are neighbours) must stay apart.
+  for (int32_t i = 0; i + 2 < segments; ++i) {
+    const int64_t ax0 = minx[i], ax1 = maxx[i], ay0 = miny[i], ay1 = maxy[i];
+    int64_t apart = -1;
+    for (int32_t j = i + 2; j < segments - (i == 0 ? 1 : 0); ++j)
+      apart &= (ax1 - minx[j]) | (maxx[j] - ax0) | (ay1 - miny[j]) | (maxy[j] - ay0);
+    if (apart >= 0) return false;
+  }
+  *envelope = env;
+  return true;
+}
+
 // SegmentBoxesApart on its working arrays (segments of each).
 inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, SegmentBox *box,
                                 SegmentBox *sorted, uint64_t *keys, TqIntEnvelope *envelope) {
@@ -247,6 +293,9 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   constexpr int32_t kMost = kPlainRingPoints - 1;
   const int32_t segments = n - 1;
   if (segments < 3 || segments > kMost) return false;
+  if (segments <= kFewSegments) {
+    if (const std::optional<bool> few = FewSegmentBoxesApart(p, segments, envelope)) return *few;
+  }
   // Small rings on the stack; larger ones in arrays the thread keeps.
   constexpr int32_t kOnStack = 128;
   if (segments <= kOnStack) {
