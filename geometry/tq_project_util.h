@@ -164,11 +164,15 @@ struct SegmentBox {
 // and b meet when none of a.maxx - b.minx, b.maxx - a.minx, a.maxy - b.miny, b.maxy - a.miny is
 // negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
 // b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
-// ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring.
+// ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring, or one
+// reaching the largest step count. Two boxes are taken at a time, in the two lanes of a vector.
 constexpr int32_t kFewSegments = 32;
 inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
                                                 TqIntEnvelope *envelope) {
-  int64_t minx[kFewSegments], maxx[kFewSegments], miny[kFewSegments], maxy[kFewSegments];
+  using Lanes = int64_t __attribute__((vector_size(16)));
+  // Room for the first box again after the last, and for a box that meets none.
+  constexpr int32_t kRoom = kFewSegments + 2;
+  int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 0; i < segments; ++i) {
     const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
@@ -182,25 +186,48 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
     env.maxy = std::max(env.maxy, maxy[i]);
   }
   constexpr uint64_t kSpan = uint64_t{1} << 62;
+  constexpr int64_t kTop = INT64_MAX;
   if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
-      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan)
+      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan ||
+      env.maxx == kTop || env.maxy == kTop)
     return std::nullopt;
-  // Neighbours always meet (they share a vertex): neither box may lie within the other.
-  for (int32_t i = 0; i < segments; ++i) {
-    const int32_t j = i + 1 < segments ? i + 1 : 0;
-    const int64_t i_in_j = (minx[i] - minx[j]) | (maxx[j] - maxx[i]) | (miny[i] - miny[j]) |
-                           (maxy[j] - maxy[i]);
-    const int64_t j_in_i = (minx[j] - minx[i]) | (maxx[i] - maxx[j]) | (miny[j] - miny[i]) |
-                           (maxy[i] - maxy[j]);
-    if ((i_in_j >= 0) | (j_in_i >= 0)) return false;
+  minx[segments] = minx[0];
+  maxx[segments] = maxx[0];
+  miny[segments] = miny[0];
+  maxy[segments] = maxy[0];
+  // A point beyond the ring's envelope, whose box lies within no other and meets none.
+  minx[segments + 1] = maxx[segments + 1] = env.maxx + 1;
+  miny[segments + 1] = maxy[segments + 1] = env.maxy + 1;
+  auto load = [](const int64_t *at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  // Neighbours always meet (they share a vertex): neither box may lie within the other. Box i
+  // and box i + 1, two at a time; past the last pair, the first box again and the point.
+  Lanes within = {-1, -1};
+  for (int32_t i = 0; i < segments; i += 2) {
+    const Lanes ax0 = load(minx + i), ax1 = load(maxx + i), ay0 = load(miny + i),
+                ay1 = load(maxy + i);
+    const Lanes bx0 = load(minx + i + 1), bx1 = load(maxx + i + 1), by0 = load(miny + i + 1),
+                by1 = load(maxy + i + 1);
+    within &= ((ax0 - bx0) | (bx1 - ax1) | (ay0 - by0) | (by1 - ay1)) &
+              ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
   }
+  if ((within[0] & within[1]) >= 0) return false;
   // Every other pair (the last segment and the first are neighbours) must stay apart.
   for (int32_t i = 0; i + 2 < segments; ++i) {
+    const int32_t end = segments - (i == 0 ? 1 : 0);
     const int64_t ax0 = minx[i], ax1 = maxx[i], ay0 = miny[i], ay1 = maxy[i];
-    int64_t apart = -1;
-    for (int32_t j = i + 2; j < segments - (i == 0 ? 1 : 0); ++j)
-      apart &= (ax1 - minx[j]) | (maxx[j] - ax0) | (ay1 - miny[j]) | (maxy[j] - ay0);
-    if (apart >= 0) return false;
+    const Lanes vx0 = {ax0, ax0}, vx1 = {ax1, ax1}, vy0 = {ay0, ay0}, vy1 = {ay1, ay1};
+    Lanes apart = {-1, -1};
+    int32_t j = i + 2;
+    for (; j + 1 < end; j += 2)
+      apart &= (vx1 - load(minx + j)) | (load(maxx + j) - vx0) | (vy1 - load(miny + j)) |
+               (load(maxy + j) - vy0);
+    int64_t last = apart[0] & apart[1];
+    if (j < end) last &= (ax1 - minx[j]) | (maxx[j] - ax0) | (ay1 - miny[j]) | (maxy[j] - ay0);
+    if (last >= 0) return false;
   }
   *envelope = env;
   return true;
