@@ -1181,6 +1181,14 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // pole fixes touch no other part.
   bool pole_known[2] = {false, false};
   auto learn_poles = [&](const TqSimplePoint *p, int32_t n) {
+    if (pole_known[0] && pole_known[1]) return;
+    // One pass for both poles first: most parts come near neither (|y| near a quarter turn is
+    // y near one pole or the other).
+    const double quarter_turn = half / 2;
+    bool near = false;
+    for (int32_t i = 0; i < n && !near; ++i)
+      near = std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
+    if (!near) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
       const double quarter = k == 0 ? half / 2 : -half / 2;
@@ -1426,6 +1434,31 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
   const int32_t n = in->num_points;
   const int32_t min_part = low == TQ_ENTITY_AREA ? 4 : 2;
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  if (z == nullptr && m == nullptr) {
+    // One pass for the common value, points alone in one part: no x of -1 (neither deleted
+    // points nor separators, nor anything the loop below would look at twice) and no point
+    // repeating the one before; anything else is left to that loop.
+    bool plain = p[0].x != -1;
+    for (int32_t i = 1; i < n; ++i) {
+      const TqSimpleIntPoint &q = p[i];
+      plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
+      env.minx = std::min(env.minx, q.x);
+      env.miny = std::min(env.miny, q.y);
+      env.maxx = std::max(env.maxx, q.x);
+      env.maxy = std::max(env.maxy, q.y);
+    }
+    if (plain) {
+      if (n < min_part || env.minx < 0 || env.miny < 0) return false;
+      *view = *in;
+      view->sort_store = nullptr;
+      view->envelope = env;
+      view->zmin = view->zmax = 0;
+      view->mmin = view->mmax = -1;
+      view->flags |= TQ_FLAG_EXTENT_CURRENT;
+      return true;
+    }
+    env = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
+  }
   int64_t zmin = z ? z[0] : 0, zmax = zmin;
   int64_t mmin = (m && m[0] >= 0) ? m[0] : -1, mmax = mmin;
   bool separators = false;
