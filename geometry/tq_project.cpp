@@ -368,9 +368,10 @@ constexpr int kPlainRing = 2;
 
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
 // *verified, when asked for, tells whether p is an area the plain builder made and verified:
-// kVerified, or kPlainRing when its vertices are known to be distinct; else 0.
+// kVerified, or kPlainRing when its vertices are known to be distinct; else 0. With
+// defer_length, a plain ring's length is left for the caller (BuildPlainRing).
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p, int *verified = nullptr) {
+              TqShape *p, int *verified = nullptr, bool defer_length = false) {
   int status;
   if (verified != nullptr) *verified = 0;
   switch (kind & 0xff) {
@@ -385,7 +386,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
       return status;
     case TQ_ENTITY_AREA:
       // A plain ring is verified without the verification's search.
-      if (BuildPlainRing(n, xy, z, m, p)) {
+      if (BuildPlainRing(n, xy, z, m, p, !defer_length)) {
         if (verified != nullptr) *verified = kPlainRing;
         return TQ_OK;
       }
@@ -463,11 +464,14 @@ int AppendPart(TqShape *part, TqShape *target) {
 // Builds one part into p and appends it to target. With whole (the part is all target will
 // hold, and nothing verifies target but VerifyBuilt): a plain ring that target can take over
 // (TakeOverPlainRing) is moved into it instead, verified, and *whole is left true; otherwise
-// *whole is set false.
+// *whole is set false. With defer_length as well, such a ring comes without its length, which
+// the caller sets (PlainRingLength) before anything reads it; a ring appended has its own.
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target, int *verified = nullptr, bool *whole = nullptr) {
+                   TqShape *target, int *verified = nullptr, bool *whole = nullptr,
+                   bool defer_length = false) {
+  const bool defer = defer_length && whole != nullptr && verified != nullptr;
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
-                         with_m ? c.m.data() : nullptr, p, verified);
+                         with_m ? c.m.data() : nullptr, p, verified, defer);
   if (status != TQ_OK) return status;
   if (whole != nullptr) {
     *whole = verified != nullptr && *verified == kPlainRing && PlainRingTakeable(p, target) &&
@@ -477,6 +481,7 @@ int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_
       return TQ_OK;
     }
   }
+  if (defer && *verified == kPlainRing) p->length = PlainRingLength(p);
   return AppendPart(p, target);
 }
 
@@ -1111,8 +1116,13 @@ struct PcsWork {
 
 }  // namespace
 
-int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
-                        int direction, TqShape *b) {
+namespace {
+
+// S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
+// (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
+int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
+                 int direction, TqShape *b, bool *length_deferred) {
+  if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   const SystemFacts target_facts = FactsOf(target->coordsys), source_facts = FactsOf(source_cs);
   const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
@@ -1278,8 +1288,12 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     const bool copy = side != 0 && !target_projected;
     bool whole = false;
     status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
-                            runs.size() == 1 && !copy ? &whole : nullptr);
-    if (status == TQ_OK && whole) return TQ_OK;
+                            runs.size() == 1 && !copy ? &whole : nullptr,
+                            length_deferred != nullptr);
+    if (status == TQ_OK && whole) {
+      if (length_deferred != nullptr) *length_deferred = true;
+      return TQ_OK;
+    }
     if (copy) verified = 0;
     if (status == TQ_OK && copy) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
@@ -1292,6 +1306,13 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     }
   }
   return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr, verified);
+}
+
+}  // namespace
+
+int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
+                        int direction, TqShape *b) {
+  return ProjectToGCS(a, target, geogtran, direction, b, nullptr);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -1542,7 +1563,10 @@ int FullProjected(const Move &mv) {
   status = ReuseShape(&kept_b->b, mv.in->coordref, true);
   if (status != TQ_OK) return status;
   TqShape *const b = kept_b->b.get();
-  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);
+  // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
+  // only when the clip does not keep it whole.
+  bool length_deferred = false;
+  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1555,6 +1579,7 @@ int FullProjected(const Move &mv) {
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
     if (status != TQ_OK) return status;
+    if (length_deferred) b->length = PlainRingLength(b);
     status = S_ClipGeographicToHorizon(b, clipped.get());
     if (status != TQ_OK) return status;
     c = clipped.get();

@@ -345,9 +345,10 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
 // as it is and sets the envelope, z and m ranges, area, length and flags set here (the envelope
 // and ranges as TqsNvelop sets them, the area and length as TqsShapeArea and TqsShapeLength
 // give them for one ring). False, with the shape to be built by TqShapeGeneratePolygon,
-// otherwise.
+// otherwise. Without measure_length the length is left 0 for the caller to set
+// (PlainRingLength) before anything reads it.
 inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-                           TqShape *shape) {
+                           TqShape *shape, bool measure_length = true) {
   if (n < 4 || n > kPlainRingPoints || xy == nullptr || !TqsShapeIsActive(shape) ||
       (shape->flags & TQ_FLAG_READ_ONLY) != 0)
     return false;
@@ -403,7 +404,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = TqsPathLength(p, p + n - 1);
+  shape->length = measure_length ? TqsPathLength(p, p + n - 1) : 0.0;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);
@@ -446,6 +447,11 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
   s->length = part->length;
   s->flags = static_cast<uint16_t>((s->flags & ~kCleared) | kSet);
   return true;
+}
+
+// The length BuildPlainRing gives the one ring of shape.
+inline double PlainRingLength(const TqShape *shape) {
+  return TqsPathLength(shape->points, shape->points + shape->num_points - 1);
 }
 
 // part, a single area ring that BuildPlainRing built and verified, becomes the whole of target
