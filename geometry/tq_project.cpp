@@ -246,13 +246,18 @@ int Runs(const TqShape *s, std::vector<std::pair<int32_t, int32_t>> *runs) {
     runs->emplace_back(0, s->num_points);
     return TQ_OK;
   }
+  const TqSimpleIntPoint *p = s->points;
+  const int32_t n = s->num_points;
   int32_t start = 0;
-  for (int32_t i = 0; i <= s->num_points; ++i) {
-    if (i < s->num_points && !IsSeparator(s->points[i])) continue;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!IsSeparator(p[i])) continue;
     if (i == start) return TQ_ERR_INTEGRITY;
     runs->emplace_back(start, i - start);
     start = i + 1;
   }
+  // The last run ends with the points.
+  if (n == start) return TQ_ERR_INTEGRITY;
+  runs->emplace_back(start, n - start);
   return TQ_OK;
 }
 

@@ -535,15 +535,17 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   constexpr int kKept = 4;
   struct Table {
     CoordRefPtr held[kKept];
+    const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
     SystemFacts facts[kKept];
     int next = 0;
   };
   static thread_local Table *table = new Table{};  // never released: held for the thread
   for (int i = 0; i < kKept; ++i)
-    if (table->held[i] && table->held[i]->coordsys == cs) return table->facts[i];
+    if (table->system[i] == cs) return table->facts[i];
   const SystemFacts f = AskFacts(cs);
   if (CoordRefPtr held = HoldSystem(cs)) {
     table->held[table->next] = std::move(held);
+    table->system[table->next] = cs;
     table->facts[table->next] = f;
     table->next = (table->next + 1) % kKept;
   }
