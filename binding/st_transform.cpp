@@ -251,23 +251,54 @@ void S_keep_single(int source_entity, TqShape *moved) {
     moved->entity = static_cast<int16_t>(moved->entity & ~TQ_ENTITY_MULTIPART);
 }
 
+// The arrays a call site keeps from row to row for moving shapes: the record the value is
+// decoded into (its point array reused by the next decoding) and the point array the last result
+// was built in (lent to the next result). Both are released with the site's memory; arrays grown
+// past kKeptShapePoints are not kept.
+struct ShapeArrays {
+  KRS_comp_feature input;
+  TqSimpleIntPoint *out_points = nullptr;
+  int32_t out_capacity = 0;
+};
+constexpr int32_t kKeptShapePoints = 1 << 16;
+
+void S_release_arrays(ShapeArrays *arrays) {
+  QrvCompFeatureFree(&arrays->input);
+  std::memset(static_cast<void *>(&arrays->input), 0, sizeof arrays->input);
+  std::free(arrays->out_points);
+  arrays->out_points = nullptr;
+  arrays->out_capacity = 0;
+}
+
 // Moves a shape (not a single point) into the target srid; the result has the value's SQL
 // type, or the type of the kind it became when clipping changed its number of parts.
 // The output's coordinate reference: the call site's own when it has one (kept from row to row,
-// see S_output_ref), else one created for this call.
+// see S_output_ref), else one created for this call. With arrays (a call site's), the value is
+// decoded into the site's record and the result built in the site's point array.
 st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
                                      qo_struct_t *transformation, int options,
-                                     TqCoordRef **site_ref) {
+                                     TqCoordRef **site_ref, ShapeArrays *arrays = nullptr) {
   TqCoordRef *source_ref = nullptr;
   TqCoordRef *target_ref = nullptr;
   Get_Coordref(g->srid, &source_ref);
   Get_Coordref(target, &target_ref);
   // The value is decoded straight into the shape that is moved (on the source's reference, as a
-  // duplicate of the decoded shape would be); the move only reads it.
-  KRS_comp_feature in;
-  int status = st_geometry_decode_stored(g, source_ref, &in);
+  // duplicate of the decoded shape would be); the move only reads it. The site's record stays
+  // the site's whatever happens; a record of this call is released before any error is raised.
+  KRS_comp_feature own_in;
+  KRS_comp_feature &in = arrays != nullptr ? arrays->input : own_in;
+  auto release_in = [&] {
+    if (arrays == nullptr) {
+      QrvCompFeatureFree(&in);
+    } else if (in.shape.capacity > kKeptShapePoints || in.shape.z != nullptr ||
+               in.shape.m != nullptr || in.shape.parametric != nullptr) {
+      S_release_arrays(arrays);
+    }
+  };
+  int status = arrays != nullptr ? st_geometry_decode_stored_into(g, source_ref, &in)
+                                 : st_geometry_decode_stored(g, source_ref, &in);
   if (status != 0) {
-    QrvCompFeatureFree(&in);
+    release_in();
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
   }
   TqShape &input = in.shape;
@@ -276,7 +307,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   if (own_ref) {
     status = TqCoordRefCreate(&output_ref);
     if (status != TQ_OK) {
-      QrvCompFeatureFree(&in);
+      release_in();
       QrvRaiseError(QRV_STATE_INPUT,
                     "ZELK: error creating coordinate references object [%d]: ", status);
     }
@@ -285,6 +316,13 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   std::memset(static_cast<void *>(&out), 0, sizeof out);
   QrvActivateShape(&out.shape);
   out.shape.coordref = output_ref;
+  if (arrays != nullptr && arrays->out_points != nullptr) {
+    // Lent: the result owns it until it is taken back below.
+    out.shape.points = arrays->out_points;
+    out.shape.capacity = arrays->out_capacity;
+    arrays->out_points = nullptr;
+    arrays->out_capacity = 0;
+  }
   auto move = [&] {
     return QrvNoThrow(
         [&] {
@@ -301,7 +339,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
                                             : TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART);
     status = move();
   }
-  QrvCompFeatureFree(&in);
+  release_in();
   st_geometry_datum *result = nullptr;
   int stored = 0;
   if (status == TQ_OK) S_keep_single(g->entity, &out.shape);
@@ -313,6 +351,14 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   }
   // The moved shape may have been given a reference of its own; the created one is ours.
   TqCoordRef *moved_ref = out.shape.coordref;
+  if (arrays != nullptr && out.shape.points != nullptr && out.shape.capacity > 0 &&
+      out.shape.capacity <= kKeptShapePoints) {
+    // The result's point array is kept for the next one.
+    arrays->out_points = out.shape.points;
+    arrays->out_capacity = out.shape.capacity;
+    out.shape.points = nullptr;
+    out.shape.capacity = 0;
+  }
   QrvCompFeatureFree(&out);
   if (moved_ref != nullptr && moved_ref != output_ref && moved_ref != target_ref &&
       moved_ref != source_ref)
@@ -608,6 +654,7 @@ struct TransformSite {
   // The reference moved shapes are built on (S_output_ref), whatever the pair; released with the
   // site's memory.
   TqCoordRef *output = nullptr;
+  ShapeArrays arrays{};  // the arrays moved shapes are decoded and built in
   MemoryContextCallback release{};
 };
 
@@ -615,6 +662,7 @@ void S_release_site(void *arg) {
   TransformSite *site = static_cast<TransformSite *>(arg);
   TqCoordRefFree(site->output);
   site->output = nullptr;
+  S_release_arrays(&site->arrays);
 }
 
 // Fills the site for the pair and selector (raising what the lookups raise).
@@ -720,7 +768,7 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options,
-                               kept ? &site->output : nullptr);
+                               kept ? &site->output : nullptr, kept ? &site->arrays : nullptr);
   }
   return result;
 }

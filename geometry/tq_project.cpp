@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -245,13 +246,18 @@ int Runs(const TqShape *s, std::vector<std::pair<int32_t, int32_t>> *runs) {
     runs->emplace_back(0, s->num_points);
     return TQ_OK;
   }
+  const TqSimpleIntPoint *p = s->points;
+  const int32_t n = s->num_points;
   int32_t start = 0;
-  for (int32_t i = 0; i <= s->num_points; ++i) {
-    if (i < s->num_points && !IsSeparator(s->points[i])) continue;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!IsSeparator(p[i])) continue;
     if (i == start) return TQ_ERR_INTEGRITY;
     runs->emplace_back(start, i - start);
     start = i + 1;
   }
+  // The last run ends with the points.
+  if (n == start) return TQ_ERR_INTEGRITY;
+  runs->emplace_back(start, n - start);
   return TQ_OK;
 }
 
@@ -299,6 +305,13 @@ struct Coords {
     return TqsSimplePointsToSystem(ref, n, xy.data(), s->z ? z.data() : nullptr,
                                    s->m ? m.data() : nullptr, s->points + start,
                                    s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr);
+  }
+  // The coordinates themselves in the coordinate engine's layout (two doubles a point, as the
+  // shape engine's), converted in place without the copies to and from the work array.
+  double (*Pairs())[2] {
+    static_assert(sizeof(TqSimplePoint) == 2 * sizeof(double) && offsetof(TqSimplePoint, x) == 0 &&
+                  offsetof(TqSimplePoint, y) == sizeof(double));
+    return reinterpret_cast<double (*)[2]>(xy.data());
   }
   void ToWork(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
@@ -360,9 +373,10 @@ constexpr int kPlainRing = 2;
 
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
 // *verified, when asked for, tells whether p is an area the plain builder made and verified:
-// kVerified, or kPlainRing when its vertices are known to be distinct; else 0.
+// kVerified, or kPlainRing when its vertices are known to be distinct; else 0. With
+// defer_length, a plain ring's length is left for the caller (BuildPlainRing).
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p, int *verified = nullptr) {
+              TqShape *p, int *verified = nullptr, bool defer_length = false) {
   int status;
   if (verified != nullptr) *verified = 0;
   switch (kind & 0xff) {
@@ -377,7 +391,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
       return status;
     case TQ_ENTITY_AREA:
       // A plain ring is verified without the verification's search.
-      if (BuildPlainRing(n, xy, z, m, p)) {
+      if (BuildPlainRing(n, xy, z, m, p, !defer_length)) {
         if (verified != nullptr) *verified = kPlainRing;
         return TQ_OK;
       }
@@ -399,67 +413,81 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
   }
 }
 
-// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references.
-// For active references equal byte for byte that hold a shared system and no vertical system,
-// that answer is known without the comparison: equal when they carry an srid; otherwise unless a
-// unit, origin or tolerance is not a number (no value equals such a one), or the system is not
-// equal to itself. The last is asked once per system and remembered by the thread for the last
-// few systems (each held, so that its address keeps naming it). The part is then lent the
-// target's reference for the append, which answers the question at once.
-int AppendPart(TqShape *part, TqShape *target) {
-  TqCoordRef *own = part->coordref;
-  const TqCoordRef *ref = target->coordref;
+// Whether TqCoordRefIsEqual(own, ref) answers true (1) or false (0), known without the
+// comparison, or -1 when only the comparison can tell. For active references equal byte for byte
+// that hold a shared system and no vertical system, the answer is: equal when they carry an srid;
+// otherwise unless a unit, origin or tolerance is not a number (no value equals such a one), or
+// the system is not equal to itself. The last is asked once per system and remembered by the
+// thread for the last few systems (each held, so that its address keeps naming it).
+int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref) {
   if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
       ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
       std::memcmp(own, ref, sizeof *ref) != 0)
-    return TqsShapeAddPart(part, target);
-  if (ref->srid == 0) {
-    // Any value not a number makes the sum one (as may infinities of both signs: the append then
-    // asks the comparison itself).
-    const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
-                       ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
-                       ref->m_cluster_tol;
-    if (std::isnan(sum)) return TqsShapeAddPart(part, target);
-    struct Known {
-      CoordRefPtr held;
-      bool equal = false;
-    };
-    constexpr size_t kKnown = 4;
-    struct Table {
-      Known known[kKnown];
-      size_t next = 0;
-    };
-    static thread_local Table *table = new Table{};  // never released: held for the thread
-    const Known *found = nullptr;
-    for (const Known &k : table->known) {
-      if (k.held && k.held->coordsys == ref->coordsys) {
-        found = &k;
-        break;
-      }
-    }
-    if (found == nullptr) {
-      CoordRefPtr held = HoldSystem(ref->coordsys);
-      if (!held) return TqsShapeAddPart(part, target);
-      Known &k = table->known[table->next];
-      table->next = (table->next + 1) % kKnown;
-      k.equal = TqCoordRefIsEqual(own, ref) != 0;
-      k.held = std::move(held);
-      found = &k;
-    }
-    if (!found->equal) return TQ_ERR_INCOMPATIBLE_COORDREF;
-  }
+    return -1;
+  if (ref->srid != 0) return 1;
+  // Any value not a number makes the sum one (as may infinities of both signs: the comparison
+  // is then asked).
+  const double sum = ref->xy_units + ref->false_x + ref->false_y + ref->z_units + ref->false_z +
+                     ref->m_units + ref->false_m + ref->xy_cluster_tol + ref->z_cluster_tol +
+                     ref->m_cluster_tol;
+  if (std::isnan(sum)) return -1;
+  struct Known {
+    CoordRefPtr held;
+    bool equal = false;
+  };
+  constexpr size_t kKnown = 4;
+  struct Table {
+    Known known[kKnown];
+    size_t next = 0;
+  };
+  static thread_local Table *table = new Table{};  // never released: held for the thread
+  for (const Known &k : table->known)
+    if (k.held && k.held->coordsys == ref->coordsys) return k.equal ? 1 : 0;
+  CoordRefPtr held = HoldSystem(ref->coordsys);
+  if (!held) return -1;
+  Known &k = table->known[table->next];
+  table->next = (table->next + 1) % kKnown;
+  k.equal = TqCoordRefIsEqual(own, ref) != 0;
+  k.held = std::move(held);
+  return k.equal ? 1 : 0;
+}
+
+// TqsShapeAddPart(part, target), whose first step asks TqCoordRefIsEqual of the two references:
+// where the answer is known (KnownEqual), the part is lent the target's reference for the
+// append, which answers the question at once.
+int AppendPart(TqShape *part, TqShape *target) {
+  TqCoordRef *own = part->coordref;
+  const int known = KnownEqual(own, target->coordref);
+  if (known < 0) return TqsShapeAddPart(part, target);
+  if (known == 0) return TQ_ERR_INCOMPATIBLE_COORDREF;
   part->coordref = target->coordref;
   const int status = TqsShapeAddPart(part, target);
   part->coordref = own;
   return status;
 }
 
+// Builds one part into p and appends it to target. With whole (the part is all target will
+// hold, and nothing verifies target but VerifyBuilt): a plain ring that target can take over
+// (TakeOverPlainRing) is moved into it instead, verified, and *whole is left true; otherwise
+// *whole is set false. With defer_length as well, such a ring comes without its length, which
+// the caller sets (PlainRingLength) before anything reads it; a ring appended has its own.
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target, int *verified = nullptr) {
+                   TqShape *target, int *verified = nullptr, bool *whole = nullptr,
+                   bool defer_length = false) {
+  const bool defer = defer_length && whole != nullptr && verified != nullptr;
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
-                         with_m ? c.m.data() : nullptr, p, verified);
-  if (status == TQ_OK) status = AppendPart(p, target);
-  return status;
+                         with_m ? c.m.data() : nullptr, p, verified, defer);
+  if (status != TQ_OK) return status;
+  if (whole != nullptr) {
+    *whole = verified != nullptr && *verified == kPlainRing && PlainRingTakeable(p, target) &&
+             KnownEqual(p->coordref, target->coordref) == 1;
+    if (*whole) {
+      TakeOverPlainRing(p, target);
+      return TQ_OK;
+    }
+  }
+  if (defer && *verified == kPlainRing) p->length = PlainRingLength(p);
+  return AppendPart(p, target);
 }
 
 // A point put into a run of coordinates after point `after`, with the z and m found at fraction t
@@ -628,7 +656,11 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   }
   // A longitude the inverse answers a rounding off the antimeridian is put on it: else the copy a
   // turn away keeps a sliver of a few nanodegrees, which the target's grid collapses.
+  // Longitudes farther than twice that from either edge are left as they are without looking
+  // for their nearest edge (which is -half or half, more than snap away).
+  const double inner = half - 2 * snap;
   for (int32_t i = 0; i < n; ++i) {
+    if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
     if (p[i].x != edge && std::fabs(p[i].x - edge) <= snap) {
       p[i].x = edge;
@@ -1089,8 +1121,13 @@ struct PcsWork {
 
 }  // namespace
 
-int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
-                        int direction, TqShape *b) {
+namespace {
+
+// S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
+// (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
+int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
+                 int direction, TqShape *b, bool *length_deferred) {
+  if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   const SystemFacts target_facts = FactsOf(target->coordsys), source_facts = FactsOf(source_cs);
   const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
@@ -1159,6 +1196,14 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // pole fixes touch no other part.
   bool pole_known[2] = {false, false};
   auto learn_poles = [&](const TqSimplePoint *p, int32_t n) {
+    if (pole_known[0] && pole_known[1]) return;
+    // One pass for both poles first: most parts come near neither (|y| near a quarter turn is
+    // y near one pole or the other).
+    const double quarter_turn = half / 2;
+    bool near = false;
+    for (int32_t i = 0; i < n && !near; ++i)
+      near = std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
+    if (!near) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
       const double quarter = k == 0 ? half / 2 : -half / 2;
@@ -1193,18 +1238,15 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
     if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
-    c.ToWork(n);
-    if (source_projected &&
-        Project(false, source_cs, n, c.work.get()) != n) {
+    if (source_projected && Project(false, source_cs, n, c.Pairs()) != n) {
       TqsShapeMakeEmpty(b);
       return kPointConversion;
     }
-    status = Transform(geogtran, direction, n, c.work.get());
+    status = Transform(geogtran, direction, n, c.Pairs());
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(b);
       return status;
     }
-    S_GeogQoToVx(n, c.work.get(), c.xy.data());
     int side = 0;
     // Longitudes of a part that crosses the antimeridian are made continuous; a ring that
     // encircles a pole (one jump before it closes) keeps its own. A segment is straight in the
@@ -1247,9 +1289,18 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified);
-    if (side != 0 && !target_projected) verified = 0;
-    if (status == TQ_OK && side != 0 && !target_projected) {
+    // A single part without a copy a turn away is all that b holds.
+    const bool copy = side != 0 && !target_projected;
+    bool whole = false;
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
+                            runs.size() == 1 && !copy ? &whole : nullptr,
+                            length_deferred != nullptr);
+    if (status == TQ_OK && whole) {
+      if (length_deferred != nullptr) *length_deferred = true;
+      return TQ_OK;
+    }
+    if (copy) verified = 0;
+    if (status == TQ_OK && copy) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
       status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b);
@@ -1260,6 +1311,13 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     }
   }
   return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr, verified);
+}
+
+}  // namespace
+
+int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
+                        int direction, TqShape *b) {
+  return ProjectToGCS(a, target, geogtran, direction, b, nullptr);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -1301,11 +1359,9 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     }
     const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
-    use->ToWork(n);
-    if ((inverse && Project(false, from, n, use->work.get()) != n) ||
-        Project(true, to, n, use->work.get()) != n)
+    if ((inverse && Project(false, from, n, use->Pairs()) != n) ||
+        Project(true, to, n, use->Pairs()) != n)
       return Fail(out, kPointConversion);
-    S_GeogQoToVx(n, use->work.get(), use->xy.data());
     if (seams) {
       int32_t kept = -1;
       status = CutSeams(geo, *use, n, half, &cut, &kept);
@@ -1316,8 +1372,11 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified);
+    bool whole = false;
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified,
+                            runs.size() == 1 ? &whole : nullptr);
     if (status != TQ_OK) return Fail(out, status);
+    if (whole) return TQ_OK;
   }
   return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
 }
@@ -1401,6 +1460,31 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
   const int32_t n = in->num_points;
   const int32_t min_part = low == TQ_ENTITY_AREA ? 4 : 2;
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  if (z == nullptr && m == nullptr) {
+    // One pass for the common value, points alone in one part: no x of -1 (neither deleted
+    // points nor separators, nor anything the loop below would look at twice) and no point
+    // repeating the one before; anything else is left to that loop.
+    bool plain = p[0].x != -1;
+    for (int32_t i = 1; i < n; ++i) {
+      const TqSimpleIntPoint &q = p[i];
+      plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
+      env.minx = std::min(env.minx, q.x);
+      env.miny = std::min(env.miny, q.y);
+      env.maxx = std::max(env.maxx, q.x);
+      env.maxy = std::max(env.maxy, q.y);
+    }
+    if (plain) {
+      if (n < min_part || env.minx < 0 || env.miny < 0) return false;
+      *view = *in;
+      view->sort_store = nullptr;
+      view->envelope = env;
+      view->zmin = view->zmax = 0;
+      view->mmin = view->mmax = -1;
+      view->flags |= TQ_FLAG_EXTENT_CURRENT;
+      return true;
+    }
+    env = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
+  }
   int64_t zmin = z ? z[0] : 0, zmax = zmin;
   int64_t mmin = (m && m[0] >= 0) ? m[0] : -1, mmax = mmin;
   bool separators = false;
@@ -1484,7 +1568,10 @@ int FullProjected(const Move &mv) {
   status = ReuseShape(&kept_b->b, mv.in->coordref, true);
   if (status != TQ_OK) return status;
   TqShape *const b = kept_b->b.get();
-  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);
+  // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
+  // only when the clip does not keep it whole.
+  bool length_deferred = false;
+  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1497,6 +1584,7 @@ int FullProjected(const Move &mv) {
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
     if (status != TQ_OK) return status;
+    if (length_deferred) b->length = PlainRingLength(b);
     status = S_ClipGeographicToHorizon(b, clipped.get());
     if (status != TQ_OK) return status;
     c = clipped.get();
@@ -1520,9 +1608,12 @@ int FullProjected(const Move &mv) {
     int verified = 0;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c, start, n);
+      bool whole = false;
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified,
+                                runs.size() == 1 ? &whole : nullptr);
       if (status != TQ_OK) return status;
+      if (whole) return TQ_OK;
     }
     return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr, verified);
   }

@@ -160,6 +160,79 @@ struct SegmentBox {
   int64_t minx, maxx, miny, maxy;
 };
 
+// SegmentBoxesApart for at most kFewSegments segments, by the signs of differences: boxes a
+// and b meet when none of a.maxx - b.minx, b.maxx - a.minx, a.maxy - b.miny, b.maxy - a.miny is
+// negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
+// b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
+// ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring, or one
+// reaching the largest step count. Two boxes are taken at a time, in the two lanes of a vector.
+constexpr int32_t kFewSegments = 32;
+inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
+                                                TqIntEnvelope *envelope) {
+  using Lanes = int64_t __attribute__((vector_size(16)));
+  // Room for the first box again after the last, and for a box that meets none.
+  constexpr int32_t kRoom = kFewSegments + 2;
+  int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t i = 0; i < segments; ++i) {
+    const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
+    minx[i] = std::min(a.x, b.x);
+    maxx[i] = std::max(a.x, b.x);
+    miny[i] = std::min(a.y, b.y);
+    maxy[i] = std::max(a.y, b.y);
+    env.minx = std::min(env.minx, minx[i]);
+    env.maxx = std::max(env.maxx, maxx[i]);
+    env.miny = std::min(env.miny, miny[i]);
+    env.maxy = std::max(env.maxy, maxy[i]);
+  }
+  constexpr uint64_t kSpan = uint64_t{1} << 62;
+  constexpr int64_t kTop = INT64_MAX;
+  if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
+      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan ||
+      env.maxx == kTop || env.maxy == kTop)
+    return std::nullopt;
+  minx[segments] = minx[0];
+  maxx[segments] = maxx[0];
+  miny[segments] = miny[0];
+  maxy[segments] = maxy[0];
+  // A point beyond the ring's envelope, whose box lies within no other and meets none.
+  minx[segments + 1] = maxx[segments + 1] = env.maxx + 1;
+  miny[segments + 1] = maxy[segments + 1] = env.maxy + 1;
+  auto load = [](const int64_t *at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  // Neighbours always meet (they share a vertex): neither box may lie within the other. Box i
+  // and box i + 1, two at a time; past the last pair, the first box again and the point.
+  Lanes within = {-1, -1};
+  for (int32_t i = 0; i < segments; i += 2) {
+    const Lanes ax0 = load(minx + i), ax1 = load(maxx + i), ay0 = load(miny + i),
+                ay1 = load(maxy + i);
+    const Lanes bx0 = load(minx + i + 1), bx1 = load(maxx + i + 1), by0 = load(miny + i + 1),
+                by1 = load(maxy + i + 1);
+    within &= ((ax0 - bx0) | (bx1 - ax1) | (ay0 - by0) | (by1 - ay1)) &
+              ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
+  }
+  if ((within[0] & within[1]) >= 0) return false;
+  // Every other pair (the last segment and the first are neighbours) must stay apart.
+  for (int32_t i = 0; i + 2 < segments; ++i) {
+    const int32_t end = segments - (i == 0 ? 1 : 0);
+    const int64_t ax0 = minx[i], ax1 = maxx[i], ay0 = miny[i], ay1 = maxy[i];
+    const Lanes vx0 = {ax0, ax0}, vx1 = {ax1, ax1}, vy0 = {ay0, ay0}, vy1 = {ay1, ay1};
+    Lanes apart = {-1, -1};
+    int32_t j = i + 2;
+    for (; j + 1 < end; j += 2)
+      apart &= (vx1 - load(minx + j)) | (load(maxx + j) - vx0) | (vy1 - load(miny + j)) |
+               (load(maxy + j) - vy0);
+    int64_t last = apart[0] & apart[1];
+    if (j < end) last &= (ax1 - minx[j]) | (maxx[j] - ax0) | (ay1 - miny[j]) | (maxy[j] - ay0);
+    if (last >= 0) return false;
+  }
+  *envelope = env;
+  return true;
+}
+
 // SegmentBoxesApart on its working arrays (segments of each).
 inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, SegmentBox *box,
                                 SegmentBox *sorted, uint64_t *keys, TqIntEnvelope *envelope) {
@@ -247,6 +320,9 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   constexpr int32_t kMost = kPlainRingPoints - 1;
   const int32_t segments = n - 1;
   if (segments < 3 || segments > kMost) return false;
+  if (segments <= kFewSegments) {
+    if (const std::optional<bool> few = FewSegmentBoxesApart(p, segments, envelope)) return *few;
+  }
   // Small rings on the stack; larger ones in arrays the thread keeps.
   constexpr int32_t kOnStack = 128;
   if (segments <= kOnStack) {
@@ -269,9 +345,10 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
 // as it is and sets the envelope, z and m ranges, area, length and flags set here (the envelope
 // and ranges as TqsNvelop sets them, the area and length as TqsShapeArea and TqsShapeLength
 // give them for one ring). False, with the shape to be built by TqShapeGeneratePolygon,
-// otherwise.
+// otherwise. Without measure_length the length is left 0 for the caller to set
+// (PlainRingLength) before anything reads it.
 inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-                           TqShape *shape) {
+                           TqShape *shape, bool measure_length = true) {
   if (n < 4 || n > kPlainRingPoints || xy == nullptr || !TqsShapeIsActive(shape) ||
       (shape->flags & TQ_FLAG_READ_ONLY) != 0)
     return false;
@@ -327,7 +404,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = TqsPathLength(p, p + n - 1);
+  shape->length = measure_length ? TqsPathLength(p, p + n - 1) : 0.0;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);
@@ -341,12 +418,15 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
 // otherwise (also for rings that touch themselves or each other, which a second verification may
 // judge otherwise) s is left alone for the full verification. distinct: part's vertices are known
 // to be distinct but for each ring's closing one.
+// The flags a verification of a plain area sets, and those it clears or sets.
+constexpr uint16_t kVerifiedSet = TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+                                  TQ_FLAG_LENGTH_CURRENT | TQ_FLAG_JOINED_TESTED;
+constexpr uint16_t kVerifiedCleared = kVerifiedSet | TQ_FLAG_JOINED_FOUND |
+                                      TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA;
+
 inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct = false) {
-  constexpr uint16_t kCurrent =
-      TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT;
-  constexpr uint16_t kSet = kCurrent | TQ_FLAG_JOINED_TESTED;
-  constexpr uint16_t kCleared = kSet | TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS |
-                                TQ_FLAG_TRUSTED_AREA;
+  constexpr uint16_t kSet = kVerifiedSet;
+  constexpr uint16_t kCleared = kVerifiedCleared;
   if (part->entity != TQ_ENTITY_AREA || (part->flags & (kSet | TQ_FLAG_JOINED_FOUND)) != kSet)
     return false;
   const int32_t n = part->num_points;
@@ -367,6 +447,42 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
   s->length = part->length;
   s->flags = static_cast<uint16_t>((s->flags & ~kCleared) | kSet);
   return true;
+}
+
+// The length BuildPlainRing gives the one ring of shape.
+inline double PlainRingLength(const TqShape *shape) {
+  return TqsPathLength(shape->points, shape->points + shape->num_points - 1);
+}
+
+// part, a single area ring that BuildPlainRing built and verified, becomes the whole of target
+// (empty, without z or m arrays, on a reference equal to part's): target takes part's arrays over
+// in exchange for its own (part is left empty) and holds what appending part to it and then
+// TakeOverVerification(part, target) would leave in it, without copying the ring.
+inline void TakeOverPlainRing(TqShape *part, TqShape *target) {
+  std::swap(target->points, part->points);
+  std::swap(target->z, part->z);
+  std::swap(target->m, part->m);
+  std::swap(target->capacity, part->capacity);
+  target->num_points = part->num_points;
+  target->entity = static_cast<int16_t>(part->entity | TQ_ENTITY_MULTIPART);
+  target->envelope = part->envelope;
+  target->zmin = part->zmin;
+  target->zmax = part->zmax;
+  target->mmin = part->mmin;
+  target->mmax = part->mmax;
+  target->area = part->area;
+  target->length = part->length;
+  target->flags = static_cast<uint16_t>((target->flags & ~kVerifiedCleared) | kVerifiedSet);
+  TqsShapeMakeEmpty(part);
+}
+
+// Whether TakeOverPlainRing may be asked for part and target, part's reference being known equal
+// to target's: target holds no point and no z or m array, part is a plain area ring verified by
+// its builder.
+inline bool PlainRingTakeable(const TqShape *part, const TqShape *target) {
+  return target->num_points == 0 && target->z == nullptr && target->m == nullptr &&
+         part->entity == TQ_ENTITY_AREA && part->num_points >= 1 &&
+         (part->flags & (kVerifiedSet | TQ_FLAG_JOINED_FOUND)) == kVerifiedSet;
 }
 
 // A reference of our own holding the coordinate system cs, which coordinate references share
@@ -419,15 +535,17 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   constexpr int kKept = 4;
   struct Table {
     CoordRefPtr held[kKept];
+    const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
     SystemFacts facts[kKept];
     int next = 0;
   };
   static thread_local Table *table = new Table{};  // never released: held for the thread
   for (int i = 0; i < kKept; ++i)
-    if (table->held[i] && table->held[i]->coordsys == cs) return table->facts[i];
+    if (table->system[i] == cs) return table->facts[i];
   const SystemFacts f = AskFacts(cs);
   if (CoordRefPtr held = HoldSystem(cs)) {
     table->held[table->next] = std::move(held);
+    table->system[table->next] = cs;
     table->facts[table->next] = f;
     table->next = (table->next + 1) % kKept;
   }
