@@ -1078,16 +1078,7 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
       if (steps > nh) return kNoConvergence;
       used[h] = 1;
       walk.push_back(Origin(h));
-      const int32_t v = Dest(h);
-      const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
-      int32_t i = pos_[h ^ 1] - b, next = -1;
-      for (int32_t r = 1; r < k; ++r) {
-        const int32_t e = out_[b + (i >= r ? i - r : i - r + k)];  // clockwise from the twin
-        if (boundary(e)) {
-          next = e;
-          break;
-        }
-      }
+      const int32_t next = NextOnBoundary(h, boundary);
       if (next < 0) return kNoConvergence;
       h = next;
       if (h == h0) break;
@@ -1183,16 +1174,7 @@ int Arrangement::RingsWithChains(const Predicate &inside,
           for (int32_t k = end - 1; k > b; --k) steps.push_back(Step{chains_->segs[k].a, -1});
         }
       }
-      const int32_t v = Dest(h);
-      const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
-      int32_t i = pos_[h ^ 1] - b, next = -1;
-      for (int32_t r = 1; r < k; ++r) {
-        const int32_t g = out_[b + (i >= r ? i - r : i - r + k)];  // clockwise from the twin
-        if (boundary(g)) {
-          next = g;
-          break;
-        }
-      }
+      const int32_t next = NextOnBoundary(h, boundary);
       if (next < 0) return kNoConvergence;
       h = next;
       if (h == h0) break;

@@ -167,6 +167,19 @@ class Arrangement {
   }
   // The half-edge that follows h in the walk of the face on its left.
   int32_t Next(int32_t h) const { return next_[h]; }
+  // The first half-edge out of h's destination, clockwise from h's twin, that is on the
+  // boundary; -1 when none is.
+  template <typename OnBoundary>
+  int32_t NextOnBoundary(int32_t h, OnBoundary boundary) const {
+    const int32_t v = Dest(h);
+    const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
+    const int32_t i = pos_[h ^ 1] - b;
+    for (int32_t r = 1; r < k; ++r) {
+      const int32_t e = out_[b + (i >= r ? i - r : i - r + k)];
+      if (boundary(e)) return e;
+    }
+    return -1;
+  }
 };
 
 // Signed area of a closed ring (last point equal to the first), exact then halved.

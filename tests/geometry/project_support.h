@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
+#include "tests/fnv_digest.h"
 
 namespace project_test {
 
@@ -87,6 +89,30 @@ inline Pts Coordinates(TqShape *s) {
 
 inline Pts Rectangle(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+// Mixes everything a moved shape carries into a guard's checksum: kind, flags, points with their
+// z and m, envelope, ranges and measures (doubles by their bits).
+inline void MixShape(test_digest::Fnv *d, const TqShape *s) {
+  d->Mix(static_cast<uint64_t>(s->entity));
+  d->Mix(static_cast<uint64_t>(s->flags));
+  d->Mix(static_cast<uint64_t>(s->num_points));
+  for (int32_t i = 0; i < s->num_points; ++i) {
+    d->Mix(static_cast<uint64_t>(s->points[i].x));
+    d->Mix(static_cast<uint64_t>(s->points[i].y));
+    if (s->z != nullptr) d->Mix(static_cast<uint64_t>(s->z[i]));
+    if (s->m != nullptr) d->Mix(static_cast<uint64_t>(s->m[i]));
+  }
+  d->Mix(static_cast<uint64_t>(s->envelope.minx));
+  d->Mix(static_cast<uint64_t>(s->envelope.miny));
+  d->Mix(static_cast<uint64_t>(s->envelope.maxx));
+  d->Mix(static_cast<uint64_t>(s->envelope.maxy));
+  d->Mix(static_cast<uint64_t>(s->zmin));
+  d->Mix(static_cast<uint64_t>(s->zmax));
+  d->Mix(static_cast<uint64_t>(s->mmin));
+  d->Mix(static_cast<uint64_t>(s->mmax));
+  d->MixBits(s->area);
+  d->MixBits(s->length);
 }
 
 }  // namespace project_test

@@ -27,6 +27,7 @@ namespace {
 
 using project_test::Pts;
 using project_test::RefPtr;
+using project_test::MixShape;
 using project_test::ShapePtr;
 
 RefPtr Ref(int code, double false_x, double false_y, double units) {
@@ -189,28 +190,6 @@ int Build(const Case &c, const System &s, ShapePtr *out) {
     default:
       return TqShapeGenerateCleanPolygon(n, parts, offsets, xy.data(), z, m, out->get());
   }
-}
-
-void MixShape(test_digest::Fnv *d, const TqShape *s) {
-  d->Mix(static_cast<uint64_t>(s->entity));
-  d->Mix(static_cast<uint64_t>(s->flags));
-  d->Mix(static_cast<uint64_t>(s->num_points));
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d->Mix(static_cast<uint64_t>(s->points[i].x));
-    d->Mix(static_cast<uint64_t>(s->points[i].y));
-    if (s->z != nullptr) d->Mix(static_cast<uint64_t>(s->z[i]));
-    if (s->m != nullptr) d->Mix(static_cast<uint64_t>(s->m[i]));
-  }
-  d->Mix(static_cast<uint64_t>(s->envelope.minx));
-  d->Mix(static_cast<uint64_t>(s->envelope.miny));
-  d->Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d->Mix(static_cast<uint64_t>(s->envelope.maxy));
-  d->Mix(static_cast<uint64_t>(s->zmin));
-  d->Mix(static_cast<uint64_t>(s->zmax));
-  d->Mix(static_cast<uint64_t>(s->mmin));
-  d->Mix(static_cast<uint64_t>(s->mmax));
-  d->MixValue(s->area);
-  d->MixValue(s->length);
 }
 
 struct Outcome {

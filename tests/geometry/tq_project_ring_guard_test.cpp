@@ -26,6 +26,7 @@ namespace {
 
 using project_test::Pts;
 using project_test::RefPtr;
+using project_test::MixShape;
 using project_test::ShapePtr;
 
 RefPtr Ref(int code, double false_x, double false_y, double units) {
@@ -136,28 +137,6 @@ Case Generate(test_rng::SplitMix &rng, int k, const System &s) {
     for (size_t i = 0; i < c.xy.size(); ++i) c.m.push_back(std::round(rng.In(0, 1e4) * 1e2) / 1e2);
   }
   return c;
-}
-
-void MixShape(test_digest::Fnv *d, const TqShape *s) {
-  d->Mix(static_cast<uint64_t>(s->entity));
-  d->Mix(static_cast<uint64_t>(s->flags));
-  d->Mix(static_cast<uint64_t>(s->num_points));
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d->Mix(static_cast<uint64_t>(s->points[i].x));
-    d->Mix(static_cast<uint64_t>(s->points[i].y));
-    if (s->z != nullptr) d->Mix(static_cast<uint64_t>(s->z[i]));
-    if (s->m != nullptr) d->Mix(static_cast<uint64_t>(s->m[i]));
-  }
-  d->Mix(static_cast<uint64_t>(s->envelope.minx));
-  d->Mix(static_cast<uint64_t>(s->envelope.miny));
-  d->Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d->Mix(static_cast<uint64_t>(s->envelope.maxy));
-  d->Mix(static_cast<uint64_t>(s->zmin));
-  d->Mix(static_cast<uint64_t>(s->zmax));
-  d->Mix(static_cast<uint64_t>(s->mmin));
-  d->Mix(static_cast<uint64_t>(s->mmax));
-  d->MixBits(s->area);
-  d->MixBits(s->length);
 }
 
 TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
