@@ -622,6 +622,69 @@ TEST_P(CodecGuard, SinglePointHeaders) {
   EXPECT_EQ(sum.h, 0x65d6c86e77be3524ull) << std::hex << sum.h;
 }
 
+// The encoder over values anywhere in 64 bits (off the grid, differences that overflow): its
+// status, its bytes, and the arrays it leaves in the shape (differences after success, the
+// values restored after an overflow), for points, lines and areas with and without z and m.
+TEST_P(CodecGuard, EncoderOverAnyValues) {
+  Rng rng{0x5eed0008};
+  Checksum sum;
+  for (int i = 0; i < 20000; ++i) {
+    Source s = MakeSource(rng);
+    const int n = static_cast<int>(s.points.size());
+    const int wild = static_cast<int>(rng.Below(6));
+    const auto any = [&rng]() {
+      const uint64_t pick = rng.Below(8);
+      return pick == 0   ? INT64_MIN
+             : pick == 1 ? INT64_MAX
+             : pick == 2 ? -rng.Magnitude(63)
+                         : rng.Magnitude(63);
+    };
+    if (wild >= 1 && wild <= 3) {
+      for (int k = 0; k < 1 + static_cast<int>(rng.Below(3)); ++k) {
+        const size_t at = rng.Below(static_cast<uint64_t>(n));
+        if (wild == 1) s.points[at].x = any();
+        if (wild == 2) s.points[at].y = any();
+        if (wild == 3 && !s.z.empty()) s.z[at] = any();
+        if (wild == 3 && !s.m.empty()) s.m[at] = any();
+      }
+    }
+    Feature f;
+    ASSERT_EQ(TqsShapeAllocate(&f.f.shape, n, s.z.empty() ? 0 : 1, s.m.empty() ? 0 : 1), 0);
+    for (int k = 0; k < n; ++k) {
+      f.f.shape.points[k] = s.points[static_cast<size_t>(k)];
+      if (!s.z.empty()) f.f.shape.z[k] = s.z[static_cast<size_t>(k)];
+      if (!s.m.empty()) f.f.shape.m[k] = s.m[static_cast<size_t>(k)];
+    }
+    f.f.shape.num_points = n;
+    f.f.shape.entity = s.entity;
+    if (rng.Below(4) == 0)
+      f.f.shape.flags = static_cast<uint16_t>(rng.Below(0x10000) & ~uint64_t{TQ_FLAG_PARAMETRIC});
+    const int eflags = KRS_EFLAG_HIGH_PRECISION | (s.z.empty() ? 0 : KRS_EFLAG_Z) |
+                       (s.m.empty() ? 0 : KRS_EFLAG_M);
+    // Either sized by the record's own sizing or handed a short buffer to grow.
+    if (rng.Below(2)) {
+      ASSERT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, eflags, 0, 0), 0);
+    } else {
+      f.f.buffer = static_cast<uint8_t *>(std::malloc(4));
+      f.f.buffer_length = 4;
+    }
+    const int status = KRS_feature_compress(&f.f, eflags);
+    sum.Mix(status);
+    if (status == KRS_OK) {
+      const int size = KRS_get_compressed_buffer_size(&f.f);
+      sum.Mix(size);
+      if (size > 0) sum.Mix(f.f.buffer, static_cast<size_t>(size));
+    }
+    for (int k = 0; k < n; ++k) {
+      sum.Mix(f.f.shape.points[k].x);
+      sum.Mix(f.f.shape.points[k].y);
+      if (f.f.shape.z != nullptr) sum.Mix(f.f.shape.z[k]);
+      if (f.f.shape.m != nullptr) sum.Mix(f.f.shape.m[k]);
+    }
+  }
+  EXPECT_EQ(sum.h, 0x82f83515fc693f59ull) << std::hex << sum.h;
+}
+
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                            return info.param ? "BitExtract" : "Shifts";
