@@ -573,28 +573,6 @@ void S_make_absolute(int64_t *a, int64_t n, int stride) {
   for (int64_t i = 1; i < n; ++i) a[i * stride] += a[(i - 1) * stride];
 }
 
-// Differences of a shape's x, y, z and m, in place; all or nothing.
-bool S_make_feature_relative(TqShape *s, int64_t n) {
-  int64_t *xy = reinterpret_cast<int64_t *>(s->points);
-  if (!S_make_relative(xy, n, 2)) return false;
-  if (!S_make_relative(xy + 1, n, 2)) {
-    S_make_absolute(xy, n, 2);
-    return false;
-  }
-  if (s->z != nullptr && !S_make_relative(s->z, n, 1)) {
-    S_make_absolute(xy, n, 2);
-    S_make_absolute(xy + 1, n, 2);
-    return false;
-  }
-  if (s->m != nullptr && !S_make_relative(s->m, n, 1)) {
-    S_make_absolute(xy, n, 2);
-    S_make_absolute(xy + 1, n, 2);
-    if (s->z != nullptr) S_make_absolute(s->z, n, 1);
-    return false;
-  }
-  return true;
-}
-
 // The writers of the first section: the buffer holds the longest form of every value.
 uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   for (int64_t i = 0; i < n; ++i) {
@@ -604,9 +582,127 @@ uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   return w;
 }
 
-uint8_t *S_write_values(const int64_t *values, int64_t n, uint8_t *w) {
-  for (int64_t i = 0; i < n; ++i) w = S_encode_int64_roomy(values[i], w);
+// Turns the first n points, differences from the one before as a writer below leaves them (the
+// first point as it is), back into the points they were.
+void S_restore_pairs(TqSimpleIntPoint *p, int64_t n) {
+  for (int64_t j = 1; j < n; ++j) {
+    p[j].x += p[j - 1].x;
+    p[j].y += p[j - 1].y;
+  }
+}
+
+// The writers of the shape's arrays in one pass each (n > 0; room for the longest form of
+// every value): each value written as its difference from the one before (the first as it is),
+// the differences left in place of the values. Null, with the values as they were, when a
+// difference overflows.
+uint8_t *S_write_relative_pairs(TqSimpleIntPoint *p, int64_t n, uint8_t *w) {
+  int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_roomy(px, w);
+  w = S_encode_int64_roomy(py, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t x = p[i].x, y = p[i].y;
+    int64_t dx, dy;
+    if (__builtin_sub_overflow(x, px, &dx) || __builtin_sub_overflow(y, py, &dy)) {
+      S_restore_pairs(p, i);
+      return nullptr;
+    }
+    p[i].x = dx;
+    p[i].y = dy;
+    px = x;
+    py = y;
+    w = S_encode_int64_roomy(dx, w);
+    w = S_encode_int64_roomy(dy, w);
+  }
   return w;
+}
+
+uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
+  int64_t pv = a[0];
+  w = S_encode_int64_roomy(pv, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t v = a[i];
+    int64_t d;
+    if (__builtin_sub_overflow(v, pv, &d)) {
+      S_make_absolute(a, i, 1);
+      return nullptr;
+    }
+    a[i] = d;
+    pv = v;
+    w = S_encode_int64_roomy(d, w);
+  }
+  return w;
+}
+
+#ifdef KRS_BIT_EXTRACT
+// S_encode_int64_roomy with bit deposit: the magnitude's bits spread to the form's bytes in one
+// step (six to the first, seven to each further one); the form ends at the highest byte that
+// holds a bit, and every byte below it carries the continuation bit.
+[[gnu::target("bmi2")]] inline uint8_t *S_encode_int64_bits(int64_t value, uint8_t *cursor) {
+  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+  const uint64_t spread = _pdep_u64(mag, kMagnitudeBits);
+  const unsigned top = 63u ^ static_cast<unsigned>(__builtin_clzll(spread | 1));  // highest bit
+  const uint64_t continued = 0x8080808080808080ull & ((uint64_t{1} << (top & 56u)) - 1);
+  const uint64_t word = spread | continued | (value < 0 ? 0x40 : 0);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + (top >> 3) + 1;
+}
+
+[[gnu::target("bmi2")]] uint8_t *S_write_relative_pairs_bits(TqSimpleIntPoint *p, int64_t n,
+                                                             uint8_t *w) {
+  int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_bits(px, w);
+  w = S_encode_int64_bits(py, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t x = p[i].x, y = p[i].y;
+    int64_t dx, dy;
+    if (__builtin_sub_overflow(x, px, &dx) || __builtin_sub_overflow(y, py, &dy)) {
+      S_restore_pairs(p, i);
+      return nullptr;
+    }
+    p[i].x = dx;
+    p[i].y = dy;
+    px = x;
+    py = y;
+    w = S_encode_int64_bits(dx, w);
+    w = S_encode_int64_bits(dy, w);
+  }
+  return w;
+}
+
+[[gnu::target("bmi2")]] uint8_t *S_write_relative_values_bits(int64_t *a, int64_t n, uint8_t *w) {
+  int64_t pv = a[0];
+  w = S_encode_int64_bits(pv, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t v = a[i];
+    int64_t d;
+    if (__builtin_sub_overflow(v, pv, &d)) {
+      S_make_absolute(a, i, 1);
+      return nullptr;
+    }
+    a[i] = d;
+    pv = v;
+    w = S_encode_int64_bits(d, w);
+  }
+  return w;
+}
+#endif
+
+// The one-pass writers of this processor (bit deposit where it has it and it is allowed).
+uint8_t *S_write_relative_pairs_any(TqSimpleIntPoint *p, int64_t n, uint8_t *w, bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_write_relative_pairs_bits(p, n, w);
+#endif
+  (void)bits;
+  return S_write_relative_pairs(p, n, w);
+}
+
+uint8_t *S_write_relative_values_any(int64_t *a, int64_t n, uint8_t *w, bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_write_relative_values_bits(a, n, w);
+#endif
+  (void)bits;
+  return S_write_relative_values(a, n, w);
 }
 
 // Writes values at stride as differences without changing them; false on overflow.
@@ -1156,15 +1252,33 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
     xdr_destroy(&xdrs);
     TqsNbRemoveParametricPts(s);
   } else if (n > 0) {
-    if (!S_make_feature_relative(s, n)) return KRS_ERR_INVALID_SHAPE;
-    w = S_write_pairs(s->points, n, w);
-    if (with_z) {
-      w = S_write_values(s->z, n, w);
-      content |= KRS_CONTENT_Z;
+    // Every array of the shape is left as differences, written or not; all or nothing.
+    const bool bits = S_use_bit_extract();
+    int64_t *xy = reinterpret_cast<int64_t *>(s->points);
+    w = S_write_relative_pairs_any(s->points, n, w, bits);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    if (s->z != nullptr) {
+      if (with_z) {
+        w = S_write_relative_values_any(s->z, n, w, bits);
+        content |= KRS_CONTENT_Z;
+      }
+      if (with_z ? w == nullptr : !S_make_relative(s->z, n, 1)) {
+        S_make_absolute(xy, n, 2);
+        S_make_absolute(xy + 1, n, 2);
+        return KRS_ERR_INVALID_SHAPE;
+      }
     }
-    if (with_m) {
-      content |= KRS_CONTENT_M;
-      w = S_write_values(s->m, n, w);
+    if (s->m != nullptr) {
+      if (with_m) {
+        w = S_write_relative_values_any(s->m, n, w, bits);
+        content |= KRS_CONTENT_M;
+      }
+      if (with_m ? w == nullptr : !S_make_relative(s->m, n, 1)) {
+        S_make_absolute(xy, n, 2);
+        S_make_absolute(xy + 1, n, 2);
+        if (s->z != nullptr) S_make_absolute(s->z, n, 1);
+        return KRS_ERR_INVALID_SHAPE;
+      }
     }
   } else {
     if (with_z) content |= KRS_CONTENT_Z;
