@@ -1520,6 +1520,16 @@ struct S_LittleOut {
   }
 };
 
+// A double as eight little-endian bytes at p.
+inline void S_PutF64(uint8_t *p, double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &bits, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+}
+
 template <class T>
 bool S_Regrow(T **array, int64_t n) {
   std::free(*array);
@@ -1704,22 +1714,46 @@ int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) 
   const uint32_t dims = (has_z_ ? 1000u : 0u) + (has_m_ ? 2000u : 0u);
   const uint32_t element = (area ? 3u : 2u) + dims;
   const KrsPlaneAxes &axes = axes_.For(*ref);
-  const tq_grid::PlaneAxis &x = axes.x, &y = axes.y, &z = axes.z, &m = axes.m;
+  // The axes, arrays and dimensions in locals: the output's byte stores may alias any member,
+  // which would otherwise be loaded again for every point.
+  const tq_grid::PlaneAxis x = axes.x, y = axes.y, z = axes.z, m = axes.m;
+  const TqSimpleIntPoint *const xy = xy_;
+  const int64_t *const zs = z_, *const ms = m_;
+  const bool has_z = has_z_, has_m = has_m_;
   const double missing = std::numeric_limits<double>::quiet_NaN();
   S_LittleOut o{out};
   TqsPoll poll;
   // One run as its count and points; a ring backwards, as the writer turns every ring around.
+  // The host is asked once per run, for all its points.
   const auto run = [&](int32_t k) {
     const int32_t first = runs_[2 * k], count = runs_[2 * k + 1] - runs_[2 * k];
     o.U32(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-      if (poll.Due()) return false;
-      const int32_t j = area ? first + count - 1 - i : first + i;
-      o.F64(x(xy_[j].x));
-      o.F64(y(xy_[j].y));
-      if (has_z_) o.F64(z(z_[j]));
-      if (has_m_) o.F64(m_[j] < 0 ? missing : m(m_[j]));
+    if (poll.Due(count)) return false;
+    const int32_t step = area ? -1 : 1;
+    uint8_t *p = o.p;
+    int32_t j = area ? first + count - 1 : first;
+    if (!has_z && !has_m) {
+      for (int32_t i = 0; i < count; ++i, j += step) {
+        S_PutF64(p, x(xy[j].x));
+        S_PutF64(p + 8, y(xy[j].y));
+        p += 16;
+      }
+    } else {
+      for (int32_t i = 0; i < count; ++i, j += step) {
+        S_PutF64(p, x(xy[j].x));
+        S_PutF64(p + 8, y(xy[j].y));
+        p += 16;
+        if (has_z) {
+          S_PutF64(p, z(zs[j]));
+          p += 8;
+        }
+        if (has_m) {
+          S_PutF64(p, ms[j] < 0 ? missing : m(ms[j]));
+          p += 8;
+        }
+      }
     }
+    o.p = p;
     return true;
   };
   const auto part = [&](int32_t p) {
