@@ -1494,14 +1494,6 @@ namespace {
 constexpr int64_t kRingSearchPerPoint = 64;
 constexpr int64_t kRingSearchBase = 4096;
 
-bool S_SameGridPoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-  return a.x == b.x && a.y == b.y;
-}
-
-bool S_IsPartSeparator(const TqSimpleIntPoint &p) {
-  return p.x == -1 && p.y == 0;
-}
-
 // Little-endian output, as the WKB writer writes on any host.
 struct S_LittleOut {
   uint8_t *p;
@@ -1593,39 +1585,47 @@ bool KrsStoredShape::FindRuns() {
   const bool multi = (entity_ & TQ_ENTITY_MULTIPART) != 0;
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
   int64_t budget = kRingSearchPerPoint * count_ + kRingSearchBase;
-  parts_ = 0;
-  run_count_ = 0;
-  int32_t start = 0;
-  for (int32_t i = 0; i <= count_; ++i) {
-    if (i < count_ && !S_IsPartSeparator(xy_[i])) continue;
+  // Locals: the stores of runs would otherwise make every member be loaded again.
+  const TqSimpleIntPoint *const xy = xy_;
+  int32_t *const runs = runs_;
+  const int32_t count = count_;
+  int32_t parts = 0, run_count = 0;
+  for (int32_t start = 0;;) {
+    // The points read lie on the grid or are separators (-1, 0): x alone tells a separator.
+    int32_t i = start;
+    while (i < count && xy[i].x != -1) ++i;
     // An empty part, or a separator in a shape of one part, is left to the engine's walk.
-    if (i == start || (!multi && i < count_)) return false;
-    part_runs_[parts_++] = run_count_;
+    if (i == start || (!multi && i < count)) return false;
+    part_runs_[parts++] = run_count;
     if (!area) {
-      runs_[2 * run_count_] = start;
-      runs_[2 * run_count_ + 1] = i;
-      ++run_count_;
+      runs[2 * run_count] = start;
+      runs[2 * run_count + 1] = i;
+      ++run_count;
     } else {
       const int32_t last = i - 1;
       for (int32_t s = start; s <= last;) {
         budget -= last - s;
         if (budget < 0) return false;
-        int32_t close = -1;
+        const int64_t sx = xy[s].x, sy = xy[s].y;
+        int32_t close = -1, found = 0;
         for (int32_t j = s + 1; j <= last; ++j) {
-          if (!S_SameGridPoint(xy_[j], xy_[s])) continue;
-          if (close >= 0) return false;
+          if (xy[j].x != sx || xy[j].y != sy) continue;
+          ++found;
           close = j;
         }
-        if (close < 0) return false;
-        runs_[2 * run_count_] = s;
-        runs_[2 * run_count_ + 1] = close + 1;
-        ++run_count_;
+        if (found != 1) return false;
+        runs[2 * run_count] = s;
+        runs[2 * run_count + 1] = close + 1;
+        ++run_count;
         s = close + 1;
       }
     }
+    if (i == count) break;
     start = i + 1;
   }
-  part_runs_[parts_] = run_count_;
+  part_runs_[parts] = run_count;
+  parts_ = parts;
+  run_count_ = run_count;
   return true;
 }
 
