@@ -573,28 +573,6 @@ void S_make_absolute(int64_t *a, int64_t n, int stride) {
   for (int64_t i = 1; i < n; ++i) a[i * stride] += a[(i - 1) * stride];
 }
 
-// Differences of a shape's x, y, z and m, in place; all or nothing.
-bool S_make_feature_relative(TqShape *s, int64_t n) {
-  int64_t *xy = reinterpret_cast<int64_t *>(s->points);
-  if (!S_make_relative(xy, n, 2)) return false;
-  if (!S_make_relative(xy + 1, n, 2)) {
-    S_make_absolute(xy, n, 2);
-    return false;
-  }
-  if (s->z != nullptr && !S_make_relative(s->z, n, 1)) {
-    S_make_absolute(xy, n, 2);
-    S_make_absolute(xy + 1, n, 2);
-    return false;
-  }
-  if (s->m != nullptr && !S_make_relative(s->m, n, 1)) {
-    S_make_absolute(xy, n, 2);
-    S_make_absolute(xy + 1, n, 2);
-    if (s->z != nullptr) S_make_absolute(s->z, n, 1);
-    return false;
-  }
-  return true;
-}
-
 // The writers of the first section: the buffer holds the longest form of every value.
 uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   for (int64_t i = 0; i < n; ++i) {
@@ -604,9 +582,127 @@ uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   return w;
 }
 
-uint8_t *S_write_values(const int64_t *values, int64_t n, uint8_t *w) {
-  for (int64_t i = 0; i < n; ++i) w = S_encode_int64_roomy(values[i], w);
+// Turns the first n points, differences from the one before as a writer below leaves them (the
+// first point as it is), back into the points they were.
+void S_restore_pairs(TqSimpleIntPoint *p, int64_t n) {
+  for (int64_t j = 1; j < n; ++j) {
+    p[j].x += p[j - 1].x;
+    p[j].y += p[j - 1].y;
+  }
+}
+
+// The writers of the shape's arrays in one pass each (n > 0; room for the longest form of
+// every value): each value written as its difference from the one before (the first as it is),
+// the differences left in place of the values. Null, with the values as they were, when a
+// difference overflows.
+uint8_t *S_write_relative_pairs(TqSimpleIntPoint *p, int64_t n, uint8_t *w) {
+  int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_roomy(px, w);
+  w = S_encode_int64_roomy(py, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t x = p[i].x, y = p[i].y;
+    int64_t dx, dy;
+    if (__builtin_sub_overflow(x, px, &dx) || __builtin_sub_overflow(y, py, &dy)) {
+      S_restore_pairs(p, i);
+      return nullptr;
+    }
+    p[i].x = dx;
+    p[i].y = dy;
+    px = x;
+    py = y;
+    w = S_encode_int64_roomy(dx, w);
+    w = S_encode_int64_roomy(dy, w);
+  }
   return w;
+}
+
+uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
+  int64_t pv = a[0];
+  w = S_encode_int64_roomy(pv, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t v = a[i];
+    int64_t d;
+    if (__builtin_sub_overflow(v, pv, &d)) {
+      S_make_absolute(a, i, 1);
+      return nullptr;
+    }
+    a[i] = d;
+    pv = v;
+    w = S_encode_int64_roomy(d, w);
+  }
+  return w;
+}
+
+#ifdef KRS_BIT_EXTRACT
+// S_encode_int64_roomy with bit deposit: the magnitude's bits spread to the form's bytes in one
+// step (six to the first, seven to each further one); the form ends at the highest byte that
+// holds a bit, and every byte below it carries the continuation bit.
+[[gnu::target("bmi2")]] inline uint8_t *S_encode_int64_bits(int64_t value, uint8_t *cursor) {
+  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+  const uint64_t spread = _pdep_u64(mag, kMagnitudeBits);
+  const unsigned top = 63u ^ static_cast<unsigned>(__builtin_clzll(spread | 1));  // highest bit
+  const uint64_t continued = 0x8080808080808080ull & ((uint64_t{1} << (top & 56u)) - 1);
+  const uint64_t word = spread | continued | (value < 0 ? 0x40 : 0);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + (top >> 3) + 1;
+}
+
+[[gnu::target("bmi2")]] uint8_t *S_write_relative_pairs_bits(TqSimpleIntPoint *p, int64_t n,
+                                                             uint8_t *w) {
+  int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_bits(px, w);
+  w = S_encode_int64_bits(py, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t x = p[i].x, y = p[i].y;
+    int64_t dx, dy;
+    if (__builtin_sub_overflow(x, px, &dx) || __builtin_sub_overflow(y, py, &dy)) {
+      S_restore_pairs(p, i);
+      return nullptr;
+    }
+    p[i].x = dx;
+    p[i].y = dy;
+    px = x;
+    py = y;
+    w = S_encode_int64_bits(dx, w);
+    w = S_encode_int64_bits(dy, w);
+  }
+  return w;
+}
+
+[[gnu::target("bmi2")]] uint8_t *S_write_relative_values_bits(int64_t *a, int64_t n, uint8_t *w) {
+  int64_t pv = a[0];
+  w = S_encode_int64_bits(pv, w);
+  for (int64_t i = 1; i < n; ++i) {
+    const int64_t v = a[i];
+    int64_t d;
+    if (__builtin_sub_overflow(v, pv, &d)) {
+      S_make_absolute(a, i, 1);
+      return nullptr;
+    }
+    a[i] = d;
+    pv = v;
+    w = S_encode_int64_bits(d, w);
+  }
+  return w;
+}
+#endif
+
+// The one-pass writers of this processor (bit deposit where it has it and it is allowed).
+uint8_t *S_write_relative_pairs_any(TqSimpleIntPoint *p, int64_t n, uint8_t *w, bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_write_relative_pairs_bits(p, n, w);
+#endif
+  (void)bits;
+  return S_write_relative_pairs(p, n, w);
+}
+
+uint8_t *S_write_relative_values_any(int64_t *a, int64_t n, uint8_t *w, bool bits) {
+#ifdef KRS_BIT_EXTRACT
+  if (bits) return S_write_relative_values_bits(a, n, w);
+#endif
+  (void)bits;
+  return S_write_relative_values(a, n, w);
 }
 
 // Writes values at stride as differences without changing them; false on overflow.
@@ -1156,15 +1252,33 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
     xdr_destroy(&xdrs);
     TqsNbRemoveParametricPts(s);
   } else if (n > 0) {
-    if (!S_make_feature_relative(s, n)) return KRS_ERR_INVALID_SHAPE;
-    w = S_write_pairs(s->points, n, w);
-    if (with_z) {
-      w = S_write_values(s->z, n, w);
-      content |= KRS_CONTENT_Z;
+    // Every array of the shape is left as differences, written or not; all or nothing.
+    const bool bits = S_use_bit_extract();
+    int64_t *xy = reinterpret_cast<int64_t *>(s->points);
+    w = S_write_relative_pairs_any(s->points, n, w, bits);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    if (s->z != nullptr) {
+      if (with_z) {
+        w = S_write_relative_values_any(s->z, n, w, bits);
+        content |= KRS_CONTENT_Z;
+      }
+      if (with_z ? w == nullptr : !S_make_relative(s->z, n, 1)) {
+        S_make_absolute(xy, n, 2);
+        S_make_absolute(xy + 1, n, 2);
+        return KRS_ERR_INVALID_SHAPE;
+      }
     }
-    if (with_m) {
-      content |= KRS_CONTENT_M;
-      w = S_write_values(s->m, n, w);
+    if (s->m != nullptr) {
+      if (with_m) {
+        w = S_write_relative_values_any(s->m, n, w, bits);
+        content |= KRS_CONTENT_M;
+      }
+      if (with_m ? w == nullptr : !S_make_relative(s->m, n, 1)) {
+        S_make_absolute(xy, n, 2);
+        S_make_absolute(xy + 1, n, 2);
+        if (s->z != nullptr) S_make_absolute(s->z, n, 1);
+        return KRS_ERR_INVALID_SHAPE;
+      }
     }
   } else {
     if (with_z) content |= KRS_CONTENT_Z;
@@ -1380,14 +1494,6 @@ namespace {
 constexpr int64_t kRingSearchPerPoint = 64;
 constexpr int64_t kRingSearchBase = 4096;
 
-bool S_SameGridPoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-  return a.x == b.x && a.y == b.y;
-}
-
-bool S_IsPartSeparator(const TqSimpleIntPoint &p) {
-  return p.x == -1 && p.y == 0;
-}
-
 // Little-endian output, as the WKB writer writes on any host.
 struct S_LittleOut {
   uint8_t *p;
@@ -1405,6 +1511,16 @@ struct S_LittleOut {
     }
   }
 };
+
+// A double as eight little-endian bytes at p.
+inline void S_PutF64(uint8_t *p, double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &bits, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+}
 
 template <class T>
 bool S_Regrow(T **array, int64_t n) {
@@ -1469,39 +1585,47 @@ bool KrsStoredShape::FindRuns() {
   const bool multi = (entity_ & TQ_ENTITY_MULTIPART) != 0;
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
   int64_t budget = kRingSearchPerPoint * count_ + kRingSearchBase;
-  parts_ = 0;
-  run_count_ = 0;
-  int32_t start = 0;
-  for (int32_t i = 0; i <= count_; ++i) {
-    if (i < count_ && !S_IsPartSeparator(xy_[i])) continue;
+  // Locals: the stores of runs would otherwise make every member be loaded again.
+  const TqSimpleIntPoint *const xy = xy_;
+  int32_t *const runs = runs_;
+  const int32_t count = count_;
+  int32_t parts = 0, run_count = 0;
+  for (int32_t start = 0;;) {
+    // The points read lie on the grid or are separators (-1, 0): x alone tells a separator.
+    int32_t i = start;
+    while (i < count && xy[i].x != -1) ++i;
     // An empty part, or a separator in a shape of one part, is left to the engine's walk.
-    if (i == start || (!multi && i < count_)) return false;
-    part_runs_[parts_++] = run_count_;
+    if (i == start || (!multi && i < count)) return false;
+    part_runs_[parts++] = run_count;
     if (!area) {
-      runs_[2 * run_count_] = start;
-      runs_[2 * run_count_ + 1] = i;
-      ++run_count_;
+      runs[2 * run_count] = start;
+      runs[2 * run_count + 1] = i;
+      ++run_count;
     } else {
       const int32_t last = i - 1;
       for (int32_t s = start; s <= last;) {
         budget -= last - s;
         if (budget < 0) return false;
-        int32_t close = -1;
+        const int64_t sx = xy[s].x, sy = xy[s].y;
+        int32_t close = -1, found = 0;
         for (int32_t j = s + 1; j <= last; ++j) {
-          if (!S_SameGridPoint(xy_[j], xy_[s])) continue;
-          if (close >= 0) return false;
+          if (xy[j].x != sx || xy[j].y != sy) continue;
+          ++found;
           close = j;
         }
-        if (close < 0) return false;
-        runs_[2 * run_count_] = s;
-        runs_[2 * run_count_ + 1] = close + 1;
-        ++run_count_;
+        if (found != 1) return false;
+        runs[2 * run_count] = s;
+        runs[2 * run_count + 1] = close + 1;
+        ++run_count;
         s = close + 1;
       }
     }
+    if (i == count) break;
     start = i + 1;
   }
-  part_runs_[parts_] = run_count_;
+  part_runs_[parts] = run_count;
+  parts_ = parts;
+  run_count_ = run_count;
   return true;
 }
 
@@ -1590,22 +1714,46 @@ int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) 
   const uint32_t dims = (has_z_ ? 1000u : 0u) + (has_m_ ? 2000u : 0u);
   const uint32_t element = (area ? 3u : 2u) + dims;
   const KrsPlaneAxes &axes = axes_.For(*ref);
-  const tq_grid::PlaneAxis &x = axes.x, &y = axes.y, &z = axes.z, &m = axes.m;
+  // The axes, arrays and dimensions in locals: the output's byte stores may alias any member,
+  // which would otherwise be loaded again for every point.
+  const tq_grid::PlaneAxis x = axes.x, y = axes.y, z = axes.z, m = axes.m;
+  const TqSimpleIntPoint *const xy = xy_;
+  const int64_t *const zs = z_, *const ms = m_;
+  const bool has_z = has_z_, has_m = has_m_;
   const double missing = std::numeric_limits<double>::quiet_NaN();
   S_LittleOut o{out};
   TqsPoll poll;
   // One run as its count and points; a ring backwards, as the writer turns every ring around.
+  // The host is asked once per run, for all its points.
   const auto run = [&](int32_t k) {
     const int32_t first = runs_[2 * k], count = runs_[2 * k + 1] - runs_[2 * k];
     o.U32(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-      if (poll.Due()) return false;
-      const int32_t j = area ? first + count - 1 - i : first + i;
-      o.F64(x(xy_[j].x));
-      o.F64(y(xy_[j].y));
-      if (has_z_) o.F64(z(z_[j]));
-      if (has_m_) o.F64(m_[j] < 0 ? missing : m(m_[j]));
+    if (poll.Due(count)) return false;
+    const int32_t step = area ? -1 : 1;
+    uint8_t *p = o.p;
+    int32_t j = area ? first + count - 1 : first;
+    if (!has_z && !has_m) {
+      for (int32_t i = 0; i < count; ++i, j += step) {
+        S_PutF64(p, x(xy[j].x));
+        S_PutF64(p + 8, y(xy[j].y));
+        p += 16;
+      }
+    } else {
+      for (int32_t i = 0; i < count; ++i, j += step) {
+        S_PutF64(p, x(xy[j].x));
+        S_PutF64(p + 8, y(xy[j].y));
+        p += 16;
+        if (has_z) {
+          S_PutF64(p, z(zs[j]));
+          p += 8;
+        }
+        if (has_m) {
+          S_PutF64(p, ms[j] < 0 ? missing : m(ms[j]));
+          p += 8;
+        }
+      }
     }
+    o.p = p;
     return true;
   };
   const auto part = [&](int32_t p) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -620,6 +621,222 @@ TEST_P(CodecGuard, SinglePointHeaders) {
     }
   }
   EXPECT_EQ(sum.h, 0x65d6c86e77be3524ull) << std::hex << sum.h;
+}
+
+// The encoder over values anywhere in 64 bits (off the grid, differences that overflow): its
+// status, its bytes, and the arrays it leaves in the shape (differences after success, the
+// values restored after an overflow), for points, lines and areas with and without z and m.
+TEST_P(CodecGuard, EncoderOverAnyValues) {
+  Rng rng{0x5eed0008};
+  Checksum sum;
+  for (int i = 0; i < 20000; ++i) {
+    Source s = MakeSource(rng);
+    const int n = static_cast<int>(s.points.size());
+    const int wild = static_cast<int>(rng.Below(6));
+    const auto any = [&rng]() {
+      const uint64_t pick = rng.Below(8);
+      return pick == 0   ? INT64_MIN
+             : pick == 1 ? INT64_MAX
+             : pick == 2 ? -rng.Magnitude(63)
+                         : rng.Magnitude(63);
+    };
+    if (wild >= 1 && wild <= 3) {
+      for (int k = 0; k < 1 + static_cast<int>(rng.Below(3)); ++k) {
+        const size_t at = rng.Below(static_cast<uint64_t>(n));
+        if (wild == 1) s.points[at].x = any();
+        if (wild == 2) s.points[at].y = any();
+        if (wild == 3 && !s.z.empty()) s.z[at] = any();
+        if (wild == 3 && !s.m.empty()) s.m[at] = any();
+      }
+    }
+    Feature f;
+    ASSERT_EQ(TqsShapeAllocate(&f.f.shape, n, s.z.empty() ? 0 : 1, s.m.empty() ? 0 : 1), 0);
+    for (int k = 0; k < n; ++k) {
+      f.f.shape.points[k] = s.points[static_cast<size_t>(k)];
+      if (!s.z.empty()) f.f.shape.z[k] = s.z[static_cast<size_t>(k)];
+      if (!s.m.empty()) f.f.shape.m[k] = s.m[static_cast<size_t>(k)];
+    }
+    f.f.shape.num_points = n;
+    f.f.shape.entity = s.entity;
+    if (rng.Below(4) == 0)
+      f.f.shape.flags = static_cast<uint16_t>(rng.Below(0x10000) & ~uint64_t{TQ_FLAG_PARAMETRIC});
+    const int eflags = KRS_EFLAG_HIGH_PRECISION | (s.z.empty() ? 0 : KRS_EFLAG_Z) |
+                       (s.m.empty() ? 0 : KRS_EFLAG_M);
+    // Either sized by the record's own sizing or handed a short buffer to grow.
+    if (rng.Below(2)) {
+      ASSERT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, eflags, 0, 0), 0);
+    } else {
+      f.f.buffer = static_cast<uint8_t *>(std::malloc(4));
+      f.f.buffer_length = 4;
+    }
+    const int status = KRS_feature_compress(&f.f, eflags);
+    sum.Mix(status);
+    if (status == KRS_OK) {
+      const int size = KRS_get_compressed_buffer_size(&f.f);
+      sum.Mix(size);
+      if (size > 0) sum.Mix(f.f.buffer, static_cast<size_t>(size));
+    }
+    for (int k = 0; k < n; ++k) {
+      sum.Mix(f.f.shape.points[k].x);
+      sum.Mix(f.f.shape.points[k].y);
+      if (f.f.shape.z != nullptr) sum.Mix(f.f.shape.z[k]);
+      if (f.f.shape.m != nullptr) sum.Mix(f.f.shape.m[k]);
+    }
+  }
+  EXPECT_EQ(sum.h, 0x82f83515fc693f59ull) << std::hex << sum.h;
+}
+
+// A line or area for the stored-shape reader: one to three parts between separators, an area
+// part of one to three closed rings (with, now and then, a point repeated), with steps of any
+// size anywhere on the grid or near its edges, and z and m.
+Source MakeRunsSource(Rng &rng) {
+  Source s;
+  const int kind = static_cast<int>(rng.Below(5));
+  const bool area = kind >= 3;
+  const bool multi = kind == 1 || kind == 4;
+  s.entity = static_cast<int16_t>((area ? TQ_ENTITY_AREA : kind == 2 ? TQ_ENTITY_SIMPLE_LINE
+                                                                     : TQ_ENTITY_LINE) |
+                                  (multi ? TQ_ENTITY_MULTIPART : 0));
+  const int parts = multi ? 1 + static_cast<int>(rng.Below(3)) : 1;
+  const int step_bits = static_cast<int>(rng.Below(54));
+  const auto clamp = [](int64_t v) { return v < 0 ? -v : v > kGridMax ? 2 * kGridMax - v : v; };
+  int64_t x = rng.Below(3) == 0 ? rng.Magnitude(12) : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  int64_t y = rng.Below(3) == 0 ? kGridMax - rng.Magnitude(12)
+                                : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  const auto step = [&]() {
+    x = clamp(x + (rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits)));
+    y = clamp(y + (rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits)));
+    s.points.push_back({x, y});
+    if (rng.Below(10) == 0) s.points.push_back({x, y});
+  };
+  for (int p = 0; p < parts; ++p) {
+    if (p > 0) s.points.push_back({-1, 0});
+    if (!area) {
+      for (int k = 2 + static_cast<int>(rng.Below(30)); k > 0; --k) step();
+      continue;
+    }
+    for (int r = 1 + static_cast<int>(rng.Below(3)); r > 0; --r) {
+      const size_t first = s.points.size();
+      for (int k = 3 + static_cast<int>(rng.Below(12)); k > 0; --k) step();
+      s.points.push_back(s.points[first]);
+    }
+  }
+  const size_t n = s.points.size();
+  const int extras = static_cast<int>(rng.Below(4));
+  const bool all_missing = rng.Below(4) == 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (extras & 1) s.z.push_back(rng.Below(2) ? rng.Magnitude(52) : -rng.Magnitude(52));
+    if (extras & 2) s.m.push_back(all_missing || rng.Below(8) == 0 ? -1 : rng.Magnitude(40));
+  }
+  return s;
+}
+
+Bytes EncodeFlagged(const Source &s, uint16_t flags) {
+  Feature f;
+  const int n = static_cast<int>(s.points.size());
+  EXPECT_EQ(TqsShapeAllocate(&f.f.shape, n, s.z.empty() ? 0 : 1, s.m.empty() ? 0 : 1), 0);
+  for (int i = 0; i < n; ++i) {
+    f.f.shape.points[i] = s.points[static_cast<size_t>(i)];
+    if (!s.z.empty()) f.f.shape.z[i] = s.z[static_cast<size_t>(i)];
+    if (!s.m.empty()) f.f.shape.m[i] = s.m[static_cast<size_t>(i)];
+  }
+  f.f.shape.num_points = n;
+  f.f.shape.entity = s.entity;
+  f.f.shape.flags = flags;
+  const int eflags = KRS_EFLAG_HIGH_PRECISION | (s.z.empty() ? 0 : KRS_EFLAG_Z) |
+                     (s.m.empty() ? 0 : KRS_EFLAG_M);
+  EXPECT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, eflags, static_cast<int16_t>(flags), 0), 0);
+  EXPECT_EQ(KRS_feature_compress(&f.f, eflags), 0);
+  return Bytes(f.f.buffer, f.f.buffer + KRS_get_compressed_buffer_size(&f.f));
+}
+
+// The stored-shape reader and its writers (WKB and coordinates) on one kept reader, for the
+// bytes given, read from a heap block of their exact size, into the checksum.
+// True when the WKB was written.
+bool ReadAndWrite(KrsStoredShape *stored, const Bytes &bytes, int32_t n, int entity,
+                  const TqCoordRef *grid, Checksum *sum) {
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  const int read = stored->Read(block, static_cast<int32_t>(bytes.size()), n, entity);
+  std::free(block);
+  sum->Mix(read);
+  if (read != KRS_OK) return false;
+  sum->Mix(stored->Points());
+  sum->Mix(stored->Parts());
+  sum->Mix(stored->Runs());
+  const int64_t size = stored->WkbSize();
+  sum->Mix(size);
+  if (size <= 0) return false;
+  Bytes wkb(static_cast<size_t>(size));
+  const int wrote = stored->WriteWkb(grid, wkb.data(), size);
+  sum->Mix(wrote);
+  if (wrote == KRS_OK) sum->Mix(wkb.data(), wkb.size());
+  const size_t points = static_cast<size_t>(stored->Points());
+  std::vector<TqSimplePoint> xy(points);
+  std::vector<double> z(points), m(points);
+  std::vector<int32_t> part_starts(static_cast<size_t>(stored->Parts()));
+  std::vector<int32_t> ring_starts(static_cast<size_t>(stored->Runs()));
+  const bool with_zm = points % 2 == 0;
+  const int coords = stored->Coordinates(grid, xy.data(), with_zm ? z.data() : nullptr,
+                                         with_zm ? m.data() : nullptr, part_starts.data(),
+                                         ring_starts.data());
+  sum->Mix(coords);
+  if (coords != KRS_OK) return wrote == KRS_OK;
+  for (size_t i = 0; i < points; ++i) {
+    sum->Mix(std::bit_cast<int64_t>(xy[i].x));
+    sum->Mix(std::bit_cast<int64_t>(xy[i].y));
+    if (with_zm) {
+      sum->Mix(std::bit_cast<int64_t>(z[i]));
+      sum->Mix(std::bit_cast<int64_t>(m[i]));
+    }
+  }
+  for (int32_t v : part_starts) sum->Mix(v);
+  for (int32_t v : ring_starts) sum->Mix(v);
+  return wrote == KRS_OK;
+}
+
+// The stored-shape reader, its WKB writer and its coordinates over generated lines and areas
+// (every flag byte that lets an area through and some that do not) on grids of whole and of
+// fractional offsets, then over damaged and cut copies of their bytes and with a wrong count.
+TEST_P(CodecGuard, StoredShapesAndTheirWkb) {
+  Rng rng{0x5eed0009};
+  struct Grid {
+    double fx, fy, units, fz, zu, fm, mu;
+  };
+  const Grid kGrids[] = {{-400, -400, 1e9, -100000, 10000, -100000, 10000},
+                         {-20037700, -30241100, 10000, 0.5, 1000, -3.25, 1e6},
+                         {-180.123, -90.7, 3e7, -7.1, 333, 0, 1}};
+  std::vector<TqCoordRef *> grids;
+  for (const Grid &g : kGrids) {
+    TqCoordRef *cr = nullptr;
+    ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+    ASSERT_EQ(TqCoordRefSetXY(cr, g.fx, g.fy, g.units), 0);
+    ASSERT_EQ(TqCoordRefSetZ(cr, g.fz, g.zu), 0);
+    ASSERT_EQ(TqCoordRefSetM(cr, g.fm, g.mu), 0);
+    grids.push_back(cr);
+  }
+  Checksum sum, damaged_sum;
+  KrsStoredShape stored;
+  int written = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Source s = MakeRunsSource(rng);
+    const uint16_t flags = rng.Below(6) == 0 ? static_cast<uint16_t>(rng.Below(16) << 8)
+                                             : uint16_t{TQ_FLAG_JOINED_TESTED};
+    const Bytes b = EncodeFlagged(s, flags);
+    sum.Mix(b.data(), b.size());
+    const int32_t n = static_cast<int32_t>(s.points.size());
+    const TqCoordRef *grid = grids[static_cast<size_t>(i) % grids.size()];
+    written += ReadAndWrite(&stored, b, n, s.entity, grid, &sum) ? 1 : 0;
+    for (int k = 0; k < 4; ++k) {
+      const Bytes d = Damage(b, rng);
+      damaged_sum.Mix(d.data(), d.size());
+      ReadAndWrite(&stored, d, n + (k == 3 ? 1 : 0), s.entity, grid, &damaged_sum);
+    }
+  }
+  for (TqCoordRef *cr : grids) TqCoordRefFree(cr);
+  EXPECT_GT(written, 3000);
+  EXPECT_EQ(sum.h, 0x44ce8557418710f0ull) << std::hex << sum.h;
+  EXPECT_EQ(damaged_sum.h, 0x5a1fe38187fb1b96ull) << std::hex << damaged_sum.h;
 }
 
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
