@@ -354,12 +354,8 @@ constexpr int64_t kStoredKeep = 1 << 16;
  * False when the lookup fails. */
 bool S_stored_ref(int32_t srid, CoordRefKept *kept, TqCoordRef **ref) {
   const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
-  if (kept != nullptr && kept->reference != nullptr && kept->srid == srid &&
-      kept->generation == QrvCoordRefEmptyings && kept->transaction == transaction &&
-      transaction != InvalidLocalTransactionId) {
-    *ref = kept->reference;
+  if (kept != nullptr && (*ref = Get_CoordrefKeptHit(kept, srid, transaction)) != nullptr)
     return true;
-  }
   if (Get_Coordref(srid, ref) != 0 || *ref == nullptr) return false;
   /* Found: keeping it looks the same entry up again, which cannot fail now. */
   if (kept != nullptr && transaction != InvalidLocalTransactionId)

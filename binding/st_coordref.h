@@ -37,14 +37,22 @@ extern uint32_t QrvCoordRefEmptyings;
  * applies the lifetime expiry, so that happens at least once a transaction. */
 TqCoordRef *Get_CoordrefKeep(CoordRefKept *kept, int32_t srid, uint32_t transaction);
 
-/* The same through the reference kept, when it still holds. */
-static inline TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid,
-                                           uint32_t transaction) {
+/* The reference kept for the srid while it still holds (same srid and local transaction, no
+ * emptying of the cache since), else NULL. */
+static inline TqCoordRef *Get_CoordrefKeptHit(const CoordRefKept *kept, int32_t srid,
+                                              uint32_t transaction) {
   if (kept->reference != NULL && kept->srid == srid &&
       kept->generation == QrvCoordRefEmptyings && kept->transaction == transaction &&
       transaction != 0)
     return kept->reference;
-  return Get_CoordrefKeep(kept, srid, transaction);
+  return NULL;
+}
+
+/* The same through the reference kept, when it still holds. */
+static inline TqCoordRef *Get_CoordrefKept(CoordRefKept *kept, int32_t srid,
+                                           uint32_t transaction) {
+  TqCoordRef *hit = Get_CoordrefKeptHit(kept, srid, transaction);
+  return hit != NULL ? hit : Get_CoordrefKeep(kept, srid, transaction);
 }
 
 /* 1 and the entry's reference on a hit, else 0 (applies the expiry first). */
