@@ -374,19 +374,41 @@ bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *k
   /* The grid is looked up only for the values read here (lines and areas), as the shape-based
    * writer looks it up only for values that are not empty. */
   const int32_t room = st_geometry_block_room(value);
+  if (room <= 0) return false;
+  const uint8_t *block = st_geometry_block(value) + 4;
   TqCoordRef *ref = nullptr;
-  const bool read = room > 0 && g_stored.Read(st_geometry_block(value) + 4, room, value->numpts,
-                                              value->entity) == KRS_OK &&
-                    S_stored_ref(value->srid, kept, &ref);
-  const int64_t size = read ? g_stored.WkbSize() : -1;
   bytea *out = nullptr;
+  /* A plain line or area of one part: its size from the header, its bytes in one pass. Any
+   * other value, or one this road turns down, goes on to the reader of every line and area (the
+   * bytes allocated are kept when its size is the same). */
+  const int64_t plain = g_stored.PlainWkbSize(block, room, value->numpts, value->entity);
+  if (plain >= 0 && static_cast<Size>(plain) + VARHDRSZ <= MaxAllocSize) {
+    if (!S_stored_ref(value->srid, kept, &ref)) return false;
+    out = static_cast<bytea *>(palloc_extended(static_cast<Size>(plain) + VARHDRSZ,
+                                               MCXT_ALLOC_NO_OOM));
+    if (out == nullptr) S_memory_error();
+    if (g_stored.WritePlainWkb(ref, reinterpret_cast<uint8_t *>(VARDATA(out)), plain) ==
+        KRS_OK) {
+      SET_VARSIZE(out, static_cast<Size>(plain) + VARHDRSZ);
+      *bytes = out;
+      return true;
+    }
+  }
+  const bool read = g_stored.Read(block, room, value->numpts, value->entity) == KRS_OK &&
+                    (ref != nullptr || S_stored_ref(value->srid, kept, &ref));
+  const int64_t size = read ? g_stored.WkbSize() : -1;
+  if (out != nullptr && size != plain) {
+    pfree(out);
+    out = nullptr;
+  }
   if (size >= 0) {
     const Size total = static_cast<Size>(size) + VARHDRSZ;
     if (total > MaxAllocSize) {
       g_stored.Trim(kStoredKeep);
       return false;
     }
-    out = static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
+    if (out == nullptr)
+      out = static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
     if (out == nullptr) {
       g_stored.Trim(kStoredKeep);
       S_memory_error();

@@ -1529,6 +1529,158 @@ bool S_Regrow(T **array, int64_t n) {
   return *array != nullptr;
 }
 
+// The stored flags an area must have to be written without building it: its rings were tested
+// and none are joined (otherwise the writer would split joined rings first).
+constexpr int kRingFlags =
+    TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND;
+
+// ---- The one-pass road of plain values ----
+
+// The WKB size of a plain value of n points: its kind's heads, one run.
+inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
+  return 16 * n + 9 + (area ? 4 : 0) + (multi ? 9 : 0);
+}
+
+// The two differences of the pair at c (sixteen bytes from c may be read), read as
+// S_read_pairs_fast reads them: the bytes they take, or 0 when a form does not end within eight
+// bytes.
+[[gnu::always_inline]] inline int S_pair_shifts(const uint8_t *c, int64_t *dx, int64_t *dy) {
+  uint64_t word = S_load_word(c);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  const uint64_t second = stops & (stops - 1);
+  if (second != 0) {
+    word &= second ^ (second - 1);
+    uint64_t g = word & 0x7f7f7f7f7f7f7f7full;
+    g -= (g >> 1) & 0x3f803f803f803f80ull;
+    g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
+    g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
+    const int first_stop = __builtin_ctzll(stops);
+    const int split = first_stop - (first_stop >> 3);
+    *dx = S_group_value(g & ((uint64_t{1} << split) - 1));
+    *dy = S_group_value(g >> split);
+    return (__builtin_ctzll(second) >> 3) + 1;
+  }
+  const int lx = S_word_int64(word, dx);
+  if (lx == 0) return 0;
+  const int ly = S_word_int64(S_load_word(c + lx), dy);
+  return ly == 0 ? 0 : lx + ly;
+}
+
+// Where the points of a plain value go and what an area's points are checked against.
+struct S_PlainOut {
+  uint8_t *p;         // the next point's place
+  ptrdiff_t step;     // 16 bytes on, or back for a ring (the writer turns rings around)
+  int64_t fx, fy;     // an area's first point, which may come back only as its last
+  bool area;
+  tq_grid::PlaneAxis ax, ay;
+};
+
+// The points from *at on while a pair starts before stop (sixteen bytes from any such start
+// may be read), from point *k of n, each the sum of its differences on *x and *y: on the grid,
+// converted and stored. Stops at a form longer than eight bytes. False when a point may not
+// stand on this road (off the grid, a separator, an area's first point before its last).
+template <class Pair>
+[[gnu::always_inline]] inline bool S_plain_points(Pair pair, const uint8_t **at,
+                                                  const uint8_t *stop, int64_t *k, int64_t n,
+                                                  int64_t *x, int64_t *y, S_PlainOut *o) {
+  const uint8_t *c = *at;
+  int64_t i = *k, px = *x, py = *y;
+  uint8_t *p = o->p;
+  const ptrdiff_t step = o->step;
+  const int64_t fx = o->fx, fy = o->fy, last = n - 1;
+  const bool area = o->area;
+  const tq_grid::PlaneAxis ax = o->ax, ay = o->ay;
+  while (i < n && c < stop) {
+    int64_t dx, dy;
+    const int taken = pair(c, &dx, &dy);
+    if (taken == 0) break;
+    c += taken;
+    const int64_t nx = px + dx, ny = py + dy;
+    if ((static_cast<uint64_t>(nx) | static_cast<uint64_t>(ny)) >
+            static_cast<uint64_t>(kGridMax) &&
+        !(S_InGrid(nx) && S_InGrid(ny)))
+      return false;
+    if (area && nx == fx && ny == fy && i != last) return false;
+    S_PutF64(p, ax(nx));
+    S_PutF64(p + 8, ay(ny));
+    p += step;
+    px = nx;
+    py = ny;
+    ++i;
+  }
+  *at = c;
+  *k = i;
+  *x = px;
+  *y = py;
+  o->p = p;
+  return true;
+}
+
+// The points of a plain value after its first, from r on, as S_read_points reads them: while
+// sixteen bytes lie ahead straight from the bytes, then the bytes left from a zero-padded copy
+// (a pair running past the end is refused). True when all n were read and stored.
+template <class Pair>
+[[gnu::always_inline]] inline bool S_plain_rest(Pair pair, const Reader &r, int64_t n, int64_t x,
+                                                int64_t y, S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  const uint8_t *c = r.cursor;
+  int64_t k = 1;
+  if (r.end - c >= kPairRoom &&
+      !S_plain_points(pair, &c, r.end - kPairRoom + 1, &k, n, &x, &y, o))
+    return false;
+  const int64_t left = r.end - c;
+  if (k < n && left > 0 && left < kPairRoom) {
+    uint8_t tail[2 * kPairRoom] = {};
+    const uint8_t *from = tail + kPairRoom - left;
+    if (r.start != nullptr && r.end - r.start >= kPairRoom)
+      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+    else
+      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+    const uint8_t *t = from;
+    if (!S_plain_points(pair, &t, tail + kPairRoom, &k, n, &x, &y, o)) return false;
+    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+  }
+  if (k < n) return false;
+  // A ring closes at its last point.
+  return !o->area || (x == o->fx && y == o->fy);
+}
+
+[[gnu::noinline]] bool S_plain_rest_shifts(const Reader &r, int64_t n, int64_t x, int64_t y,
+                                           S_PlainOut *o) {
+  return S_plain_rest(S_pair_shifts, r, n, x, y, o);
+}
+
+#ifdef KRS_BIT_EXTRACT
+// S_pair_shifts with bit extraction, as S_read_pairs_bits reads a pair.
+[[gnu::target("bmi2")]] inline int S_pair_bits(const uint8_t *c, int64_t *dx, int64_t *dy) {
+  const uint64_t word = S_load_word(c);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  const uint64_t second = stops & (stops - 1);
+  if (second != 0) {
+    const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+    const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
+    const uint64_t rest = word >> first_bits;
+    *dx = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
+    *dy = S_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)), rest);
+    return static_cast<int>(both_bits >> 3);
+  }
+  const int lx = S_word_int64_bits(word, dx);
+  if (lx == 0) return 0;
+  const int ly = S_word_int64_bits(S_load_word(c + lx), dy);
+  return ly == 0 ? 0 : lx + ly;
+}
+
+[[gnu::target("bmi2"), gnu::noinline]] bool S_plain_rest_bits(const Reader &r, int64_t n,
+                                                              int64_t x, int64_t y,
+                                                              S_PlainOut *o) {
+  return S_plain_rest(
+      [](const uint8_t *c, int64_t *dx, int64_t *dy) __attribute__((target("bmi2"))) {
+        return S_pair_bits(c, dx, dy);
+      },
+      r, n, x, y, o);
+}
+#endif
+
 }  // namespace
 
 KrsStoredShape::~KrsStoredShape() {
@@ -1648,9 +1800,7 @@ int KrsStoredShape::Read(const uint8_t *buffer, int32_t length, int32_t numpts, 
   const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
   if (flags & TQ_FLAG_PARAMETRIC) return KRS_ERR_FAILED;
   // An area is written without building it only when its stored flags say that its rings were
-  // tested and none are joined: otherwise the writer would split joined rings first.
-  constexpr int kRingFlags =
-      TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND;
+  // tested and none are joined (kRingFlags).
   if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return KRS_ERR_FAILED;
   const bool z = (h.content & KRS_CONTENT_Z) != 0;
   const bool m = (h.content & KRS_CONTENT_M) != 0;
@@ -1802,4 +1952,83 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
     }
   }
   return out == Points() ? KRS_OK : KRS_ERR_FAILED;
+}
+
+int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int32_t numpts,
+                                     int entity) {
+  plain_n_ = 0;
+  if constexpr (std::endian::native != std::endian::little) return -1;
+  bool multi = false, area = false;
+  switch (entity) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+      break;
+    case TQ_ENTITY_AREA:
+      area = true;
+      break;
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+      multi = true;
+      break;
+    case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
+      multi = area = true;
+      break;
+    default:
+      return -1;
+  }
+  Header h;
+  if (numpts <= 0 || !S_read_header(buffer, length, &h)) return -1;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return -1;
+  const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
+  if (flags & TQ_FLAG_PARAMETRIC) return -1;
+  if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return -1;
+  // Read's bound: every value takes a byte at least. A ring has two points at least.
+  if (2 * int64_t{numpts} > h.payload || (area && numpts < 2)) return -1;
+  const int64_t size = S_plain_wkb_size(numpts, multi, area);
+  if (size > kInt32Max) return -1;
+  plain_at_ = buffer + KRS_HEADER_SIZE;
+  plain_end_ = plain_at_ + h.payload;
+  plain_start_ = buffer;
+  plain_n_ = numpts;
+  plain_multi_ = multi;
+  plain_area_ = area;
+  return size;
+}
+
+int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
+  const int64_t n = plain_n_;
+  const bool multi = plain_multi_, area = plain_area_;
+  if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
+    return KRS_ERR_FAILED;
+  // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
+  // asked once for a run as long as WriteWkb asks it for.
+  if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
+  if (n >= TQ_INTERRUPT_STRIDE && TqInterruptRequested() != 0) return KRS_ERR_FAILED;
+  S_LittleOut o{out};
+  const uint32_t element = area ? 3u : 2u;
+  o.Byte(1);
+  if (multi) {
+    o.U32(element + 3);
+    o.U32(1);
+    o.Byte(1);
+  }
+  o.U32(element);
+  if (area) o.U32(1);
+  o.U32(static_cast<uint32_t>(n));
+  // The first point (absolute) by the general reader, as S_read_points reads it.
+  Reader r{plain_at_, plain_end_, plain_start_};
+  int64_t fx, fy;
+  if (!r.int64(&fx) || !r.int64(&fy) || !S_InGrid(fx) || !S_InGrid(fy)) return KRS_ERR_FAILED;
+  const KrsPlaneAxes &axes = axes_.For(*ref);
+  S_PlainOut po{o.p + (area ? 16 * (n - 1) : 0), area ? -16 : 16, fx, fy, area, axes.x, axes.y};
+  S_PutF64(po.p, po.ax(fx));
+  S_PutF64(po.p + 8, po.ay(fy));
+  po.p += po.step;
+#ifdef KRS_BIT_EXTRACT
+  const bool read = S_use_bit_extract() ? S_plain_rest_bits(r, n, fx, fy, &po)
+                                        : S_plain_rest_shifts(r, n, fx, fy, &po);
+#else
+  const bool read = S_plain_rest_shifts(r, n, fx, fy, &po);
+#endif
+  return read ? KRS_OK : KRS_ERR_FAILED;
 }

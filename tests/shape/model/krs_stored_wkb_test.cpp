@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "shape/model/krs_codec.h"
@@ -148,7 +150,9 @@ Value MakeValue(Rng &rng) {
   }
   const int z = rng.OneIn(8) ? 1 : 0, m = rng.OneIn(8) ? 1 : 0;
   if (z || m) plain = false;
+  // Padded forms may pass eight bytes, which only the general reader reads.
   const bool padded = rng.OneIn(10);
+  if (padded) plain = false;
   Bytes payload;
   int64_t px = 0, py = 0;
   for (const TqSimpleIntPoint &q : pts) {
@@ -193,12 +197,9 @@ struct Written {
   Bytes wkb;
 };
 
-// The stored road as ST_AsBinary takes it: the WKB of bytes read from a heap block of their
-// exact size (length of them given to the reader), or nothing.
-Written StoredWkb(KrsStoredShape *stored, const Bytes &bytes, int32_t length, int32_t n, int entity,
-                  const TqCoordRef *grid) {
-  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
-  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+// The general road: the value read with its runs, then written.
+Written GeneralWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, int32_t n,
+                   int entity, const TqCoordRef *grid) {
   Written w;
   if (stored->Read(block, length, n, entity) == KRS_OK) {
     const int64_t size = stored->WkbSize();
@@ -207,9 +208,41 @@ Written StoredWkb(KrsStoredShape *stored, const Bytes &bytes, int32_t length, in
       w.ok = stored->WriteWkb(grid, w.wkb.data(), size) == KRS_OK;
     }
   }
-  std::free(block);
   if (!w.ok) w.wkb.clear();
   return w;
+}
+
+// The one-pass road alone: nothing for a value it turns down.
+Written PlainWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, int32_t n,
+                 int entity, const TqCoordRef *grid) {
+  Written w;
+  const int64_t size = stored->PlainWkbSize(block, length, n, entity);
+  if (size >= 0) {
+    w.wkb.resize(static_cast<size_t>(size));
+    w.ok = stored->WritePlainWkb(grid, w.wkb.data(), size) == KRS_OK;
+  }
+  if (!w.ok) w.wkb.clear();
+  return w;
+}
+
+// Runs on the bytes copied to a heap block of their exact size (length of them given to the
+// reader).
+template <class Road>
+Written OnBlock(const Bytes &bytes, Road road) {
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  Written w = road(block);
+  std::free(block);
+  return w;
+}
+
+// The stored road as ST_AsBinary takes it: the one-pass road, else the general one.
+Written StoredWkb(KrsStoredShape *stored, const Bytes &bytes, int32_t length, int32_t n, int entity,
+                  const TqCoordRef *grid) {
+  return OnBlock(bytes, [&](const uint8_t *block) {
+    Written w = PlainWkb(stored, block, length, n, entity, grid);
+    return w.ok ? w : GeneralWkb(stored, block, length, n, entity, grid);
+  });
 }
 
 void MixWritten(const Written &w, Checksum *sum) {
@@ -280,7 +313,7 @@ TEST(StoredWkbGuard, GeneratedValuesAndCutCopies) {
     MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts - 1, v.entity, grid), &cut_sum);
   }
   EXPECT_GT(written, 2000);
-  EXPECT_GT(plain, 1300);
+  EXPECT_GT(plain, 1200);
   EXPECT_EQ(sum.h, 0x5427c93bec6880d1ull) << std::hex << sum.h;
   EXPECT_EQ(cut_sum.h, 0xf099a677c1f48803ull) << std::hex << cut_sum.h;
 }
@@ -307,6 +340,146 @@ TEST(StoredWkbGuard, HostAskingToStop) {
   TqSetInterruptCheck(before);
   EXPECT_GT(large, 3);
   EXPECT_EQ(sum.h, 0x362aa9f5b94f28ceull) << std::hex << sum.h;
+}
+
+// Both roads on the same bytes: the one-pass road writes only what the general one writes, the
+// same bytes, and writes every plain value the general one writes (one part, x and y, an area of
+// one ring); on generated values, their cut and damaged copies, and both pair readers.
+TEST(StoredWkbRoads, OnePassWritesWhatTheGeneralRoadWrites) {
+  Grids grids;
+  KrsStoredShape plain_reader, general_reader;
+  for (const bool bits : {true, false}) {
+    KRS_decode_bit_extract(bits ? 1 : 0);
+    Rng rng{{0x5eed0063}};
+    int taken = 0, compared = 0;
+    const auto both = [&](const Bytes &b, int32_t length, int32_t n, int entity, bool plain,
+                          const TqCoordRef *grid) {
+      const Written p = OnBlock(b, [&](const uint8_t *block) {
+        return PlainWkb(&plain_reader, block, length, n, entity, grid);
+      });
+      const Written g = OnBlock(b, [&](const uint8_t *block) {
+        return GeneralWkb(&general_reader, block, length, n, entity, grid);
+      });
+      ++compared;
+      if (p.ok) {
+        ++taken;
+        ASSERT_TRUE(g.ok) << "entity " << entity << " n " << n;
+        ASSERT_EQ(p.wkb, g.wkb) << "entity " << entity << " n " << n;
+      } else if (plain && g.ok) {
+        FAIL() << "a plain value turned down: entity " << entity << " n " << n;
+      }
+    };
+    for (int i = 0; i < 3000; ++i) {
+      const Value v = MakeValue(rng);
+      const TqCoordRef *grid = grids.refs[static_cast<size_t>(i) % grids.refs.size()];
+      const int32_t length = static_cast<int32_t>(v.bytes.size());
+      both(v.bytes, length, v.numpts, v.entity, v.plain, grid);
+      if (HasFatalFailure() || v.numpts > 100 || i % 4 != 0) continue;
+      for (int32_t cut = 0; cut < length; ++cut)
+        both(Bytes(v.bytes.begin(), v.bytes.begin() + cut), cut, v.numpts, v.entity, false, grid);
+      for (int32_t p = 0; p + KRS_HEADER_SIZE < length; ++p)
+        both(WithPayload(v.bytes, p), length, v.numpts, v.entity, false, grid);
+      Bytes d = v.bytes;
+      d[KRS_HEADER_SIZE + rng.Below(d.size() - KRS_HEADER_SIZE)] ^=
+          static_cast<uint8_t>(1u << rng.Below(8));
+      both(d, length, v.numpts, v.entity, false, grid);
+      both(v.bytes, length, v.numpts + 1, v.entity, false, grid);
+      both(v.bytes, length, v.numpts - 1, v.entity, false, grid);
+      if (HasFatalFailure()) break;
+    }
+    EXPECT_GT(taken, 1300) << compared;
+  }
+  KRS_decode_bit_extract(1);
+}
+
+// Small values written by hand: the bytes of a line, a multi-line of one part, a ring and a
+// multi-area of one ring, and values the one-pass road turns down while the general one writes
+// them (a hole, two parts) or neither does (a ring's first point inside it, an open ring).
+TEST(StoredWkbRoads, HandWrittenValues) {
+  Grids grids;
+  const TqCoordRef *grid = grids.refs[3];  // origin -1000, a million steps a unit
+  const auto encode = [](const std::vector<TqSimpleIntPoint> &pts, int shape_flags) {
+    Bytes payload;
+    int64_t px = 0, py = 0;
+    for (const TqSimpleIntPoint &q : pts) {
+      PutVar(&payload, q.x - px, 0);
+      PutVar(&payload, q.y - py, 0);
+      px = q.x;
+      py = q.y;
+    }
+    Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+  };
+  const auto at = [](double x, double y) {
+    return TqSimpleIntPoint{static_cast<int64_t>((x + 1000) * 1e6),
+                            static_cast<int64_t>((y + 1000) * 1e6)};
+  };
+  const auto hex = [](const Written &w) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (uint8_t c : w.wkb) {
+      s += kDigits[c >> 4];
+      s += kDigits[c & 15];
+    }
+    return w.ok ? s : std::string("none");
+  };
+  KrsStoredShape stored;
+  const auto roads = [&](const std::vector<TqSimpleIntPoint> &pts, int entity, int flags) {
+    const Bytes b = encode(pts, flags);
+    const int32_t n = static_cast<int32_t>(pts.size());
+    const int32_t len = static_cast<int32_t>(b.size());
+    return std::make_pair(hex(OnBlock(b, [&](const uint8_t *k) {
+                            return PlainWkb(&stored, k, len, n, entity, grid);
+                          })),
+                          hex(OnBlock(b, [&](const uint8_t *k) {
+                            return GeneralWkb(&stored, k, len, n, entity, grid);
+                          })));
+  };
+  const int tested = TQ_FLAG_JOINED_TESTED;
+  const std::string p00 = "00000000000000000000000000000000",
+                    p11 = "0000000000002440000000000000f03f";
+  // A line (0 0, 10 1): type 2, two points.
+  auto r = roads({at(0, 0), at(10, 1)}, TQ_ENTITY_LINE, 0);
+  EXPECT_EQ(r.first, "010200000002000000" + p00 + "0000000000002440000000000000f03f");
+  EXPECT_EQ(r.first, r.second);
+  // The same as a multi-line of one part.
+  r = roads({at(0, 0), at(10, 1)}, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, 0);
+  EXPECT_EQ(r.first, "010500000001000000010200000002000000" + p00 + "0000000000002440000000000000f03f");
+  EXPECT_EQ(r.first, r.second);
+  // A ring (0 0, 10 0, 10 1, 0 0) comes out turned around.
+  const std::vector<TqSimpleIntPoint> ring = {at(0, 0), at(10, 0), at(10, 1), at(0, 0)};
+  r = roads(ring, TQ_ENTITY_AREA, tested);
+  EXPECT_EQ(r.first, "01030000000100000004000000" + p00 + p11 + "0000000000002440" +
+                         "0000000000000000" + p00);
+  EXPECT_EQ(r.first, r.second);
+  r = roads(ring, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, tested);
+  EXPECT_EQ(r.first.substr(0, 44), "01060000000100000001030000000100000004000000");
+  EXPECT_EQ(r.first, r.second);
+  // Without the tested flag, or with joined rings found, only the shape-based writer writes it.
+  EXPECT_EQ(roads(ring, TQ_ENTITY_AREA, 0), std::make_pair(std::string("none"), std::string("none")));
+  EXPECT_EQ(roads(ring, TQ_ENTITY_AREA, tested | TQ_FLAG_JOINED_FOUND).first, "none");
+  // A hole, and two parts: the general road's.
+  std::vector<TqSimpleIntPoint> holed = ring;
+  for (const TqSimpleIntPoint &q : {at(1, 0.1), at(2, 0.1), at(2, 0.2), at(1, 0.1)}) holed.push_back(q);
+  r = roads(holed, TQ_ENTITY_AREA, tested);
+  EXPECT_EQ(r.first, "none");
+  EXPECT_NE(r.second, "none");
+  std::vector<TqSimpleIntPoint> two = {at(0, 0), at(1, 1), {-1, 0}, at(2, 2), at(3, 3)};
+  r = roads(two, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, 0);
+  EXPECT_EQ(r.first, "none");
+  EXPECT_NE(r.second, "none");
+  // A separator in a value of one part, the ring's first point inside it, an open ring, a
+  // ring of one point: neither road.
+  for (const auto &[pts, entity] :
+       std::vector<std::pair<std::vector<TqSimpleIntPoint>, int>>{
+           {two, TQ_ENTITY_LINE},
+           {{at(0, 0), at(1, 0), at(0, 0), at(1, 1), at(0, 0)}, TQ_ENTITY_AREA},
+           {{at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, TQ_ENTITY_AREA},
+           {{at(0, 0)}, TQ_ENTITY_AREA}}) {
+    const int flags = entity == TQ_ENTITY_AREA ? tested : 0;
+    EXPECT_EQ(roads(pts, entity, flags), std::make_pair(std::string("none"), std::string("none")));
+  }
 }
 
 }  // namespace
