@@ -4,6 +4,7 @@
  * checked in 64 bits, and sums and points outside the grid are refused. */
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -1566,30 +1567,43 @@ inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
   return ly == 0 ? 0 : lx + ly;
 }
 
-// Where the points of a plain value go and what an area's points are checked against.
+// Where the points of a plain value go: the place of the next point, moving 16 bytes on, or
+// back for a ring (the writer turns rings around), and the axes of x and y.
+// When both axes have whole offsets (the usual grids), a point on the grid is converted as the
+// axis converts it, (n + offset) / units, without its tests: the sum cannot overflow.
 struct S_PlainOut {
-  uint8_t *p;         // the next point's place
-  ptrdiff_t step;     // 16 bytes on, or back for a ring (the writer turns rings around)
-  int64_t fx, fy;     // an area's first point, which may come back only as its last
-  bool area;
+  uint8_t *p;
   tq_grid::PlaneAxis ax, ay;
+  int64_t ox, oy;
+  double units;
 };
+
+template <bool kWhole>
+[[gnu::always_inline]] inline double S_plain_x(const S_PlainOut &o, int64_t n) {
+  if constexpr (kWhole) return static_cast<double>(n + o.ox) / o.units;
+  return o.ax(n);
+}
+template <bool kWhole>
+[[gnu::always_inline]] inline double S_plain_y(const S_PlainOut &o, int64_t n) {
+  if constexpr (kWhole) return static_cast<double>(n + o.oy) / o.units;
+  return o.ay(n);
+}
 
 // The points from *at on while a pair starts before stop (sixteen bytes from any such start
 // may be read), from point *k of n, each the sum of its differences on *x and *y: on the grid,
 // converted and stored. Stops at a form longer than eight bytes. False when a point may not
-// stand on this road (off the grid, a separator, an area's first point before its last).
-template <class Pair>
+// stand on this road (off the grid, a separator, an area's first point fx, fy before its last).
+template <bool kArea, bool kWhole, class Pair>
 [[gnu::always_inline]] inline bool S_plain_points(Pair pair, const uint8_t **at,
                                                   const uint8_t *stop, int64_t *k, int64_t n,
-                                                  int64_t *x, int64_t *y, S_PlainOut *o) {
+                                                  int64_t *x, int64_t *y, int64_t fx, int64_t fy,
+                                                  S_PlainOut *o) {
+  constexpr ptrdiff_t kStep = kArea ? -16 : 16;
   const uint8_t *c = *at;
   int64_t i = *k, px = *x, py = *y;
   uint8_t *p = o->p;
-  const ptrdiff_t step = o->step;
-  const int64_t fx = o->fx, fy = o->fy, last = n - 1;
-  const bool area = o->area;
-  const tq_grid::PlaneAxis ax = o->ax, ay = o->ay;
+  const int64_t last = n - 1;
+  const S_PlainOut axes = *o;
   while (i < n && c < stop) {
     int64_t dx, dy;
     const int taken = pair(c, &dx, &dy);
@@ -1600,10 +1614,10 @@ template <class Pair>
             static_cast<uint64_t>(kGridMax) &&
         !(S_InGrid(nx) && S_InGrid(ny)))
       return false;
-    if (area && nx == fx && ny == fy && i != last) return false;
-    S_PutF64(p, ax(nx));
-    S_PutF64(p + 8, ay(ny));
-    p += step;
+    if (kArea && nx == fx && ny == fy && i != last) return false;
+    S_PutF64(p, S_plain_x<kWhole>(axes, nx));
+    S_PutF64(p + 8, S_plain_y<kWhole>(axes, ny));
+    p += kStep;
     px = nx;
     py = ny;
     ++i;
@@ -1616,17 +1630,29 @@ template <class Pair>
   return true;
 }
 
-// The points of a plain value after its first, from r on, as S_read_points reads them: while
-// sixteen bytes lie ahead straight from the bytes, then the bytes left from a zero-padded copy
-// (a pair running past the end is refused). True when all n were read and stored.
-template <class Pair>
-[[gnu::always_inline]] inline bool S_plain_rest(Pair pair, const Reader &r, int64_t n, int64_t x,
-                                                int64_t y, S_PlainOut *o) {
+// The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
+// from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
+// the general reader; then the others straight from the bytes while sixteen bytes lie ahead,
+// and the bytes left from a zero-padded copy (a pair running past the end is refused). o->p is
+// the place of the first point. True when all were read and stored.
+template <bool kArea, bool kWhole, class Pair>
+[[gnu::always_inline]] inline bool S_plain_write(Pair pair, Reader r, int64_t n, S_PlainOut *o) {
   constexpr int64_t kPairRoom = 16;
+  int64_t fx, fy;
+  int taken = 0;
+  if (r.end - r.cursor >= kPairRoom) taken = pair(r.cursor, &fx, &fy);
+  if (taken != 0)
+    r.cursor += taken;
+  else if (!r.int64(&fx) || !r.int64(&fy))
+    return false;
+  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  S_PutF64(o->p, S_plain_x<kWhole>(*o, fx));
+  S_PutF64(o->p + 8, S_plain_y<kWhole>(*o, fy));
+  o->p += kArea ? -16 : 16;
   const uint8_t *c = r.cursor;
-  int64_t k = 1;
+  int64_t k = 1, x = fx, y = fy;
   if (r.end - c >= kPairRoom &&
-      !S_plain_points(pair, &c, r.end - kPairRoom + 1, &k, n, &x, &y, o))
+      !S_plain_points<kArea, kWhole>(pair, &c, r.end - kPairRoom + 1, &k, n, &x, &y, fx, fy, o))
     return false;
   const int64_t left = r.end - c;
   if (k < n && left > 0 && left < kPairRoom) {
@@ -1637,17 +1663,34 @@ template <class Pair>
     else
       std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
     const uint8_t *t = from;
-    if (!S_plain_points(pair, &t, tail + kPairRoom, &k, n, &x, &y, o)) return false;
+    if (!S_plain_points<kArea, kWhole>(pair, &t, tail + kPairRoom, &k, n, &x, &y, fx, fy, o))
+      return false;
     if (t > tail + kPairRoom) return false;  // the last pair ran past the end
   }
   if (k < n) return false;
   // A ring closes at its last point.
-  return !o->area || (x == o->fx && y == o->fy);
+  return !kArea || (x == fx && y == fy);
 }
 
-[[gnu::noinline]] bool S_plain_rest_shifts(const Reader &r, int64_t n, int64_t x, int64_t y,
-                                           S_PlainOut *o) {
-  return S_plain_rest(S_pair_shifts, r, n, x, y, o);
+// S_plain_write of the kind and axes: kind 0 a line, 1 an area, plus 2 for whole offsets.
+template <class Pair>
+[[gnu::always_inline]] inline bool S_plain_write_kind(Pair pair, const Reader &r, int64_t n,
+                                                      int kind, S_PlainOut *o) {
+  switch (kind) {
+    case 0:
+      return S_plain_write<false, false>(pair, r, n, o);
+    case 1:
+      return S_plain_write<true, false>(pair, r, n, o);
+    case 2:
+      return S_plain_write<false, true>(pair, r, n, o);
+    default:
+      return S_plain_write<true, true>(pair, r, n, o);
+  }
+}
+
+[[gnu::noinline]] bool S_plain_write_shifts(const Reader &r, int64_t n, int kind,
+                                            S_PlainOut *o) {
+  return S_plain_write_kind(S_pair_shifts, r, n, kind, o);
 }
 
 #ifdef KRS_BIT_EXTRACT
@@ -1670,14 +1713,11 @@ template <class Pair>
   return ly == 0 ? 0 : lx + ly;
 }
 
-[[gnu::target("bmi2"), gnu::noinline]] bool S_plain_rest_bits(const Reader &r, int64_t n,
-                                                              int64_t x, int64_t y,
-                                                              S_PlainOut *o) {
-  return S_plain_rest(
-      [](const uint8_t *c, int64_t *dx, int64_t *dy) __attribute__((target("bmi2"))) {
-        return S_pair_bits(c, dx, dy);
-      },
-      r, n, x, y, o);
+[[gnu::target("bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
+                                                               int kind, S_PlainOut *o) {
+  const auto pair = [](const uint8_t *c, int64_t *dx, int64_t *dy)
+                        __attribute__((target("bmi2"))) { return S_pair_bits(c, dx, dy); };
+  return S_plain_write_kind(pair, r, n, kind, o);
 }
 #endif
 
@@ -2004,31 +2044,50 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
   // asked once for a run as long as WriteWkb asks it for.
   if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
   if (n >= TQ_INTERRUPT_STRIDE && TqInterruptRequested() != 0) return KRS_ERR_FAILED;
-  S_LittleOut o{out};
+  // The heads as little-endian words (this road runs on such hosts only): the order mark, the
+  // type, for a multi-part kind the part count and the part's own mark and type, an area's ring
+  // count, and the point count.
   const uint32_t element = area ? 3u : 2u;
-  o.Byte(1);
+  uint8_t *o = out;
+  const auto word = [&o](uint32_t v) {
+    std::memcpy(o, &v, sizeof v);
+    o += sizeof v;
+  };
+  *o++ = 1;
   if (multi) {
-    o.U32(element + 3);
-    o.U32(1);
-    o.Byte(1);
+    word(element + 3);
+    word(1);
+    *o++ = 1;
   }
-  o.U32(element);
-  if (area) o.U32(1);
-  o.U32(static_cast<uint32_t>(n));
-  // The first point (absolute) by the general reader, as S_read_points reads it.
-  Reader r{plain_at_, plain_end_, plain_start_};
-  int64_t fx, fy;
-  if (!r.int64(&fx) || !r.int64(&fy) || !S_InGrid(fx) || !S_InGrid(fy)) return KRS_ERR_FAILED;
-  const KrsPlaneAxes &axes = axes_.For(*ref);
-  S_PlainOut po{o.p + (area ? 16 * (n - 1) : 0), area ? -16 : 16, fx, fy, area, axes.x, axes.y};
-  S_PutF64(po.p, po.ax(fx));
-  S_PutF64(po.p + 8, po.ay(fy));
-  po.p += po.step;
+  word(element);
+  if (area) word(1);
+  word(static_cast<uint32_t>(n));
+  // The x and y axes of the reference, made again only when its origins or units change: the
+  // three fields lie together, compared as one block of bytes.
+  static_assert(offsetof(TqCoordRef, false_y) == offsetof(TqCoordRef, false_x) + 8 &&
+                    offsetof(TqCoordRef, xy_units) == offsetof(TqCoordRef, false_x) + 16,
+                "x and y origins and units lie together");
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(ref) + offsetof(TqCoordRef, false_x);
+  if (!plain_axes_made_ || std::memcmp(plain_key_, key, sizeof plain_key_) != 0) {
+    plain_axes_[0] = tq_grid::PlaneAxis(ref->false_x, ref->xy_units);
+    plain_axes_[1] = tq_grid::PlaneAxis(ref->false_y, ref->xy_units);
+    double ox = 0, oy = 0;
+    plain_whole_ = tq_grid::WholeOffset(ref->false_x, ref->xy_units, &ox) &&
+                   tq_grid::WholeOffset(ref->false_y, ref->xy_units, &oy);
+    plain_offsets_[0] = plain_whole_ ? static_cast<int64_t>(ox) : 0;
+    plain_offsets_[1] = plain_whole_ ? static_cast<int64_t>(oy) : 0;
+    std::memcpy(plain_key_, key, sizeof plain_key_);
+    plain_axes_made_ = true;
+  }
+  S_PlainOut po{o + (area ? 16 * (n - 1) : 0), plain_axes_[0], plain_axes_[1],
+                plain_offsets_[0], plain_offsets_[1], plain_key_[2]};
+  const Reader r{plain_at_, plain_end_, plain_start_};
+  const int kind = (area ? 1 : 0) + (plain_whole_ ? 2 : 0);
 #ifdef KRS_BIT_EXTRACT
-  const bool read = S_use_bit_extract() ? S_plain_rest_bits(r, n, fx, fy, &po)
-                                        : S_plain_rest_shifts(r, n, fx, fy, &po);
+  const bool read = S_use_bit_extract() ? S_plain_write_bits(r, n, kind, &po)
+                                        : S_plain_write_shifts(r, n, kind, &po);
 #else
-  const bool read = S_plain_rest_shifts(r, n, fx, fy, &po);
+  const bool read = S_plain_write_shifts(r, n, kind, &po);
 #endif
   return read ? KRS_OK : KRS_ERR_FAILED;
 }

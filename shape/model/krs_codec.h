@@ -312,6 +312,12 @@ class KrsStoredShape {
   const uint8_t *plain_at_ = nullptr, *plain_end_ = nullptr, *plain_start_ = nullptr;
   int32_t plain_n_ = 0;
   bool plain_multi_ = false, plain_area_ = false;
+  /* The x and y axes of the one-pass road and the origins and units they were made from (a
+   * reference's false_x, false_y and xy_units, compared bit for bit). */
+  mutable tq_grid::PlaneAxis plain_axes_[2] = {{0, 0}, {0, 0}};
+  mutable double plain_key_[3] = {};
+  mutable int64_t plain_offsets_[2] = {};  /* their offsets in steps when both are whole */
+  mutable bool plain_axes_made_ = false, plain_whole_ = false;
   mutable KrsPlaneAxes axes_;
 };
 #endif
