@@ -932,8 +932,9 @@ inline bool S_decode_one_byte(uint8_t byte, int32_t *value) {
 }
 
 // Reads the header; the payload length must fit its four bytes and, with its 8 header bytes,
-// the buffer.
-bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
+// the buffer. Inlined where one header is read per value and little else is done.
+[[gnu::always_inline]] inline bool S_read_header_inline(const uint8_t *buffer, int32_t length,
+                                                        Header *h) {
   if (buffer == nullptr || length <= 7) return false;
   if (!(buffer[0] & 0x80)) {
     S_decode_one_byte(buffer[0], &h->payload);
@@ -951,6 +952,10 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   h->precision = buffer[4];
   h->shape_flags_byte = buffer[7];
   return true;
+}
+
+bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
+  return S_read_header_inline(buffer, length, h);
 }
 
 // The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
@@ -1694,6 +1699,12 @@ template <class Pair>
 }
 
 #ifdef KRS_BIT_EXTRACT
+// S_signed with the sign spread from bit 6 by two shifts.
+inline int64_t S_plain_signed(uint64_t mag, uint64_t w) {
+  const uint64_t negative = static_cast<uint64_t>(static_cast<int64_t>(w << 57) >> 63);
+  return static_cast<int64_t>((mag ^ negative) - negative);
+}
+
 // S_pair_shifts with bit extraction, as S_read_pairs_bits reads a pair.
 [[gnu::target("bmi2")]] inline int S_pair_bits(const uint8_t *c, int64_t *dx, int64_t *dy) {
   const uint64_t word = S_load_word(c);
@@ -1703,8 +1714,9 @@ template <class Pair>
     const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
     const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
     const uint64_t rest = word >> first_bits;
-    *dx = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
-    *dy = S_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)), rest);
+    *dx = S_plain_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
+    *dy = S_plain_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)),
+                         rest);
     return static_cast<int>(both_bits >> 3);
   }
   const int lx = S_word_int64_bits(word, dx);
@@ -2017,7 +2029,7 @@ int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int3
       return -1;
   }
   Header h;
-  if (numpts <= 0 || !S_read_header(buffer, length, &h)) return -1;
+  if (numpts <= 0 || !S_read_header_inline(buffer, length, &h)) return -1;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return -1;
   const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
   if (flags & TQ_FLAG_PARAMETRIC) return -1;
