@@ -365,6 +365,21 @@ bool S_stored_ref(int32_t srid, CoordRefKept *kept, TqCoordRef **ref) {
 
 /* AsBinary, the stored writer taking the srid's reference through kept (null: none). */
 int S_as_binary(const st_geometry_datum *value, int form, bytea **bytes, CoordRefKept *kept);
+/* AsBinary by the shape-based writers alone. */
+int S_shape_bytes(const st_geometry_datum *value, int form, bytea **bytes);
+
+/* Whether the stored writer may take values of the entity: the kinds of lines and areas (a
+ * plain point never has one of them). */
+bool S_stored_kind(int entity) {
+  switch (entity & ~TQ_ENTITY_MULTIPART) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+    case TQ_ENTITY_AREA:
+      return true;
+    default:
+      return false;
+  }
+}
 
 /* True and the WKB of a line or area value written straight from its stored bytes, byte for
  * byte as the shape-based writer below writes it; false for every value that one must write
@@ -374,19 +389,41 @@ bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *k
   /* The grid is looked up only for the values read here (lines and areas), as the shape-based
    * writer looks it up only for values that are not empty. */
   const int32_t room = st_geometry_block_room(value);
+  if (room <= 0) return false;
+  const uint8_t *block = st_geometry_block(value) + 4;
   TqCoordRef *ref = nullptr;
-  const bool read = room > 0 && g_stored.Read(st_geometry_block(value) + 4, room, value->numpts,
-                                              value->entity) == KRS_OK &&
-                    S_stored_ref(value->srid, kept, &ref);
-  const int64_t size = read ? g_stored.WkbSize() : -1;
   bytea *out = nullptr;
+  /* A plain line or area of one part: its size from the header, its bytes in one pass. Any
+   * other value, or one this road turns down, goes on to the reader of every line and area (the
+   * bytes allocated are kept when its size is the same). */
+  const int64_t plain = g_stored.PlainWkbSize(block, room, value->numpts, value->entity);
+  if (plain >= 0 && static_cast<Size>(plain) + VARHDRSZ <= MaxAllocSize) {
+    if (!S_stored_ref(value->srid, kept, &ref)) return false;
+    out = static_cast<bytea *>(palloc_extended(static_cast<Size>(plain) + VARHDRSZ,
+                                               MCXT_ALLOC_NO_OOM));
+    if (out == nullptr) S_memory_error();
+    if (g_stored.WritePlainWkb(ref, reinterpret_cast<uint8_t *>(VARDATA(out)), plain) ==
+        KRS_OK) {
+      SET_VARSIZE(out, static_cast<Size>(plain) + VARHDRSZ);
+      *bytes = out;
+      return true;
+    }
+  }
+  const bool read = g_stored.Read(block, room, value->numpts, value->entity) == KRS_OK &&
+                    (ref != nullptr || S_stored_ref(value->srid, kept, &ref));
+  const int64_t size = read ? g_stored.WkbSize() : -1;
+  if (out != nullptr && size != plain) {
+    pfree(out);
+    out = nullptr;
+  }
   if (size >= 0) {
     const Size total = static_cast<Size>(size) + VARHDRSZ;
     if (total > MaxAllocSize) {
       g_stored.Trim(kStoredKeep);
       return false;
     }
-    out = static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
+    if (out == nullptr)
+      out = static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
     if (out == nullptr) {
       g_stored.Trim(kStoredKeep);
       S_memory_error();
@@ -630,6 +667,10 @@ int S_as_binary(const st_geometry_datum *value, int form, bytea **bytes, CoordRe
     return 0;
   }
   if (form == ST_FORM_WKB && S_stored_wkb(value, bytes, kept)) return 0;
+  return S_shape_bytes(value, form, bytes);
+}
+
+int S_shape_bytes(const st_geometry_datum *value, int form, bytea **bytes) {
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);
@@ -909,16 +950,21 @@ Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, cons
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
-  /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
-  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
-      st_geometry_plain_point_kept(value, st_call_site_ref(fcinfo->flinfo), &point)) {
-    out = S_point_wkb(point);
-    st_geometry_release(value, PG_GETARG_DATUM(0), &room);
-    PG_RETURN_BYTEA_P(out);
+  CoordRefKept *kept = fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr;
+  int status;
+  if (form == ST_FORM_WKB && S_stored_kind(value->entity)) {
+    /* A line or area: the stored writer, else the shape-based one (no point tests). */
+    status = S_stored_wkb(value, &out, kept) ? 0 : S_shape_bytes(value, form, &out);
+  } else {
+    /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
+    if (form == ST_FORM_WKB && kept != nullptr &&
+        st_geometry_plain_point_kept(value, kept, &point)) {
+      out = S_point_wkb(point);
+      st_geometry_release(value, PG_GETARG_DATUM(0), &room);
+      PG_RETURN_BYTEA_P(out);
+    }
+    status = S_as_binary(value, form, &out, kept);
   }
-  const int status = S_as_binary(value, form, &out,
-                                 fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo)
-                                                           : nullptr);
   st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);
   PG_RETURN_BYTEA_P(out);

@@ -4,6 +4,7 @@
  * checked in 64 bits, and sums and points outside the grid are refused. */
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -931,8 +932,9 @@ inline bool S_decode_one_byte(uint8_t byte, int32_t *value) {
 }
 
 // Reads the header; the payload length must fit its four bytes and, with its 8 header bytes,
-// the buffer.
-bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
+// the buffer. Inlined where one header is read per value and little else is done.
+[[gnu::always_inline]] inline bool S_read_header_inline(const uint8_t *buffer, int32_t length,
+                                                        Header *h) {
   if (buffer == nullptr || length <= 7) return false;
   if (!(buffer[0] & 0x80)) {
     S_decode_one_byte(buffer[0], &h->payload);
@@ -950,6 +952,10 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   h->precision = buffer[4];
   h->shape_flags_byte = buffer[7];
   return true;
+}
+
+bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
+  return S_read_header_inline(buffer, length, h);
 }
 
 // The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
@@ -1529,6 +1535,204 @@ bool S_Regrow(T **array, int64_t n) {
   return *array != nullptr;
 }
 
+// The stored flags an area must have to be written without building it: its rings were tested
+// and none are joined (otherwise the writer would split joined rings first).
+constexpr int kRingFlags =
+    TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND;
+
+// ---- The one-pass road of plain values ----
+
+// The WKB size of a plain value of n points: its kind's heads, one run.
+inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
+  return 16 * n + 9 + (area ? 4 : 0) + (multi ? 9 : 0);
+}
+
+// The two differences of the pair at c (sixteen bytes from c may be read), read as
+// S_read_pairs_fast reads them: the bytes they take, or 0 when a form does not end within eight
+// bytes.
+[[gnu::always_inline]] inline int S_pair_shifts(const uint8_t *c, int64_t *dx, int64_t *dy) {
+  uint64_t word = S_load_word(c);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  const uint64_t second = stops & (stops - 1);
+  if (second != 0) {
+    word &= second ^ (second - 1);
+    uint64_t g = word & 0x7f7f7f7f7f7f7f7full;
+    g -= (g >> 1) & 0x3f803f803f803f80ull;
+    g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
+    g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
+    const int first_stop = __builtin_ctzll(stops);
+    const int split = first_stop - (first_stop >> 3);
+    *dx = S_group_value(g & ((uint64_t{1} << split) - 1));
+    *dy = S_group_value(g >> split);
+    return (__builtin_ctzll(second) >> 3) + 1;
+  }
+  const int lx = S_word_int64(word, dx);
+  if (lx == 0) return 0;
+  const int ly = S_word_int64(S_load_word(c + lx), dy);
+  return ly == 0 ? 0 : lx + ly;
+}
+
+// Where the points of a plain value go: the place of the next point, moving 16 bytes on, or
+// back for a ring (the writer turns rings around), and the axes of x and y.
+// When both axes have whole offsets (the usual grids), a point on the grid is converted as the
+// axis converts it, (n + offset) / units, without its tests: the sum cannot overflow.
+struct S_PlainOut {
+  uint8_t *p;
+  tq_grid::PlaneAxis ax, ay;
+  int64_t ox, oy;
+  double units;
+};
+
+template <bool kWhole>
+[[gnu::always_inline]] inline double S_plain_x(const S_PlainOut &o, int64_t n) {
+  if constexpr (kWhole) return static_cast<double>(n + o.ox) / o.units;
+  return o.ax(n);
+}
+template <bool kWhole>
+[[gnu::always_inline]] inline double S_plain_y(const S_PlainOut &o, int64_t n) {
+  if constexpr (kWhole) return static_cast<double>(n + o.oy) / o.units;
+  return o.ay(n);
+}
+
+// The points from *at on while a pair starts before stop (sixteen bytes from any such start
+// may be read), from point *k of n, each the sum of its differences on *x and *y: on the grid,
+// converted and stored. Stops at a form longer than eight bytes. False when a point may not
+// stand on this road (off the grid, a separator, an area's first point fx, fy before its last).
+template <bool kArea, bool kWhole, class Pair>
+[[gnu::always_inline]] inline bool S_plain_points(Pair pair, const uint8_t **at,
+                                                  const uint8_t *stop, int64_t *k, int64_t n,
+                                                  int64_t *x, int64_t *y, int64_t fx, int64_t fy,
+                                                  S_PlainOut *o) {
+  constexpr ptrdiff_t kStep = kArea ? -16 : 16;
+  const uint8_t *c = *at;
+  int64_t i = *k, px = *x, py = *y;
+  uint8_t *p = o->p;
+  const int64_t last = n - 1;
+  const S_PlainOut axes = *o;
+  while (i < n && c < stop) {
+    int64_t dx, dy;
+    const int taken = pair(c, &dx, &dy);
+    if (taken == 0) break;
+    c += taken;
+    const int64_t nx = px + dx, ny = py + dy;
+    if ((static_cast<uint64_t>(nx) | static_cast<uint64_t>(ny)) >
+            static_cast<uint64_t>(kGridMax) &&
+        !(S_InGrid(nx) && S_InGrid(ny)))
+      return false;
+    if (kArea && nx == fx && ny == fy && i != last) return false;
+    S_PutF64(p, S_plain_x<kWhole>(axes, nx));
+    S_PutF64(p + 8, S_plain_y<kWhole>(axes, ny));
+    p += kStep;
+    px = nx;
+    py = ny;
+    ++i;
+  }
+  *at = c;
+  *k = i;
+  *x = px;
+  *y = py;
+  o->p = p;
+  return true;
+}
+
+// The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
+// from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
+// the general reader; then the others straight from the bytes while sixteen bytes lie ahead,
+// and the bytes left from a zero-padded copy (a pair running past the end is refused). o->p is
+// the place of the first point. True when all were read and stored.
+template <bool kArea, bool kWhole, class Pair>
+[[gnu::always_inline]] inline bool S_plain_write(Pair pair, Reader r, int64_t n, S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  int64_t fx, fy;
+  int taken = 0;
+  if (r.end - r.cursor >= kPairRoom) taken = pair(r.cursor, &fx, &fy);
+  if (taken != 0)
+    r.cursor += taken;
+  else if (!r.int64(&fx) || !r.int64(&fy))
+    return false;
+  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  S_PutF64(o->p, S_plain_x<kWhole>(*o, fx));
+  S_PutF64(o->p + 8, S_plain_y<kWhole>(*o, fy));
+  o->p += kArea ? -16 : 16;
+  const uint8_t *c = r.cursor;
+  int64_t k = 1, x = fx, y = fy;
+  if (r.end - c >= kPairRoom &&
+      !S_plain_points<kArea, kWhole>(pair, &c, r.end - kPairRoom + 1, &k, n, &x, &y, fx, fy, o))
+    return false;
+  const int64_t left = r.end - c;
+  if (k < n && left > 0 && left < kPairRoom) {
+    uint8_t tail[2 * kPairRoom] = {};
+    const uint8_t *from = tail + kPairRoom - left;
+    if (r.start != nullptr && r.end - r.start >= kPairRoom)
+      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+    else
+      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+    const uint8_t *t = from;
+    if (!S_plain_points<kArea, kWhole>(pair, &t, tail + kPairRoom, &k, n, &x, &y, fx, fy, o))
+      return false;
+    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+  }
+  if (k < n) return false;
+  // A ring closes at its last point.
+  return !kArea || (x == fx && y == fy);
+}
+
+// S_plain_write of the kind and axes: kind 0 a line, 1 an area, plus 2 for whole offsets.
+template <class Pair>
+[[gnu::always_inline]] inline bool S_plain_write_kind(Pair pair, const Reader &r, int64_t n,
+                                                      int kind, S_PlainOut *o) {
+  switch (kind) {
+    case 0:
+      return S_plain_write<false, false>(pair, r, n, o);
+    case 1:
+      return S_plain_write<true, false>(pair, r, n, o);
+    case 2:
+      return S_plain_write<false, true>(pair, r, n, o);
+    default:
+      return S_plain_write<true, true>(pair, r, n, o);
+  }
+}
+
+[[gnu::noinline]] bool S_plain_write_shifts(const Reader &r, int64_t n, int kind,
+                                            S_PlainOut *o) {
+  return S_plain_write_kind(S_pair_shifts, r, n, kind, o);
+}
+
+#ifdef KRS_BIT_EXTRACT
+// S_signed with the sign spread from bit 6 by two shifts.
+inline int64_t S_plain_signed(uint64_t mag, uint64_t w) {
+  const uint64_t negative = static_cast<uint64_t>(static_cast<int64_t>(w << 57) >> 63);
+  return static_cast<int64_t>((mag ^ negative) - negative);
+}
+
+// S_pair_shifts with bit extraction, as S_read_pairs_bits reads a pair.
+[[gnu::target("bmi2")]] inline int S_pair_bits(const uint8_t *c, int64_t *dx, int64_t *dy) {
+  const uint64_t word = S_load_word(c);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  const uint64_t second = stops & (stops - 1);
+  if (second != 0) {
+    const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+    const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
+    const uint64_t rest = word >> first_bits;
+    *dx = S_plain_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
+    *dy = S_plain_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)),
+                         rest);
+    return static_cast<int>(both_bits >> 3);
+  }
+  const int lx = S_word_int64_bits(word, dx);
+  if (lx == 0) return 0;
+  const int ly = S_word_int64_bits(S_load_word(c + lx), dy);
+  return ly == 0 ? 0 : lx + ly;
+}
+
+[[gnu::target("bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
+                                                               int kind, S_PlainOut *o) {
+  const auto pair = [](const uint8_t *c, int64_t *dx, int64_t *dy)
+                        __attribute__((target("bmi2"))) { return S_pair_bits(c, dx, dy); };
+  return S_plain_write_kind(pair, r, n, kind, o);
+}
+#endif
+
 }  // namespace
 
 KrsStoredShape::~KrsStoredShape() {
@@ -1648,9 +1852,7 @@ int KrsStoredShape::Read(const uint8_t *buffer, int32_t length, int32_t numpts, 
   const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
   if (flags & TQ_FLAG_PARAMETRIC) return KRS_ERR_FAILED;
   // An area is written without building it only when its stored flags say that its rings were
-  // tested and none are joined: otherwise the writer would split joined rings first.
-  constexpr int kRingFlags =
-      TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND;
+  // tested and none are joined (kRingFlags).
   if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return KRS_ERR_FAILED;
   const bool z = (h.content & KRS_CONTENT_Z) != 0;
   const bool m = (h.content & KRS_CONTENT_M) != 0;
@@ -1802,4 +2004,102 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
     }
   }
   return out == Points() ? KRS_OK : KRS_ERR_FAILED;
+}
+
+int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int32_t numpts,
+                                     int entity) {
+  plain_n_ = 0;
+  if constexpr (std::endian::native != std::endian::little) return -1;
+  bool multi = false, area = false;
+  switch (entity) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+      break;
+    case TQ_ENTITY_AREA:
+      area = true;
+      break;
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+      multi = true;
+      break;
+    case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
+      multi = area = true;
+      break;
+    default:
+      return -1;
+  }
+  Header h;
+  if (numpts <= 0 || !S_read_header_inline(buffer, length, &h)) return -1;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return -1;
+  const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
+  if (flags & TQ_FLAG_PARAMETRIC) return -1;
+  if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return -1;
+  // Read's bound: every value takes a byte at least. A ring has two points at least.
+  if (2 * int64_t{numpts} > h.payload || (area && numpts < 2)) return -1;
+  const int64_t size = S_plain_wkb_size(numpts, multi, area);
+  if (size > kInt32Max) return -1;
+  plain_at_ = buffer + KRS_HEADER_SIZE;
+  plain_end_ = plain_at_ + h.payload;
+  plain_start_ = buffer;
+  plain_n_ = numpts;
+  plain_multi_ = multi;
+  plain_area_ = area;
+  return size;
+}
+
+int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
+  const int64_t n = plain_n_;
+  const bool multi = plain_multi_, area = plain_area_;
+  if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
+    return KRS_ERR_FAILED;
+  // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
+  // asked once for a run as long as WriteWkb asks it for.
+  if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
+  if (n >= TQ_INTERRUPT_STRIDE && TqInterruptRequested() != 0) return KRS_ERR_FAILED;
+  // The heads as little-endian words (this road runs on such hosts only): the order mark, the
+  // type, for a multi-part kind the part count and the part's own mark and type, an area's ring
+  // count, and the point count.
+  const uint32_t element = area ? 3u : 2u;
+  uint8_t *o = out;
+  const auto word = [&o](uint32_t v) {
+    std::memcpy(o, &v, sizeof v);
+    o += sizeof v;
+  };
+  *o++ = 1;
+  if (multi) {
+    word(element + 3);
+    word(1);
+    *o++ = 1;
+  }
+  word(element);
+  if (area) word(1);
+  word(static_cast<uint32_t>(n));
+  // The x and y axes of the reference, made again only when its origins or units change: the
+  // three fields lie together, compared as one block of bytes.
+  static_assert(offsetof(TqCoordRef, false_y) == offsetof(TqCoordRef, false_x) + 8 &&
+                    offsetof(TqCoordRef, xy_units) == offsetof(TqCoordRef, false_x) + 16,
+                "x and y origins and units lie together");
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(ref) + offsetof(TqCoordRef, false_x);
+  if (!plain_axes_made_ || std::memcmp(plain_key_, key, sizeof plain_key_) != 0) {
+    plain_axes_[0] = tq_grid::PlaneAxis(ref->false_x, ref->xy_units);
+    plain_axes_[1] = tq_grid::PlaneAxis(ref->false_y, ref->xy_units);
+    double ox = 0, oy = 0;
+    plain_whole_ = tq_grid::WholeOffset(ref->false_x, ref->xy_units, &ox) &&
+                   tq_grid::WholeOffset(ref->false_y, ref->xy_units, &oy);
+    plain_offsets_[0] = plain_whole_ ? static_cast<int64_t>(ox) : 0;
+    plain_offsets_[1] = plain_whole_ ? static_cast<int64_t>(oy) : 0;
+    std::memcpy(plain_key_, key, sizeof plain_key_);
+    plain_axes_made_ = true;
+  }
+  S_PlainOut po{o + (area ? 16 * (n - 1) : 0), plain_axes_[0], plain_axes_[1],
+                plain_offsets_[0], plain_offsets_[1], plain_key_[2]};
+  const Reader r{plain_at_, plain_end_, plain_start_};
+  const int kind = (area ? 1 : 0) + (plain_whole_ ? 2 : 0);
+#ifdef KRS_BIT_EXTRACT
+  const bool read = S_use_bit_extract() ? S_plain_write_bits(r, n, kind, &po)
+                                        : S_plain_write_shifts(r, n, kind, &po);
+#else
+  const bool read = S_plain_write_shifts(r, n, kind, &po);
+#endif
+  return read ? KRS_OK : KRS_ERR_FAILED;
 }

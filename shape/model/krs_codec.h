@@ -282,6 +282,20 @@ class KrsStoredShape {
   /* Frees the arrays when they hold room for more than points points. */
   void Trim(int64_t points);
 
+  /* The one-pass road for the common plain values: a line or area of one part (entity as
+   * Read takes it) with x and y only and no parametric definition, an area with the stored
+   * flags Read asks for. From the header alone: the WKB size such a value has when it holds no
+   * separator and an area holds one ring, with the bytes kept (they must stay until
+   * WritePlainWkb); -1 for every other value, which goes to Read. */
+  int64_t PlainWkbSize(const uint8_t *buffer, int32_t length, int32_t numpts, int entity);
+  /* Writes the WKB of the value PlainWkbSize took (size bytes, its answer) on the coordinate
+   * reference straight from its bytes, decoding, converting and storing each point once,
+   * byte for byte as Read and WriteWkb write it: KRS_OK, or KRS_ERR_FAILED for every value they
+   * do not write in this form (a separator, more than one ring, unreadable bytes, the host
+   * asking the work to stop) and for bytes that need the general reader (forms longer than
+   * eight bytes): the caller then hands the value to Read. out may be partly written. */
+  int WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const;
+
  private:
   bool Reserve(int64_t points, bool z, bool m);
   bool FindRuns();
@@ -294,6 +308,16 @@ class KrsStoredShape {
   int32_t count_ = 0, parts_ = 0, run_count_ = 0;
   int entity_ = 0;
   bool has_z_ = false, has_m_ = false;
+  /* The value PlainWkbSize took: its payload, the first byte that may be read, points, kind. */
+  const uint8_t *plain_at_ = nullptr, *plain_end_ = nullptr, *plain_start_ = nullptr;
+  int32_t plain_n_ = 0;
+  bool plain_multi_ = false, plain_area_ = false;
+  /* The x and y axes of the one-pass road and the origins and units they were made from (a
+   * reference's false_x, false_y and xy_units, compared bit for bit). */
+  mutable tq_grid::PlaneAxis plain_axes_[2] = {{0, 0}, {0, 0}};
+  mutable double plain_key_[3] = {};
+  mutable int64_t plain_offsets_[2] = {};  /* their offsets in steps when both are whole */
+  mutable bool plain_axes_made_ = false, plain_whole_ = false;
   mutable KrsPlaneAxes axes_;
 };
 #endif

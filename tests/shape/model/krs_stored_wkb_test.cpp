@@ -1,0 +1,487 @@
+// The WKB that stored lines and areas are written with straight from their compressed bytes, as
+// the server's ST_AsBinary takes it: whether the stored road writes a value at all (the others go
+// to the shape-based writer) and the bytes it writes. Values are built byte by byte here, so that
+// forms no encoder writes turn up too: single and several parts, rings with holes, repeated
+// points, a ring's first point coming back inside it, open rings, separators where none may
+// stand, points off the grid, differences of every length up to the grid's span, forms padded
+// with empty groups, bytes after the points, z and m, every flag byte, four grids; and copies cut
+// at every byte, with the length field cut to every shorter payload, and with the host asking
+// the work to stop. A checksum of everything was recorded; a change that alters which values the
+// stored road writes or any byte it writes fails here. Each buffer is read from a heap block of
+// its exact size, so that the sanitizers see a read past it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shape/model/krs_codec.h"
+#include "shape/model/tq_interrupt.h"
+#include "tests/fnv_digest.h"
+#include "tests/splitmix_rng.h"
+
+namespace krs_stored_wkb_test {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kGridMax = int64_t{1} << 53;
+
+struct Rng {
+  test_rng::SplitMix mix;
+  uint64_t Next() { return mix.Bits(); }
+  uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
+  bool OneIn(uint64_t n) { return Below(n) == 0; }
+  // A value of a random bit length (0 to bits), so that every encoded length turns up.
+  int64_t Magnitude(int bits) {
+    const int b = static_cast<int>(Below(static_cast<uint64_t>(bits) + 1));
+    return b == 0 ? 0 : static_cast<int64_t>(Next() >> (64 - b));
+  }
+};
+
+struct Checksum : test_digest::Fnv {
+  void Mix(int64_t v) { Fnv::Mix(static_cast<uint64_t>(v)); }
+  void Mix(const uint8_t *p, size_t n) {
+    Mix(static_cast<int64_t>(n));
+    for (size_t i = 0; i < n; ++i) Byte(p[i]);
+  }
+};
+
+// A variable-length integer as the stored form writes it, padded with pad empty groups (a form
+// of at most ten bytes is still read).
+void PutVar(Bytes *b, int64_t v, int pad) {
+  uint64_t mag = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+  Bytes form;
+  form.push_back(static_cast<uint8_t>((v < 0 ? 0x40 : 0) | (mag & 0x3f)));
+  mag >>= 6;
+  while (mag != 0) {
+    form.back() |= 0x80;
+    form.push_back(static_cast<uint8_t>(mag & 0x7f));
+    mag >>= 7;
+  }
+  for (int k = 0; k < pad && form.size() < 10; ++k) {
+    form.back() |= 0x80;
+    form.push_back(0);
+  }
+  b->insert(b->end(), form.begin(), form.end());
+}
+
+// The eight header bytes of a payload: its length, high precision, the content flags, no
+// annotation flags, and the shape flags' high byte.
+Bytes Header(int32_t payload, int content, int shape_flags) {
+  Bytes h;
+  PutVar(&h, payload, 0);
+  h.resize(4, 0);
+  h.push_back(1);
+  h.push_back(static_cast<uint8_t>(content));
+  h.push_back(0);
+  h.push_back(static_cast<uint8_t>(shape_flags >> 8));
+  return h;
+}
+
+struct Value {
+  Bytes bytes;
+  int32_t numpts = 0;
+  int entity = TQ_ENTITY_LINE;
+  // Whether the value is of the plain kind the stored road writes without its runs' search: x
+  // and y only, no separator, an area of one ring.
+  bool plain = false;
+};
+
+// A generated line or area, written byte by byte.
+Value MakeValue(Rng &rng) {
+  Value v;
+  const int kind = static_cast<int>(rng.Below(10));
+  const bool area = kind >= 5;
+  const bool multi = kind == 4 || kind == 9;
+  v.entity = (area ? TQ_ENTITY_AREA : kind == 3 ? TQ_ENTITY_SIMPLE_LINE : TQ_ENTITY_LINE) |
+             (multi ? TQ_ENTITY_MULTIPART : 0);
+  const int parts = multi && rng.OneIn(2) ? 2 + static_cast<int>(rng.Below(2)) : 1;
+  const int step_bits = rng.OneIn(4) ? 53 : static_cast<int>(rng.Below(54));
+  const bool large = rng.OneIn(60);
+  const auto clamp = [](int64_t c) { return c < 0 ? -c : c > kGridMax ? 2 * kGridMax - c : c; };
+  int64_t x = rng.OneIn(3) ? rng.Magnitude(12) : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  int64_t y = rng.OneIn(3) ? kGridMax - rng.Magnitude(12)
+                           : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  if (rng.OneIn(8)) x = rng.OneIn(2) ? 0 : kGridMax;
+  std::vector<TqSimpleIntPoint> pts;
+  const auto step = [&]() {
+    x = clamp(x + (rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits)));
+    y = clamp(y + (rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits)));
+    pts.push_back({x, y});
+    if (rng.OneIn(12)) pts.push_back({x, y});
+  };
+  const auto count = [&](int low, int spread) {
+    return large ? 4000 + static_cast<int>(rng.Below(600)) : low + static_cast<int>(rng.Below(spread));
+  };
+  bool plain = parts == 1;
+  for (int p = 0; p < parts; ++p) {
+    if (p > 0) pts.push_back({-1, 0});
+    if (!area) {
+      for (int k = count(1, 30); k > 0; --k) step();
+      continue;
+    }
+    const int rings = rng.OneIn(4) ? 2 + static_cast<int>(rng.Below(2)) : 1;
+    if (rings > 1) plain = false;
+    for (int r = 0; r < rings; ++r) {
+      const size_t first = pts.size();
+      for (int k = count(1, 12); k > 0; --k) step();
+      // Now and then the ring's first point comes back inside it, or the ring stays open.
+      if (rng.OneIn(25) && pts.size() - first > 2) {
+        pts[first + 1 + rng.Below(pts.size() - first - 2)] = pts[first];
+        plain = false;
+      }
+      if (!rng.OneIn(25)) pts.push_back(pts[first]);
+    }
+  }
+  // Damage of the points: a separator where none may stand, a point off the grid.
+  if (rng.OneIn(20)) {
+    pts[rng.Below(pts.size())] = {-1, 0};
+    plain = false;
+  }
+  if (rng.OneIn(20)) {
+    TqSimpleIntPoint &q = pts[rng.Below(pts.size())];
+    (rng.OneIn(2) ? q.x : q.y) = rng.OneIn(2) ? -1 - rng.Magnitude(20) : kGridMax + 1 + rng.Magnitude(20);
+    plain = false;
+  }
+  const int z = rng.OneIn(8) ? 1 : 0, m = rng.OneIn(8) ? 1 : 0;
+  if (z || m) plain = false;
+  // Padded forms may pass eight bytes, which only the general reader reads.
+  const bool padded = rng.OneIn(10);
+  if (padded) plain = false;
+  Bytes payload;
+  int64_t px = 0, py = 0;
+  for (const TqSimpleIntPoint &q : pts) {
+    PutVar(&payload, q.x - px, padded ? static_cast<int>(rng.Below(3)) : 0);
+    PutVar(&payload, q.y - py, padded ? static_cast<int>(rng.Below(3)) : 0);
+    px = q.x;
+    py = q.y;
+  }
+  for (size_t i = 0; z && i < pts.size(); ++i) PutVar(&payload, static_cast<int64_t>(i % 3), 0);
+  if (m) PutVar(&payload, -2, 0);
+  if (rng.OneIn(10)) {
+    for (uint64_t k = 1 + rng.Below(20); k > 0; --k)
+      payload.push_back(static_cast<uint8_t>(rng.Next()));
+  }
+  int shape_flags = area ? TQ_FLAG_JOINED_TESTED : 0;
+  if (rng.OneIn(8)) {
+    shape_flags = static_cast<int>(rng.Below(16)) << 8;
+    if (area && shape_flags != TQ_FLAG_JOINED_TESTED) plain = false;
+    if (!area && (shape_flags & TQ_FLAG_PARAMETRIC)) plain = false;
+  }
+  int content = (z ? KRS_CONTENT_Z : 0) | (m ? KRS_CONTENT_M : 0) |
+                (shape_flags != 0 || rng.OneIn(4) ? KRS_CONTENT_SHAPE_FLAGS : 0);
+  if (rng.OneIn(10)) content |= KRS_CONTENT_ANNO;
+  if (!(content & KRS_CONTENT_SHAPE_FLAGS) && area) plain = false;
+  v.bytes = Header(static_cast<int32_t>(payload.size()), content, shape_flags);
+  v.bytes.insert(v.bytes.end(), payload.begin(), payload.end());
+  v.numpts = static_cast<int32_t>(pts.size());
+  v.plain = plain;
+  return v;
+}
+
+// The payload's length field set to payload bytes (the header's first four bytes).
+Bytes WithPayload(const Bytes &b, int32_t payload) {
+  Bytes h = Header(payload, b[5], b[7] << 8);
+  Bytes d(b.begin(), b.end());
+  std::memcpy(d.data(), h.data(), 4);
+  return d;
+}
+
+struct Written {
+  bool ok = false;
+  Bytes wkb;
+};
+
+// The general road: the value read with its runs, then written.
+Written GeneralWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, int32_t n,
+                   int entity, const TqCoordRef *grid) {
+  Written w;
+  if (stored->Read(block, length, n, entity) == KRS_OK) {
+    const int64_t size = stored->WkbSize();
+    if (size > 0) {
+      w.wkb.resize(static_cast<size_t>(size));
+      w.ok = stored->WriteWkb(grid, w.wkb.data(), size) == KRS_OK;
+    }
+  }
+  if (!w.ok) w.wkb.clear();
+  return w;
+}
+
+// The one-pass road alone: nothing for a value it turns down.
+Written PlainWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, int32_t n,
+                 int entity, const TqCoordRef *grid) {
+  Written w;
+  const int64_t size = stored->PlainWkbSize(block, length, n, entity);
+  if (size >= 0) {
+    w.wkb.resize(static_cast<size_t>(size));
+    w.ok = stored->WritePlainWkb(grid, w.wkb.data(), size) == KRS_OK;
+  }
+  if (!w.ok) w.wkb.clear();
+  return w;
+}
+
+// Runs on the bytes copied to a heap block of their exact size (length of them given to the
+// reader).
+template <class Road>
+Written OnBlock(const Bytes &bytes, Road road) {
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  Written w = road(block);
+  std::free(block);
+  return w;
+}
+
+// The stored road as ST_AsBinary takes it: the one-pass road, else the general one.
+Written StoredWkb(KrsStoredShape *stored, const Bytes &bytes, int32_t length, int32_t n, int entity,
+                  const TqCoordRef *grid) {
+  return OnBlock(bytes, [&](const uint8_t *block) {
+    Written w = PlainWkb(stored, block, length, n, entity, grid);
+    return w.ok ? w : GeneralWkb(stored, block, length, n, entity, grid);
+  });
+}
+
+void MixWritten(const Written &w, Checksum *sum) {
+  sum->Mix(w.ok ? 1 : 0);
+  if (w.ok) sum->Mix(w.wkb.data(), w.wkb.size());
+}
+
+struct Grids {
+  std::vector<TqCoordRef *> refs;
+  Grids() {
+    struct Grid {
+      double fx, fy, units;
+    };
+    // Whole offsets, fractional ones, and one of degrees.
+    const Grid kGrids[] = {{-400, -400, 1e9},
+                           {-20037700, -30241100, 10000},
+                           {-180.123, -90.7, 3e7},
+                           {-1000, -1000, 1000000}};
+    for (const Grid &g : kGrids) {
+      TqCoordRef *cr = nullptr;
+      EXPECT_EQ(TqCoordRefCreate(&cr), 0);
+      EXPECT_EQ(TqCoordRefSetXY(cr, g.fx, g.fy, g.units), 0);
+      EXPECT_EQ(TqCoordRefSetZ(cr, -100000, 10000), 0);
+      EXPECT_EQ(TqCoordRefSetM(cr, -100000, 10000), 0);
+      refs.push_back(cr);
+    }
+  }
+  ~Grids() {
+    for (TqCoordRef *cr : refs) TqCoordRefFree(cr);
+  }
+};
+
+int StopAlways() {
+  return 1;
+}
+
+// The generated values, each on one of the grids, then damaged: cut at every byte, the length
+// field cut to every shorter payload (the block keeps its bytes, or ends with the payload), and
+// a count one too many or one too few.
+TEST(StoredWkbGuard, GeneratedValuesAndCutCopies) {
+  Rng rng{{0x5eed0061}};
+  Grids grids;
+  Checksum sum, cut_sum;
+  KrsStoredShape stored;
+  int written = 0, plain = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Value v = MakeValue(rng);
+    const TqCoordRef *grid = grids.refs[static_cast<size_t>(i) % grids.refs.size()];
+    sum.Mix(v.bytes.data(), v.bytes.size());
+    const int32_t length = static_cast<int32_t>(v.bytes.size());
+    const Written w = StoredWkb(&stored, v.bytes, length, v.numpts, v.entity, grid);
+    MixWritten(w, &sum);
+    written += w.ok ? 1 : 0;
+    plain += w.ok && v.plain ? 1 : 0;
+    if (v.numpts > 200 || i % 3 != 0) continue;
+    const int32_t payload = length - KRS_HEADER_SIZE;
+    for (int32_t cut = 0; cut < length; ++cut) {
+      const Bytes c(v.bytes.begin(), v.bytes.begin() + cut);
+      MixWritten(StoredWkb(&stored, c, cut, v.numpts, v.entity, grid), &cut_sum);
+    }
+    for (int32_t p = 0; p < payload; ++p) {
+      const Bytes d = WithPayload(v.bytes, p);
+      MixWritten(StoredWkb(&stored, d, length, v.numpts, v.entity, grid), &cut_sum);
+      const Bytes e(d.begin(), d.begin() + KRS_HEADER_SIZE + p);
+      MixWritten(StoredWkb(&stored, e, KRS_HEADER_SIZE + p, v.numpts, v.entity, grid), &cut_sum);
+    }
+    MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts + 1, v.entity, grid), &cut_sum);
+    MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts - 1, v.entity, grid), &cut_sum);
+  }
+  EXPECT_GT(written, 2000);
+  EXPECT_GT(plain, 1200);
+  EXPECT_EQ(sum.h, 0x5427c93bec6880d1ull) << std::hex << sum.h;
+  EXPECT_EQ(cut_sum.h, 0xf099a677c1f48803ull) << std::hex << cut_sum.h;
+}
+
+// Large values while the host asks the work to stop: none is written by the stored road (the
+// shape-based writer then hears the host), small ones are.
+TEST(StoredWkbGuard, HostAskingToStop) {
+  Rng rng{{0x5eed0062}};
+  Grids grids;
+  KrsStoredShape stored;
+  const TqInterruptCheck before = TqSetInterruptCheck(StopAlways);
+  Checksum sum;
+  int large = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Value v = MakeValue(rng);
+    const Written w = StoredWkb(&stored, v.bytes, static_cast<int32_t>(v.bytes.size()), v.numpts,
+                                v.entity, grids.refs[0]);
+    if (v.numpts >= TQ_INTERRUPT_STRIDE) {
+      ++large;
+      EXPECT_FALSE(w.ok) << i;
+    }
+    MixWritten(w, &sum);
+  }
+  TqSetInterruptCheck(before);
+  EXPECT_GT(large, 3);
+  EXPECT_EQ(sum.h, 0x362aa9f5b94f28ceull) << std::hex << sum.h;
+}
+
+// Both roads on the same bytes: the one-pass road writes only what the general one writes, the
+// same bytes, and writes every plain value the general one writes (one part, x and y, an area of
+// one ring); on generated values, their cut and damaged copies, and both pair readers.
+TEST(StoredWkbRoads, OnePassWritesWhatTheGeneralRoadWrites) {
+  Grids grids;
+  KrsStoredShape plain_reader, general_reader;
+  for (const bool bits : {true, false}) {
+    KRS_decode_bit_extract(bits ? 1 : 0);
+    Rng rng{{0x5eed0063}};
+    int taken = 0, compared = 0;
+    const auto both = [&](const Bytes &b, int32_t length, int32_t n, int entity, bool plain,
+                          const TqCoordRef *grid) {
+      const Written p = OnBlock(b, [&](const uint8_t *block) {
+        return PlainWkb(&plain_reader, block, length, n, entity, grid);
+      });
+      const Written g = OnBlock(b, [&](const uint8_t *block) {
+        return GeneralWkb(&general_reader, block, length, n, entity, grid);
+      });
+      ++compared;
+      if (p.ok) {
+        ++taken;
+        ASSERT_TRUE(g.ok) << "entity " << entity << " n " << n;
+        ASSERT_EQ(p.wkb, g.wkb) << "entity " << entity << " n " << n;
+      } else if (plain && g.ok) {
+        FAIL() << "a plain value turned down: entity " << entity << " n " << n;
+      }
+    };
+    for (int i = 0; i < 3000; ++i) {
+      const Value v = MakeValue(rng);
+      const TqCoordRef *grid = grids.refs[static_cast<size_t>(i) % grids.refs.size()];
+      const int32_t length = static_cast<int32_t>(v.bytes.size());
+      both(v.bytes, length, v.numpts, v.entity, v.plain, grid);
+      if (HasFatalFailure() || v.numpts > 100 || i % 4 != 0) continue;
+      for (int32_t cut = 0; cut < length; ++cut)
+        both(Bytes(v.bytes.begin(), v.bytes.begin() + cut), cut, v.numpts, v.entity, false, grid);
+      for (int32_t p = 0; p + KRS_HEADER_SIZE < length; ++p)
+        both(WithPayload(v.bytes, p), length, v.numpts, v.entity, false, grid);
+      Bytes d = v.bytes;
+      d[KRS_HEADER_SIZE + rng.Below(d.size() - KRS_HEADER_SIZE)] ^=
+          static_cast<uint8_t>(1u << rng.Below(8));
+      both(d, length, v.numpts, v.entity, false, grid);
+      both(v.bytes, length, v.numpts + 1, v.entity, false, grid);
+      both(v.bytes, length, v.numpts - 1, v.entity, false, grid);
+      if (HasFatalFailure()) break;
+    }
+    EXPECT_GT(taken, 1300) << compared;
+  }
+  KRS_decode_bit_extract(1);
+}
+
+// Small values written by hand: the bytes of a line, a multi-line of one part, a ring and a
+// multi-area of one ring, and values the one-pass road turns down while the general one writes
+// them (a hole, two parts) or neither does (a ring's first point inside it, an open ring).
+TEST(StoredWkbRoads, HandWrittenValues) {
+  Grids grids;
+  const TqCoordRef *grid = grids.refs[3];  // origin -1000, a million steps a unit
+  const auto encode = [](const std::vector<TqSimpleIntPoint> &pts, int shape_flags) {
+    Bytes payload;
+    int64_t px = 0, py = 0;
+    for (const TqSimpleIntPoint &q : pts) {
+      PutVar(&payload, q.x - px, 0);
+      PutVar(&payload, q.y - py, 0);
+      px = q.x;
+      py = q.y;
+    }
+    Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+  };
+  const auto at = [](double x, double y) {
+    return TqSimpleIntPoint{static_cast<int64_t>((x + 1000) * 1e6),
+                            static_cast<int64_t>((y + 1000) * 1e6)};
+  };
+  const auto hex = [](const Written &w) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (uint8_t c : w.wkb) {
+      s += kDigits[c >> 4];
+      s += kDigits[c & 15];
+    }
+    return w.ok ? s : std::string("none");
+  };
+  KrsStoredShape stored;
+  const auto roads = [&](const std::vector<TqSimpleIntPoint> &pts, int entity, int flags) {
+    const Bytes b = encode(pts, flags);
+    const int32_t n = static_cast<int32_t>(pts.size());
+    const int32_t len = static_cast<int32_t>(b.size());
+    return std::make_pair(hex(OnBlock(b, [&](const uint8_t *k) {
+                            return PlainWkb(&stored, k, len, n, entity, grid);
+                          })),
+                          hex(OnBlock(b, [&](const uint8_t *k) {
+                            return GeneralWkb(&stored, k, len, n, entity, grid);
+                          })));
+  };
+  const int tested = TQ_FLAG_JOINED_TESTED;
+  const std::string p00 = "00000000000000000000000000000000",
+                    p11 = "0000000000002440000000000000f03f";
+  // A line (0 0, 10 1): type 2, two points.
+  auto r = roads({at(0, 0), at(10, 1)}, TQ_ENTITY_LINE, 0);
+  EXPECT_EQ(r.first, "010200000002000000" + p00 + "0000000000002440000000000000f03f");
+  EXPECT_EQ(r.first, r.second);
+  // The same as a multi-line of one part.
+  r = roads({at(0, 0), at(10, 1)}, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, 0);
+  EXPECT_EQ(r.first, "010500000001000000010200000002000000" + p00 + "0000000000002440000000000000f03f");
+  EXPECT_EQ(r.first, r.second);
+  // A ring (0 0, 10 0, 10 1, 0 0) comes out turned around.
+  const std::vector<TqSimpleIntPoint> ring = {at(0, 0), at(10, 0), at(10, 1), at(0, 0)};
+  r = roads(ring, TQ_ENTITY_AREA, tested);
+  EXPECT_EQ(r.first, "01030000000100000004000000" + p00 + p11 + "0000000000002440" +
+                         "0000000000000000" + p00);
+  EXPECT_EQ(r.first, r.second);
+  r = roads(ring, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, tested);
+  EXPECT_EQ(r.first.substr(0, 44), "01060000000100000001030000000100000004000000");
+  EXPECT_EQ(r.first, r.second);
+  // Without the tested flag, or with joined rings found, only the shape-based writer writes it.
+  EXPECT_EQ(roads(ring, TQ_ENTITY_AREA, 0), std::make_pair(std::string("none"), std::string("none")));
+  EXPECT_EQ(roads(ring, TQ_ENTITY_AREA, tested | TQ_FLAG_JOINED_FOUND).first, "none");
+  // A hole, and two parts: the general road's.
+  std::vector<TqSimpleIntPoint> holed = ring;
+  for (const TqSimpleIntPoint &q : {at(1, 0.1), at(2, 0.1), at(2, 0.2), at(1, 0.1)}) holed.push_back(q);
+  r = roads(holed, TQ_ENTITY_AREA, tested);
+  EXPECT_EQ(r.first, "none");
+  EXPECT_NE(r.second, "none");
+  std::vector<TqSimpleIntPoint> two = {at(0, 0), at(1, 1), {-1, 0}, at(2, 2), at(3, 3)};
+  r = roads(two, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, 0);
+  EXPECT_EQ(r.first, "none");
+  EXPECT_NE(r.second, "none");
+  // A separator in a value of one part, the ring's first point inside it, an open ring, a
+  // ring of one point: neither road.
+  for (const auto &[pts, entity] :
+       std::vector<std::pair<std::vector<TqSimpleIntPoint>, int>>{
+           {two, TQ_ENTITY_LINE},
+           {{at(0, 0), at(1, 0), at(0, 0), at(1, 1), at(0, 0)}, TQ_ENTITY_AREA},
+           {{at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, TQ_ENTITY_AREA},
+           {{at(0, 0)}, TQ_ENTITY_AREA}}) {
+    const int flags = entity == TQ_ENTITY_AREA ? tested : 0;
+    EXPECT_EQ(roads(pts, entity, flags), std::make_pair(std::string("none"), std::string("none")));
+  }
+}
+
+}  // namespace
+
+}  // namespace krs_stored_wkb_test
