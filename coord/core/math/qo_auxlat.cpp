@@ -142,6 +142,9 @@ bool below_limit(double e2) {
 // Sphere, zero and the poles come back unchanged in every conversion.
 bool is_identity(double e2, double x) {
   if (qo_sphere(e2) || x == 0) return true;
+  // Below 1.5 radians no value is within the tolerance of a pole (the test below needs about
+  // 1e-14): the test is taken only near the poles, and for NaN.
+  if (std::fabs(x) < 1.5) return false;
   return qo_eq(x, x >= 0 ? kHalfPi : -kHalfPi);
 }
 
