@@ -1027,8 +1027,19 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
   const int32_t n = s_->num_points;
   // The shape measures close each ring of an area part at the last repeat of its first point in
   // the part; where every part is one ring that is the part's last point, the end of the path.
-  for (const VPath &p : paths_)
-    if (p.last + 1 < n && !S_IsSeparator(pts_[p.last + 1])) return false;
+  // A path closes at the first repeat of its first point: the two agree when that point is not
+  // a point of a later ring of the same part (the rings of a part tile it in order).
+  for (size_t k = 0; k < paths_.size(); ++k) {
+    const VPath &p = paths_[k];
+    if (p.last + 1 >= n || S_IsSeparator(pts_[p.last + 1])) continue;
+    const TqSimpleIntPoint &v = pts_[p.first];
+    for (size_t j = k + 1; j < paths_.size() && paths_[j].part == p.part; ++j) {
+      const VPath &q = paths_[j];
+      if (v.x < q.minx || v.x > q.maxx || v.y < q.miny || v.y > q.maxy) continue;
+      for (int32_t i = q.first; i <= q.last; ++i)
+        if (S_Eq(pts_[i], v)) return false;
+    }
+  }
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;
