@@ -654,9 +654,22 @@ int TqsNvelop(TqShape *shape) {
     shape->entity = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
   }
   if (!is_point && !(shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS)) {
-    int32_t kept = 0;
+    // The points before the first deleted one or the first repeat of the point before stay
+    // where they are: found by a plain scan, the loop below goes on from there.
+    const int32_t n = shape->num_points;
+    int32_t first = 0;
+    if (!S_IsDeleted(pts[0])) {
+      for (first = 1; first < n; ++first) {
+        const TqSimpleIntPoint &p = pts[first], &q = pts[first - 1];
+        if (S_IsDeleted(p)) break;
+        if (p.x == q.x && p.y == q.y &&
+            (S_IsSeparator(p) || z == nullptr || z[first] == z[first - 1]))
+          break;
+      }
+    }
+    int32_t kept = first;
     bool after_deleted = false;
-    for (int32_t i = 0; i < shape->num_points; ++i) {
+    for (int32_t i = first; i < shape->num_points; ++i) {
       if (S_IsDeleted(pts[i])) {
         after_deleted = true;
         continue;
