@@ -492,13 +492,20 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
+  // Most boxes lie in one cell (a cell is a 128th of the operands' span): that one is looked
+  // at directly.
   auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
     uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    if (r[0] == r[1] && r[2] == r[3]) {
+      row[r[0]] = stamp;
+      return;
+    }
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x) row[x] = stamp;
   };
   auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
     const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
+    if (r[0] == r[1] && r[2] == r[3]) return row[r[0]] == stamp;
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x)
         if (row[x] == stamp) return true;

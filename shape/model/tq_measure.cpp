@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "geometry/tq_overlay.h"
 #include "shape/relate/tqs_geom.h"
@@ -74,8 +76,83 @@ int S_AppendInterpolated(TqShape *r, const TqIntPointZM &p) {
   return TQ_OK;
 }
 
+// The area the shape measures give a plain area shape (TqsShapeArea), found without their ring
+// scan: each ring of a part closed at the first repeat of its first point. The measures close
+// it at the last repeat in the part; the two agree when that point is not a point of a later
+// ring of the part, which is checked (a union's result starts its rings so). Anything else
+// (a ring that does not close, a misplaced separator, a shared first point) is measured by
+// the shape measures themselves.
+double S_RingsArea(const TqShape *shape) {
+  if (shape->flags & TQ_FLAG_AREA_CURRENT) return shape->area;
+  const int low = shape->entity & 0xff;
+  if (low != TQ_ENTITY_AREA || (shape->flags & (TQ_FLAG_PARAMETRIC | TQ_FLAG_INCLUSIONS_ARE_RINGS)) ||
+      shape->parametric != nullptr || shape->points == nullptr || shape->num_points < 1)
+    return S_ShapeSafeGetArea(shape);
+  const TqSimpleIntPoint *const pts = shape->points;
+  const int32_t n = shape->num_points;
+  struct Ring {
+    int32_t first, last;
+    int64_t minx, miny, maxx, maxy;
+  };
+  thread_local std::vector<Ring> rings;
+  rings.clear();
+  // Room for a ring of four points each: never grown while filled.
+  try {
+    rings.reserve(static_cast<size_t>(n / 4) + 1);
+  } catch (const std::bad_alloc &) {
+    return S_ShapeSafeGetArea(shape);
+  }
+  auto separator = [](const TqSimpleIntPoint &p) { return p.x == -1 && p.y == 0; };
+  // Whether the first point of no ring of the part (rings from..end) is a point of a later one;
+  // the boxes of all but the part's first ring are found here, for parts of several rings.
+  auto apart = [&](size_t from) {
+    const size_t end = rings.size();
+    if (end - from < 2) return true;
+    for (size_t j = from + 1; j < end; ++j) {
+      Ring &q = rings[j];
+      q.minx = q.maxx = pts[q.first].x;
+      q.miny = q.maxy = pts[q.first].y;
+      for (int32_t i = q.first + 1; i < q.last; ++i) {
+        q.minx = std::min(q.minx, pts[i].x);
+        q.miny = std::min(q.miny, pts[i].y);
+        q.maxx = std::max(q.maxx, pts[i].x);
+        q.maxy = std::max(q.maxy, pts[i].y);
+      }
+    }
+    for (size_t k = from; k + 1 < end; ++k) {
+      const TqSimpleIntPoint &v = pts[rings[k].first];
+      for (size_t j = k + 1; j < end; ++j) {
+        const Ring &q = rings[j];
+        if (v.x < q.minx || v.x > q.maxx || v.y < q.miny || v.y > q.maxy) continue;
+        for (int32_t i = q.first; i <= q.last; ++i)
+          if (pts[i].x == v.x && pts[i].y == v.y) return false;
+      }
+    }
+    return true;
+  };
+  size_t part = 0;
+  for (int32_t r = 0; r < n;) {
+    const TqSimpleIntPoint v = pts[r];
+    if (separator(v) || rings.size() == rings.capacity()) return S_ShapeSafeGetArea(shape);
+    int32_t i = r + 1;
+    while (i < n && !(pts[i].x == v.x && pts[i].y == v.y) && !separator(pts[i])) ++i;
+    if (i == n || separator(pts[i])) return S_ShapeSafeGetArea(shape);
+    rings.push_back(Ring{r, i, 0, 0, 0, 0});
+    r = i + 1;
+    if (r < n && separator(pts[r])) {
+      // The next part starts after the separator; a shape does not end with one.
+      if (!apart(part) || ++r == n) return S_ShapeSafeGetArea(shape);
+      part = rings.size();
+    }
+  }
+  if (!apart(part)) return S_ShapeSafeGetArea(shape);
+  double sum = 0.0;
+  for (const Ring &ring : rings) sum += TqsShellArea(pts + ring.first, pts + ring.last);
+  return sum;
+}
+
 bool S_AreaCovers(const TqShape *result, double area_a, double area_b) {
-  const double area = S_ShapeSafeGetArea(result);
+  const double area = S_RingsArea(result);
   return area >= area_a && area >= area_b;
 }
 
@@ -286,6 +363,10 @@ double S_ShapeSafeGetArea(const TqShape *shape) {
   if (shape->flags & TQ_FLAG_AREA_CURRENT) return shape->area;
   if (shape->entity == TQ_ENTITY_NIL) return 0.0;
   return TqsShapeArea(shape);
+}
+
+double TqsShapeRingsArea(const TqShape *shape) {
+  return S_RingsArea(shape);
 }
 
 int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result) {

@@ -60,6 +60,9 @@ STGEOM_EXPORT int S_CompareShells2(const void *a, const void *b);
 STGEOM_EXPORT void S_AdjustShapeResolution(TqShape *shape, int64_t factor, int64_t origin_x,
                                            int64_t origin_y, int up);
 STGEOM_EXPORT double S_ShapeSafeGetArea(const TqShape *shape);
+/* The area S_ShapeSafeGetArea gives a shape, to the bit; a plain area shape whose rings close
+ * where the shape measures close them is measured without their ring scan. */
+STGEOM_EXPORT double TqsShapeRingsArea(const TqShape *shape);
 STGEOM_EXPORT int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result);
 
 /* ---- Point overlays ---- */

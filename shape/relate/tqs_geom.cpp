@@ -654,9 +654,22 @@ int TqsNvelop(TqShape *shape) {
     shape->entity = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
   }
   if (!is_point && !(shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS)) {
-    int32_t kept = 0;
+    // The points before the first deleted one or the first repeat of the point before stay
+    // where they are: found by a plain scan, the loop below goes on from there.
+    const int32_t n = shape->num_points;
+    int32_t first = 0;
+    if (!S_IsDeleted(pts[0])) {
+      for (first = 1; first < n; ++first) {
+        const TqSimpleIntPoint &p = pts[first], &q = pts[first - 1];
+        if (S_IsDeleted(p)) break;
+        if (p.x == q.x && p.y == q.y &&
+            (S_IsSeparator(p) || z == nullptr || z[first] == z[first - 1]))
+          break;
+      }
+    }
+    int32_t kept = first;
     bool after_deleted = false;
-    for (int32_t i = 0; i < shape->num_points; ++i) {
+    for (int32_t i = first; i < shape->num_points; ++i) {
       if (S_IsDeleted(pts[i])) {
         after_deleted = true;
         continue;
@@ -679,12 +692,30 @@ int TqsNvelop(TqShape *shape) {
   const int32_t min_part = low == TQ_ENTITY_AREA ? 4 : (is_point ? 1 : 2);
   bool separators = false;
   int32_t part_size = 0;
-  for (int32_t i = 0; i <= shape->num_points; ++i) {
-    if (i == shape->num_points || S_IsSeparator(pts[i])) {
-      if (i < shape->num_points && is_point) return TQS_ERR_MISPLACED_SEPARATOR;
-      if (part_size < min_part) return TQS_ERR_TOO_FEW_POINTS;
+  // The envelope and ranges in locals, written back on every way out (the stores through the
+  // shape would otherwise be made again after each point: they may share memory with it).
+  TqIntEnvelope box = env;
+  int64_t zmin = shape->zmin, zmax = shape->zmax, mmin = shape->mmin, mmax = shape->mmax;
+  auto put = [&] {
+    env = box;
+    shape->zmin = zmin;
+    shape->zmax = zmax;
+    shape->mmin = mmin;
+    shape->mmax = mmax;
+  };
+  const int32_t n = shape->num_points;
+  for (int32_t i = 0; i <= n; ++i) {
+    if (i == n || S_IsSeparator(pts[i])) {
+      if (i < n && is_point) {
+        put();
+        return TQS_ERR_MISPLACED_SEPARATOR;
+      }
+      if (part_size < min_part) {
+        put();
+        return TQS_ERR_TOO_FEW_POINTS;
+      }
       part_size = 0;
-      if (i < shape->num_points) {
+      if (i < n) {
         separators = true;
         if (z) z[i] = 0;
         if (m) m[i] = 0;
@@ -693,20 +724,21 @@ int TqsNvelop(TqShape *shape) {
     }
     ++part_size;
     if (S_IsDeleted(pts[i])) continue;
-    TqEnvelopeExtend(env, pts[i]);
+    TqEnvelopeExtend(box, pts[i]);
     if (z) {
-      shape->zmin = std::min(shape->zmin, z[i]);
-      shape->zmax = std::max(shape->zmax, z[i]);
+      zmin = std::min(zmin, z[i]);
+      zmax = std::max(zmax, z[i]);
     }
     if (m && m[i] >= 0) {
-      if (shape->mmin < 0) {
-        shape->mmin = shape->mmax = m[i];
+      if (mmin < 0) {
+        mmin = mmax = m[i];
       } else {
-        shape->mmin = std::min(shape->mmin, m[i]);
-        shape->mmax = std::max(shape->mmax, m[i]);
+        mmin = std::min(mmin, m[i]);
+        mmax = std::max(mmax, m[i]);
       }
     }
   }
+  put();
   if (!is_point && separators) shape->entity |= TQ_ENTITY_MULTIPART;
   if (env.minx < 0 || env.miny < 0) return TQ_ERR_OUT_OF_GRID;
   return TQ_OK;

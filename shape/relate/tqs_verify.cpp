@@ -129,13 +129,14 @@ struct Scratch {
   std::vector<SweepEntry> order;
   std::vector<SegmentEntry> segs, merged;
   std::vector<size_t> runs;
+  std::vector<uint32_t> buckets;
   bool busy = false;
 
   size_t Bytes() const {
     return flags.capacity() * sizeof(uint8_t) + paths.capacity() * sizeof(VPath) +
            chains.capacity() * sizeof(VChain) + order.capacity() * sizeof(SweepEntry) +
            (segs.capacity() + merged.capacity()) * sizeof(SegmentEntry) +
-           runs.capacity() * sizeof(size_t);
+           runs.capacity() * sizeof(size_t) + buckets.capacity() * sizeof(uint32_t);
   }
 };
 
@@ -188,11 +189,16 @@ class Verifier {
   int SegmentPairs();
   // Shapes of at most this many segments have their pairs found without sorting.
   static constexpr size_t kFewPairs = 16;
+  // Segment lists of at most this many descents in least x are sorted by merging their runs.
+  static constexpr size_t kMergedRuns = 3;
   int FewSegmentPairs(size_t m);
   // Sorts the segment list by merging its ascending runs, pairs of neighbouring runs at a
   // time; the sorted list lies in the list or in its merge copy, whichever is answered.
   template <class Less>
   const SegmentEntry *MergeRuns(Less less);
+  // Sorts the segment list by least x through buckets of the high bits of x (one for two to
+  // four segments), each bucket then sorted on its own; the sorted list lies in the merge copy.
+  const SegmentEntry *BucketSort();
   template <int Axis>
   int64_t Sweep(int32_t p) const {
     if constexpr (Axis == 0)
@@ -522,7 +528,13 @@ int Verifier::SegmentPairs() {
       segs[j] = v;
     }
   } else {
-    sorted = MergeRuns(by_minx);
+    // A list of a few ascending runs is merged; one of many (the rings of a union's result,
+    // each wavy in x) goes through buckets, which cost a few steps a segment however many
+    // runs there are.
+    size_t descents = 0;
+    for (size_t k = 1; k < m && descents <= kMergedRuns; ++k)
+      descents += segs[k].box.minx < segs[k - 1].box.minx ? 1 : 0;
+    sorted = descents <= kMergedRuns ? MergeRuns(by_minx) : BucketSort();
   }
   // The arrays by their data: the segment tests write through other arrays, and the compiler
   // would otherwise read the vectors' ends again after each.
@@ -551,6 +563,54 @@ int Verifier::SegmentPairs() {
     }
   }
   return 0;
+}
+
+const SegmentEntry *Verifier::BucketSort() {
+  std::vector<SegmentEntry> &segs = w_->segs, &merged = w_->merged;
+  std::vector<uint32_t> &buckets = w_->buckets;
+  const size_t n = segs.size();
+  int64_t lo = segs[0].box.minx, hi = lo;
+  for (const SegmentEntry &e : segs) {
+    lo = std::min(lo, e.box.minx);
+    hi = std::max(hi, e.box.minx);
+  }
+  // Buckets: a power of two between n / 4 and n / 2; x shifted so that the span fits them.
+  int bits = 0;
+  while ((size_t{4} << bits) <= n) ++bits;
+  const uint64_t span = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo);
+  int shift = 0;
+  while ((span >> shift) >> bits != 0) ++shift;
+  const size_t count = size_t{1} << bits;
+  buckets.assign(count + 1, 0);
+  auto bucket = [&](const SegmentEntry &e) {
+    return static_cast<size_t>((static_cast<uint64_t>(e.box.minx) - static_cast<uint64_t>(lo)) >>
+                               shift);
+  };
+  for (const SegmentEntry &e : segs) ++buckets[bucket(e) + 1];
+  for (size_t b = 0; b < count; ++b) buckets[b + 1] += buckets[b];
+  merged.resize(n);
+  SegmentEntry *const out = merged.data();
+  for (const SegmentEntry &e : segs) out[buckets[bucket(e)]++] = e;
+  // buckets[b] now ends bucket b; each is sorted by least x, small ones by insertion.
+  const auto by_minx = [](const SegmentEntry &a, const SegmentEntry &b) {
+    return a.box.minx < b.box.minx;
+  };
+  size_t begin = 0;
+  for (size_t b = 0; b < count; ++b) {
+    const size_t end = buckets[b];
+    if (end - begin > 24) {
+      std::sort(out + begin, out + end, by_minx);
+    } else {
+      for (size_t i = begin + 1; i < end; ++i) {
+        const SegmentEntry v = out[i];
+        size_t j = i;
+        for (; j > begin && by_minx(v, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = v;
+      }
+    }
+    begin = end;
+  }
+  return out;
 }
 
 template <class Less>
@@ -967,8 +1027,19 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
   const int32_t n = s_->num_points;
   // The shape measures close each ring of an area part at the last repeat of its first point in
   // the part; where every part is one ring that is the part's last point, the end of the path.
-  for (const VPath &p : paths_)
-    if (p.last + 1 < n && !S_IsSeparator(pts_[p.last + 1])) return false;
+  // A path closes at the first repeat of its first point: the two agree when that point is not
+  // a point of a later ring of the same part (the rings of a part tile it in order).
+  for (size_t k = 0; k < paths_.size(); ++k) {
+    const VPath &p = paths_[k];
+    if (p.last + 1 >= n || S_IsSeparator(pts_[p.last + 1])) continue;
+    const TqSimpleIntPoint &v = pts_[p.first];
+    for (size_t j = k + 1; j < paths_.size() && paths_[j].part == p.part; ++j) {
+      const VPath &q = paths_[j];
+      if (v.x < q.minx || v.x > q.maxx || v.y < q.miny || v.y > q.maxy) continue;
+      for (int32_t i = q.first; i <= q.last; ++i)
+        if (S_Eq(pts_[i], v)) return false;
+    }
+  }
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;

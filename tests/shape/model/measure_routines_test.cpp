@@ -3,13 +3,16 @@
 // point-overlay set-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
 #include "tests/shape/model/owned_shape.h"
+#include "tests/splitmix_rng.h"
 
 namespace measure_routines_test {
 
@@ -326,6 +329,84 @@ TEST(ModelMeasureOverlay, InitSizesResultsAndCleanupReleases) {
   S_OverlayCleanup(r1.get(), &holder, r2.get());
   EXPECT_EQ(holder, nullptr);
   S_OverlayCleanup(nullptr, &holder, nullptr);  // nothing left to release
+}
+
+// The rings' area must be the safe area to the bit on areas whose parts hold a shell and holes
+// one after another: rings of a few and of a few thousand points (the shape measures close
+// large parts through a sorted copy), and rings whose first point comes again in a later ring
+// of the part (the shape measures then close the ring at that later point, or try the earlier
+// ones when what follows cannot close), separators misplaced or doubled, rings left open.
+TEST(ModelMeasureArea, RingsAreaIsTheSafeArea) {
+  test_rng::SplitMix rng{0x5a17a5ull};
+  auto ring = [&](double cx, double cy, double r, int n, bool cw) {
+    std::vector<Pt> out;
+    const double phase = 2 * M_PI * rng.Next();
+    for (int k = 0; k < n; ++k) {
+      const double a = phase + (cw ? -1 : 1) * 2 * M_PI * k / n;
+      out.emplace_back(std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a)));
+    }
+    out.push_back(out.front());
+    return out;
+  };
+  int differs = 0, cases = 0;
+  for (int k = 0; k < 600; ++k) {
+    std::vector<Pt> pts;
+    const int parts = 1 + k % 3;
+    for (int part = 0; part < parts; ++part) {
+      if (part > 0) pts.emplace_back(-1, 0);
+      const double r = 1e3 + 1e6 * rng.Next(), cx = 1e8 + 3 * r * part, cy = 1e8;
+      const int n = k % 9 == 0 ? 1200 + static_cast<int>(rng.Next() * 800)
+                               : 6 + static_cast<int>(rng.Next() * 40);
+      const size_t shell = pts.size();
+      for (const Pt &p : ring(cx, cy, r, n, false)) pts.push_back(p);
+      const int holes = static_cast<int>(rng.Next() * 4);
+      for (int h = 0; h < holes; ++h) {
+        const double a = 2 * M_PI * h / 4;
+        std::vector<Pt> hole = ring(cx + 0.5 * r * std::cos(a), cy + 0.5 * r * std::sin(a),
+                                    0.2 * r, 4 + static_cast<int>(rng.Next() * 20), true);
+        const int kind = static_cast<int>(rng.Next() * 8);
+        if (kind == 0) hole.front() = hole.back() = pts[shell];      // the shell's first point
+        if (kind == 1) hole[hole.size() / 2] = pts[shell];          // passes through it
+        if (kind == 2) hole[1] = pts[pts.size() - 1];               // the previous ring's
+        pts.insert(pts.end(), hole.begin(), hole.end());
+      }
+    }
+    switch (k % 23) {
+      case 5: pts.emplace_back(-1, 0); break;                     // a separator at the end
+      case 7: pts.insert(pts.begin(), Pt{-1, 0}); break;         // one at the start
+      case 11: pts.pop_back(); break;                            // the last ring left open
+      case 13: {                                                 // two separators
+        for (size_t i = 0; i < pts.size(); ++i)
+          if (pts[i] == Pt{-1, 0}) {
+            pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(i), Pt{-1, 0});
+            break;
+          }
+        break;
+      }
+      default: break;
+    }
+    Shape s(TQ_ENTITY_AREA | (parts > 1 ? TQ_ENTITY_MULTIPART : 0), pts);
+    const double safe = S_ShapeSafeGetArea(s.get()), rings = TqsShapeRingsArea(s.get());
+    EXPECT_EQ(std::memcmp(&safe, &rings, sizeof safe), 0) << "case " << k;
+    // The rings closed at the first repeat of their first points, none checked.
+    double naive = 0.0;
+    for (size_t r = 0; r < pts.size();) {
+      if (pts[r] == Pt{-1, 0}) {
+        ++r;
+        continue;
+      }
+      size_t e = r + 1;
+      while (e < pts.size() && pts[e] != pts[r] && pts[e] != Pt{-1, 0}) ++e;
+      if (e == pts.size() || pts[e] != pts[r]) break;
+      naive += TqsShellArea(s->points + r, s->points + e);
+      r = e + 1;
+    }
+    differs += std::memcmp(&safe, &naive, sizeof safe) != 0 ? 1 : 0;
+    ++cases;
+  }
+  // Some shapes are measured otherwise than their first repeats would close them.
+  EXPECT_GT(differs, 20);
+  EXPECT_EQ(cases, 600);
 }
 
 }  // namespace

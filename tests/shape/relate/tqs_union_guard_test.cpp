@@ -137,14 +137,16 @@ TEST(UnionGuard, ResultsKeepTheirBytes) {
 // envelope, so a change in any one union (or in what its verification leaves) fails here. With
 // `trusted`, the unions of two earlier results are made as the aggregate makes them (operands
 // vouched for as verified, so that only their parts near each other are cut): every intermediate
-// result must have the same bytes as the full cutting gave.
+// result must have the same bytes as the full cutting gave. A second digest takes what the
+// result's verification leaves besides: its length, flags and entity.
 void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_unions,
-                      int32_t expected_points, uint64_t expected_digest) {
+                      int32_t expected_points, uint64_t expected_digest,
+                      uint64_t expected_measures) {
   std::vector<ShapePtr> level = Values(true, count, 400, seed);
   std::vector<bool> united(level.size(), false);
   const int64_t used_before = tq_overlay::NearCutting().used;
   const int64_t chained_before = tq_overlay::NearCutting().chained;
-  tqs_test::ShapeDigest digest;
+  tqs_test::ShapeDigest digest, measures;
   int unions = 0;
   while (level.size() > 1) {
     std::vector<ShapePtr> up;
@@ -155,6 +157,9 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
       TqsUnionTrustOperands(0);
       up_united.push_back(true);
       digest.Shape(up.back().get());
+      measures.Mix(up.back()->length);
+      measures.Mix(static_cast<uint64_t>(up.back()->flags));
+      measures.Mix(static_cast<uint64_t>(static_cast<uint16_t>(up.back()->entity)));
       ++unions;
     }
     if (level.size() % 2 == 1) {
@@ -167,6 +172,7 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
   EXPECT_EQ(unions, expected_unions);
   EXPECT_EQ(level[0]->num_points, expected_points);
   EXPECT_EQ(digest.h, expected_digest) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(measures.h, expected_measures) << std::hex << "0x" << measures.h;
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
   const int64_t near = tq_overlay::NearCutting().used - used_before;
   const int64_t chained = tq_overlay::NearCutting().chained - chained_before;
@@ -183,21 +189,25 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {
-  DigestEveryUnion(503, 5, false, 502, 1418, 0x46bf7512cca9dc76ull);
+  DigestEveryUnion(503, 5, false, 502, 1418, 0x46bf7512cca9dc76ull,
+                   0x0582890182a88117ull);
 }
 
 // The benchmark's larger group (2,012 circles over the same square): at the upper levels of the
 // balanced order both operands are large and overlap only along part of their boundaries.
 TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytes) {
-  DigestEveryUnion(2012, 6, false, 2011, 1114, 0x99a73945a5191d7aull);
+  DigestEveryUnion(2012, 6, false, 2011, 1114, 0x99a73945a5191d7aull,
+                   0xb205c4f9ca186055ull);
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytesWithTrustedResults) {
-  DigestEveryUnion(503, 5, true, 502, 1418, 0x46bf7512cca9dc76ull);
+  DigestEveryUnion(503, 5, true, 502, 1418, 0x46bf7512cca9dc76ull,
+                   0x0582890182a88117ull);
 }
 
 TEST(UnionGuard, EveryUnionOfTheLargerGroupKeepsItsBytesWithTrustedResults) {
-  DigestEveryUnion(2012, 6, true, 2011, 1114, 0x99a73945a5191d7aull);
+  DigestEveryUnion(2012, 6, true, 2011, 1114, 0x99a73945a5191d7aull,
+                   0xb205c4f9ca186055ull);
 }
 
 }  // namespace

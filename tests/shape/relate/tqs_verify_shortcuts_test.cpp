@@ -199,3 +199,67 @@ TEST(VerifyShortcuts, LinesSteppingOneWayAndOthersAgainstAnExactTest) {
 }  // namespace
 
 }  // namespace tqs_verify_shortcuts_test
+
+namespace tqs_verify_shortcuts_test {
+
+namespace {
+
+// Areas whose parts hold a shell and holes (written one after another, as a union's result
+// writes them): the measures a successful verification leaves, taken from the rings it walked,
+// must be those the shape measures find by closing each ring at the last repeat of its first
+// point in the part, to the bit. Shells of a few and of a few thousand vertices (the measures
+// close large parts through a sorted copy), spans inside and past the exact limit, and holes
+// touching the shell or one another at a ring's first point (verification then traces the
+// rings again) are among them.
+TEST(VerifyShortcuts, MeasuresOfPartsWithHolesAsTheShapeMeasuresGiveThem) {
+  test_rng::SplitMix rng{0x4010e5ull};
+  int verified = 0, with_holes = 0;
+  for (int k = 0; k < 400; ++k) {
+    const double spans[] = {1e3, 1e6, 3.3e7, 1e9};
+    const double r = spans[k % 4] * (0.5 + rng.Next());
+    const int parts = 1 + k % 3;
+    Points pts;
+    int holes_written = 0;
+    for (int part = 0; part < parts; ++part) {
+      const double cx = 1e10 + 3 * r * part, cy = 1e10 + r * rng.Next();
+      const int n = (k % 5 == 0) ? 1500 + static_cast<int>(rng.Next() * 1500)
+                                 : 8 + static_cast<int>(rng.Next() * 60);
+      if (part > 0) pts.push_back({-1, 0});
+      const Points shell = Polygon(cx, cy, r, n, 1, rng.Next(), false);
+      pts.insert(pts.end(), shell.begin(), shell.end());
+      const int holes = static_cast<int>(rng.Next() * 4);
+      for (int h = 0; h < holes; ++h) {
+        // Holes on a circle of half the radius, apart from one another.
+        const double a = 2 * M_PI * (h + 0.1 * rng.Next()) / 4;
+        const double hx = cx + 0.5 * r * std::cos(a), hy = cy + 0.5 * r * std::sin(a);
+        Points hole = Polygon(hx, hy, 0.2 * r, 5 + static_cast<int>(rng.Next() * 30), 1,
+                              rng.Next(), true);
+        if (k % 7 == 3 && h == 0) {
+          // The hole's first point placed on the shell's first point.
+          hole.front() = hole.back() = shell.front();
+        }
+        if (k % 7 == 5 && h == 1) {
+          // This hole passes through the previous hole's first point.
+          const size_t prev = pts.size() - 1;
+          hole[hole.size() / 2] = pts[prev];
+        }
+        pts.insert(pts.end(), hole.begin(), hole.end());
+        ++holes_written;
+      }
+    }
+    auto s = MakeShape(TQ_ENTITY_AREA, pts);
+    const int status = TqsShapeVerify(s.get());
+    if (status != 0) continue;
+    ++verified;
+    with_holes += holes_written > 0 ? 1 : 0;
+    const double area = TqsShapeArea(s.get()), length = TqsShapeLength(s.get());
+    EXPECT_EQ(std::memcmp(&s->area, &area, sizeof area), 0) << "case " << k;
+    EXPECT_EQ(std::memcmp(&s->length, &length, sizeof length), 0) << "case " << k;
+  }
+  EXPECT_GT(verified, 250);
+  EXPECT_GT(with_holes, 150);
+}
+
+}  // namespace
+
+}  // namespace tqs_verify_shortcuts_test
