@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
@@ -325,6 +326,8 @@ struct S_Reader {
   // An area ring read that closes in x and y but not in z: such a ring is refused, not repaired
   // (the repair would drop every z and m of the shape).
   bool z_open = false;
+  // The grid's axes, made at the first part read (z and m only when the shape has them).
+  std::optional<tq_grid::SystemAxis> ax, ay, az, am;
 };
 
 // A z or m value on its grid; NaN is the missing value (-1), as TqsValueToSystem reads it.
@@ -359,11 +362,16 @@ int S_ReadPointsAs(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
   const TqCoordRef *cr = r->cr;
   const bool want_z = k.z && s->z != nullptr;
   const bool want_m = k.m && s->m != nullptr;
-  const double limit = TqsSystemUnitLimit(cr);
-  const tq_grid::SystemAxis ax(cr->false_x, cr->xy_units, limit);
-  const tq_grid::SystemAxis ay(cr->false_y, cr->xy_units, limit);
-  const tq_grid::SystemAxis az(want_z ? cr->false_z : 0.0, cr->z_units, TQ_SU_LIMIT_64);
-  const tq_grid::SystemAxis am(want_m ? cr->false_m : 0.0, cr->m_units, TQ_SU_LIMIT_64);
+  if (!r->ax) {
+    const double limit = TqsSystemUnitLimit(cr);
+    r->ax.emplace(cr->false_x, cr->xy_units, limit);
+    r->ay.emplace(cr->false_y, cr->xy_units, limit);
+  }
+  if (want_z && !r->az) r->az.emplace(cr->false_z, cr->z_units, TQ_SU_LIMIT_64);
+  if (want_m && !r->am) r->am.emplace(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
+  // Copies the loop keeps in registers (the stores of the points could alias the record's).
+  const tq_grid::SystemAxis ax = *r->ax, ay = *r->ay;
+  const tq_grid::SystemAxis &az = want_z ? *r->az : ax, &am = want_m ? *r->am : ax;
   const uint8_t *p = r->in.p;
   const bool swap = r->in.swap;
   TqSimpleIntPoint *out = s->points + at;
@@ -696,7 +704,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
-               false};
+               false, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
@@ -1001,9 +1009,19 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
     }
   }
   if (n - 1 <= kPairwiseRing) {
-    for (int32_t i = 0; i < n - 1; ++i)
-      for (int32_t j = i + 1; j < n - 1; ++j)
-        if (eq(p[i], p[j])) return false;
+    // A point is compared with those before it only when its bit among 128, by a hash of its
+    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
+    uint64_t seen[2] = {0, 0};
+    for (int32_t i = 0; i < n - 1; ++i) {
+      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
+      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
+      uint64_t &word = seen[h >> 63];
+      if ((word & bit) != 0)
+        for (int32_t j = 0; j < i; ++j)
+          if (eq(p[i], p[j])) return false;
+      word |= bit;
+    }
   } else {
     // A table of twice the points, open addressing: a repeat meets its first occurrence.
     constexpr int32_t kSlots = 2 * kSmallRing;
