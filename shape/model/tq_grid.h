@@ -54,13 +54,21 @@ class SystemAxis {
   }
 
   bool operator()(double v, int64_t *out) const {
-    constexpr double kHalf = 0.5;
     if (!whole_) [[unlikely]] {
-      const double a = (v - origin_) * units_ + kHalf;
+      const double a = (v - origin_) * units_ + 0.5;
       if (!(a <= limit_) || a <= 0) return false;
       *out = static_cast<int64_t>(a);
       return true;
     }
+    return OnWhole(v, out);
+  }
+
+  // True when the offset is a whole number of steps: OnWhole then converts as the call does.
+  bool Whole() const { return whole_; }
+
+  // The conversion of an axis whose offset is a whole number of steps (Whole()).
+  bool OnWhole(double v, int64_t *out) const {
+    constexpr double kHalf = 0.5;
     constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
     const double p = v * units_;
     if (!(std::fabs(p) < kRoom)) return false;

@@ -349,6 +349,47 @@ inline double S_Double(const uint8_t *p, bool swap) {
   return v;
 }
 
+// The same with the byte order settled for the whole loop.
+template <bool kSwap>
+inline double S_DoubleAs(const uint8_t *p) {
+  uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if constexpr (kSwap) bits = __builtin_bswap64(bits);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// The loop of S_ReadPointsAs for plain x/y points on axes whose offsets are whole numbers of
+// steps (the commonest grids), with the byte order, the axes' kind and the missing z and m
+// settled once for the call: the same points, envelope, repeat and refusals.
+template <bool kTrack, bool kSwap>
+int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxis &ax,
+                      const tq_grid::SystemAxis &ay, TqSimpleIntPoint *out,
+                      TqIntEnvelope *envelope, bool *repeat) {
+  TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  bool repeated = false;
+  for (uint32_t i = 0; i < count; ++i, p += 16) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+    TqSimpleIntPoint q;
+    if (!ax.OnWhole(S_DoubleAs<kSwap>(p), &q.x) || !ay.OnWhole(S_DoubleAs<kSwap>(p + 8), &q.y))
+      return TQ_ERR_OUT_OF_GRID;
+    out[i] = q;
+    if constexpr (kTrack) {
+      e.minx = std::min(e.minx, q.x);
+      e.miny = std::min(e.miny, q.y);
+      e.maxx = std::max(e.maxx, q.x);
+      e.maxy = std::max(e.maxy, q.y);
+      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
+    }
+  }
+  if constexpr (kTrack) {
+    *envelope = e;
+    *repeat = repeated;
+  }
+  return TQ_OK;
+}
+
 // Reads count points into the shape's arrays from index at, each decoded and put on the grid in
 // one pass (every value through the grid's one conversion, as TqsSimplePointsToSystem converts
 // it). Tells, through envelope and repeat when given, the envelope of the points read and
@@ -371,6 +412,15 @@ int S_ReadPointsAs(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
   if (want_m && !r->am) r->am.emplace(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
   // Copies the loop keeps in registers (the stores of the points could alias the record's).
   const tq_grid::SystemAxis ax = *r->ax, ay = *r->ay;
+  if (!k.z && !k.m && s->z == nullptr && s->m == nullptr && ax.Whole() && ay.Whole()) {
+    const int status =
+        r->in.swap ? S_ReadPlainPoints<kTrack, true>(r->in.p, count, ax, ay, s->points + at,
+                                                     envelope, repeat)
+                   : S_ReadPlainPoints<kTrack, false>(r->in.p, count, ax, ay, s->points + at,
+                                                      envelope, repeat);
+    if (status == TQ_OK) r->in.Skip(static_cast<uint64_t>(count) * stride);
+    return status;
+  }
   const tq_grid::SystemAxis &az = want_z ? *r->az : ax, &am = want_m ? *r->am : ax;
   const uint8_t *p = r->in.p;
   const bool swap = r->in.swap;
