@@ -318,6 +318,23 @@ int S_GetExtent(const uint8_t *wkb, uint64_t length, double envelope[4], double 
 
 // ---- Reading into a shape ----
 
+// The x and y axes of a grid's conversion to steps, kept by the thread for the last grids read
+// (making them costs more than converting a few points). The slot handed out may be taken for
+// another grid at the thread's next lookup, which no read makes in its course.
+struct S_XYAxes {
+  tq_grid::SystemAxis x, y;
+};
+
+const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
+  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+  const double limit = TqsSystemUnitLimit(cr);
+  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, limit};
+  return kept.Get(key, [&] {
+    return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
+                    tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
+  });
+}
+
 struct S_Reader {
   S_In in;
   TqShape *shape;
@@ -326,8 +343,10 @@ struct S_Reader {
   // An area ring read that closes in x and y but not in z: such a ring is refused, not repaired
   // (the repair would drop every z and m of the shape).
   bool z_open = false;
-  // The grid's axes, made at the first part read (z and m only when the shape has them).
-  std::optional<tq_grid::SystemAxis> ax, ay, az, am;
+  // The grid's x and y axes (kept by the thread, see S_XYAxesOf), asked for at the first part
+  // read; z and m axes made then when the shape has them.
+  const S_XYAxes *xy;
+  std::optional<tq_grid::SystemAxis> az, am;
 };
 
 // A z or m value on its grid; NaN is the missing value (-1), as TqsValueToSystem reads it.
@@ -365,7 +384,7 @@ inline double S_DoubleAs(const uint8_t *p) {
 // settled once for the call: the same points, envelope, repeat and refusals.
 template <bool kTrack, bool kSwap>
 int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxis &ax,
-                      const tq_grid::SystemAxis &ay, TqSimpleIntPoint *out,
+                      const tq_grid::SystemAxis &ay, TqSimpleIntPoint *__restrict out,
                       TqIntEnvelope *envelope, bool *repeat) {
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   bool repeated = false;
@@ -403,24 +422,21 @@ int S_ReadPointsAs(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
   const TqCoordRef *cr = r->cr;
   const bool want_z = k.z && s->z != nullptr;
   const bool want_m = k.m && s->m != nullptr;
-  if (!r->ax) {
-    const double limit = TqsSystemUnitLimit(cr);
-    r->ax.emplace(cr->false_x, cr->xy_units, limit);
-    r->ay.emplace(cr->false_y, cr->xy_units, limit);
-  }
+  if (r->xy == nullptr) r->xy = &S_XYAxesOf(cr);
   if (want_z && !r->az) r->az.emplace(cr->false_z, cr->z_units, TQ_SU_LIMIT_64);
   if (want_m && !r->am) r->am.emplace(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
-  // Copies the loop keeps in registers (the stores of the points could alias the record's).
-  const tq_grid::SystemAxis ax = *r->ax, ay = *r->ay;
-  if (!k.z && !k.m && s->z == nullptr && s->m == nullptr && ax.Whole() && ay.Whole()) {
+  if (!k.z && !k.m && s->z == nullptr && s->m == nullptr && r->xy->x.Whole() &&
+      r->xy->y.Whole()) {
     const int status =
-        r->in.swap ? S_ReadPlainPoints<kTrack, true>(r->in.p, count, ax, ay, s->points + at,
-                                                     envelope, repeat)
-                   : S_ReadPlainPoints<kTrack, false>(r->in.p, count, ax, ay, s->points + at,
-                                                      envelope, repeat);
+        r->in.swap ? S_ReadPlainPoints<kTrack, true>(r->in.p, count, r->xy->x, r->xy->y,
+                                                     s->points + at, envelope, repeat)
+                   : S_ReadPlainPoints<kTrack, false>(r->in.p, count, r->xy->x, r->xy->y,
+                                                      s->points + at, envelope, repeat);
     if (status == TQ_OK) r->in.Skip(static_cast<uint64_t>(count) * stride);
     return status;
   }
+  // Copies the loop keeps in registers (the stores of the points could alias the axes).
+  const tq_grid::SystemAxis ax = r->xy->x, ay = r->xy->y;
   const tq_grid::SystemAxis &az = want_z ? *r->az : ax, &am = want_m ? *r->am : ax;
   const uint8_t *p = r->in.p;
   const bool swap = r->in.swap;
@@ -754,7 +770,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
-               false, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+               false, nullptr, std::nullopt, std::nullopt};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
