@@ -532,10 +532,76 @@ bool S_plain_wkb_point(const uint8_t *bytes, int32_t length, TqSimplePoint *poin
   return true;
 }
 
-/* st_geo_binary, with a plain WKB point written through the reference of the srid that kept
- * holds for a call site (null: none). */
+/* What a call site of a constructor from bytes keeps from row to row: the reference of the srid
+ * read last, and the record WKB is read into, whose point array the next row reads into instead
+ * of allocating its own. Each row starts the record afresh (st_feature_on_srid's record with the
+ * array put back), so a row that was refused or raised leaves nothing the next one sees. An
+ * array grown past kKeptRecordPoints goes back after its row; what is kept goes back with the
+ * site's memory. */
+struct BytesSite {
+  CoordRefKept kept;
+  KRS_comp_feature record;
+  MemoryContextCallback release;
+};
+constexpr int32_t kKeptRecordPoints = 1 << 16;
+
+/* Frees everything the record holds, the kept array included, and leaves it all zero. */
+void S_free_record(KRS_comp_feature *record) {
+  QrvCompFeatureFree(record);
+  std::free(record->buffer);
+  std::memset(static_cast<void *>(record), 0, sizeof *record);
+}
+
+void S_release_site(void *arg) {
+  S_free_record(&static_cast<BytesSite *>(arg)->record);
+}
+
+/* The call site's record set up for a value on ref, as st_feature_on_srid sets a record up, with
+ * the point array of the rows before (when kept) in place. */
+KRS_comp_feature *S_site_record(BytesSite *site, TqCoordRef *ref) {
+  KRS_comp_feature *f = &site->record;
+  TqSimpleIntPoint *points = f->shape.points;
+  const int32_t capacity = f->shape.capacity;
+  f->shape.points = nullptr;
+  /* Whatever else a row before left (z and m arrays, a buffer) is freed. */
+  if (f->shape.z != nullptr || f->shape.m != nullptr || f->shape.parametric != nullptr ||
+      f->shape.sort_store != nullptr || f->buffer != nullptr || f->anno != nullptr ||
+      f->cad != nullptr)
+    S_free_record(f);
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  QrvActivateShape(&f->shape);
+  f->shape.coordref = ref;
+  if (points != nullptr && capacity > 0) {
+    f->shape.points = points;
+    f->shape.capacity = capacity;
+  } else {
+    std::free(points);
+  }
+  return f;
+}
+
+/* Ends a row of the site's record: an array too large to keep goes back. */
+void S_site_row_done(KRS_comp_feature *f) {
+  if (f->shape.capacity > kKeptRecordPoints) S_free_record(f);
+}
+
+/* The call site of a constructor from bytes, made at its first call. */
+BytesSite *S_bytes_site(FmgrInfo *flinfo) {
+  BytesSite *site = static_cast<BytesSite *>(flinfo->fn_extra);
+  if (site == nullptr) {
+    site = static_cast<BytesSite *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *site));
+    site->release.func = S_release_site;
+    site->release.arg = site;
+    MemoryContextRegisterResetCallback(flinfo->fn_mcxt, &site->release);
+    flinfo->fn_extra = site;
+  }
+  return site;
+}
+
+/* st_geo_binary through a call site (null: none): a plain WKB point is written through the
+ * reference of the srid the site keeps, and WKB is read into the site's record. */
 int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
-                 st_geometry_datum **value, CoordRefKept *kept);
+                 st_geometry_datum **value, BytesSite *site);
 
 /* A constructor from bytes: the srid only with exactly two arguments, and the srid warning named
  * by the fixed entity, or by the result's when it is -1. */
@@ -548,7 +614,7 @@ Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
   const int status = S_geo_binary(
       kind, reinterpret_cast<const uint8_t *>(VARDATA_ANY(input)),
       static_cast<int32_t>(VARSIZE_ANY_EXHDR(input)), srid, &value,
-      fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
+      fcinfo->flinfo != nullptr ? S_bytes_site(fcinfo->flinfo) : nullptr);
   PG_FREE_IF_COPY(input, 0);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, failure, status);
   if (value->srid == 0) S_print_warning(warning_entity >= 0 ? warning_entity : value->entity, 0);
@@ -595,7 +661,7 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
 namespace {
 
 int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
-                 st_geometry_datum **value, CoordRefKept *kept) {
+                 st_geometry_datum **value, BytesSite *site) {
   if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
     QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
   const Kind &k = kKinds[kind];
@@ -606,20 +672,33 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
       S_plain_wkb_point(bytes, length, &point)) {
     int sqltype = k.base;
     S_get_sql_type_from_wkb(k.base, TQ_WKB_POINT, &sqltype);
-    const int direct = kept != nullptr
-                           ? st_point_value_on_grid_kept(kept, srid, sqltype, &point, value)
+    const int direct = site != nullptr
+                           ? st_point_value_on_grid_kept(&site->kept, srid, sqltype, &point, value)
                            : st_point_value_on_grid(srid, sqltype, &point, value);
     if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     if (direct == 1) return 0;
   }
-  KRS_comp_feature f;
-  st_feature_on_srid(srid, &f);
+  /* WKB through a call site is read into the site's record; every other read into one of its
+   * own. Either is released (the site's: trimmed) before anything is raised. */
+  KRS_comp_feature own;
+  KRS_comp_feature *record = &own;
+  if (site != nullptr && k.form == Form::kWkb)
+    record = S_site_record(site, st_coordref_kept(&site->kept, srid));
+  else
+    st_feature_on_srid(srid, &own);
+  KRS_comp_feature &f = *record;
+  const auto release = [&] {
+    if (record == &own)
+      QrvCompFeatureFree(&own);
+    else
+      S_site_row_done(record);
+  };
   TqShape *shape = &f.shape;
 
   int sqltype = k.base;
   int status = S_read_shape(k, bytes, length, shape, &sqltype);
   if (status != 0) {
-    QrvCompFeatureFree(&f);
+    release();
     if (status == TQS_ERR_TOO_MANY_POINTS)
       QrvRaiseError(QRV_STATE_ARGUMENT,
                     "ZELK: too many points for a circle, ellipse or wedge of this size [%d]: at "
@@ -635,7 +714,7 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   }
   const int entity = shape->entity;
   status = st_geometry_from_feature(srid, sqltype, &f, value);
-  QrvCompFeatureFree(&f);
+  release();
   if (status == QRV_SQL_ERR_MEMORY) S_memory_error();
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "error getting shape parameters [%d]: %d", status,

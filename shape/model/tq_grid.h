@@ -45,16 +45,30 @@ class SystemAxis {
         // At the limit, t + 0.5 = limit + a fraction passes when the fraction is 0 or when the
         // double nearest that sum is the limit itself: a limit of 2^53 or more, whose next
         // double is 2 or more above it.
-        wide_limit_(limit >= 9007199254740992.0) {}
+        wide_limit_(limit >= 9007199254740992.0) {
+    offset_steps_ = static_cast<int64_t>(offset_);
+    top_ = static_cast<int64_t>(limit_);
+    // Away from a tie a step count passes from 0 up to the limit's (the limit's own only for a
+    // wide limit).
+    last_ = wide_limit_ ? top_ : (top_ > INT64_MIN ? top_ - 1 : INT64_MIN);
+  }
 
   bool operator()(double v, int64_t *out) const {
-    constexpr double kHalf = 0.5;
-    if (!whole_) {
-      const double a = (v - origin_) * units_ + kHalf;
+    if (!whole_) [[unlikely]] {
+      const double a = (v - origin_) * units_ + 0.5;
       if (!(a <= limit_) || a <= 0) return false;
       *out = static_cast<int64_t>(a);
       return true;
     }
+    return OnWhole(v, out);
+  }
+
+  // True when the offset is a whole number of steps: OnWhole then converts as the call does.
+  bool Whole() const { return whole_; }
+
+  // The conversion of an axis whose offset is a whole number of steps (Whole()).
+  bool OnWhole(double v, int64_t *out) const {
+    constexpr double kHalf = 0.5;
     constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
     const double p = v * units_;
     if (!(std::fabs(p) < kRoom)) return false;
@@ -62,31 +76,36 @@ class SystemAxis {
     // 2^62 the conversion to int64 truncates exactly, and trunc(p) is itself a double, so the
     // conversion back gives trunc(p) without its longer sequence.
     const auto whole_steps = static_cast<int64_t>(p);
-    const double whole = static_cast<double>(whole_steps);
-    const double frac = p - whole;
-    bool tie_exact = false;
-    int64_t up = 0;
-    if (std::fabs(frac) != kHalf) {
-      up = frac > kHalf ? 1 : (frac < -kHalf ? -1 : 0);
-    } else {
-      const double error = std::fma(v, units_, -p);  // v * units = p + error exactly
-      tie_exact = error == 0.0;
-      up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
-    }
-    // n = floor(t + 0.5) for t = v * units - offset; t + 0.5 is a whole number exactly when the
-    // product landed on a half step.
-    const int64_t n = whole_steps + up - static_cast<int64_t>(offset_);
-    const auto top = static_cast<int64_t>(limit_);
-    const bool above_zero = n > 0 || (n == 0 && !tie_exact);
-    const bool within_limit = n < top || (n == top && (tie_exact || wide_limit_));
-    if (!above_zero || !within_limit) return false;
+    const double frac = p - static_cast<double>(whole_steps);
+    if (std::fabs(frac) == kHalf) [[unlikely]]
+      return AtTie(v, p, whole_steps, frac, out);
+    // n = floor(t + 0.5) for t = v * units - offset: the whole part moves by one where the
+    // fraction is past a half either way.
+    const int64_t n = whole_steps + static_cast<int64_t>(frac > kHalf) -
+                      static_cast<int64_t>(frac < -kHalf) - offset_steps_;
+    if (n < 0 || n > last_) return false;
     *out = n;
     return true;
   }
 
  private:
+  // The product landed a half step from a whole one: its rounding error decides the side, and
+  // t + 0.5 is a whole number exactly when there was none.
+  bool AtTie(double v, double p, int64_t whole_steps, double frac, int64_t *out) const {
+    const double error = std::fma(v, units_, -p);  // v * units = p + error exactly
+    const bool tie_exact = error == 0.0;
+    const int64_t up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
+    const int64_t n = whole_steps + up - offset_steps_;
+    const bool above_zero = n > 0 || (n == 0 && !tie_exact);
+    const bool within_limit = n < top_ || (n == top_ && (tie_exact || wide_limit_));
+    if (!above_zero || !within_limit) return false;
+    *out = n;
+    return true;
+  }
+
   double origin_, units_, limit_, offset_ = 0;
   bool whole_, wide_limit_;
+  int64_t offset_steps_ = 0, top_ = 0, last_ = 0;
 };
 
 // One value through its axis; loops build the SystemAxis once.

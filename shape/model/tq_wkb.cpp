@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
@@ -317,6 +318,23 @@ int S_GetExtent(const uint8_t *wkb, uint64_t length, double envelope[4], double 
 
 // ---- Reading into a shape ----
 
+// The x and y axes of a grid's conversion to steps, kept by the thread for the last grids read
+// (making them costs more than converting a few points). The slot handed out may be taken for
+// another grid at the thread's next lookup, which no read makes in its course.
+struct S_XYAxes {
+  tq_grid::SystemAxis x, y;
+};
+
+const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
+  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+  const double limit = TqsSystemUnitLimit(cr);
+  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, limit};
+  return kept.Get(key, [&] {
+    return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
+                    tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
+  });
+}
+
 struct S_Reader {
   S_In in;
   TqShape *shape;
@@ -325,6 +343,10 @@ struct S_Reader {
   // An area ring read that closes in x and y but not in z: such a ring is refused, not repaired
   // (the repair would drop every z and m of the shape).
   bool z_open = false;
+  // The grid's x and y axes (kept by the thread, see S_XYAxesOf), asked for at the first part
+  // read; z and m axes made then when the shape has them.
+  const S_XYAxes *xy;
+  std::optional<tq_grid::SystemAxis> az, am;
 };
 
 // A z or m value on its grid; NaN is the missing value (-1), as TqsValueToSystem reads it.
@@ -346,6 +368,47 @@ inline double S_Double(const uint8_t *p, bool swap) {
   return v;
 }
 
+// The same with the byte order settled for the whole loop.
+template <bool kSwap>
+inline double S_DoubleAs(const uint8_t *p) {
+  uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if constexpr (kSwap) bits = __builtin_bswap64(bits);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// The loop of S_ReadPointsAs for plain x/y points on axes whose offsets are whole numbers of
+// steps (the commonest grids), with the byte order, the axes' kind and the missing z and m
+// settled once for the call: the same points, envelope, repeat and refusals.
+template <bool kTrack, bool kSwap>
+int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxis &ax,
+                      const tq_grid::SystemAxis &ay, TqSimpleIntPoint *__restrict out,
+                      TqIntEnvelope *envelope, bool *repeat) {
+  TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  bool repeated = false;
+  for (uint32_t i = 0; i < count; ++i, p += 16) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+    TqSimpleIntPoint q;
+    if (!ax.OnWhole(S_DoubleAs<kSwap>(p), &q.x) || !ay.OnWhole(S_DoubleAs<kSwap>(p + 8), &q.y))
+      return TQ_ERR_OUT_OF_GRID;
+    out[i] = q;
+    if constexpr (kTrack) {
+      e.minx = std::min(e.minx, q.x);
+      e.miny = std::min(e.miny, q.y);
+      e.maxx = std::max(e.maxx, q.x);
+      e.maxy = std::max(e.maxy, q.y);
+      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
+    }
+  }
+  if constexpr (kTrack) {
+    *envelope = e;
+    *repeat = repeated;
+  }
+  return TQ_OK;
+}
+
 // Reads count points into the shape's arrays from index at, each decoded and put on the grid in
 // one pass (every value through the grid's one conversion, as TqsSimplePointsToSystem converts
 // it). Tells, through envelope and repeat when given, the envelope of the points read and
@@ -359,11 +422,22 @@ int S_ReadPointsAs(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at,
   const TqCoordRef *cr = r->cr;
   const bool want_z = k.z && s->z != nullptr;
   const bool want_m = k.m && s->m != nullptr;
-  const double limit = TqsSystemUnitLimit(cr);
-  const tq_grid::SystemAxis ax(cr->false_x, cr->xy_units, limit);
-  const tq_grid::SystemAxis ay(cr->false_y, cr->xy_units, limit);
-  const tq_grid::SystemAxis az(want_z ? cr->false_z : 0.0, cr->z_units, TQ_SU_LIMIT_64);
-  const tq_grid::SystemAxis am(want_m ? cr->false_m : 0.0, cr->m_units, TQ_SU_LIMIT_64);
+  if (r->xy == nullptr) r->xy = &S_XYAxesOf(cr);
+  if (want_z && !r->az) r->az.emplace(cr->false_z, cr->z_units, TQ_SU_LIMIT_64);
+  if (want_m && !r->am) r->am.emplace(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
+  if (!k.z && !k.m && s->z == nullptr && s->m == nullptr && r->xy->x.Whole() &&
+      r->xy->y.Whole()) {
+    const int status =
+        r->in.swap ? S_ReadPlainPoints<kTrack, true>(r->in.p, count, r->xy->x, r->xy->y,
+                                                     s->points + at, envelope, repeat)
+                   : S_ReadPlainPoints<kTrack, false>(r->in.p, count, r->xy->x, r->xy->y,
+                                                      s->points + at, envelope, repeat);
+    if (status == TQ_OK) r->in.Skip(static_cast<uint64_t>(count) * stride);
+    return status;
+  }
+  // Copies the loop keeps in registers (the stores of the points could alias the axes).
+  const tq_grid::SystemAxis ax = r->xy->x, ay = r->xy->y;
+  const tq_grid::SystemAxis &az = want_z ? *r->az : ax, &am = want_m ? *r->am : ax;
   const uint8_t *p = r->in.p;
   const bool swap = r->in.swap;
   TqSimpleIntPoint *out = s->points + at;
@@ -696,7 +770,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
-               false};
+               false, nullptr, std::nullopt, std::nullopt};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
@@ -1001,9 +1075,19 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
     }
   }
   if (n - 1 <= kPairwiseRing) {
-    for (int32_t i = 0; i < n - 1; ++i)
-      for (int32_t j = i + 1; j < n - 1; ++j)
-        if (eq(p[i], p[j])) return false;
+    // A point is compared with those before it only when its bit among 128, by a hash of its
+    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
+    uint64_t seen[2] = {0, 0};
+    for (int32_t i = 0; i < n - 1; ++i) {
+      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
+      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
+      uint64_t &word = seen[h >> 63];
+      if ((word & bit) != 0)
+        for (int32_t j = 0; j < i; ++j)
+          if (eq(p[i], p[j])) return false;
+      word |= bit;
+    }
   } else {
     // A table of twice the points, open addressing: a repeat meets its first occurrence.
     constexpr int32_t kSlots = 2 * kSmallRing;

@@ -6,6 +6,7 @@
 // sizes around the limit of the short road.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -137,6 +138,67 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
   EXPECT_GT(passed_on, 1500);
   EXPECT_EQ(taken, 2236);
   EXPECT_EQ(passed_on, 3513);
+  TqCoordRefFree(cr);
+}
+
+// The repeat search of rings of up to 16 vertices against every pair of places: a ring whose
+// vertices differ takes the short road, and one with any vertex repeated anywhere (adjacent or
+// not, the first among them or not) does not. Many vertices of each ring share the search's
+// hash bits, so its comparisons run too.
+TEST(WkbRingTest, RepeatedVertexAnywhereIsFound) {
+  TqCoordRef *cr = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+  ASSERT_EQ(TqCoordRefSetXY(cr, -1000, -1000, 1000), 0);
+  std::mt19937_64 rng(6161);
+  int rings = 0, repeats = 0, refused = 0, kept = 0;
+  for (int vertices = 3; vertices <= 16; ++vertices) {
+    for (int round = 0; round < 8; ++round) {
+      // A convex ring turning left: the short road takes it unless a vertex repeats.
+      Ring r;
+      const int64_t radius = 1000 + static_cast<int64_t>(rng() % 100000);
+      for (int i = 0; i < vertices; ++i) {
+        const double a = 6.283185307179586 * i / vertices;
+        r.pts.push_back(TqSimpleIntPoint{
+            2000000 + static_cast<int64_t>(static_cast<double>(radius) * std::cos(a)),
+            2000000 + static_cast<int64_t>(static_cast<double>(radius) * std::sin(a))});
+      }
+      r.pts.push_back(r.pts[0]);
+      int status = 0;
+      TqShape *s = Make(cr, r, &status);
+      ASSERT_EQ(status, 0);
+      EXPECT_TRUE(TqsWkbSmallSingleRing(s, true)) << vertices << " vertices";
+      TqShapeFree(s);
+      ++rings;
+      for (int i = 0; i < vertices; ++i) {
+        for (int j = i + 1; j < vertices; ++j) {
+          Ring d = r;
+          d.pts[j] = d.pts[i];
+          s = Make(cr, d, &status);
+          if (status != 0) {  // the envelope pass refuses it (too few points left)
+            TqShapeFree(s);
+            ++refused;
+            continue;
+          }
+          // The envelope pass drops a repeat of the vertex before; one elsewhere stays.
+          bool repeated = false;
+          for (int a = 0; a + 1 < s->num_points; ++a)
+            for (int b = a + 1; b + 1 < s->num_points; ++b)
+              repeated = repeated || (s->points[a].x == s->points[b].x &&
+                                      s->points[a].y == s->points[b].y);
+          if (s->num_points >= 4) {
+            EXPECT_EQ(TqsWkbSmallSingleRing(s, true), !repeated)
+                << vertices << " vertices, " << i << " at " << j;
+          }
+          kept += repeated ? 1 : 0;
+          TqShapeFree(s);
+          ++repeats;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(rings, 112);
+  EXPECT_EQ(repeats + refused, 5432);
+  EXPECT_GT(kept, 4000);
   TqCoordRefFree(cr);
 }
 
