@@ -222,12 +222,26 @@ uint64_t Run(const Case &c) {
   return d.h;
 }
 
-void Check(const Case *begin, const Case *end) {
+// How many unions of pieces the cases made at once: in all, cut only where pieces come near
+// each other, and with runs of far segments as single edges.
+struct Counts {
+  int64_t united = 0, near = 0, chained = 0;
+};
+
+Counts Check(const Case *begin, const Case *end) {
+  int64_t before[3] = {}, after[3] = {};
+  S_GeodesicBufferUnionCounts(before);
   for (const Case *c = begin; c != end; ++c) {
     SCOPED_TRACE(c->name);
     const uint64_t h = Run(*c);
     EXPECT_EQ(h, c->digest) << std::hex << "0x" << h;
   }
+  S_GeodesicBufferUnionCounts(after);
+  const Counts n{after[0] - before[0], after[1] - before[1], after[2] - before[2]};
+  if (Print())
+    printf("unions %lld, near %lld, chained %lld\n", static_cast<long long>(n.united),
+           static_cast<long long>(n.near), static_cast<long long>(n.chained));
+  return n;
 }
 
 TEST(GeodesicBufferUnions, LinesMeetingThemselvesKeepTheirBytes) {
@@ -242,7 +256,10 @@ TEST(GeodesicBufferUnions, LinesMeetingThemselvesKeepTheirBytes) {
       {"repeated points, 2 km, 96", kRepeats, 30, 0.01, 2000.0, 96, 67, 0xd8b4d00273f6564eull},
       {"repeated points, 1 m, 8", kRepeats, 30, 0.00002, 1.0, 8, 68, 0x6a4414abc710b722ull},
   };
-  Check(std::begin(cases), std::end(cases));
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
 }
 
 TEST(GeodesicBufferUnions, ManyAndSparsePiecesKeepTheirBytes) {
@@ -255,7 +272,10 @@ TEST(GeodesicBufferUnions, ManyAndSparsePiecesKeepTheirBytes) {
       {"multilines, 2 km, 96", kParts, 30, 0.02, 2000.0, 96, 76, 0x9977ce68e7bc56b0ull},
       {"multilines, 600 m, 8", kParts, 30, 0.008, 600.0, 8, 77, 0x08c2199332da3026ull},
   };
-  Check(std::begin(cases), std::end(cases));
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
 }
 
 TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
@@ -267,7 +287,10 @@ TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
       {"areas with holes shrunk, 800 m, 24", kHoles, 20, 0.03, -800.0, 24, 85,
        0xbee4a043c5e5a3c3ull},
   };
-  Check(std::begin(cases), std::end(cases));
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
 }
 
 }  // namespace
