@@ -324,8 +324,9 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     return false;
   const int64_t ox = all.minx - 2 * kNearFar, oy = all.miny - 2 * kNearFar;
   const int64_t span = std::max(all.maxx - ox, all.maxy - oy) + 2 * kNearFar + 1;
-  // Cells of about the size of the pieces' segments: a few per segment.
-  const int side = n < kNearFineSegments ? kNearCells / 2 : kNearCells;
+  // Cells of about the size of the pieces' segments (a few per segment), finer for larger unions,
+  // whose pieces are unions of groups.
+  const int side = n < kNearFineSegments ? kNearCells / 4 : kNearCells;
   int shift = 0;
   while ((span >> shift) >= side) ++shift;
   static thread_local NearGrid grid;
@@ -825,14 +826,30 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
 
 // Whether the point of the half circle at azimuth az round a segment's end is covered by the
 // band of the next segment, leaving the end at next_az with length next_length (see Covered).
-bool CoveredPoint(double az, double next_az, double next_length, double r, int vertices) {
-  const double t = std::remainder(az - next_az, 2 * kPi);
+// room is CoverRoom of the circle's radius r and its points a turn.
+double CoverRoom(double r, int vertices) {
+  return r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+}
+bool CoveredPoint(double az, double next_az, double next_length, double r, double room) {
+  // The remainder of a division by a full turn, bit for bit (but for the sign of a zero, which
+  // nothing below reads): within half a turn either way the difference itself; beyond that and
+  // short of a turn and a radian, the difference less a turn, which is exact there (the two lie
+  // within a factor of two of each other).
+  double t = az - next_az;
+  if (t > kPi && t < 2 * kPi + 1) {
+    t -= 2 * kPi;
+  } else if (t < -kPi && t > -2 * kPi - 1) {
+    t += 2 * kPi;
+  } else if (!(std::fabs(t) <= kPi)) {
+    t = std::remainder(t, 2 * kPi);
+  }
   if (!(std::fabs(t) < kCoveredAngle)) return false;
-  const double ahead = r * std::cos(t);
+  const double cos_t = std::cos(t);
+  const double ahead = r * cos_t;
   if (ahead <= next_length) return true;
-  const double from_end = std::sqrt(
-      std::max(0.0, r * r - 2 * r * next_length * std::cos(t) + next_length * next_length));
-  return r - from_end >= r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+  const double from_end =
+      std::sqrt(std::max(0.0, r * r - 2 * r * next_length * cos_t + next_length * next_length));
+  return r - from_end >= room;
 }
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
@@ -930,10 +947,11 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   // inside it.
   bool covered[kMaxVertices / 2 + 1] = {};
   const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
-  if (cover)
+  if (cover) {
+    const double room = CoverRoom(r, args.vertices);
     for (int j = 0; j <= half; ++j)
-      covered[j] =
-          CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, args.vertices);
+      covered[j] = CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, room);
+  }
   for (int j = 0; j <= half; ++j)
     if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
       ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
