@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "geometry/tq_overlay.h"
 #include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
@@ -511,9 +512,18 @@ class Uniter {
   // what the shape engine's union does before it checks its result, which Finish does once for
   // the whole. Anything else (an empty piece, a union that needs a finer grid) is left to the
   // shape engine's union.
+  // Every piece is a valid area (checked when it was made, or rings of an arrangement), so that
+  // the area union may cut only where the two come near each other (same result).
   static int Unite(TqShape *a, TqShape *b, TqShape *out) {
     int status = TQ_ERR_FAILURE;
     if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
+      // The thread's trust ends with the union, also when it is left by an exception.
+      struct Trust {
+        Trust() { TqsUnionTrustOperands(1); }
+        ~Trust() { TqsUnionTrustOperands(0); }
+        Trust(const Trust &) = delete;
+        Trust &operator=(const Trust &) = delete;
+      } trust;
       for (TqShape *s : {a, b}) {
         if (TqsShapeIsExtentFlagSet(s)) continue;
         if ((status = TqsNvelop(s)) != TQ_OK) return status;
