@@ -197,13 +197,32 @@ constexpr int kNearCells = 128;
 constexpr size_t kNearFineSegments = 200;
 constexpr size_t kNearMinSegments = 48;
 
-struct NearGrid {
+// The cells of a segment's cover in one column: rows first..last.
+struct CellRun {
+  int32_t column, first, last;
+};
+
+// The arrays of the near cutting, kept by the thread and reached once a union (in the server's
+// module every reach of a thread's variable is a call).
+struct NearWork {
   // Per cell: the pass that marked it last, and the piece (plus one) whose grown segments pass
   // through it, or kMany for more than one piece; the pass that marked it as near a near segment.
   std::vector<uint32_t> stamp, near_stamp;
   std::vector<uint16_t> owner;
   uint32_t pass = 0;
+  std::vector<CellRun> runs;        // the covers of the segments in turn
+  std::vector<uint32_t> run_start;  // where each segment's cover starts in runs
+  std::vector<uint8_t> kind;
+  std::vector<tq_arrange::Segment> cut;
+  std::vector<uint8_t> kept;
+  tq_arrange::Chains chains;
+  std::vector<tq_arrange::Pt> table;  // points inside chains, open addressing
+  std::vector<uint8_t> used;
 };
+NearWork &Near() {
+  static thread_local NearWork work;
+  return work;
+}
 constexpr uint16_t kMany = 0xffff;
 
 // Calls visit(column, first row, last row) for the cells that the segment grown by grow passes
@@ -248,14 +267,16 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
 // in three, a run of one segment stays a segment. False when a point inside a run is the start
 // of any other segment (rings touching there) or lies inside another run, or a run of two closes.
 bool RunsAsChains(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
-                  const std::vector<uint8_t> &kind, tq_arrange::Chains *chains,
-                  std::vector<tq_arrange::Segment> *edges) {
+                  NearWork &work) {
   using tq_arrange::Pt;
   const size_t n = segs.size();
+  const std::vector<uint8_t> &kind = work.kind;
+  tq_arrange::Chains *const chains = &work.chains;
+  std::vector<tq_arrange::Segment> *const edges = &work.cut;
+  std::vector<Pt> &table = work.table;
+  std::vector<uint8_t> &used = work.used;
   chains->segs.clear();
   chains->begin.assign(1, 0);
-  static thread_local std::vector<Pt> table;
-  static thread_local std::vector<uint8_t> used;
   size_t slots = 16;
   while (slots < 4 * n) slots *= 2;
   table.resize(slots);
@@ -330,24 +351,21 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   const int side = n < kNearFineSegments ? kNearCells / 4 : kNearCells;
   int shift = 0;
   while ((span >> shift) >= side) ++shift;
-  static thread_local NearGrid grid;
+  NearWork &work = Near();
   constexpr size_t kArea = static_cast<size_t>(kNearCells) * kNearCells;
-  if (grid.stamp.size() != kArea || grid.pass >= UINT32_MAX - 2) {
-    grid.stamp.assign(kArea, 0);
-    grid.near_stamp.assign(kArea, 0);
-    grid.owner.assign(kArea, 0);
-    grid.pass = 0;
+  if (work.stamp.size() != kArea || work.pass >= UINT32_MAX - 2) {
+    work.stamp.assign(kArea, 0);
+    work.near_stamp.assign(kArea, 0);
+    work.owner.assign(kArea, 0);
+    work.pass = 0;
   }
-  const uint32_t pass = ++grid.pass;
-  uint32_t *const stamp = grid.stamp.data(), *const near_stamp = grid.near_stamp.data();
-  uint16_t *const cell_owner = grid.owner.data();
+  const uint32_t pass = ++work.pass;
+  uint32_t *const stamp = work.stamp.data(), *const near_stamp = work.near_stamp.data();
+  uint16_t *const cell_owner = work.owner.data();
   // The cells each segment grown by kNearFar passes through, as runs of rows by column; two
   // segments within kNearFar of each other share a cell.
-  struct Run {
-    int32_t column, first, last;
-  };
-  static thread_local std::vector<Run> runs;
-  static thread_local std::vector<uint32_t> run_start;
+  std::vector<CellRun> &runs = work.runs;
+  std::vector<uint32_t> &run_start = work.run_start;
   runs.clear();
   run_start.resize(n + 1);
   for (size_t k = 0; k < n; ++k) {
@@ -360,7 +378,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   run_start[n] = static_cast<uint32_t>(runs.size());
   auto cells = [&](size_t k, auto each) {
     for (uint32_t q = run_start[k]; q < run_start[k + 1]; ++q) {
-      const Run &u = runs[q];
+      const CellRun &u = runs[q];
       size_t i = static_cast<size_t>(u.first) * kNearCells + u.column;
       for (int r = u.first; r <= u.last; ++r, i += kNearCells)
         if (!each(i)) return false;
@@ -380,7 +398,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     });
   }
   // 0 far, 1 far but near a near segment of its piece (kept uncut), 2 near another piece.
-  static thread_local std::vector<uint8_t> kind;
+  std::vector<uint8_t> &kind = work.kind;
   kind.assign(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k) {
@@ -397,8 +415,8 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
         near_stamp[i] = pass;
         return true;
       });
-  static thread_local std::vector<Segment> cut;
-  static thread_local std::vector<uint8_t> kept;
+  std::vector<Segment> &cut = work.cut;
+  std::vector<uint8_t> &kept = work.kept;
   cut.clear();
   kept.clear();
   for (size_t k = 0; k < n; ++k) {
@@ -416,10 +434,9 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       tq_arrange::Planarize(cut, limit, tq_overlay::kPlanarizeRounds, &watch) != tq_arrange::kOk)
     return false;
   if (watch.kept_cut || watch.tie_crossing) return false;
-  static thread_local tq_arrange::Chains chains;
   const size_t pieces = cut.size();
-  if (RunsAsChains(segs, owner, kind, &chains, &cut)) {
-    *status = arr.Build(cut, 1, chains);
+  if (RunsAsChains(segs, owner, work)) {
+    *status = arr.Build(cut, 1, work.chains);
     if (*status == tq_arrange::kOk) {
       *chained = true;
       return true;
