@@ -202,8 +202,8 @@ struct CellRun {
   int32_t column, first, last;
 };
 
-// The arrays of the near cutting, kept by the thread and reached once a union (in the server's
-// module every reach of a thread's variable is a call).
+// The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
+// once a union (in the server's module every reach of a thread's variable is a call).
 struct NearWork {
   // Per cell: the pass that marked it last, and the piece (plus one) whose grown segments pass
   // through it, or kMany for more than one piece; the pass that marked it as near a near segment.
@@ -218,8 +218,13 @@ struct NearWork {
   tq_arrange::Chains chains;
   std::vector<tq_arrange::Pt> table;  // points inside chains, open addressing
   std::vector<uint8_t> used;
+  // The union's segments, the piece of each, and its arrangement.
+  std::vector<tq_arrange::Segment> segs;
+  std::vector<int32_t> owner_of;
+  tq_arrange::Arrangement arr;
 };
-NearWork &Near() {
+// Not inlined, so that callers hold the address instead of asking for it again at each use.
+__attribute__((noinline)) NearWork &Near() {
   static thread_local NearWork work;
   return work;
 }
@@ -596,9 +601,10 @@ class Uniter {
   // made here (a piece not a plain area, the cut limit reached, a result smaller than a piece):
   // the group is then united two at a time, with the shape engine's retries.
   static int UniteAll(const std::vector<Owned> &pieces, TqShape *out) {
-    static thread_local std::vector<tq_arrange::Segment> segs;
-    static thread_local std::vector<int32_t> owner;  // the piece of each segment
-    static thread_local tq_arrange::Arrangement arr;
+    NearWork &work = Near();
+    std::vector<tq_arrange::Segment> &segs = work.segs;
+    std::vector<int32_t> &owner = work.owner_of;  // the piece of each segment
+    tq_arrange::Arrangement &arr = work.arr;
     segs.clear();
     owner.clear();
     int64_t points = 0;
