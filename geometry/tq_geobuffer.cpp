@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "geometry/tq_overlay.h"
 #include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
@@ -167,6 +168,292 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
                                 out->data(), nullptr, nullptr);
 }
 
+// See S_GeodesicBufferUnionCounts.
+struct UnionCounts {
+  int64_t united = 0, near = 0, chained = 0;
+};
+UnionCounts &Unions() {
+  static thread_local UnionCounts counts;
+  return counts;
+}
+
+// The arrangement of the pieces of a union cut only where pieces come near each other. Each
+// piece is a valid area (a band or circle checked when it was made, or a union's rings taken
+// from an arrangement), so its own segments meet one another only at shared ends. The cells of a
+// grid over the pieces (at most kNearCells a side) that each segment grown by kNearFar grid
+// units passes through are marked with its piece; a segment none of whose cells another piece
+// marked is far: no segment of another piece comes within kNearFar of it. The near segments are
+// cut, with the far segments of their own piece that share a cell with them, which must come out
+// uncut; the far segments enter the arrangement as they are, runs of them as one edge each. The
+// segments come out of the cutting as the full cutting gives them (the argument of the trusted
+// two-operand union holds piece by piece: cut points stay within a few units of the near
+// segments; far segments meet nothing but at shared ends; a pair of segments is cut the same in
+// any order but for a proper crossing of two segments of one lowest x, which the cutting
+// reports), and the arrangement of the same segments has the same faces and rings, with runs as
+// with their own segments. False when the full cutting must be made (too few segments, spread
+// too little, the cutting refused or failed); *chained when the runs were taken as single edges.
+constexpr int64_t kNearFar = 16;
+constexpr int kNearCells = 128;
+constexpr size_t kNearFineSegments = 200;
+constexpr size_t kNearMinSegments = 48;
+
+// The cells of a segment's cover in one column: rows first..last.
+struct CellRun {
+  int32_t column, first, last;
+};
+
+// The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
+// once a union (in the server's module every reach of a thread's variable is a call).
+struct NearWork {
+  // Per cell: the pass that marked it last, and the piece (plus one) whose grown segments pass
+  // through it, or kMany for more than one piece; the pass that marked it as near a near segment.
+  std::vector<uint32_t> stamp, near_stamp;
+  std::vector<uint16_t> owner;
+  uint32_t pass = 0;
+  std::vector<CellRun> runs;        // the covers of the segments in turn
+  std::vector<uint32_t> run_start;  // where each segment's cover starts in runs
+  std::vector<uint8_t> kind;
+  std::vector<tq_arrange::Segment> cut;
+  std::vector<uint8_t> kept;
+  tq_arrange::Chains chains;
+  std::vector<tq_arrange::Pt> table;  // points inside chains, open addressing
+  std::vector<uint8_t> used;
+  // The union's segments, the piece of each, and its arrangement.
+  std::vector<tq_arrange::Segment> segs;
+  std::vector<int32_t> owner_of;
+  tq_arrange::Arrangement arr;
+};
+// Not inlined, so that callers hold the address instead of asking for it again at each use.
+__attribute__((noinline)) NearWork &Near() {
+  static thread_local NearWork work;
+  return work;
+}
+constexpr uint16_t kMany = 0xffff;
+
+// Calls visit(column, first row, last row) for the cells that the segment grown by grow passes
+// through (a few more where the rounding of its slope leaves a doubt). Columns and rows are
+// counted from (ox, oy) in cells of 2^shift units.
+template <typename Visit>
+bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t oy, int shift,
+                Visit visit) {
+  const int64_t lx = std::min(s.a.x, s.b.x), hx = std::max(s.a.x, s.b.x);
+  const int64_t ly = std::min(s.a.y, s.b.y), hy = std::max(s.a.y, s.b.y);
+  const int c0 = static_cast<int>((lx - grow - ox) >> shift);
+  const int c1 = static_cast<int>((hx + grow - ox) >> shift);
+  auto row = [&](int64_t y) { return static_cast<int>((y - oy) >> shift); };
+  const int r_lo = row(ly - grow), r_hi = row(hy + grow);
+  if (c0 == c1 || s.a.x == s.b.x || r_lo == r_hi) {
+    for (int c = c0; c <= c1; ++c)
+      if (!visit(c, r_lo, r_hi)) return false;
+    return true;
+  }
+  const double ax = static_cast<double>(s.a.x), ay = static_cast<double>(s.a.y);
+  const double slope = static_cast<double>(s.b.y - s.a.y) / static_cast<double>(s.b.x - s.a.x);
+  // The rounding of the slope and of the products stays far below this.
+  const double slack = 2.0 + 1e-9 * (static_cast<double>(hy - ly) + std::fabs(ay) +
+                                     std::fabs(ax) * std::fabs(slope));
+  for (int c = c0; c <= c1; ++c) {
+    // The segment's points whose x lies in the column grown by grow.
+    const int64_t x0 = std::max(lx, ox + (static_cast<int64_t>(c) << shift) - grow);
+    const int64_t x1 = std::min(hx, ox + ((static_cast<int64_t>(c) + 1) << shift) - 1 + grow);
+    const double y0 = ay + (static_cast<double>(x0) - ax) * slope;
+    const double y1 = ay + (static_cast<double>(x1) - ax) * slope;
+    const double lo = std::max(static_cast<double>(ly), std::min(y0, y1) - slack);
+    const double hi = std::min(static_cast<double>(hy), std::max(y0, y1) + slack);
+    const int a = std::max(r_lo, row(static_cast<int64_t>(lo) - 1 - grow));
+    const int b = std::min(r_hi, row(static_cast<int64_t>(hi) + 1 + grow));
+    if (!visit(c, a, b)) return false;
+  }
+  return true;
+}
+
+// Runs of consecutive far segments of one piece (kind 0) as chains, each handed to the
+// arrangement as the segment from its first point to its last; a run that closes its ring is cut
+// in three, a run of one segment stays a segment. False when a point inside a run is the start
+// of any other segment (rings touching there) or lies inside another run, or a run of two closes.
+bool RunsAsChains(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                  NearWork &work) {
+  using tq_arrange::Pt;
+  const size_t n = segs.size();
+  const std::vector<uint8_t> &kind = work.kind;
+  tq_arrange::Chains *const chains = &work.chains;
+  std::vector<tq_arrange::Segment> *const edges = &work.cut;
+  std::vector<Pt> &table = work.table;
+  std::vector<uint8_t> &used = work.used;
+  chains->segs.clear();
+  chains->begin.assign(1, 0);
+  size_t slots = 16;
+  while (slots < 4 * n) slots *= 2;
+  table.resize(slots);
+  used.assign(slots, 0);
+  const size_t mask = slots - 1;
+  auto find = [&](const Pt &p) {
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
+    h *= 0xD6E8FEB86659FD93ull;
+    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
+    while (used[i] != 0 && table[i] != p) i = (i + 1) & mask;
+    return i;
+  };
+  auto take = [&](size_t b, size_t e) {
+    if (e - b == 1) {
+      edges->push_back(segs[b]);
+      return true;
+    }
+    if (segs[b].a == segs[e - 1].b) return false;
+    for (size_t k = b + 1; k < e; ++k) {
+      const size_t i = find(segs[k].a);
+      if (used[i] != 0) return false;
+      table[i] = segs[k].a;
+      used[i] = 1;
+    }
+    chains->segs.insert(chains->segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                        segs.begin() + static_cast<std::ptrdiff_t>(e));
+    chains->begin.push_back(static_cast<int32_t>(chains->segs.size()));
+    edges->push_back({segs[b].a, segs[e - 1].b, segs[b].source, segs[b].weight});
+    return true;
+  };
+  for (size_t k = 0; k < n;) {
+    if (kind[k] != 0) {
+      ++k;
+      continue;
+    }
+    size_t e = k + 1;
+    while (e < n && kind[e] == 0 && owner[e] == owner[k] && segs[e].a == segs[e - 1].b &&
+           segs[e].weight == segs[k].weight && segs[e].source == segs[k].source)
+      ++e;
+    const size_t m = e - k;
+    const bool ok =
+        segs[k].a == segs[e - 1].b && m >= 3
+            ? take(k, k + m / 3) && take(k + m / 3, k + 2 * m / 3) && take(k + 2 * m / 3, e)
+            : take(k, e);
+    if (!ok) return false;
+    k = e;
+  }
+  if (chains->Count() == 0) return false;
+  // Every point inside a chain starts the chain's next segment and nothing else.
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = find(segs[k].a);
+    if (used[i] == 0) continue;
+    if (used[i] == 2) return false;
+    used[i] = 2;
+  }
+  return true;
+}
+
+bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                int64_t limit, tq_arrange::Arrangement &arr, int *status, bool *chained) {
+  using tq_arrange::Segment;
+  const size_t n = segs.size();
+  if (n < kNearMinSegments) return false;
+  const tq_arrange::SegmentsBox all(segs);
+  constexpr int64_t kBound = int64_t{1} << 52;
+  if (all.minx < -kBound || all.miny < -kBound || all.maxx > kBound || all.maxy > kBound)
+    return false;
+  const int64_t ox = all.minx - 2 * kNearFar, oy = all.miny - 2 * kNearFar;
+  const int64_t span = std::max(all.maxx - ox, all.maxy - oy) + 2 * kNearFar + 1;
+  // Cells of about the size of the pieces' segments (a few per segment), finer for larger unions,
+  // whose pieces are unions of groups.
+  const int side = n < kNearFineSegments ? kNearCells / 4 : kNearCells;
+  int shift = 0;
+  while ((span >> shift) >= side) ++shift;
+  NearWork &work = Near();
+  constexpr size_t kArea = static_cast<size_t>(kNearCells) * kNearCells;
+  if (work.stamp.size() != kArea || work.pass >= UINT32_MAX - 2) {
+    work.stamp.assign(kArea, 0);
+    work.near_stamp.assign(kArea, 0);
+    work.owner.assign(kArea, 0);
+    work.pass = 0;
+  }
+  const uint32_t pass = ++work.pass;
+  uint32_t *const stamp = work.stamp.data(), *const near_stamp = work.near_stamp.data();
+  uint16_t *const cell_owner = work.owner.data();
+  // The cells each segment grown by kNearFar passes through, as runs of rows by column; two
+  // segments within kNearFar of each other share a cell.
+  std::vector<CellRun> &runs = work.runs;
+  std::vector<uint32_t> &run_start = work.run_start;
+  runs.clear();
+  run_start.resize(n + 1);
+  for (size_t k = 0; k < n; ++k) {
+    run_start[k] = static_cast<uint32_t>(runs.size());
+    CoverCells(segs[k], kNearFar, ox, oy, shift, [&](int c, int r0, int r1) {
+      runs.push_back({c, r0, r1});
+      return true;
+    });
+  }
+  run_start[n] = static_cast<uint32_t>(runs.size());
+  auto cells = [&](size_t k, auto each) {
+    for (uint32_t q = run_start[k]; q < run_start[k + 1]; ++q) {
+      const CellRun &u = runs[q];
+      size_t i = static_cast<size_t>(u.first) * kNearCells + u.column;
+      for (int r = u.first; r <= u.last; ++r, i += kNearCells)
+        if (!each(i)) return false;
+    }
+    return true;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
+    cells(k, [&](size_t i) {
+      if (stamp[i] != pass) {
+        stamp[i] = pass;
+        cell_owner[i] = own;
+      } else if (cell_owner[i] != own) {
+        cell_owner[i] = kMany;
+      }
+      return true;
+    });
+  }
+  // 0 far, 1 far but near a near segment of its piece (kept uncut), 2 near another piece.
+  std::vector<uint8_t> &kind = work.kind;
+  kind.assign(n, 0);
+  size_t near = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
+    if (!cells(k, [&](size_t i) { return cell_owner[i] == own; })) {
+      kind[k] = 2;
+      ++near;
+    }
+  }
+  if (8 * near > 7 * n) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 2)
+      cells(k, [&](size_t i) {
+        near_stamp[i] = pass;
+        return true;
+      });
+  std::vector<Segment> &cut = work.cut;
+  std::vector<uint8_t> &kept = work.kept;
+  cut.clear();
+  kept.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] == 0) {
+      if (cells(k, [&](size_t i) { return near_stamp[i] != pass; })) continue;
+      kind[k] = 1;
+    }
+    cut.push_back(segs[k]);
+    kept.push_back(kind[k] == 1 ? 1 : 0);
+  }
+  if (cut.size() == n) return false;
+  tq_arrange::PlanarizeWatch watch;
+  watch.kept = &kept;
+  if (!cut.empty() &&
+      tq_arrange::Planarize(cut, limit, tq_overlay::kPlanarizeRounds, &watch) != tq_arrange::kOk)
+    return false;
+  if (watch.kept_cut || watch.tie_crossing) return false;
+  const size_t pieces = cut.size();
+  if (RunsAsChains(segs, owner, work)) {
+    *status = arr.Build(cut, 1, work.chains);
+    if (*status == tq_arrange::kOk) {
+      *chained = true;
+      return true;
+    }
+  }
+  cut.resize(pieces);
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 0) cut.push_back(segs[k]);
+  *status = arr.Build(cut, 1);
+  return true;
+}
+
 // The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
 // each group united at once, the unions of a few consecutive groups united at once in turn, and
 // each such union is united with the last one of the same rank (rank r holds up to 2^r pieces),
@@ -247,9 +534,18 @@ class Uniter {
   // what the shape engine's union does before it checks its result, which Finish does once for
   // the whole. Anything else (an empty piece, a union that needs a finer grid) is left to the
   // shape engine's union.
+  // Every piece is a valid area (checked when it was made, or rings of an arrangement), so that
+  // the area union may cut only where the two come near each other (same result).
   static int Unite(TqShape *a, TqShape *b, TqShape *out) {
     int status = TQ_ERR_FAILURE;
     if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
+      // The thread's trust ends with the union, also when it is left by an exception.
+      struct Trust {
+        Trust() { TqsUnionTrustOperands(1); }
+        ~Trust() { TqsUnionTrustOperands(0); }
+        Trust(const Trust &) = delete;
+        Trust &operator=(const Trust &) = delete;
+      } trust;
       for (TqShape *s : {a, b}) {
         if (TqsShapeIsExtentFlagSet(s)) continue;
         if ((status = TqsNvelop(s)) != TQ_OK) return status;
@@ -305,20 +601,38 @@ class Uniter {
   // made here (a piece not a plain area, the cut limit reached, a result smaller than a piece):
   // the group is then united two at a time, with the shape engine's retries.
   static int UniteAll(const std::vector<Owned> &pieces, TqShape *out) {
-    static thread_local std::vector<tq_arrange::Segment> segs;
-    static thread_local tq_arrange::Arrangement arr;
+    NearWork &work = Near();
+    std::vector<tq_arrange::Segment> &segs = work.segs;
+    std::vector<int32_t> &owner = work.owner_of;  // the piece of each segment
+    tq_arrange::Arrangement &arr = work.arr;
     segs.clear();
+    owner.clear();
     int64_t points = 0;
-    for (const Owned &p : pieces) {
+    if (pieces.size() >= kMany) return TQ_ERR_FAILURE;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const TqShape *p = pieces[k].get();
       if ((p->entity & 0xff) != TQ_ENTITY_AREA || p->z != nullptr || p->m != nullptr)
         return TQ_ERR_FAILURE;
       points += p->num_points;
-      if (tq_overlay::AppendAreaSegments(p.get(), 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+      if (tq_overlay::AppendAreaSegments(p, 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+      owner.resize(segs.size(), static_cast<int32_t>(k));
     }
     const int64_t limit = std::max<int64_t>(tq_overlay::kMinCutLimit, 8 * points);
-    if (tq_overlay::BuildArrangement(segs, 1, limit, arr) != tq_arrange::kOk) return TQ_ERR_FAILURE;
+    UnionCounts &counts = Unions();
+    ++counts.united;
+    bool chained = false;
+    int built = tq_arrange::kOk;
+    if (NearPieces(segs, owner, limit, arr, &built, &chained)) {
+      ++counts.near;
+      if (chained) ++counts.chained;
+    } else {
+      built = tq_overlay::BuildArrangement(segs, 1, limit, arr);
+    }
+    if (built != tq_arrange::kOk) return TQ_ERR_FAILURE;
     std::vector<std::vector<tq_arrange::Pt>> rings;
-    if (arr.Rings([](const int32_t *w) { return w[0] > 0; }, rings) != tq_arrange::kOk)
+    const tq_arrange::Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0; };
+    if ((chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings)) !=
+        tq_arrange::kOk)
       return TQ_ERR_FAILURE;
     if (rings.empty()) return TQ_ERR_FAILURE;
     tq_overlay::Assembled a;
@@ -545,14 +859,30 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
 
 // Whether the point of the half circle at azimuth az round a segment's end is covered by the
 // band of the next segment, leaving the end at next_az with length next_length (see Covered).
-bool CoveredPoint(double az, double next_az, double next_length, double r, int vertices) {
-  const double t = std::remainder(az - next_az, 2 * kPi);
+// room is CoverRoom of the circle's radius r and its points a turn.
+double CoverRoom(double r, int vertices) {
+  return r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+}
+bool CoveredPoint(double az, double next_az, double next_length, double r, double room) {
+  // The remainder of a division by a full turn, bit for bit (but for the sign of a zero, which
+  // nothing below reads): within half a turn either way the difference itself; beyond that and
+  // short of a turn and a radian, the difference less a turn, which is exact there (the two lie
+  // within a factor of two of each other).
+  double t = az - next_az;
+  if (t > kPi && t < 2 * kPi + 1) {
+    t -= 2 * kPi;
+  } else if (t < -kPi && t > -2 * kPi - 1) {
+    t += 2 * kPi;
+  } else if (!(std::fabs(t) <= kPi)) {
+    t = std::remainder(t, 2 * kPi);
+  }
   if (!(std::fabs(t) < kCoveredAngle)) return false;
-  const double ahead = r * std::cos(t);
+  const double cos_t = std::cos(t);
+  const double ahead = r * cos_t;
   if (ahead <= next_length) return true;
-  const double from_end = std::sqrt(
-      std::max(0.0, r * r - 2 * r * next_length * std::cos(t) + next_length * next_length));
-  return r - from_end >= r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
+  const double from_end =
+      std::sqrt(std::max(0.0, r * r - 2 * r * next_length * cos_t + next_length * next_length));
+  return r - from_end >= room;
 }
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
@@ -650,10 +980,11 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   // inside it.
   bool covered[kMaxVertices / 2 + 1] = {};
   const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
-  if (cover)
+  if (cover) {
+    const double room = CoverRoom(r, args.vertices);
     for (int j = 0; j <= half; ++j)
-      covered[j] =
-          CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, args.vertices);
+      covered[j] = CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, room);
+  }
   for (int j = 0; j <= half; ++j)
     if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
       ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
@@ -1002,6 +1333,13 @@ int S_GeodesicBufferLine(int first, int32_t *count, Point *points, TqShape *shap
   const int status = BandRing(first, count, points, lon1, lat1, lon2, lat2, args, &ring);
   if (status != TQ_OK) return status;
   return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, shape, args);
+}
+
+void S_GeodesicBufferUnionCounts(int64_t counts[3]) {
+  const UnionCounts &c = Unions();
+  counts[0] = c.united;
+  counts[1] = c.near;
+  counts[2] = c.chained;
 }
 
 int S_GeodesicBandRing(int first, double lon1, double lat1, double lon2, double lat2,

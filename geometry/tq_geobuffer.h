@@ -42,6 +42,12 @@ STGEOM_EXPORT int S_GeodesicBandRing(int first, double lon1, double lat1, double
 STGEOM_EXPORT int S_GenerateGeodesicBuffer(const TqSimplePoint *ring, int32_t count,
                                            TqShape *shape, TqsGeodesicBufferArgs args);
 
+/* How the unions of the calling thread's buffers went so far: counts[0] the groups of pieces
+ * united at once in one arrangement, counts[1] of those the ones cut only where pieces come near
+ * each other, counts[2] of these the ones whose runs of far segments entered the arrangement as
+ * single edges. */
+STGEOM_EXPORT void S_GeodesicBufferUnionCounts(int64_t counts[3]);
+
 STGEOM_EXTERN_C_END
 
 #endif

@@ -1,0 +1,298 @@
+/* Guard of the union of a geodesic buffer's pieces where the pieces meet in the ways that make
+ * a union hard: lines that run back over their own segments (bands on the same points), lines
+ * that cross themselves, closed loops (results with holes), repeated and tiny segments, long
+ * lines (many groups, and unions of group results two at a time), long segments whose bands
+ * meet only at their joints, clusters of points with repeats and circles that just touch, and
+ * areas with holes grown and shrunk; from a metre to 50 km and 8 to 96 points a circle. The
+ * results' stored points, areas and statuses must give the checksums recorded.
+ * STGEOM_GUARD_PRINT=1 prints every case's checksum. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_geobuffer.h"
+#include "shape/relate/tqs_guard_support.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_shape_maker.h"
+#include "tests/geometry/geobuffer_support.h"
+
+namespace tq_geobuffer_union_guard_test {
+
+namespace {
+
+using tqs_test::kWgs84;
+using tqs_test::MakeEmpty;
+using tqs_test::MakeShape;
+using Rng = tqs_test::GuardRng;
+using tqs_test::ShapeDigest;
+using tqs_test::ShapePtr;
+using P = TqSimpleIntPoint;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
+constexpr P kSeparator{-1, 0};
+
+P At(double lon, double lat) {
+  auto grid = [](double v) {
+    return static_cast<int64_t>(std::llround((std::round(v * 1e7) / 1e7 + 400) * kUnits));
+  };
+  return P{grid(lon), grid(lat)};
+}
+
+enum Kind {
+  kRetrace,   // a walk that turns back over some of its segments, exactly on their points
+  kCrossing,  // a loop of a few turns that crosses itself
+  kLoop,      // a closed line round a hole wider or narrower than the buffer
+  kRepeats,   // repeated points and segments of a few centimetres
+  kLong,      // 40 to 90 steps
+  kSparse,    // steps of 0.3 to 2 degrees: bands meet at their joints only
+  kCluster,   // multipoints: repeats, and lattices spaced by the circles' width
+  kHoles,     // areas with one or two holes
+  kParts,     // multilines of parts close to each other
+};
+
+struct Case {
+  const char *name;
+  Kind kind;
+  int count;
+  double step;  // degrees
+  double distance;
+  int vertices;
+  uint64_t seed;
+  uint64_t digest;
+};
+
+struct Input {
+  int16_t entity;
+  std::vector<P> pts;
+};
+
+Input Make(const Case &c, Rng *rng) {
+  const double x0 = rng->In(-170, 170), y0 = rng->In(-75, 75);
+  const double s = c.step, widen = 1 / std::cos(y0 * kPi / 180);
+  std::vector<P> pts;
+  auto walk = [&](int n, double turn, double lo, double hi) {
+    double x = x0, y = y0, dir = rng->In(0, 2 * kPi);
+    for (int k = 0; k < n; ++k) {
+      pts.push_back(At(x, y));
+      dir += rng->In(-turn, turn);
+      const double d = s * rng->In(lo, hi);
+      x += d * std::cos(dir) * widen;
+      y += d * std::sin(dir);
+    }
+  };
+  switch (c.kind) {
+    case kRetrace: {
+      walk(8, 1.2, 0.5, 1.5);
+      std::vector<P> out;
+      for (size_t k = 0; k < pts.size(); ++k) {
+        out.push_back(pts[k]);
+        // Back one or two points and forward again over the same segments.
+        if (k >= 2 && rng->Next() < 0.5) {
+          out.push_back(pts[k - 1]);
+          if (rng->Next() < 0.5) out.push_back(pts[k - 2]), out.push_back(pts[k - 1]);
+          out.push_back(pts[k]);
+        }
+      }
+      return {TQ_ENTITY_LINE, out};
+    }
+    case kCrossing: {
+      const int n = 10 + static_cast<int>(rng->Next() * 20);
+      const double turns = rng->In(1.2, 3.0), drift = rng->In(0.1, 0.6);
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * kPi * turns * k / n;
+        pts.push_back(
+            At(x0 + (s * std::cos(a) + drift * s * k / n * 3) * widen, y0 + s * std::sin(a)));
+      }
+      return {TQ_ENTITY_LINE, pts};
+    }
+    case kLoop: {
+      const int n = 6 + static_cast<int>(rng->Next() * 12);
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * kPi * (k + 0.3 * rng->Next()) / n;
+        pts.push_back(At(x0 + s * std::cos(a) * widen, y0 + s * std::sin(a)));
+      }
+      pts.push_back(pts.front());
+      return {TQ_ENTITY_LINE, pts};
+    }
+    case kRepeats: {
+      walk(10, 1.0, 0.2, 1.0);
+      std::vector<P> out;
+      for (const P &p : pts) {
+        out.push_back(p);
+        const double u = rng->Next();
+        if (u < 0.3) out.push_back(p);
+        if (u > 0.7) out.push_back(P{p.x + 300, p.y - 200});  // a few centimetres on
+      }
+      return {TQ_ENTITY_LINE, out};
+    }
+    case kLong:
+      walk(40 + static_cast<int>(rng->Next() * 51), 0.9, 0.3, 1.2);
+      return {TQ_ENTITY_LINE, pts};
+    case kSparse:
+      walk(3 + static_cast<int>(rng->Next() * 8), 1.4, 0.3, 1.0);
+      return {TQ_ENTITY_LINE, pts};
+    case kCluster: {
+      if (rng->Next() < 0.5) {
+        const int n = 5 + static_cast<int>(rng->Next() * 20);
+        for (int k = 0; k < n; ++k) {
+          const P p = At(x0 + s * rng->In(-1, 1) * widen, y0 + s * rng->In(-1, 1));
+          pts.push_back(p);
+          if (rng->Next() < 0.25) pts.push_back(p);
+        }
+      } else {
+        // About the circles' width apart along both axes.
+        const double dy = 2 * std::fabs(c.distance) / 111320.0 * rng->In(0.95, 1.05);
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) pts.push_back(At(x0 + i * dy * widen, y0 + j * dy));
+      }
+      return {TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART, pts};
+    }
+    case kHoles: {
+      // Clockwise shell, counter-clockwise holes, as areas are stored.
+      const int n = 7 + static_cast<int>(rng->Next() * 8);
+      for (int k = 0; k < n; ++k) {
+        const double a = -2 * kPi * (k + 0.3 * rng->Next()) / n;
+        pts.push_back(At(x0 + 2 * s * std::cos(a) * widen, y0 + 2 * s * std::sin(a)));
+      }
+      pts.push_back(pts.front());
+      const int holes = 1 + static_cast<int>(rng->Next() * 2);
+      for (int h = 0; h < holes; ++h) {
+        const double cx = x0 + (h == 0 ? -0.6 : 0.6) * s * widen, r = s * rng->In(0.15, 0.45);
+        const size_t first = pts.size();
+        for (int k = 0; k < 6; ++k) {
+          const double a = 2 * kPi * k / 6;
+          pts.push_back(At(cx + r * std::cos(a) * widen, y0 + r * std::sin(a)));
+        }
+        pts.push_back(pts[first]);
+      }
+      return {TQ_ENTITY_AREA, pts};
+    }
+    case kParts: {
+      const int parts = 2 + static_cast<int>(rng->Next() * 4);
+      for (int p = 0; p < parts; ++p) {
+        if (p > 0) pts.push_back(kSeparator);
+        const double y = y0 + p * s * rng->In(0.3, 1.5);
+        const int n = 3 + static_cast<int>(rng->Next() * 8);
+        for (int k = 0; k < n; ++k)
+          pts.push_back(At(x0 + k * s * widen * rng->In(0.8, 1.2), y + s * rng->In(-0.4, 0.4)));
+      }
+      return {TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, pts};
+    }
+  }
+  return {TQ_ENTITY_NIL, {}};
+}
+
+bool Print() {
+  const char *v = std::getenv("STGEOM_GUARD_PRINT");
+  return v != nullptr && v[0] == '1';
+}
+
+uint64_t Run(const Case &c) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+  Rng rng{c.seed};
+  ShapeDigest d;
+  int failed = 0;
+  int64_t points = 0;
+  for (int i = 0; i < c.count; ++i) {
+    const Input made = Make(c, &rng);
+    ShapePtr in = MakeShape(made.entity, made.pts, kUnits, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+    ShapePtr out = MakeEmpty(kUnits);
+    const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
+    d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+    if (status == 0) {
+      EXPECT_EQ(TqShapeTest(out.get()), 0) << c.name << " " << i;
+      d.Shape(out.get());
+      points += out->num_points;
+    } else {
+      ++failed;
+    }
+    geobuffer_test::DumpResult(c.name, i, status, out.get());
+  }
+  if (Print())
+    printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
+           static_cast<unsigned long long>(d.h), static_cast<long long>(points), failed);
+  return d.h;
+}
+
+// How many unions of pieces the cases made at once: in all, cut only where pieces come near
+// each other, and with runs of far segments as single edges.
+struct Counts {
+  int64_t united = 0, near = 0, chained = 0;
+};
+
+Counts Check(const Case *begin, const Case *end) {
+  int64_t before[3] = {}, after[3] = {};
+  S_GeodesicBufferUnionCounts(before);
+  for (const Case *c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    const uint64_t h = Run(*c);
+    EXPECT_EQ(h, c->digest) << std::hex << "0x" << h;
+  }
+  S_GeodesicBufferUnionCounts(after);
+  const Counts n{after[0] - before[0], after[1] - before[1], after[2] - before[2]};
+  if (Print())
+    printf("unions %lld, near %lld, chained %lld\n", static_cast<long long>(n.united),
+           static_cast<long long>(n.near), static_cast<long long>(n.chained));
+  return n;
+}
+
+TEST(GeodesicBufferUnions, LinesMeetingThemselvesKeepTheirBytes) {
+  const Case cases[] = {
+      {"retracing walks, 2 km, 96", kRetrace, 30, 0.012, 2000.0, 96, 61, 0xb10421b6df4e49c2ull},
+      {"retracing walks, 300 m, 16", kRetrace, 30, 0.004, 300.0, 16, 62, 0x9ad7c43c553afc69ull},
+      {"crossing loops, 2 km, 96", kCrossing, 30, 0.03, 2000.0, 96, 63, 0x2e813243ed52d867ull},
+      {"crossing loops, 5 km, 24", kCrossing, 20, 0.1, 5000.0, 24, 64, 0x2655299e9bee7f02ull},
+      {"closed loops, 2 km, 96", kLoop, 30, 0.03, 2000.0, 96, 65, 0x2f45cc02e586dc2cull},
+      {"closed loops closing their hole, 4 km, 48", kLoop, 20, 0.03, 4000.0, 48, 66,
+       0x4501858508249c08ull},
+      {"repeated points, 2 km, 96", kRepeats, 30, 0.01, 2000.0, 96, 67, 0xd8b4d00273f6564eull},
+      {"repeated points, 1 m, 8", kRepeats, 30, 0.00002, 1.0, 8, 68, 0x6a4414abc710b722ull},
+  };
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
+}
+
+TEST(GeodesicBufferUnions, ManyAndSparsePiecesKeepTheirBytes) {
+  const Case cases[] = {
+      {"long walks, 2 km, 96", kLong, 12, 0.012, 2000.0, 96, 71, 0x0aa90747f5d54d9full},
+      {"long walks, 200 m, 12", kLong, 12, 0.002, 200.0, 12, 72, 0xe5a29109a481268aull},
+      {"long walks, 50 km, 24", kLong, 8, 0.3, 50000.0, 24, 73, 0x02c54a88a1fe5e86ull},
+      {"sparse segments, 2 km, 96", kSparse, 30, 1.0, 2000.0, 96, 74, 0xa6f4314d4abe085eull},
+      {"sparse segments, 20 km, 32", kSparse, 20, 1.0, 20000.0, 32, 75, 0x70e4bd86821c86dcull},
+      {"multilines, 2 km, 96", kParts, 30, 0.02, 2000.0, 96, 76, 0x9977ce68e7bc56b0ull},
+      {"multilines, 600 m, 8", kParts, 30, 0.008, 600.0, 8, 77, 0x08c2199332da3026ull},
+  };
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
+}
+
+TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
+  const Case cases[] = {
+      {"point clusters, 2 km, 96", kCluster, 30, 0.05, 2000.0, 96, 81, 0x2e65e99f46874accull},
+      {"point clusters, 30 km, 16", kCluster, 20, 0.5, 30000.0, 16, 82, 0xaf18ad6fc6af8d11ull},
+      {"areas with holes grown, 1 km, 48", kHoles, 20, 0.03, 1000.0, 48, 83, 0xd00f01a680e955f9ull},
+      {"areas with holes grown, 3 km, 96", kHoles, 20, 0.03, 3000.0, 96, 84, 0xb4a87f28ebefe844ull},
+      {"areas with holes shrunk, 800 m, 24", kHoles, 20, 0.03, -800.0, 24, 85,
+       0xbee4a043c5e5a3c3ull},
+  };
+  const Counts n = Check(std::begin(cases), std::end(cases));
+  // Most of these unions are cut only where their pieces meet.
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
+}
+
+}  // namespace
+
+}  // namespace tq_geobuffer_union_guard_test
