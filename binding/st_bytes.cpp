@@ -349,18 +349,25 @@ bytea *S_point_wkb(const TqSimplePoint &point) {
 KrsStoredShape g_stored;
 constexpr int64_t kStoredKeep = 1 << 16;
 
-/* The srid's reference for the stored writer: the one the call site keeps (kept null: none)
- * while it holds, else looked up as Get_Coordref looks it up, without raising, and then kept.
- * False when the lookup fails. */
-bool S_stored_ref(int32_t srid, CoordRefKept *kept, TqCoordRef **ref) {
-  const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
-  if (kept != nullptr && (*ref = Get_CoordrefKeptHit(kept, srid, transaction)) != nullptr)
-    return true;
+/* The lookup of S_stored_ref when the call site keeps no reference that holds. */
+[[gnu::noinline]] bool S_stored_ref_lookup(int32_t srid, CoordRefKept *kept, uint32_t transaction,
+                                           TqCoordRef **ref) {
   if (Get_Coordref(srid, ref) != 0 || *ref == nullptr) return false;
   /* Found: keeping it looks the same entry up again, which cannot fail now. */
   if (kept != nullptr && transaction != InvalidLocalTransactionId)
     *ref = Get_CoordrefKeep(kept, srid, transaction);
   return *ref != nullptr;
+}
+
+/* The srid's reference for the stored writer: the one the call site keeps (kept null: none)
+ * while it holds (tested in the caller), else looked up as Get_Coordref looks it up, without
+ * raising, and then kept. False when the lookup fails. */
+[[gnu::always_inline]] inline bool S_stored_ref(int32_t srid, CoordRefKept *kept,
+                                                TqCoordRef **ref) {
+  const uint32_t transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
+  if (kept != nullptr && (*ref = Get_CoordrefKeptHit(kept, srid, transaction)) != nullptr)
+    return true;
+  return S_stored_ref_lookup(srid, kept, transaction, ref);
 }
 
 /* AsBinary, the stored writer taking the srid's reference through kept (null: none). */
@@ -1021,17 +1028,20 @@ namespace {
  * type_error, a failing conversion raises failure (a format taking the status). */
 Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
   TqSimplePoint point;
+  CoordRefKept *kept = fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr;
   /* The WKB of a plain point a row holds, read in place (a point is always sendable). */
-  if (form == ST_FORM_WKB && fcinfo->flinfo != nullptr &&
-      st_geometry_plain_point_stored(PG_GETARG_DATUM(0), st_call_site_ref(fcinfo->flinfo), &point))
+  if (form == ST_FORM_WKB && kept != nullptr &&
+      st_geometry_plain_point_stored(PG_GETARG_DATUM(0), kept, &point))
     PG_RETURN_BYTEA_P(S_point_wkb(point));
   st_geometry_room room;
   st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
-  if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
+  /* The kinds of lines and areas are all sendable. */
+  const bool stored = form == ST_FORM_WKB && S_stored_kind(value->entity);
+  if (!stored && !S_sendable_entity(value->entity))
+    QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
-  CoordRefKept *kept = fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr;
   int status;
-  if (form == ST_FORM_WKB && S_stored_kind(value->entity)) {
+  if (stored) {
     /* A line or area: the stored writer, else the shape-based one (no point tests). */
     status = S_stored_wkb(value, &out, kept) ? 0 : S_shape_bytes(value, form, &out);
   } else {

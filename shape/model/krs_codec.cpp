@@ -451,7 +451,7 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
 // off (KRS_decode_bit_extract).
 bool g_bit_extract_allowed = true;
 bool S_bit_extract_present() {
-  static const bool present = __builtin_cpu_supports("bmi2");
+  static const bool present = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi");
   return present;
 }
 // The answer of S_use_bit_extract once known (-1 before): one load for the readers of single
@@ -1547,30 +1547,43 @@ inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
   return 16 * n + 9 + (area ? 4 : 0) + (multi ? 9 : 0);
 }
 
-// The two differences of the pair at c (sixteen bytes from c may be read), read as
-// S_read_pairs_fast reads them: the bytes they take, or 0 when a form does not end within eight
-// bytes.
-[[gnu::always_inline]] inline int S_pair_shifts(const uint8_t *c, int64_t *dx, int64_t *dy) {
-  uint64_t word = S_load_word(c);
+// The two differences of a pair whose forms both end within word (the eight bytes from the
+// pair's start), read as S_read_pairs_fast reads them: the bytes they take, or 0 when the second
+// form does not end within the word.
+[[gnu::always_inline]] inline int S_pair_word_shifts(uint64_t word, int64_t *dx, int64_t *dy) {
   const uint64_t stops = ~word & 0x8080808080808080ull;
   const uint64_t second = stops & (stops - 1);
-  if (second != 0) {
-    word &= second ^ (second - 1);
-    uint64_t g = word & 0x7f7f7f7f7f7f7f7full;
-    g -= (g >> 1) & 0x3f803f803f803f80ull;
-    g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
-    g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
-    const int first_stop = __builtin_ctzll(stops);
-    const int split = first_stop - (first_stop >> 3);
-    *dx = S_group_value(g & ((uint64_t{1} << split) - 1));
-    *dy = S_group_value(g >> split);
-    return (__builtin_ctzll(second) >> 3) + 1;
-  }
-  const int lx = S_word_int64(word, dx);
+  if (second == 0) return 0;
+  word &= second ^ (second - 1);
+  uint64_t g = word & 0x7f7f7f7f7f7f7f7full;
+  g -= (g >> 1) & 0x3f803f803f803f80ull;
+  g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
+  g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
+  const int first_stop = __builtin_ctzll(stops);
+  const int split = first_stop - (first_stop >> 3);
+  *dx = S_group_value(g & ((uint64_t{1} << split) - 1));
+  *dy = S_group_value(g >> split);
+  return (__builtin_ctzll(second) >> 3) + 1;
+}
+
+// The pair at c whose forms do not both end within its first word (sixteen bytes from c may be
+// read): the bytes they take, or 0 when a form does not end within eight bytes.
+[[gnu::always_inline]] inline int S_pair_long_shifts(const uint8_t *c, int64_t *dx, int64_t *dy) {
+  const int lx = S_word_int64(S_load_word(c), dx);
   if (lx == 0) return 0;
   const int ly = S_word_int64(S_load_word(c + lx), dy);
   return ly == 0 ? 0 : lx + ly;
 }
+
+// Both readers of a pair, as S_read_pairs_fast reads it.
+struct S_PairShifts {
+  static uint64_t Word(uint64_t word, int64_t *dx, int64_t *dy) {
+    return static_cast<uint64_t>(S_pair_word_shifts(word, dx, dy));
+  }
+  static uint64_t Long(const uint8_t *c, int64_t *dx, int64_t *dy) {
+    return static_cast<uint64_t>(S_pair_long_shifts(c, dx, dy));
+  }
+};
 
 // Where the points of a plain value go: the place of the next point, moving 16 bytes on, or
 // back for a ring (the writer turns rings around), and the axes of x and y.
@@ -1578,7 +1591,7 @@ inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
 // axis converts it, (n + offset) / units, without its tests: the sum cannot overflow.
 struct S_PlainOut {
   uint8_t *p;
-  tq_grid::PlaneAxis ax, ay;
+  const tq_grid::PlaneAxis *axes;  // x, then y
   int64_t ox, oy;
   double units;
 };
@@ -1586,21 +1599,41 @@ struct S_PlainOut {
 template <bool kWhole>
 [[gnu::always_inline]] inline double S_plain_x(const S_PlainOut &o, int64_t n) {
   if constexpr (kWhole) return static_cast<double>(n + o.ox) / o.units;
-  return o.ax(n);
+  return o.axes[0](n);
 }
 template <bool kWhole>
 [[gnu::always_inline]] inline double S_plain_y(const S_PlainOut &o, int64_t n) {
   if constexpr (kWhole) return static_cast<double>(n + o.oy) / o.units;
-  return o.ay(n);
+  return o.axes[1](n);
 }
 
-// The points from *at on while a pair starts before stop (sixteen bytes from any such start
-// may be read), from point *k of n, each the sum of its differences on *x and *y: on the grid,
-// converted and stored. Stops at a form longer than eight bytes. False when a point may not
-// stand on this road (off the grid, a separator, an area's first point fx, fy before its last).
+// A point's x and y converted and stored at p (this road runs on little-endian hosts only). With
+// whole offsets both go through one packed division: each lane is rounded as the division of its
+// own value alone.
+template <bool kWhole>
+[[gnu::always_inline]] inline void S_plain_put(const S_PlainOut &o, uint8_t *p, int64_t x,
+                                               int64_t y) {
+  if constexpr (kWhole) {
+    using Pair2 = double __attribute__((vector_size(16)));
+    const Pair2 v = Pair2{static_cast<double>(x + o.ox), static_cast<double>(y + o.oy)} /
+                    Pair2{o.units, o.units};
+    static_assert(sizeof v == 16, "two doubles");
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    S_PutF64(p, S_plain_x<kWhole>(o, x));
+    S_PutF64(p + 8, S_plain_y<kWhole>(o, y));
+  }
+}
+
+// The points from *at on while a pair starts before stop (eight bytes from any such start may be
+// read), from point *k of n, each the sum of its differences on *x and *y: on the grid,
+// converted and stored. A pair whose forms do not both end within its first word is read from
+// two words when it starts eight bytes or more before stop (sixteen bytes may be read), else the
+// walk stops there. Stops at a form longer than eight bytes. False when a point may not stand on
+// this road (off the grid, a separator, an area's first point fx, fy before its last).
 template <bool kArea, bool kWhole, class Pair>
-[[gnu::always_inline]] inline bool S_plain_points(Pair pair, const uint8_t **at,
-                                                  const uint8_t *stop, int64_t *k, int64_t n,
+[[gnu::always_inline]] inline bool S_plain_points(const uint8_t **at, const uint8_t *stop,
+                                                  int64_t *k, int64_t n,
                                                   int64_t *x, int64_t *y, int64_t fx, int64_t fy,
                                                   S_PlainOut *o) {
   constexpr ptrdiff_t kStep = kArea ? -16 : 16;
@@ -1611,8 +1644,12 @@ template <bool kArea, bool kWhole, class Pair>
   const S_PlainOut axes = *o;
   while (i < n && c < stop) {
     int64_t dx, dy;
-    const int taken = pair(c, &dx, &dy);
-    if (taken == 0) break;
+    uint64_t taken = Pair::Word(S_load_word(c), &dx, &dy);
+    if (taken == 0) {
+      if (stop - c <= 8) break;
+      taken = Pair::Long(c, &dx, &dy);
+      if (taken == 0) break;
+    }
     c += taken;
     const int64_t nx = px + dx, ny = py + dy;
     if ((static_cast<uint64_t>(nx) | static_cast<uint64_t>(ny)) >
@@ -1620,8 +1657,7 @@ template <bool kArea, bool kWhole, class Pair>
         !(S_InGrid(nx) && S_InGrid(ny)))
       return false;
     if (kArea && nx == fx && ny == fy && i != last) return false;
-    S_PutF64(p, S_plain_x<kWhole>(axes, nx));
-    S_PutF64(p + 8, S_plain_y<kWhole>(axes, ny));
+    S_plain_put<kWhole>(axes, p, nx, ny);
     p += kStep;
     px = nx;
     py = ny;
@@ -1637,27 +1673,30 @@ template <bool kArea, bool kWhole, class Pair>
 
 // The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
 // from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
-// the general reader; then the others straight from the bytes while sixteen bytes lie ahead,
-// and the bytes left from a zero-padded copy (a pair running past the end is refused). o->p is
-// the place of the first point. True when all were read and stored.
+// the general reader; then the others straight from the bytes while eight bytes lie ahead (or
+// sixteen for a pair that needs them), and the bytes left from a zero-padded copy (a pair
+// running past the end is refused). o->p is the place of the first point. True when all were
+// read and stored.
 template <bool kArea, bool kWhole, class Pair>
-[[gnu::always_inline]] inline bool S_plain_write(Pair pair, Reader r, int64_t n, S_PlainOut *o) {
+[[gnu::always_inline]] inline bool S_plain_write(Reader r, int64_t n, S_PlainOut *o) {
   constexpr int64_t kPairRoom = 16;
   int64_t fx, fy;
-  int taken = 0;
-  if (r.end - r.cursor >= kPairRoom) taken = pair(r.cursor, &fx, &fy);
+  uint64_t taken = 0;
+  if (r.end - r.cursor >= kPairRoom) {
+    taken = Pair::Word(S_load_word(r.cursor), &fx, &fy);
+    if (taken == 0) taken = Pair::Long(r.cursor, &fx, &fy);
+  }
   if (taken != 0)
     r.cursor += taken;
   else if (!r.int64(&fx) || !r.int64(&fy))
     return false;
   if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
-  S_PutF64(o->p, S_plain_x<kWhole>(*o, fx));
-  S_PutF64(o->p + 8, S_plain_y<kWhole>(*o, fy));
+  S_plain_put<kWhole>(*o, o->p, fx, fy);
   o->p += kArea ? -16 : 16;
   const uint8_t *c = r.cursor;
   int64_t k = 1, x = fx, y = fy;
-  if (r.end - c >= kPairRoom &&
-      !S_plain_points<kArea, kWhole>(pair, &c, r.end - kPairRoom + 1, &k, n, &x, &y, fx, fy, o))
+  if (r.end - c >= 8 &&
+      !S_plain_points<kArea, kWhole, Pair>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
     return false;
   const int64_t left = r.end - c;
   if (k < n && left > 0 && left < kPairRoom) {
@@ -1668,7 +1707,8 @@ template <bool kArea, bool kWhole, class Pair>
     else
       std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
     const uint8_t *t = from;
-    if (!S_plain_points<kArea, kWhole>(pair, &t, tail + kPairRoom, &k, n, &x, &y, fx, fy, o))
+    if (!S_plain_points<kArea, kWhole, Pair>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx,
+                                             fy, o))
       return false;
     if (t > tail + kPairRoom) return false;  // the last pair ran past the end
   }
@@ -1679,23 +1719,23 @@ template <bool kArea, bool kWhole, class Pair>
 
 // S_plain_write of the kind and axes: kind 0 a line, 1 an area, plus 2 for whole offsets.
 template <class Pair>
-[[gnu::always_inline]] inline bool S_plain_write_kind(Pair pair, const Reader &r, int64_t n,
-                                                      int kind, S_PlainOut *o) {
+[[gnu::always_inline]] inline bool S_plain_write_kind(const Reader &r, int64_t n, int kind,
+                                                      S_PlainOut *o) {
   switch (kind) {
     case 0:
-      return S_plain_write<false, false>(pair, r, n, o);
+      return S_plain_write<false, false, Pair>(r, n, o);
     case 1:
-      return S_plain_write<true, false>(pair, r, n, o);
+      return S_plain_write<true, false, Pair>(r, n, o);
     case 2:
-      return S_plain_write<false, true>(pair, r, n, o);
+      return S_plain_write<false, true, Pair>(r, n, o);
     default:
-      return S_plain_write<true, true>(pair, r, n, o);
+      return S_plain_write<true, true, Pair>(r, n, o);
   }
 }
 
 [[gnu::noinline]] bool S_plain_write_shifts(const Reader &r, int64_t n, int kind,
                                             S_PlainOut *o) {
-  return S_plain_write_kind(S_pair_shifts, r, n, kind, o);
+  return S_plain_write_kind<S_PairShifts>(r, n, kind, o);
 }
 
 #ifdef KRS_BIT_EXTRACT
@@ -1705,31 +1745,38 @@ inline int64_t S_plain_signed(uint64_t mag, uint64_t w) {
   return static_cast<int64_t>((mag ^ negative) - negative);
 }
 
-// S_pair_shifts with bit extraction, as S_read_pairs_bits reads a pair.
-[[gnu::target("bmi2")]] inline int S_pair_bits(const uint8_t *c, int64_t *dx, int64_t *dy) {
-  const uint64_t word = S_load_word(c);
-  const uint64_t stops = ~word & 0x8080808080808080ull;
-  const uint64_t second = stops & (stops - 1);
-  if (second != 0) {
-    const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
-    const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
+// S_pair_word_shifts and S_pair_long_shifts with bit extraction, as S_read_pairs_bits reads a
+// pair.
+struct S_PairBits {
+  [[gnu::target("bmi,bmi2")]] static inline uint64_t Word(uint64_t word, int64_t *dx,
+                                                          int64_t *dy) {
+    const uint64_t stops = ~word & 0x8080808080808080ull;
+    const uint64_t second = stops & (stops - 1);
+    if (second == 0) return 0;
+    const uint64_t first_bits = static_cast<uint64_t>(__builtin_ctzll(stops)) + 1;
+    const uint64_t both_bits = static_cast<uint64_t>(__builtin_ctzll(second)) + 1;
     const uint64_t rest = word >> first_bits;
-    *dx = S_plain_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, first_bits)), word);
-    *dy = S_plain_signed(_pext_u64(rest, _bzhi_u64(kMagnitudeBits, both_bits - first_bits)),
-                         rest);
-    return static_cast<int>(both_bits >> 3);
+    *dx = S_plain_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, static_cast<unsigned>(first_bits))), word);
+    *dy = S_plain_signed(
+        _pext_u64(rest, _bzhi_u64(kMagnitudeBits, static_cast<unsigned>(both_bits - first_bits))),
+        rest);
+    // Two forms take two bytes at least: the caller's test of a pair not read falls away.
+    const uint64_t taken = both_bits >> 3;
+    if (taken < 2) __builtin_unreachable();
+    return taken;
   }
-  const int lx = S_word_int64_bits(word, dx);
-  if (lx == 0) return 0;
-  const int ly = S_word_int64_bits(S_load_word(c + lx), dy);
-  return ly == 0 ? 0 : lx + ly;
-}
+  [[gnu::target("bmi,bmi2")]] static inline uint64_t Long(const uint8_t *c, int64_t *dx,
+                                                          int64_t *dy) {
+    const int lx = S_word_int64_bits(S_load_word(c), dx);
+    if (lx == 0) return 0;
+    const int ly = S_word_int64_bits(S_load_word(c + lx), dy);
+    return ly == 0 ? 0 : static_cast<uint64_t>(lx + ly);
+  }
+};
 
-[[gnu::target("bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
+[[gnu::target("bmi,bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
                                                                int kind, S_PlainOut *o) {
-  const auto pair = [](const uint8_t *c, int64_t *dx, int64_t *dy)
-                        __attribute__((target("bmi2"))) { return S_pair_bits(c, dx, dy); };
-  return S_plain_write_kind(pair, r, n, kind, o);
+  return S_plain_write_kind<S_PairBits>(r, n, kind, o);
 }
 #endif
 
@@ -2091,7 +2138,7 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
     std::memcpy(plain_key_, key, sizeof plain_key_);
     plain_axes_made_ = true;
   }
-  S_PlainOut po{o + (area ? 16 * (n - 1) : 0), plain_axes_[0], plain_axes_[1],
+  S_PlainOut po{o + (area ? 16 * (n - 1) : 0), plain_axes_,
                 plain_offsets_[0], plain_offsets_[1], plain_key_[2]};
   const Reader r{plain_at_, plain_end_, plain_start_};
   const int kind = (area ? 1 : 0) + (plain_whole_ ? 2 : 0);

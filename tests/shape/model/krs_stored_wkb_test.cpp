@@ -485,3 +485,76 @@ TEST(StoredWkbRoads, HandWrittenValues) {
 }  // namespace
 
 }  // namespace krs_stored_wkb_test
+
+namespace krs_stored_wkb_test {
+
+namespace {
+
+// The difference whose form takes exactly length bytes (1 to 8), negative when asked.
+int64_t OfLength(int length, bool negative) {
+  const int64_t v = length == 1 ? 5 : int64_t{1} << (6 + 7 * (length - 2));
+  return negative ? -v : v;
+}
+
+// Lines whose last pairs take every length of form for x and y, so that the last pairs stand at
+// every place before the end of the bytes (a pair ending within its first word, one read from two
+// words, one in the last eight or sixteen bytes), and the same values with their payload cut by
+// one to three bytes: the one-pass road writes every whole one as the general road does and
+// turns every cut one down, with either pair reader.
+TEST(StoredWkbRoads, LastPairsOfEveryLength) {
+  Grids grids;
+  const TqCoordRef *grid = grids.refs[0];
+  KrsStoredShape plain_reader, general_reader;
+  for (const bool bits : {true, false}) {
+    KRS_decode_bit_extract(bits ? 1 : 0);
+    int taken = 0;
+    for (int before = 0; before < 3; ++before) {
+      for (int lx = 1; lx <= 8; ++lx) {
+        for (int ly = 1; ly <= 8; ++ly) {
+          for (const int prior : {1, 3, 8}) {
+            // The first point, before pairs of the prior length, then the pair of lx and ly.
+            std::vector<int64_t> diffs;
+            for (int k = 0; k < before; ++k) {
+              diffs.push_back(OfLength(prior, k % 2 != 0));
+              diffs.push_back(OfLength(9 - prior, k % 2 == 0));
+            }
+            diffs.push_back(OfLength(lx, before % 2 != 0));
+            diffs.push_back(OfLength(ly, before % 2 == 0));
+            Bytes payload;
+            PutVar(&payload, int64_t{1} << 52, 0);
+            PutVar(&payload, (int64_t{1} << 52) + 3, 0);
+            for (const int64_t d : diffs) PutVar(&payload, d, 0);
+            const int32_t n = static_cast<int32_t>(diffs.size() / 2) + 1;
+            for (int cut = 0; cut <= 3; ++cut) {
+              const int32_t kept = static_cast<int32_t>(payload.size()) - cut;
+              Bytes b = Header(kept, 0, 0);
+              b.insert(b.end(), payload.begin(), payload.begin() + kept);
+              const int32_t length = static_cast<int32_t>(b.size());
+              const Written p = OnBlock(b, [&](const uint8_t *block) {
+                return PlainWkb(&plain_reader, block, length, n, TQ_ENTITY_LINE, grid);
+              });
+              const Written g = OnBlock(b, [&](const uint8_t *block) {
+                return GeneralWkb(&general_reader, block, length, n, TQ_ENTITY_LINE, grid);
+              });
+              SCOPED_TRACE(testing::Message() << "bits " << bits << " before " << before
+                                              << " lx " << lx << " ly " << ly << " prior "
+                                              << prior << " cut " << cut);
+              EXPECT_EQ(p.ok, cut == 0);
+              EXPECT_EQ(g.ok, cut == 0);
+              if (p.ok) {
+                EXPECT_EQ(p.wkb, g.wkb);
+              }
+              taken += p.ok ? 1 : 0;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(taken, 3 * 64 * 3);
+  }
+  KRS_decode_bit_extract(1);
+}
+
+}  // namespace
+
+}  // namespace krs_stored_wkb_test
