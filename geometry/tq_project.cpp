@@ -334,6 +334,7 @@ class Kept {
     Slot &s = ThreadSlot();
     if (!s.busy) {
       s.busy = true;
+      slot_ = &s;
       work_ = &s.work;
     } else {
       fresh_ = std::make_unique<Work>();
@@ -343,7 +344,7 @@ class Kept {
   ~Kept() {
     if (fresh_) return;
     work_->Trim();
-    ThreadSlot().busy = false;
+    slot_->busy = false;
   }
   Kept(const Kept &) = delete;
   Kept &operator=(const Kept &) = delete;
@@ -359,6 +360,7 @@ class Kept {
     return slot;
   }
   Work *work_;
+  Slot *slot_ = nullptr;  // the thread's slot, when this holds it
   std::unique_ptr<Work> fresh_;
 };
 
