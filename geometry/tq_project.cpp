@@ -334,6 +334,7 @@ class Kept {
     Slot &s = ThreadSlot();
     if (!s.busy) {
       s.busy = true;
+      slot_ = &s;
       work_ = &s.work;
     } else {
       fresh_ = std::make_unique<Work>();
@@ -343,7 +344,7 @@ class Kept {
   ~Kept() {
     if (fresh_) return;
     work_->Trim();
-    ThreadSlot().busy = false;
+    slot_->busy = false;
   }
   Kept(const Kept &) = delete;
   Kept &operator=(const Kept &) = delete;
@@ -359,6 +360,7 @@ class Kept {
     return slot;
   }
   Work *work_;
+  Slot *slot_ = nullptr;  // the thread's slot, when this holds it
   std::unique_ptr<Work> fresh_;
 };
 
@@ -1126,10 +1128,13 @@ namespace {
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
-                 int direction, TqShape *b, bool *length_deferred) {
+                 int direction, TqShape *b, bool *length_deferred,
+                 const SystemFacts *known = nullptr) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
-  const SystemFacts target_facts = FactsOf(target->coordsys), source_facts = FactsOf(source_cs);
+  // known: the facts of a's system and the target's, when the caller has them at hand.
+  const SystemFacts target_facts = known != nullptr ? known[1] : FactsOf(target->coordsys);
+  const SystemFacts source_facts = known != nullptr ? known[0] : FactsOf(source_cs);
   const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
   if (target_gcs == nullptr || source_gcs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
   const double ft = target_facts.factor;
@@ -1401,6 +1406,7 @@ struct Move {
   const qo_struct_t *source_cs, *target_cs;
   bool source_projected, target_projected;
   int direction;
+  SystemFacts facts[2];  // of the source's system and the target's
 };
 
 // The geographic intermediate of the full path, kept by each thread between moves.
@@ -1571,7 +1577,7 @@ int FullProjected(const Move &mv) {
   // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
   // only when the clip does not keep it whole.
   bool length_deferred = false;
-  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred);
+  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1799,7 +1805,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           target_cs,
           source_facts.projected,
           target_facts.projected,
-          TQ_GEOGTRAN_NONE};
+          TQ_GEOGTRAN_NONE,
+          {source_facts, target_facts}};
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
                      no_datum_check != 0, &mv.direction);

@@ -215,20 +215,17 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
               ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
   }
   if ((within[0] & within[1]) >= 0) return false;
-  // Every other pair (the last segment and the first are neighbours) must stay apart.
-  for (int32_t i = 0; i + 2 < segments; ++i) {
-    const int32_t end = segments - (i == 0 ? 1 : 0);
-    const int64_t ax0 = minx[i], ax1 = maxx[i], ay0 = miny[i], ay1 = maxy[i];
-    const Lanes vx0 = {ax0, ax0}, vx1 = {ax1, ax1}, vy0 = {ay0, ay0}, vy1 = {ay1, ay1};
-    Lanes apart = {-1, -1};
-    int32_t j = i + 2;
-    for (; j + 1 < end; j += 2)
-      apart &= (vx1 - load(minx + j)) | (load(maxx + j) - vx0) | (vy1 - load(miny + j)) |
-               (load(maxy + j) - vy0);
-    int64_t last = apart[0] & apart[1];
-    if (j < end) last &= (ax1 - minx[j]) | (maxx[j] - ax0) | (ay1 - miny[j]) | (maxy[j] - ay0);
-    if (last >= 0) return false;
+  // Every other pair (the last segment and the first are neighbours) must stay apart: the pairs
+  // (i, i + d) for each distance d from 2 to segments - 2, two of them at a time. Where a distance
+  // leaves an odd count of pairs, the lane past the last one pairs box segments - d with the first
+  // box again (at index segments), a pair of distance segments - d that is itself tested.
+  Lanes apart = {-1, -1};
+  for (int32_t d = 2; d + 2 <= segments; ++d) {
+    for (int32_t i = 0; i + d < segments; i += 2)
+      apart &= (load(maxx + i) - load(minx + i + d)) | (load(maxx + i + d) - load(minx + i)) |
+               (load(maxy + i) - load(miny + i + d)) | (load(maxy + i + d) - load(miny + i));
   }
+  if ((apart[0] & apart[1]) >= 0) return false;
   *envelope = env;
   return true;
 }

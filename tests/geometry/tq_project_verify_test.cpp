@@ -261,6 +261,68 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
 }
 
 // A shape of two parts, or one whose points are not the part's, is left to the verification.
+// The few-segment box test on rings whose boxes meet in one pair or a few, at every distance
+// along the ring: random star-shaped rings of 4 to 34 points with jittered angles and radii on
+// coarse grids, so that segments far apart in the ring often meet while the last and the first
+// (neighbours) always do.
+TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
+  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
+    const auto s = static_cast<int32_t>(p.size()) - 1;
+    auto box = [&](int32_t i) {
+      return std::array<int64_t, 4>{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                                    std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
+    };
+    auto within = [](const std::array<int64_t, 4> &a, const std::array<int64_t, 4> &b) {
+      return a[0] >= b[0] && a[1] >= b[1] && a[2] <= b[2] && a[3] <= b[3];
+    };
+    for (int32_t i = 0; i < s; ++i) {
+      for (int32_t j = i + 1; j < s; ++j) {
+        const auto a = box(i), b = box(j);
+        if (a[0] > b[2] || b[0] > a[2] || a[1] > b[3] || b[1] > a[3]) continue;
+        if (j != i + 1 && !(i == 0 && j == s - 1)) return false;
+        if (within(a, b) || within(b, a)) return false;
+      }
+    }
+    return true;
+  };
+  std::mt19937_64 rng(8191);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int apart = 0, meeting = 0;
+  std::vector<int> met_at(34, 0);  // rings that meet, by their number of segments
+  for (int i = 0; i < 20000; ++i) {
+    const int n = 3 + static_cast<int>(u(rng) * 31);  // 3 to 33 distinct points
+    const double grid = i % 2 == 0 ? 20 : 1e6;
+    const double jitter = (i % 3) * 0.4;
+    const double spread = 0.2 + 0.8 * u(rng);
+    std::vector<TqSimpleIntPoint> p;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * (k + jitter * (u(rng) - 0.5)) / n;
+      const double r = grid * (1.0 - spread * u(rng));
+      p.push_back({static_cast<int64_t>(std::llround(2 * grid + r * std::cos(a))),
+                   static_cast<int64_t>(std::llround(2 * grid + r * std::sin(a)))});
+    }
+    p.push_back(p.front());
+    const auto count = static_cast<int32_t>(p.size());
+    const bool want = reference(p);
+    (want ? apart : meeting)++;
+    if (!want) ++met_at[n];
+    TqIntEnvelope env{-1, -1, -1, -1};
+    ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
+    if (!want) continue;
+    TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const TqSimpleIntPoint &q : p) {
+      all.minx = std::min(all.minx, q.x);
+      all.miny = std::min(all.miny, q.y);
+      all.maxx = std::max(all.maxx, q.x);
+      all.maxy = std::max(all.maxy, q.y);
+    }
+    EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
+  }
+  EXPECT_GT(apart, 2000);
+  EXPECT_GT(meeting, 2000);
+  for (int n = 5; n < 34; ++n) EXPECT_GT(met_at[n], 0) << n;
+}
+
 TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   RefPtr ref = Geographic(4326);
   const Pts a{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
