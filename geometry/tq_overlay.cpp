@@ -404,12 +404,12 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   // 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
   uint8_t *const state = seen.data();
   auto slot = [&](const Pt &p) {
-    // Both coordinates mixed into every bit (the grid's points are often multiples of a power
-    // of ten), then the slots probed in turn.
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    size_t i = static_cast<size_t>(h ^ (h >> 31)) & mask;
+    // Both coordinates mixed by two multiplications and the high half folded into the low one
+    // (the grid's points are often multiples of a power of ten), then the slots probed in turn;
+    // cheaper than a fuller mix and as good for the look-ups of the unions measured.
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
+    h *= 0xD6E8FEB86659FD93ull;
+    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
     while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
     return i;
   };
