@@ -469,13 +469,7 @@ class Uniter {
   static int Unite(TqShape *a, TqShape *b, TqShape *out) {
     int status = TQ_ERR_FAILURE;
     if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
-      // The thread's trust ends with the union, also when it is left by an exception.
-      struct Trust {
-        Trust() { TqsUnionTrustOperands(1); }
-        ~Trust() { TqsUnionTrustOperands(0); }
-        Trust(const Trust &) = delete;
-        Trust &operator=(const Trust &) = delete;
-      } trust;
+      const tq_overlay::TrustedOperands trust;  // until the union is left
       for (TqShape *s : {a, b}) {
         if (TqsShapeIsExtentFlagSet(s)) continue;
         if ((status = TqsNvelop(s)) != TQ_OK) return status;

@@ -109,6 +109,16 @@ struct NearCuttingCounts {
 };
 NearCuttingCounts &NearCutting();
 
+/* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
+ * object: it ends with the scope, also when the scope is left by an exception. */
+class TrustedOperands {
+ public:
+  TrustedOperands() { TqsUnionTrustOperands(1); }
+  ~TrustedOperands() { TqsUnionTrustOperands(0); }
+  TrustedOperands(const TrustedOperands &) = delete;
+  TrustedOperands &operator=(const TrustedOperands &) = delete;
+};
+
 /* The runs of far segments (kind 0; 1 kept, 2 near) of a cutting made where the operands come
  * near each other only, as chains of the arrangement: each run's first-to-last segment (or the
  * segment alone) is appended to `pieces`. A run also stops where `owner` changes, when given; the
