@@ -267,79 +267,6 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
   return true;
 }
 
-// Runs of consecutive far segments of one piece (kind 0) as chains, each handed to the
-// arrangement as the segment from its first point to its last; a run that closes its ring is cut
-// in three, a run of one segment stays a segment. False when a point inside a run is the start
-// of any other segment (rings touching there) or lies inside another run, or a run of two closes.
-bool RunsAsChains(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
-                  NearWork &work) {
-  using tq_arrange::Pt;
-  const size_t n = segs.size();
-  const std::vector<uint8_t> &kind = work.kind;
-  tq_arrange::Chains *const chains = &work.chains;
-  std::vector<tq_arrange::Segment> *const edges = &work.cut;
-  std::vector<Pt> &table = work.table;
-  std::vector<uint8_t> &used = work.used;
-  chains->segs.clear();
-  chains->begin.assign(1, 0);
-  size_t slots = 16;
-  while (slots < 4 * n) slots *= 2;
-  table.resize(slots);
-  used.assign(slots, 0);
-  const size_t mask = slots - 1;
-  auto find = [&](const Pt &p) {
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
-    h *= 0xD6E8FEB86659FD93ull;
-    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
-    while (used[i] != 0 && table[i] != p) i = (i + 1) & mask;
-    return i;
-  };
-  auto take = [&](size_t b, size_t e) {
-    if (e - b == 1) {
-      edges->push_back(segs[b]);
-      return true;
-    }
-    if (segs[b].a == segs[e - 1].b) return false;
-    for (size_t k = b + 1; k < e; ++k) {
-      const size_t i = find(segs[k].a);
-      if (used[i] != 0) return false;
-      table[i] = segs[k].a;
-      used[i] = 1;
-    }
-    chains->segs.insert(chains->segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
-                        segs.begin() + static_cast<std::ptrdiff_t>(e));
-    chains->begin.push_back(static_cast<int32_t>(chains->segs.size()));
-    edges->push_back({segs[b].a, segs[e - 1].b, segs[b].source, segs[b].weight});
-    return true;
-  };
-  for (size_t k = 0; k < n;) {
-    if (kind[k] != 0) {
-      ++k;
-      continue;
-    }
-    size_t e = k + 1;
-    while (e < n && kind[e] == 0 && owner[e] == owner[k] && segs[e].a == segs[e - 1].b &&
-           segs[e].weight == segs[k].weight && segs[e].source == segs[k].source)
-      ++e;
-    const size_t m = e - k;
-    const bool ok =
-        segs[k].a == segs[e - 1].b && m >= 3
-            ? take(k, k + m / 3) && take(k + m / 3, k + 2 * m / 3) && take(k + 2 * m / 3, e)
-            : take(k, e);
-    if (!ok) return false;
-    k = e;
-  }
-  if (chains->Count() == 0) return false;
-  // Every point inside a chain starts the chain's next segment and nothing else.
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = find(segs[k].a);
-    if (used[i] == 0) continue;
-    if (used[i] == 2) return false;
-    used[i] = 2;
-  }
-  return true;
-}
-
 bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
                 int64_t limit, tq_arrange::Arrangement &arr, int *status, bool *chained) {
   using tq_arrange::Segment;
@@ -440,7 +367,10 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     return false;
   if (watch.kept_cut || watch.tie_crossing) return false;
   const size_t pieces = cut.size();
-  if (RunsAsChains(segs, owner, work)) {
+  // Runs of far segments of one piece as chains; a point inside a run that starts any other
+  // segment, near ones too, leaves the far segments as they are.
+  if (tq_overlay::FarChains(segs, work.kind, owner.data(), true, work.chains, cut, work.table,
+                            work.used)) {
     *status = arr.Build(cut, 1, work.chains);
     if (*status == tq_arrange::kOk) {
       *chained = true;
@@ -539,13 +469,7 @@ class Uniter {
   static int Unite(TqShape *a, TqShape *b, TqShape *out) {
     int status = TQ_ERR_FAILURE;
     if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
-      // The thread's trust ends with the union, also when it is left by an exception.
-      struct Trust {
-        Trust() { TqsUnionTrustOperands(1); }
-        ~Trust() { TqsUnionTrustOperands(0); }
-        Trust(const Trust &) = delete;
-        Trust &operator=(const Trust &) = delete;
-      } trust;
+      const tq_overlay::TrustedOperands trust;  // until the union is left
       for (TqShape *s : {a, b}) {
         if (TqsShapeIsExtentFlagSet(s)) continue;
         if ((status = TqsNvelop(s)) != TQ_OK) return status;

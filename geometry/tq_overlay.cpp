@@ -365,44 +365,51 @@ thread_local Chains far_chains;
 thread_local std::vector<Pt> chain_points;
 thread_local std::vector<uint8_t> chain_point_seen;
 
-// The far segments as chains: runs of far segments that follow one another in `segs` (one ring,
-// end to start), each handed to the arrangement as one edge; a run that closes a ring is cut in
-// three. A chain needs two segments at least; the segments of shorter pieces are appended to
-// `pieces` as they are, and every chain's first-to-last segment too. False when a point inside
-// a chain is the start of another segment of the operands (rings touching there), or a piece
-// closes on itself: the chains could then not stand for their segments.
+}  // namespace
+
+namespace tq_overlay {
+
+// The far segments as chains: runs of far segments (kind 0) that follow one another in `segs`
+// (one ring, end to start, of one source and weight, and of one piece where `owner` is given),
+// each handed to the arrangement as one edge; a run that closes a ring is cut in three. A chain
+// needs two segments at least; the segments of shorter runs are appended to `pieces` as they are,
+// and every chain's first-to-last segment too. False when a point inside a chain is the start of
+// another segment looked at (rings touching there), or a run closes on itself: the chains could
+// then not stand for their segments.
 //
 // Why the rings come out as the full arrangement's: the far segments are never cut and are met
 // by no other segment but at shared ends (see NearArrangement); a point inside a chain that
-// starts no other segment ends none either (the operands' rings are closed), so it is a node of
-// two edges, both of the chain, and the faces, windings and walks of the rings pass through it
-// as they pass along the chain. Arrangement::Build and RingsWithChains take each chain's
-// directions at its ends, its least point and its crossings of rays, and its least half-edge,
-// from the chain's own segments.
-bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind, Chains &chains,
-               std::vector<Segment> &pieces) {
+// starts no other segment ends none either (the rings are closed), so it is a node of two
+// edges, both of the chain, and the faces, windings and walks of the rings pass through it as
+// they pass along the chain. Arrangement::Build and RingsWithChains take each chain's directions
+// at its ends, its least point and its crossings of rays, and its least half-edge, from the
+// chain's own segments.
+bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
+               const int32_t *owner, bool look_at_near, Chains &chains,
+               std::vector<Segment> &pieces, std::vector<Pt> &table,
+               std::vector<uint8_t> &seen) {
   const size_t n = segs.size();
   chains.segs.clear();
   chains.begin.assign(1, 0);
-  // Points inside chains, in an open-addressed table of a power of two slots.
+  // Points inside chains, in an open-addressed table of a power of two slots. Only whether a
+  // point is in it is ever asked, so its size and hash decide the probes, never the answer.
   size_t far = 0;
   for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
   size_t slots = 16;
   while (slots < 4 * far) slots *= 2;  // at most a quarter full: most look-ups miss
-  std::vector<Pt> &table = chain_points;
-  std::vector<uint8_t> &seen = chain_point_seen;
   table.resize(slots);
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
   Pt *const points = table.data();
+  // 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
   uint8_t *const state = seen.data();
   auto slot = [&](const Pt &p) {
-    // Both coordinates mixed into every bit (the grid's points are often multiples of a power
-    // of ten), then the slots probed in turn.
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    size_t i = static_cast<size_t>(h ^ (h >> 31)) & mask;
+    // Both coordinates mixed by two multiplications and the high half folded into the low one
+    // (the grid's points are often multiples of a power of ten), then the slots probed in turn;
+    // cheaper than a fuller mix and as good for the look-ups of the unions measured.
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
+    h *= 0xD6E8FEB86659FD93ull;
+    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
     while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
     return i;
   };
@@ -432,7 +439,8 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     }
     size_t e = k + 1;
     while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
-           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b)
+           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b &&
+           (owner == nullptr || owner[e] == owner[k]))
       ++e;
     if (segs[k].a == segs[e - 1].b && e - k >= 3) {
       const size_t m = e - k;
@@ -446,9 +454,9 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   }
   if (chains.Count() == 0) return false;
   // Each point inside a chain must start one segment only (the chain's own next one). Segments
-  // near the other operand lie far from every far segment and are not looked at.
+  // near the other side (kind 2) are looked at only when asked.
   for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 2) continue;
+    if (kind[k] == 2 && !look_at_near) continue;
     const size_t i = slot(segs[k].a);
     if (state[i] == 0) continue;
     if (state[i] == 2) return false;
@@ -456,6 +464,10 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   }
   return true;
 }
+
+}  // namespace tq_overlay
+
+namespace {
 
 bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
                      int *status, bool *chained) {
@@ -563,7 +575,9 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
-  if (FarChains(segs, kind, far_chains, cut)) {
+  // Segments near the other operand lie far from every far segment and are not looked at.
+  if (tq_overlay::FarChains(segs, kind, nullptr, false, far_chains, cut, chain_points,
+                            chain_point_seen)) {
     *status = arr.Build(cut, 2, far_chains);
     if (*status == kOk) {
       ++counts.chained;

@@ -89,6 +89,14 @@ STGEOM_EXPORT int TqsLineAreaOverlay(TqShape *area, TqShape *line, TqOverlayResu
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <vector>
+
+namespace tq_arrange {
+struct Pt;
+struct Segment;
+struct Chains;
+}  // namespace tq_arrange
+
 namespace tq_overlay {
 /* How the unions of trusted operands went on this thread: tried, spread enough to leave segments
  * out, given up for a status of the cutting, for a kept segment that would be cut, for two
@@ -100,6 +108,27 @@ struct NearCuttingCounts {
   int64_t chained = 0, unchained = 0;
 };
 NearCuttingCounts &NearCutting();
+
+/* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
+ * object: it ends with the scope, also when the scope is left by an exception. */
+class TrustedOperands {
+ public:
+  TrustedOperands() { TqsUnionTrustOperands(1); }
+  ~TrustedOperands() { TqsUnionTrustOperands(0); }
+  TrustedOperands(const TrustedOperands &) = delete;
+  TrustedOperands &operator=(const TrustedOperands &) = delete;
+};
+
+/* The runs of far segments (kind 0; 1 kept, 2 near) of a cutting made where the operands come
+ * near each other only, as chains of the arrangement: each run's first-to-last segment (or the
+ * segment alone) is appended to `pieces`. A run also stops where `owner` changes, when given; the
+ * starts of kind 2 segments are checked against the chains' inner points when `look_at_near`.
+ * `table` and `seen` are the caller's workspace. False when the chains cannot stand for their
+ * segments (see tq_overlay.cpp). */
+bool FarChains(const std::vector<tq_arrange::Segment> &segs, const std::vector<uint8_t> &kind,
+               const int32_t *owner, bool look_at_near, tq_arrange::Chains &chains,
+               std::vector<tq_arrange::Segment> &pieces, std::vector<tq_arrange::Pt> &table,
+               std::vector<uint8_t> &seen);
 }  // namespace tq_overlay
 #endif
 

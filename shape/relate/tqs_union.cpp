@@ -261,13 +261,7 @@ int TqShapeUnion(TqShape *a, TqShape *b, TqShape *result) {
 int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
   // Results are not verified when verification is left to a later check: nothing is vouched for.
   if (Extra()) return TqShapeUnion(a, b, result);
-  // The thread's trust ends with this call, also when the union is left by an exception.
-  struct Trust {
-    Trust() { TqsUnionTrustOperands(1); }
-    ~Trust() { TqsUnionTrustOperands(0); }
-    Trust(const Trust &) = delete;
-    Trust &operator=(const Trust &) = delete;
-  } trust;
+  const tq_overlay::TrustedOperands trust;  // until this call is left
   return TqShapeUnion(a, b, result);
 }
 

@@ -29,19 +29,13 @@ using tqs_test::kWgs84;
 using tqs_test::MakeEmpty;
 using tqs_test::MakeShape;
 using Rng = tqs_test::GuardRng;
-using tqs_test::ShapeDigest;
 using tqs_test::ShapePtr;
 using P = TqSimpleIntPoint;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
 
-P At(double lon, double lat) {
-  auto grid = [](double v) {
-    return static_cast<int64_t>(std::llround((std::round(v * 1e6) / 1e6 + 400) * kUnits));
-  };
-  return P{grid(lon), grid(lat)};
-}
+P At(double lon, double lat) { return geobuffer_test::OnGrid(lon, lat, 1e6); }
 
 enum Shape {
   kZigzag,    // 19 points 0.01 degrees apart in longitude, latitude stepping 0, 0.005, 0.01
@@ -119,37 +113,13 @@ std::vector<P> Line(const Case &c, Rng *rng) {
   return pts;
 }
 
-bool Print() {
-  const char *v = std::getenv("STGEOM_GUARD_PRINT");
-  return v != nullptr && v[0] == '1';
-}
-
 uint64_t Run(const Case &c) {
-  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
-  const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+  const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
   Rng rng{c.seed};
-  ShapeDigest d;
-  int failed = 0;
-  int64_t points = 0;
-  for (int i = 0; i < c.count; ++i) {
-    ShapePtr in = MakeShape(TQ_ENTITY_LINE, Line(c, &rng), kUnits, {}, {}, -400, -400);
-    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
-    ShapePtr out = MakeEmpty(kUnits);
-    const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
-    d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
-    if (status == 0) {
-      EXPECT_EQ(TqShapeTest(out.get()), 0);
-      d.Shape(out.get());
-      points += out->num_points;
-    } else {
-      ++failed;
-    }
-    geobuffer_test::DumpResult(c.name, i, status, out.get());
-  }
-  if (Print())
-    printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
-           static_cast<unsigned long long>(d.h), static_cast<long long>(points), failed);
-  return d.h;
+  geobuffer_test::GuardDigest d;
+  for (int i = 0; i < c.count; ++i)
+    d.Buffer(c.name, i, geobuffer_test::OnWgs84(TQ_ENTITY_LINE, Line(c, &rng)).get(), args);
+  return d.Done(c.name);
 }
 
 void Check(const Case *begin, const Case *end) {
@@ -268,7 +238,7 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
       ++lines;
     }
   }
-  if (Print()) printf("widest sliver %g grid steps on average\n", worst);
+  if (geobuffer_test::GuardPrint()) printf("widest sliver %g grid steps on average\n", worst);
   EXPECT_EQ(lines, 90);
 }
 

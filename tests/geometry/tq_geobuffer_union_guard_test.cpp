@@ -25,24 +25,13 @@ namespace tq_geobuffer_union_guard_test {
 
 namespace {
 
-using tqs_test::kWgs84;
-using tqs_test::MakeEmpty;
-using tqs_test::MakeShape;
 using Rng = tqs_test::GuardRng;
-using tqs_test::ShapeDigest;
-using tqs_test::ShapePtr;
 using P = TqSimpleIntPoint;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kUnits = 1e9;  // per degree, false origin at -400 degrees
 constexpr P kSeparator{-1, 0};
 
-P At(double lon, double lat) {
-  auto grid = [](double v) {
-    return static_cast<int64_t>(std::llround((std::round(v * 1e7) / 1e7 + 400) * kUnits));
-  };
-  return P{grid(lon), grid(lat)};
-}
+P At(double lon, double lat) { return geobuffer_test::OnGrid(lon, lat, 1e7); }
 
 enum Kind {
   kRetrace,   // a walk that turns back over some of its segments, exactly on their points
@@ -188,38 +177,15 @@ Input Make(const Case &c, Rng *rng) {
   return {TQ_ENTITY_NIL, {}};
 }
 
-bool Print() {
-  const char *v = std::getenv("STGEOM_GUARD_PRINT");
-  return v != nullptr && v[0] == '1';
-}
-
 uint64_t Run(const Case &c) {
-  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
-  const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+  const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
   Rng rng{c.seed};
-  ShapeDigest d;
-  int failed = 0;
-  int64_t points = 0;
+  geobuffer_test::GuardDigest d;
   for (int i = 0; i < c.count; ++i) {
     const Input made = Make(c, &rng);
-    ShapePtr in = MakeShape(made.entity, made.pts, kUnits, {}, {}, -400, -400);
-    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
-    ShapePtr out = MakeEmpty(kUnits);
-    const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
-    d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
-    if (status == 0) {
-      EXPECT_EQ(TqShapeTest(out.get()), 0) << c.name << " " << i;
-      d.Shape(out.get());
-      points += out->num_points;
-    } else {
-      ++failed;
-    }
-    geobuffer_test::DumpResult(c.name, i, status, out.get());
+    d.Buffer(c.name, i, geobuffer_test::OnWgs84(made.entity, made.pts).get(), args);
   }
-  if (Print())
-    printf("%s: 0x%016llxull, %lld points, %d failed\n", c.name,
-           static_cast<unsigned long long>(d.h), static_cast<long long>(points), failed);
-  return d.h;
+  return d.Done(c.name);
 }
 
 // How many unions of pieces the cases made at once: in all, cut only where pieces come near
@@ -238,10 +204,18 @@ Counts Check(const Case *begin, const Case *end) {
   }
   S_GeodesicBufferUnionCounts(after);
   const Counts n{after[0] - before[0], after[1] - before[1], after[2] - before[2]};
-  if (Print())
+  if (geobuffer_test::GuardPrint())
     printf("unions %lld, near %lld, chained %lld\n", static_cast<long long>(n.united),
            static_cast<long long>(n.near), static_cast<long long>(n.chained));
   return n;
+}
+
+// Checks the cases, most of whose unions must be cut only where their pieces meet, some with
+// runs of far segments as single edges.
+void CheckMostlyNear(const Case *begin, const Case *end) {
+  const Counts n = Check(begin, end);
+  EXPECT_GT(2 * n.near, n.united);
+  EXPECT_GT(n.chained, 0);
 }
 
 TEST(GeodesicBufferUnions, LinesMeetingThemselvesKeepTheirBytes) {
@@ -256,10 +230,7 @@ TEST(GeodesicBufferUnions, LinesMeetingThemselvesKeepTheirBytes) {
       {"repeated points, 2 km, 96", kRepeats, 30, 0.01, 2000.0, 96, 67, 0xd8b4d00273f6564eull},
       {"repeated points, 1 m, 8", kRepeats, 30, 0.00002, 1.0, 8, 68, 0x6a4414abc710b722ull},
   };
-  const Counts n = Check(std::begin(cases), std::end(cases));
-  // Most of these unions are cut only where their pieces meet.
-  EXPECT_GT(2 * n.near, n.united);
-  EXPECT_GT(n.chained, 0);
+  CheckMostlyNear(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferUnions, ManyAndSparsePiecesKeepTheirBytes) {
@@ -272,10 +243,7 @@ TEST(GeodesicBufferUnions, ManyAndSparsePiecesKeepTheirBytes) {
       {"multilines, 2 km, 96", kParts, 30, 0.02, 2000.0, 96, 76, 0x9977ce68e7bc56b0ull},
       {"multilines, 600 m, 8", kParts, 30, 0.008, 600.0, 8, 77, 0x08c2199332da3026ull},
   };
-  const Counts n = Check(std::begin(cases), std::end(cases));
-  // Most of these unions are cut only where their pieces meet.
-  EXPECT_GT(2 * n.near, n.united);
-  EXPECT_GT(n.chained, 0);
+  CheckMostlyNear(std::begin(cases), std::end(cases));
 }
 
 TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
@@ -287,10 +255,7 @@ TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
       {"areas with holes shrunk, 800 m, 24", kHoles, 20, 0.03, -800.0, 24, 85,
        0xbee4a043c5e5a3c3ull},
   };
-  const Counts n = Check(std::begin(cases), std::end(cases));
-  // Most of these unions are cut only where their pieces meet.
-  EXPECT_GT(2 * n.near, n.united);
-  EXPECT_GT(n.chained, 0);
+  CheckMostlyNear(std::begin(cases), std::end(cases));
 }
 
 }  // namespace

@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "shape/model/krs_codec.h"
-#include "tests/fnv_digest.h"
 #include "tests/shape/model/krs_feature_fixture.h"
-#include "tests/splitmix_rng.h"
 
 namespace krs_codec_guard_test {
 
@@ -35,25 +33,8 @@ class CodecGuard : public ::testing::TestWithParam<bool> {
 };
 using krs_feature_fixture::Feature;
 
-struct Rng {
-  test_rng::SplitMix mix;
-  uint64_t Next() { return mix.Bits(); }
-  uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
-  // A value of a random bit length (0 to bits), so that every encoded length turns up.
-  int64_t Magnitude(int bits) {
-    const int b = static_cast<int>(Below(static_cast<uint64_t>(bits) + 1));
-    return b == 0 ? 0 : static_cast<int64_t>(Next() >> (64 - b));
-  }
-};
-
-// FNV-1a over bytes.
-struct Checksum : test_digest::Fnv {
-  void Mix(int64_t v) { Fnv::Mix(static_cast<uint64_t>(v)); }
-  void Mix(const uint8_t *p, size_t n) {
-    Mix(static_cast<int64_t>(n));
-    for (size_t i = 0; i < n; ++i) Byte(p[i]);
-  }
-};
+using Rng = krs_feature_fixture::CodecRng;
+using Checksum = krs_feature_fixture::BytesChecksum;
 
 constexpr int64_t kGridMax = int64_t{1} << 53;
 

@@ -20,9 +20,7 @@ namespace tqs_geobuffer_guard_test {
 
 namespace {
 
-using tqs_test::kWgs84;
 using tqs_test::MakeEmpty;
-using tqs_test::MakeShape;
 using Rng = tqs_test::GuardRng;
 using tqs_test::ShapeChecksum;
 using tqs_test::ShapePtr;
@@ -33,18 +31,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnits = 1e9;
 
 // Degrees written with six decimals, as the benchmarks' texts give them, on the grid.
-P At(double lon, double lat) {
-  auto grid = [](double v) {
-    return static_cast<int64_t>(std::llround((std::round(v * 1e6) / 1e6 + 400) * kUnits));
-  };
-  return P{grid(lon), grid(lat)};
-}
+P At(double lon, double lat) { return geobuffer_test::OnGrid(lon, lat, 1e6); }
 
-ShapePtr OnWgs84(int16_t entity, const std::vector<P> &pts) {
-  ShapePtr s = MakeShape(entity, pts, kUnits, {}, {}, -400, -400);
-  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
-  return s;
-}
+using geobuffer_test::OnWgs84;
 
 enum Kind { kLines, kPoints, kAreas };
 
@@ -89,8 +78,6 @@ struct Case {
 };
 
 TEST(GeodesicBufferGuard, ResultsKeepTheirBytes) {
-  // The angular unit as the system's definition gives it.
-  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   const Case cases[] = {
       {"lines, 2 km, 96", kLines, 24, 2000.0, 96, 1, 7137, 0xb4bc50fe8443d511ull},
       {"lines, 300 m, 32", kLines, 8, 300.0, 32, 2, 1710, 0x61c492fee0d6796dull},
@@ -101,7 +88,7 @@ TEST(GeodesicBufferGuard, ResultsKeepTheirBytes) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const TqsGeodesicBufferArgs args{c.distance, c.vertices, a, f, f * (2 - f), deg};
+    const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
     int64_t points = 0;
     uint64_t sum = 1469598103934665603ull;
     int index = 0;
