@@ -194,31 +194,45 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
   EXPECT_LT(plain, 11000) << cases;
 }
 
+// The box test's answer by testing every pair of segments: only neighbours (the last and the
+// first among them) may have meeting boxes, and then neither box lies within the other.
+bool BoxesApartByEveryPair(const std::vector<TqSimpleIntPoint> &p) {
+  const auto s = static_cast<int32_t>(p.size()) - 1;
+  auto box = [&](int32_t i) {
+    return std::array<int64_t, 4>{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                                  std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
+  };
+  auto within = [](const std::array<int64_t, 4> &a, const std::array<int64_t, 4> &b) {
+    return a[0] >= b[0] && a[1] >= b[1] && a[2] <= b[2] && a[3] <= b[3];
+  };
+  for (int32_t i = 0; i < s; ++i) {
+    for (int32_t j = i + 1; j < s; ++j) {
+      const auto a = box(i), b = box(j);
+      if (a[0] > b[2] || b[0] > a[2] || a[1] > b[3] || b[1] > a[3]) continue;
+      if (j != i + 1 && !(i == 0 && j == s - 1)) return false;
+      if (within(a, b) || within(b, a)) return false;
+    }
+  }
+  return true;
+}
+
+TqIntEnvelope EnvelopeOf(const std::vector<TqSimpleIntPoint> &p) {
+  TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (const TqSimpleIntPoint &q : p) {
+    all.minx = std::min(all.minx, q.x);
+    all.miny = std::min(all.miny, q.y);
+    all.maxx = std::max(all.maxx, q.x);
+    all.maxy = std::max(all.maxy, q.y);
+  }
+  return all;
+}
+
 // The box test of the plain ring answers as testing every pair of segments does, and gives the
 // ring's envelope: rings of 4 to 1,000 points (every pair tested up to 33, a sweep by least x
 // above) on coarse grids (many boxes touching, sharing least x
 // or lying one within another), convex rings that pass, rings spanning more than 2^48 steps
 // (ordered by comparisons), repeated and returning vertices.
 TEST(SegmentBoxesApart, AgreesWithEveryPair) {
-  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
-    const auto s = static_cast<int32_t>(p.size()) - 1;
-    auto box = [&](int32_t i) {
-      return std::array<int64_t, 4>{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
-                                    std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
-    };
-    auto within = [](const std::array<int64_t, 4> &a, const std::array<int64_t, 4> &b) {
-      return a[0] >= b[0] && a[1] >= b[1] && a[2] <= b[2] && a[3] <= b[3];
-    };
-    for (int32_t i = 0; i < s; ++i) {
-      for (int32_t j = i + 1; j < s; ++j) {
-        const auto a = box(i), b = box(j);
-        if (a[0] > b[2] || b[0] > a[2] || a[1] > b[3] || b[1] > a[3]) continue;
-        if (j != i + 1 && !(i == 0 && j == s - 1)) return false;
-        if (within(a, b) || within(b, a)) return false;
-      }
-    }
-    return true;
-  };
   std::mt19937_64 rng(4097);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   int apart = 0, meeting = 0;
@@ -240,18 +254,12 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
     p.push_back(p.front());
     const auto count = static_cast<int32_t>(p.size());
     // Above the plain builder's limit the test cannot tell.
-    const bool want = count <= tq_project::kPlainRingPoints && reference(p);
+    const bool want = count <= tq_project::kPlainRingPoints && BoxesApartByEveryPair(p);
     (want ? apart : meeting)++;
     TqIntEnvelope env{-1, -1, -1, -1};
     ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
     if (!want) continue;
-    TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const TqSimpleIntPoint &q : p) {
-      all.minx = std::min(all.minx, q.x);
-      all.miny = std::min(all.miny, q.y);
-      all.maxx = std::max(all.maxx, q.x);
-      all.maxy = std::max(all.maxy, q.y);
-    }
+    const TqIntEnvelope all = EnvelopeOf(p);
     EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
     // A ring that passes has distinct vertices but for the closing one.
     EXPECT_TRUE(tq_project::DistinctVertices(p.data(), count)) << "case " << i;
@@ -260,31 +268,11 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
   EXPECT_GT(meeting, 1500);
 }
 
-// A shape of two parts, or one whose points are not the part's, is left to the verification.
 // The few-segment box test on rings whose boxes meet in one pair or a few, at every distance
 // along the ring: random star-shaped rings of 4 to 34 points with jittered angles and radii on
 // coarse grids, so that segments far apart in the ring often meet while the last and the first
 // (neighbours) always do.
 TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
-  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
-    const auto s = static_cast<int32_t>(p.size()) - 1;
-    auto box = [&](int32_t i) {
-      return std::array<int64_t, 4>{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
-                                    std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
-    };
-    auto within = [](const std::array<int64_t, 4> &a, const std::array<int64_t, 4> &b) {
-      return a[0] >= b[0] && a[1] >= b[1] && a[2] <= b[2] && a[3] <= b[3];
-    };
-    for (int32_t i = 0; i < s; ++i) {
-      for (int32_t j = i + 1; j < s; ++j) {
-        const auto a = box(i), b = box(j);
-        if (a[0] > b[2] || b[0] > a[2] || a[1] > b[3] || b[1] > a[3]) continue;
-        if (j != i + 1 && !(i == 0 && j == s - 1)) return false;
-        if (within(a, b) || within(b, a)) return false;
-      }
-    }
-    return true;
-  };
   std::mt19937_64 rng(8191);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   int apart = 0, meeting = 0;
@@ -303,19 +291,13 @@ TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
     }
     p.push_back(p.front());
     const auto count = static_cast<int32_t>(p.size());
-    const bool want = reference(p);
+    const bool want = BoxesApartByEveryPair(p);
     (want ? apart : meeting)++;
     if (!want) ++met_at[n];
     TqIntEnvelope env{-1, -1, -1, -1};
     ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
     if (!want) continue;
-    TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const TqSimpleIntPoint &q : p) {
-      all.minx = std::min(all.minx, q.x);
-      all.miny = std::min(all.miny, q.y);
-      all.maxx = std::max(all.maxx, q.x);
-      all.maxy = std::max(all.maxy, q.y);
-    }
+    const TqIntEnvelope all = EnvelopeOf(p);
     EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
   }
   EXPECT_GT(apart, 2000);
@@ -323,6 +305,7 @@ TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
   for (int n = 5; n < 34; ++n) EXPECT_GT(met_at[n], 0) << n;
 }
 
+// A shape of two parts, or one whose points are not the part's, is left to the verification.
 TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   RefPtr ref = Geographic(4326);
   const Pts a{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
