@@ -130,7 +130,9 @@ Input Make(const Case &c, Rng *rng) {
       if (rng->Next() < 0.5) {
         const int n = 5 + static_cast<int>(rng->Next() * 20);
         for (int k = 0; k < n; ++k) {
-          const P p = At(x0 + s * rng->In(-1, 1) * widen, y0 + s * rng->In(-1, 1));
+          // One draw a statement: the order of a call's arguments is the compiler's.
+          const double dy = rng->In(-1, 1), dx = rng->In(-1, 1);
+          const P p = At(x0 + s * dx * widen, y0 + s * dy);
           pts.push_back(p);
           if (rng->Next() < 0.25) pts.push_back(p);
         }
@@ -168,8 +170,10 @@ Input Make(const Case &c, Rng *rng) {
         if (p > 0) pts.push_back(kSeparator);
         const double y = y0 + p * s * rng->In(0.3, 1.5);
         const int n = 3 + static_cast<int>(rng->Next() * 8);
-        for (int k = 0; k < n; ++k)
-          pts.push_back(At(x0 + k * s * widen * rng->In(0.8, 1.2), y + s * rng->In(-0.4, 0.4)));
+        for (int k = 0; k < n; ++k) {
+          const double dy = rng->In(-0.4, 0.4), fx = rng->In(0.8, 1.2);
+          pts.push_back(At(x0 + k * s * widen * fx, y + s * dy));
+        }
       }
       return {TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART, pts};
     }
