@@ -421,9 +421,21 @@ constexpr uint16_t kVerifiedSet = TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT 
 constexpr uint16_t kVerifiedCleared = kVerifiedSet | TQ_FLAG_JOINED_FOUND |
                                       TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA;
 
+// What verifying part set in it (its envelope, ranges, area, length and the flags saying so) set
+// in s, whose points are part's.
+inline void TakeVerifiedMeasures(const TqShape *part, TqShape *s) {
+  s->envelope = part->envelope;
+  s->zmin = part->zmin;
+  s->zmax = part->zmax;
+  s->mmin = part->mmin;
+  s->mmax = part->mmax;
+  s->area = part->area;
+  s->length = part->length;
+  s->flags = static_cast<uint16_t>((s->flags & ~kVerifiedCleared) | kVerifiedSet);
+}
+
 inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct = false) {
   constexpr uint16_t kSet = kVerifiedSet;
-  constexpr uint16_t kCleared = kVerifiedCleared;
   if (part->entity != TQ_ENTITY_AREA || (part->flags & (kSet | TQ_FLAG_JOINED_FOUND)) != kSet)
     return false;
   const int32_t n = part->num_points;
@@ -435,14 +447,7 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
       (s->m != nullptr && std::memcmp(s->m, part->m, sizeof(int64_t) * n) != 0))
     return false;
   if (!distinct && !DistinctVertices(part->points, n)) return false;
-  s->envelope = part->envelope;
-  s->zmin = part->zmin;
-  s->zmax = part->zmax;
-  s->mmin = part->mmin;
-  s->mmax = part->mmax;
-  s->area = part->area;
-  s->length = part->length;
-  s->flags = static_cast<uint16_t>((s->flags & ~kCleared) | kSet);
+  TakeVerifiedMeasures(part, s);
   return true;
 }
 
@@ -462,14 +467,7 @@ inline void TakeOverPlainRing(TqShape *part, TqShape *target) {
   std::swap(target->capacity, part->capacity);
   target->num_points = part->num_points;
   target->entity = static_cast<int16_t>(part->entity | TQ_ENTITY_MULTIPART);
-  target->envelope = part->envelope;
-  target->zmin = part->zmin;
-  target->zmax = part->zmax;
-  target->mmin = part->mmin;
-  target->mmax = part->mmax;
-  target->area = part->area;
-  target->length = part->length;
-  target->flags = static_cast<uint16_t>((target->flags & ~kVerifiedCleared) | kVerifiedSet);
+  TakeVerifiedMeasures(part, target);
   TqsShapeMakeEmpty(part);
 }
 

@@ -29,14 +29,23 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 
 // A reference on a 64-bit grid: code 0 for none, any origin and units; null when the code makes
 // no system.
-inline RefPtr Ref(int code, double false_xy, double units) {
+inline RefPtr Ref(int code, double false_x, double false_y, double units) {
   TqCoordRef *raw = nullptr;
   if (TqCoordRefCreate(&raw) != 0) return nullptr;
   RefPtr r(raw);
   if (TqCoordRefSetPrecision(r.get(), 64) != 0 ||
-      TqCoordRefSetXY(r.get(), false_xy, false_xy, units) != 0)
+      TqCoordRefSetXY(r.get(), false_x, false_y, units) != 0)
     return nullptr;
   if (code != 0 && TqCoordRefSetById(r.get(), code) != 0) return nullptr;
+  return r;
+}
+inline RefPtr Ref(int code, double false_xy, double units) {
+  return Ref(code, false_xy, false_xy, units);
+}
+// Ref for a system a test cannot do without: a failure is reported as the test's.
+inline RefPtr SystemRef(int code, double false_x, double false_y, double units) {
+  RefPtr r = Ref(code, false_x, false_y, units);
+  EXPECT_NE(r, nullptr) << code;
   return r;
 }
 inline RefPtr Geographic(int code) {

@@ -27,18 +27,10 @@ namespace {
 
 using project_test::Pts;
 using project_test::RefPtr;
+using project_test::SystemRef;
 using project_test::MixShape;
 using project_test::ShapePtr;
 
-RefPtr Ref(int code, double false_x, double false_y, double units) {
-  TqCoordRef *raw = nullptr;
-  EXPECT_EQ(TqCoordRefCreate(&raw), 0);
-  RefPtr r(raw);
-  EXPECT_EQ(TqCoordRefSetPrecision(r.get(), 64), 0);
-  EXPECT_EQ(TqCoordRefSetXY(r.get(), false_x, false_y, units), 0);
-  EXPECT_EQ(TqCoordRefSetById(r.get(), code), 0) << code;
-  return r;
-}
 
 ShapePtr Empty(const TqCoordRef *ref) {
   TqShape *s = nullptr;
@@ -230,12 +222,12 @@ Outcome MovePair(const System &from, const System &to, int options, uint64_t see
 
 struct Systems {
   // The grids new databases give these systems (1e-9 degree, 0.1 mm), and a conic's.
-  System ll{4326, Ref(4326, -400, -400, 1e9), -180, 180, -85, 85};
-  System merc{3857, Ref(3857, -20037700, -30241100, 1e4), -180, 180, -84, 84};
-  System utm{32632, Ref(32632, -5500000, -10000000, 1e4), 3, 15, 0, 84};
-  System south{3031, Ref(3031, -1e8, -1e8, 1e4), -180, 180, -89.9, -50};
-  System north{3413, Ref(3413, -1e8, -1e8, 1e4), -180, 180, 50, 89.9};
-  System conic{2227, Ref(2227, -1e9, -1e9, 1e4), -125, -116, 34, 40};
+  System ll{4326, SystemRef(4326, -400, -400, 1e9), -180, 180, -85, 85};
+  System merc{3857, SystemRef(3857, -20037700, -30241100, 1e4), -180, 180, -84, 84};
+  System utm{32632, SystemRef(32632, -5500000, -10000000, 1e4), 3, 15, 0, 84};
+  System south{3031, SystemRef(3031, -1e8, -1e8, 1e4), -180, 180, -89.9, -50};
+  System north{3413, SystemRef(3413, -1e8, -1e8, 1e4), -180, 180, 50, 89.9};
+  System conic{2227, SystemRef(2227, -1e9, -1e9, 1e4), -125, -116, 34, 40};
 };
 
 struct PairCase {
@@ -252,10 +244,10 @@ TEST(ProjectMoveGuard, MovedShapesKeepTheirBytes) {
   const Systems s;
   // Each source's cases drawn in its own region (UTM's reaches past its zone; the polar ones'
   // large cases past their horizons).
-  System ll_utm{4326, Ref(4326, -400, -400, 1e9), 0, 18, 0, 84};
-  System ll_south{4326, Ref(4326, -400, -400, 1e9), -180, 180, -89.9, -45};
-  System ll_north{4326, Ref(4326, -400, -400, 1e9), -180, 180, 45, 89.9};
-  System ll_conic{4326, Ref(4326, -400, -400, 1e9), -125, -116, 34, 40};
+  System ll_utm{4326, SystemRef(4326, -400, -400, 1e9), 0, 18, 0, 84};
+  System ll_south{4326, SystemRef(4326, -400, -400, 1e9), -180, 180, -89.9, -45};
+  System ll_north{4326, SystemRef(4326, -400, -400, 1e9), -180, 180, 45, 89.9};
+  System ll_conic{4326, SystemRef(4326, -400, -400, 1e9), -125, -116, 34, 40};
   PairCase pairs[] = {
       {"4326 > 3857", &s.ll, &s.merc, 0, 0, 0, 0},
       {"3857 > 4326", &s.merc, &s.ll, 0, 0, 0, 0},

@@ -26,18 +26,10 @@ namespace {
 
 using project_test::Pts;
 using project_test::RefPtr;
+using project_test::SystemRef;
 using project_test::MixShape;
 using project_test::ShapePtr;
 
-RefPtr Ref(int code, double false_x, double false_y, double units) {
-  TqCoordRef *raw = nullptr;
-  EXPECT_EQ(TqCoordRefCreate(&raw), 0);
-  RefPtr r(raw);
-  EXPECT_EQ(TqCoordRefSetPrecision(r.get(), 64), 0);
-  EXPECT_EQ(TqCoordRefSetXY(r.get(), false_x, false_y, units), 0);
-  EXPECT_EQ(TqCoordRefSetById(r.get(), code), 0);
-  return r;
-}
 
 ShapePtr Empty(const TqCoordRef *ref) {
   TqShape *s = nullptr;
@@ -141,9 +133,9 @@ Case Generate(test_rng::SplitMix &rng, int k, const System &s) {
 
 TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
   // The grids new databases give these systems (1e-9 degree, 0.1 mm).
-  System ll{Ref(4326, -400, -400, 1e9), 6.05, 11.95, -80, 80, 1e-7, 0.5};
-  System merc{Ref(3857, -20037700, -30241100, 1e4), 673500, 1330000, -15e6, 15e6, 1e-2, 5e4};
-  System utm{Ref(32632, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-2, 5e4};
+  System ll{SystemRef(4326, -400, -400, 1e9), 6.05, 11.95, -80, 80, 1e-7, 0.5};
+  System merc{SystemRef(3857, -20037700, -30241100, 1e4), 673500, 1330000, -15e6, 15e6, 1e-2, 5e4};
+  System utm{SystemRef(32632, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-2, 5e4};
   struct Pair {
     System *from, *to;
     uint64_t digest;
@@ -189,7 +181,7 @@ TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
 // process. (A clip without the zone's kept horizon went through an overlay, which may drop
 // vertices that the kept horizon's inner boxes keep.)
 TEST(ProjectRingGuard, MovesDoNotDependOnSystemsUsedBefore) {
-  System ll{Ref(4326, -400, -400, 1e9), 0, 0, 0, 0, 0, 0};
+  System ll{SystemRef(4326, -400, -400, 1e9), 0, 0, 0, 0, 0, 0};
   int systems = 0;
   const Pts square{{1, 1}, {1.001, 1}, {1.001, 1.001}, {1, 1.001}, {1, 1}};
   ShapePtr small = Empty(ll.ref.get());
@@ -210,7 +202,7 @@ TEST(ProjectRingGuard, MovesDoNotDependOnSystemsUsedBefore) {
     }
   }
   EXPECT_GT(systems, 100);
-  System utm{Ref(32760, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-2, 5e4};
+  System utm{SystemRef(32760, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-2, 5e4};
   test_rng::SplitMix rng{60};
   test_digest::Fnv d;
   int moved = 0;

@@ -19,6 +19,7 @@
 #include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_overlay.h"
 #include "tests/geometry/project_support.h"
@@ -216,17 +217,6 @@ bool BoxesApartByEveryPair(const std::vector<TqSimpleIntPoint> &p) {
   return true;
 }
 
-TqIntEnvelope EnvelopeOf(const std::vector<TqSimpleIntPoint> &p) {
-  TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (const TqSimpleIntPoint &q : p) {
-    all.minx = std::min(all.minx, q.x);
-    all.miny = std::min(all.miny, q.y);
-    all.maxx = std::max(all.maxx, q.x);
-    all.maxy = std::max(all.maxy, q.y);
-  }
-  return all;
-}
-
 // The box test of the plain ring answers as testing every pair of segments does, and gives the
 // ring's envelope: rings of 4 to 1,000 points (every pair tested up to 33, a sweep by least x
 // above) on coarse grids (many boxes touching, sharing least x
@@ -259,7 +249,7 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
     TqIntEnvelope env{-1, -1, -1, -1};
     ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
     if (!want) continue;
-    const TqIntEnvelope all = EnvelopeOf(p);
+    const TqIntEnvelope all = TqEnvelopeOfPoints(p);
     EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
     // A ring that passes has distinct vertices but for the closing one.
     EXPECT_TRUE(tq_project::DistinctVertices(p.data(), count)) << "case " << i;
@@ -297,7 +287,7 @@ TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
     TqIntEnvelope env{-1, -1, -1, -1};
     ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
     if (!want) continue;
-    const TqIntEnvelope all = EnvelopeOf(p);
+    const TqIntEnvelope all = TqEnvelopeOfPoints(p);
     EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
   }
   EXPECT_GT(apart, 2000);
