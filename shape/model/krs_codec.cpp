@@ -1444,6 +1444,11 @@ int KRS_decode_bit_extract(int allow) {
   return S_use_bit_extract() ? 1 : 0;
 }
 
+int KRS_decode_vector(int allow) {
+  (void)allow;
+  return 0;
+}
+
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
   if (point == nullptr || buffer == nullptr ||
       room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
