@@ -1859,71 +1859,109 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 // *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
 // moved past them, two points at a time. ends: the block holds the value's last point. False
 // when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
+// What the vector road converts with: the constants of a value's axes and the sums so far.
+struct S_WideSums {
+  __m256i low6, past, first;
+  __m256d offsets, units;
+  __m256i high_exponent, low_exponent;
+  __m256d both_exponents;
+  __m256i last;     // the last point's x and y, twice
+  __m256i on_grid;  // the top bit of every lane stays set while every sum lies on the grid
+};
+
+// Two points from their groups at g: summed after s->last, checked, converted and divided.
+// *points: their sums.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
+                                                                      const uint64_t *g,
+                                                                      __m256i *points) {
+  const __m256i groups = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
+  // Magnitude: the first group's six low bits, then the groups above its sign bit; negated
+  // where that bit (moved to the top) is set.
+  const __m256i mag = _mm256_or_si256(_mm256_and_si256(groups, s->low6),
+                                      _mm256_andnot_si256(s->low6, _mm256_srli_epi64(groups, 1)));
+  __m256i d = _mm256_castpd_si256(_mm256_blendv_pd(
+      _mm256_castsi256_pd(mag), _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), mag)),
+      _mm256_castsi256_pd(_mm256_slli_epi64(groups, 57))));
+  // The sums of x and y from the point before.
+  d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
+  const __m256i p = _mm256_add_epi64(d, s->last);
+  s->last = _mm256_permute2x128_si256(p, p, 0x11);
+  // On the grid: at least 0 and less than 2^53 + 1, where no sum wraps round (the sums of a
+  // point off the grid are kept here even when a later one wraps).
+  s->on_grid = _mm256_and_si256(s->on_grid, _mm256_andnot_si256(p, _mm256_sub_epi64(p, s->past)));
+  const __m256d high =
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(p, 32), s->high_exponent));
+  const __m256d low = _mm256_castsi256_pd(_mm256_blend_epi32(p, s->low_exponent, 0xaa));
+  const __m256d exact = _mm256_add_pd(_mm256_sub_pd(high, s->both_exponents), low);
+  *points = p;
+  // One rounding of the exact sum and offset, as the conversion of their integer sum rounds.
+  return _mm256_div_pd(_mm256_add_pd(exact, s->offsets), s->units);
+}
+
+// Pairs of the points at p where the first point of a ring comes back (bits 0 and 2).
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned S_wide_back(const S_WideSums &s,
+                                                                        __m256i p) {
+  const unsigned same = static_cast<unsigned>(
+      _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(p, s.first))));
+  return same & (same >> 1) & 5u;
+}
+
+// The m pairs of groups at g (room for four values past them, zeroed here) as the points after
+// *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
+// moved past them, two points at a time. ends: the block holds the value's last point. False
+// when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
 template <bool kArea>
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
                                                                        bool ends, int64_t *x,
                                                                        int64_t *y, int64_t fx,
                                                                        int64_t fy, S_PlainOut *o) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i low6 = _mm256_set1_epi64x(0x3f);
-  const __m256i past = _mm256_set1_epi64x(kGridMax + 1);
-  const __m256i first = _mm256_set_epi64x(fy, fx, fy, fx);
+  S_WideSums s;
+  s.low6 = _mm256_set1_epi64x(0x3f);
+  s.past = _mm256_set1_epi64x(kGridMax + 1);
+  s.first = _mm256_set_epi64x(fy, fx, fy, fx);
   // The offsets are whole numbers of at most 2^53 steps: exact as doubles.
-  const __m256d offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
-                                        static_cast<double>(o->oy), static_cast<double>(o->ox));
-  const __m256d units = _mm256_set1_pd(o->units);
+  s.offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
+                            static_cast<double>(o->oy), static_cast<double>(o->ox));
+  s.units = _mm256_set1_pd(o->units);
   // A point's sums below 2^54 to doubles: the high and low 32 bits as the low bits of 2^84 and
   // 2^52, whose sum less both is the sum itself.
-  const __m256i high_exponent = _mm256_set1_epi64x(0x4530000000000000);         // 2^84
-  const __m256i low_exponent = _mm256_set1_epi64x(0x4330000000000000);          // 2^52
-  const __m256d both_exponents = _mm256_set1_pd(19342813118337666422669312.0);  // 2^84 + 2^52
-  __m256i last = _mm256_set_epi64x(*y, *x, *y, *x);
-  // The top bit of every lane stays set while every sum lies on the grid.
-  __m256i on_grid = _mm256_set1_epi64x(-1);
+  s.high_exponent = _mm256_set1_epi64x(0x4530000000000000);         // 2^84
+  s.low_exponent = _mm256_set1_epi64x(0x4330000000000000);          // 2^52
+  s.both_exponents = _mm256_set1_pd(19342813118337666422669312.0);  // 2^84 + 2^52
+  s.last = _mm256_set_epi64x(*y, *x, *y, *x);
+  s.on_grid = _mm256_set1_epi64x(-1);
   unsigned back = 0;  // pairs where a ring's first point came back
   uint8_t *p = o->p;
-  for (int64_t j = 0; j < m; j += 2) {
-    const __m256i groups = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g + 2 * j));
-    // Magnitude: the first group's six low bits, then the groups above its sign bit; the sign
-    // spread from that bit.
-    const __m256i mag = _mm256_or_si256(_mm256_and_si256(groups, low6),
-                                        _mm256_andnot_si256(low6, _mm256_srli_epi64(groups, 1)));
-    const __m256i negative = _mm256_cmpgt_epi64(zero, _mm256_slli_epi64(groups, 57));
-    __m256i d = _mm256_sub_epi64(_mm256_xor_si256(mag, negative), negative);
-    // The sums of x and y from the point before (past the m pairs the differences are zero:
-    // those lanes repeat the last point).
-    d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
-    const __m256i points = _mm256_add_epi64(d, last);
-    last = _mm256_permute2x128_si256(points, points, 0x11);
-    // On the grid: at least 0 and less than 2^53 + 1, where no sum wraps round (the sums of a
-    // point off the grid are kept here even when a later one wraps).
-    on_grid =
-        _mm256_and_si256(on_grid, _mm256_andnot_si256(points, _mm256_sub_epi64(points, past)));
-    const __m256d high =
-        _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(points, 32), high_exponent));
-    const __m256d low = _mm256_castsi256_pd(_mm256_blend_epi32(points, low_exponent, 0xaa));
-    const __m256d exact = _mm256_add_pd(_mm256_sub_pd(high, both_exponents), low);
-    // One rounding of the exact sum and offset, as the conversion of their integer sum rounds.
-    const __m256d v = _mm256_div_pd(_mm256_add_pd(exact, offsets), units);
-    const bool both = m - j >= 2;
+  // Whole vectors; a ring's last point, which may be its first, is left to the end.
+  const int64_t whole = kArea && ends ? (m - 1) & ~int64_t{1} : m & ~int64_t{1};
+  __m256i points;
+  for (int64_t j = 0; j < whole; j += 2) {
+    const __m256d v = S_wide_two(&s, g + 2 * j, &points);
     if constexpr (kArea) {
-      unsigned same = static_cast<unsigned>(
-          _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(points, first))));
-      same &= same >> 1;
-      // The value's last point may be the first.
-      const int64_t checked = (both ? 2 : 1) - (ends && j + 2 >= m ? 1 : 0);
-      back |= same & (checked == 2 ? 5u : checked == 1 ? 1u : 0u);
-      if (both) {
+      back |= S_wide_back(s, points);
+      _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
+      p -= 32;
+    } else {
+      _mm256_storeu_pd(reinterpret_cast<double *>(p), v);
+      p += 32;
+    }
+  }
+  // One point, or a ring's last two (past the m pairs the differences are zero: those lanes
+  // repeat the last point).
+  if (whole < m) {
+    const __m256d v = S_wide_two(&s, g + 2 * whole, &points);
+    const bool two = m - whole == 2;
+    if constexpr (kArea) {
+      // The first of two may not be the ring's first point; the value's last point may.
+      back |= S_wide_back(s, points) & (ends ? (two ? 1u : 0u) : 5u);
+      if (two) {
         _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
         p -= 32;
       } else {
         _mm_storeu_pd(reinterpret_cast<double *>(p), _mm256_castpd256_pd128(v));
         p -= 16;
       }
-    } else if (both) {
-      _mm256_storeu_pd(reinterpret_cast<double *>(p), v);
-      p += 32;
     } else {
       _mm_storeu_pd(reinterpret_cast<double *>(p), _mm256_castpd256_pd128(v));
       p += 16;
@@ -1931,10 +1969,10 @@ template <bool kArea>
   }
   o->p = p;
   alignas(32) int64_t sums[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(sums), last);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(sums), s.last);
   *x = sums[0];
   *y = sums[1];
-  return back == 0 && _mm256_movemask_pd(_mm256_castsi256_pd(on_grid)) == 0xf;
+  return back == 0 && _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
 }
 
 // S_plain_points on the vector road (whole offsets).
