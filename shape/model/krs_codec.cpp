@@ -1831,13 +1831,13 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
     const uint64_t stops = ~word & 0x8080808080808080ull;
     const uint64_t second = stops & (stops - 1);
     if (second != 0) [[likely]] {
-      // Bits of the first form and of both (8 per byte).
-      const unsigned first_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
-      const unsigned both_bits = static_cast<unsigned>(__builtin_ctzll(second)) + 1;
-      const uint64_t first_mask = _bzhi_u64(kGroupBits, first_bits);
+      // The bits of the first form and of both but their last (a stop, not a group bit).
+      const unsigned first_end = static_cast<unsigned>(__builtin_ctzll(stops));
+      const unsigned both_end = static_cast<unsigned>(__builtin_ctzll(second));
+      const uint64_t first_mask = _bzhi_u64(kGroupBits, first_end);
       g[2 * k] = _pext_u64(word, first_mask);
-      g[2 * k + 1] = _pext_u64(word, _bzhi_u64(kGroupBits, both_bits) ^ first_mask);
-      c += both_bits >> 3;
+      g[2 * k + 1] = _pext_u64(word, _bzhi_u64(kGroupBits, both_end) ^ first_mask);
+      c += (both_end >> 3) + 1;
     } else {
       if (stop - c <= 8 || stops == 0) break;
       const unsigned x_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
