@@ -2408,3 +2408,12 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
 #endif
   return read ? KRS_OK : KRS_ERR_FAILED;
 }
+
+// The two steps inlined into one: the value's facts stay in registers between them.
+[[gnu::flatten]] int64_t KrsStoredShape::PlainWkb(const uint8_t *buffer, int32_t length,
+                                                  int32_t numpts, int entity, const TqCoordRef *ref,
+                                                  uint8_t *out, int64_t room) {
+  const int64_t size = PlainWkbSize(buffer, length, numpts, entity);
+  if (size < 0 || size > room) return -1;
+  return WritePlainWkb(ref, out, size) == KRS_OK ? size : -1;
+}

@@ -300,6 +300,13 @@ class KrsStoredShape {
    * asking the work to stop) and for bytes that need the general reader (forms longer than
    * eight bytes): the caller then hands the value to Read. out may be partly written. */
   int WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const;
+  /* Both in one call, for a caller that has the room first: the WKB of the value written into
+   * out (room bytes; PlainWkbRoom(numpts) hold every value this road writes) and its size, or -1
+   * as PlainWkbSize or WritePlainWkb turn it down (out may then be partly written). */
+  int64_t PlainWkb(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
+                   const TqCoordRef *ref, uint8_t *out, int64_t room);
+  /* The largest WKB the one-pass road writes for numpts points (a multi-area of one ring). */
+  static int64_t PlainWkbRoom(int32_t numpts) { return 16 * int64_t{numpts} + 22; }
 
  private:
   bool Reserve(int64_t points, bool z, bool m);

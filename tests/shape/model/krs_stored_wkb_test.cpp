@@ -204,6 +204,16 @@ Written PlainWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, i
     w.ok = stored->WritePlainWkb(grid, w.wkb.data(), size) == KRS_OK;
   }
   if (!w.ok) w.wkb.clear();
+  // The one call writes the same values and bytes into room for the largest value of n points
+  // (a heap block of that size, so that the sanitizers see a write past it).
+  const int64_t room = KrsStoredShape::PlainWkbRoom(n);
+  uint8_t *out = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(room)));
+  const int64_t one = stored->PlainWkb(block, length, n, entity, grid, out, room);
+  EXPECT_EQ(one >= 0, w.ok) << "entity " << entity << " n " << n;
+  if (one >= 0 && w.ok) {
+    EXPECT_EQ(Bytes(out, out + one), w.wkb) << "entity " << entity << " n " << n;
+  }
+  std::free(out);
   return w;
 }
 
