@@ -1855,10 +1855,6 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
   return k;
 }
 
-// The m pairs of groups at g (room for four values past them, zeroed here) as the points after
-// *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
-// moved past them, two points at a time. ends: the block holds the value's last point. False
-// when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
 // What the vector road converts with: the constants of a value's axes and the sums so far.
 struct S_WideSums {
   __m256i low6, past, first;
@@ -1924,8 +1920,8 @@ template <bool kArea>
   s.offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
                             static_cast<double>(o->oy), static_cast<double>(o->ox));
   s.units = _mm256_set1_pd(o->units);
-  // A point's sums below 2^54 to doubles: the high and low 32 bits as the low bits of 2^84 and
-  // 2^52, whose sum less both is the sum itself.
+  // A sum on the grid (at most 2^53) to a double, exactly: its high and low 32 bits as the low
+  // bits of 2^84 and of 2^52, whose sum less both is the sum itself.
   s.high_exponent = _mm256_set1_epi64x(0x4530000000000000);         // 2^84
   s.low_exponent = _mm256_set1_epi64x(0x4330000000000000);          // 2^52
   s.both_exponents = _mm256_set1_pd(19342813118337666422669312.0);  // 2^84 + 2^52
