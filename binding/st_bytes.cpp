@@ -400,17 +400,20 @@ bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *k
   const uint8_t *block = st_geometry_block(value) + 4;
   TqCoordRef *ref = nullptr;
   bytea *out = nullptr;
-  /* A plain line or area of one part: its size from the header, its bytes in one pass. Any
-   * other value, or one this road turns down, goes on to the reader of every line and area (the
-   * bytes allocated are kept when its size is the same). */
-  const int64_t plain = g_stored.PlainWkbSize(block, room, value->numpts, value->entity);
-  if (plain >= 0 && static_cast<Size>(plain) + VARHDRSZ <= MaxAllocSize) {
+  /* A plain line or area of one part: its bytes in one pass into room for the largest such
+   * value of its points, its size set after. Any other value, or one this road turns down, goes
+   * on to the reader of every line and area (the bytes allocated are kept when they hold its
+   * WKB). Either road looks the grid up: a lookup that fails leaves the value to the
+   * shape-based writer. */
+  const int64_t bound = KrsStoredShape::PlainWkbRoom(value->numpts);
+  if (value->numpts > 0 && static_cast<Size>(bound) + VARHDRSZ <= MaxAllocSize) {
     if (!S_stored_ref(value->srid, kept, &ref)) return false;
-    out = static_cast<bytea *>(palloc_extended(static_cast<Size>(plain) + VARHDRSZ,
-                                               MCXT_ALLOC_NO_OOM));
+    out = static_cast<bytea *>(
+        palloc_extended(static_cast<Size>(bound) + VARHDRSZ, MCXT_ALLOC_NO_OOM));
     if (out == nullptr) S_memory_error();
-    if (g_stored.WritePlainWkb(ref, reinterpret_cast<uint8_t *>(VARDATA(out)), plain) ==
-        KRS_OK) {
+    const int64_t plain = g_stored.PlainWkb(block, room, value->numpts, value->entity, ref,
+                                            reinterpret_cast<uint8_t *>(VARDATA(out)), bound);
+    if (plain >= 0) {
       SET_VARSIZE(out, static_cast<Size>(plain) + VARHDRSZ);
       *bytes = out;
       return true;
@@ -419,7 +422,7 @@ bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *k
   const bool read = g_stored.Read(block, room, value->numpts, value->entity) == KRS_OK &&
                     (ref != nullptr || S_stored_ref(value->srid, kept, &ref));
   const int64_t size = read ? g_stored.WkbSize() : -1;
-  if (out != nullptr && size != plain) {
+  if (out != nullptr && (size < 0 || size > bound)) {
     pfree(out);
     out = nullptr;
   }

@@ -457,6 +457,18 @@ bool S_bit_extract_present() {
 // The answer of S_use_bit_extract once known (-1 before): one load for the readers of single
 // points, which pay for every test.
 int g_bit_extract_use = -1;
+
+// Whether the processor has the vector road's units and it is not turned off
+// (KRS_decode_vector); the answer once known (-1 before).
+bool g_vector_allowed = true;
+int g_vector_use = -1;
+bool S_use_vector() {
+  if (__builtin_expect(g_vector_use < 0, 0)) {
+    g_vector_use =
+        g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") ? 1 : 0;
+  }
+  return g_vector_use != 0;
+}
 #endif
 
 // The pair reader of this processor.
@@ -1444,6 +1456,17 @@ int KRS_decode_bit_extract(int allow) {
   return S_use_bit_extract() ? 1 : 0;
 }
 
+int KRS_decode_vector(int allow) {
+#ifdef KRS_BIT_EXTRACT
+  g_vector_allowed = allow != 0;
+  g_vector_use = -1;
+  return S_use_vector() ? 1 : 0;
+#else
+  (void)allow;
+  return 0;
+#endif
+}
+
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
   if (point == nullptr || buffer == nullptr ||
       room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
@@ -1777,6 +1800,236 @@ struct S_PairBits {
 [[gnu::target("bmi,bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
                                                                int kind, S_PlainOut *o) {
   return S_plain_write_kind<S_PairBits>(r, n, kind, o);
+}
+
+// ---- The one-pass writer's vector road ----
+// Pairs of a value of whole offsets decoded a block at a time into the 7-bit groups of their
+// forms, then summed, checked, converted and stored two points at a time in 256-bit vectors:
+// the same stops as S_plain_points, the same sums and the same doubles (a 64-bit integer is
+// converted to the nearest double, ties to even, as the scalar conversion does, and each lane
+// is divided as the division of its own value alone).
+
+// Pairs decoded before they are converted: a multiple of the two points of a vector.
+constexpr int64_t kWideBlock = 64;
+// The 7-bit groups of a form: the first byte's six magnitude bits and its sign bit, seven
+// magnitude bits of each further byte.
+constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
+
+// At most m pairs from *at on into g (x's groups, then y's, a pair after the other), stopping
+// where S_plain_points stops: at a pair that starts at or after stop (eight bytes from any start
+// before it may be read), at a pair whose forms do not both end within its first word unless it
+// starts eight bytes or more before stop, and at a form longer than eight bytes. The pairs
+// decoded.
+[[gnu::target("bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_groups(const uint8_t **at,
+                                                                             const uint8_t *stop,
+                                                                             uint64_t *g,
+                                                                             int64_t m) {
+  const uint8_t *c = *at;
+  int64_t k = 0;
+  while (k < m && c < stop) {
+    const uint64_t word = S_load_word(c);
+    const uint64_t stops = ~word & 0x8080808080808080ull;
+    const uint64_t second = stops & (stops - 1);
+    if (second != 0) [[likely]] {
+      // The bits of the first form and of both but their last (a stop, not a group bit).
+      const unsigned first_end = static_cast<unsigned>(__builtin_ctzll(stops));
+      const unsigned both_end = static_cast<unsigned>(__builtin_ctzll(second));
+      const uint64_t first_mask = _bzhi_u64(kGroupBits, first_end);
+      g[2 * k] = _pext_u64(word, first_mask);
+      g[2 * k + 1] = _pext_u64(word, _bzhi_u64(kGroupBits, both_end) ^ first_mask);
+      c += (both_end >> 3) + 1;
+    } else {
+      if (stop - c <= 8 || stops == 0) break;
+      const unsigned x_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
+      const uint64_t next = S_load_word(c + (x_bits >> 3));
+      const uint64_t next_stops = ~next & 0x8080808080808080ull;
+      if (next_stops == 0) break;
+      const unsigned y_bits = static_cast<unsigned>(__builtin_ctzll(next_stops)) + 1;
+      g[2 * k] = _pext_u64(word, _bzhi_u64(kGroupBits, x_bits));
+      g[2 * k + 1] = _pext_u64(next, _bzhi_u64(kGroupBits, y_bits));
+      c += (x_bits + y_bits) >> 3;
+    }
+    ++k;
+  }
+  *at = c;
+  return k;
+}
+
+// What the vector road converts with: the constants of a value's axes and the sums so far.
+struct S_WideSums {
+  __m256i low6, past, first;
+  __m256d offsets, units;
+  __m256i high_exponent, low_exponent;
+  __m256d both_exponents;
+  __m256i last;     // the last point's x and y, twice
+  __m256i on_grid;  // the top bit of every lane stays set while every sum lies on the grid
+};
+
+// Two points from their groups at g: summed after s->last, checked, converted and divided.
+// *points: their sums.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
+                                                                      const uint64_t *g,
+                                                                      __m256i *points) {
+  const __m256i groups = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
+  // Magnitude: the first group's six low bits, then the groups above its sign bit; negated
+  // where that bit (moved to the top) is set.
+  const __m256i mag = _mm256_or_si256(_mm256_and_si256(groups, s->low6),
+                                      _mm256_andnot_si256(s->low6, _mm256_srli_epi64(groups, 1)));
+  __m256i d = _mm256_castpd_si256(_mm256_blendv_pd(
+      _mm256_castsi256_pd(mag), _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), mag)),
+      _mm256_castsi256_pd(_mm256_slli_epi64(groups, 57))));
+  // The sums of x and y from the point before.
+  d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
+  const __m256i p = _mm256_add_epi64(d, s->last);
+  s->last = _mm256_permute2x128_si256(p, p, 0x11);
+  // On the grid: at least 0 and less than 2^53 + 1, where no sum wraps round (the sums of a
+  // point off the grid are kept here even when a later one wraps).
+  s->on_grid = _mm256_and_si256(s->on_grid, _mm256_andnot_si256(p, _mm256_sub_epi64(p, s->past)));
+  const __m256d high =
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(p, 32), s->high_exponent));
+  const __m256d low = _mm256_castsi256_pd(_mm256_blend_epi32(p, s->low_exponent, 0xaa));
+  const __m256d exact = _mm256_add_pd(_mm256_sub_pd(high, s->both_exponents), low);
+  *points = p;
+  // One rounding of the exact sum and offset, as the conversion of their integer sum rounds.
+  return _mm256_div_pd(_mm256_add_pd(exact, s->offsets), s->units);
+}
+
+// Pairs of the points at p where the first point of a ring comes back (bits 0 and 2).
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned S_wide_back(const S_WideSums &s,
+                                                                        __m256i p) {
+  const unsigned same = static_cast<unsigned>(
+      _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(p, s.first))));
+  return same & (same >> 1) & 5u;
+}
+
+// The m pairs of groups at g (room for four values past them, zeroed here) as the points after
+// *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
+// moved past them, two points at a time. ends: the block holds the value's last point. False
+// when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
+                                                                       bool ends, int64_t *x,
+                                                                       int64_t *y, int64_t fx,
+                                                                       int64_t fy, S_PlainOut *o) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
+  S_WideSums s;
+  s.low6 = _mm256_set1_epi64x(0x3f);
+  s.past = _mm256_set1_epi64x(kGridMax + 1);
+  s.first = _mm256_set_epi64x(fy, fx, fy, fx);
+  // The offsets are whole numbers of at most 2^53 steps: exact as doubles.
+  s.offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
+                            static_cast<double>(o->oy), static_cast<double>(o->ox));
+  s.units = _mm256_set1_pd(o->units);
+  // A sum on the grid (at most 2^53) to a double, exactly: its high and low 32 bits as the low
+  // bits of 2^84 and of 2^52, whose sum less both is the sum itself.
+  s.high_exponent = _mm256_set1_epi64x(0x4530000000000000);         // 2^84
+  s.low_exponent = _mm256_set1_epi64x(0x4330000000000000);          // 2^52
+  s.both_exponents = _mm256_set1_pd(19342813118337666422669312.0);  // 2^84 + 2^52
+  s.last = _mm256_set_epi64x(*y, *x, *y, *x);
+  s.on_grid = _mm256_set1_epi64x(-1);
+  unsigned back = 0;  // pairs where a ring's first point came back
+  uint8_t *p = o->p;
+  // Whole vectors; a ring's last point, which may be its first, is left to the end.
+  const int64_t whole = kArea && ends ? (m - 1) & ~int64_t{1} : m & ~int64_t{1};
+  __m256i points;
+  for (int64_t j = 0; j < whole; j += 2) {
+    const __m256d v = S_wide_two(&s, g + 2 * j, &points);
+    if constexpr (kArea) {
+      back |= S_wide_back(s, points);
+      _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
+      p -= 32;
+    } else {
+      _mm256_storeu_pd(reinterpret_cast<double *>(p), v);
+      p += 32;
+    }
+  }
+  // One point, or a ring's last two (past the m pairs the differences are zero: those lanes
+  // repeat the last point).
+  if (whole < m) {
+    const __m256d v = S_wide_two(&s, g + 2 * whole, &points);
+    const bool two = m - whole == 2;
+    if constexpr (kArea) {
+      // The first of two may not be the ring's first point; the value's last point may.
+      back |= S_wide_back(s, points) & (ends ? (two ? 1u : 0u) : 5u);
+      if (two) {
+        _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
+        p -= 32;
+      } else {
+        _mm_storeu_pd(reinterpret_cast<double *>(p), _mm256_castpd256_pd128(v));
+        p -= 16;
+      }
+    } else {
+      _mm_storeu_pd(reinterpret_cast<double *>(p), _mm256_castpd256_pd128(v));
+      p += 16;
+    }
+  }
+  o->p = p;
+  alignas(32) int64_t sums[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(sums), s.last);
+  *x = sums[0];
+  *y = sums[1];
+  return back == 0 && _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
+}
+
+// S_plain_points on the vector road (whole offsets).
+template <bool kArea>
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_points(
+    const uint8_t **at, const uint8_t *stop, int64_t *k, int64_t n, int64_t *x, int64_t *y,
+    int64_t fx, int64_t fy, S_PlainOut *o) {
+  alignas(32) uint64_t g[2 * kWideBlock + 4];
+  while (*k < n) {
+    const int64_t want = n - *k < kWideBlock ? n - *k : kWideBlock;
+    const int64_t got = S_wide_groups(at, stop, g, want);
+    if (got == 0) break;
+    if (!S_wide_convert<kArea>(g, got, *k + got == n, x, y, fx, fy, o)) return false;
+    *k += got;
+    if (got < want) break;
+  }
+  return true;
+}
+
+// S_plain_write on the vector road (whole offsets, bit extraction).
+template <bool kArea>
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_write(Reader r, int64_t n,
+                                                                              S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  int64_t fx, fy;
+  uint64_t taken = 0;
+  if (r.end - r.cursor >= kPairRoom) {
+    taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
+    if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
+  }
+  if (taken != 0)
+    r.cursor += taken;
+  else if (!r.int64(&fx) || !r.int64(&fy))
+    return false;
+  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  S_plain_put<true>(*o, o->p, fx, fy);
+  o->p += kArea ? -16 : 16;
+  const uint8_t *c = r.cursor;
+  int64_t k = 1, x = fx, y = fy;
+  if (r.end - c >= 8 && !S_wide_points<kArea>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
+    return false;
+  const int64_t left = r.end - c;
+  if (k < n && left > 0 && left < kPairRoom) {
+    uint8_t tail[2 * kPairRoom] = {};
+    const uint8_t *from = tail + kPairRoom - left;
+    if (r.start != nullptr && r.end - r.start >= kPairRoom)
+      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+    else
+      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+    const uint8_t *t = from;
+    if (!S_wide_points<kArea>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx, fy, o)) return false;
+    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+  }
+  if (k < n) return false;
+  // A ring closes at its last point.
+  return !kArea || (x == fx && y == fy);
+}
+
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_plain_write_wide(const Reader &r, int64_t n,
+                                                                        bool area, S_PlainOut *o) {
+  return area ? S_wide_write<true>(r, n, o) : S_wide_write<false>(r, n, o);
 }
 #endif
 
@@ -2143,10 +2396,20 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
   const Reader r{plain_at_, plain_end_, plain_start_};
   const int kind = (area ? 1 : 0) + (plain_whole_ ? 2 : 0);
 #ifdef KRS_BIT_EXTRACT
-  const bool read = S_use_bit_extract() ? S_plain_write_bits(r, n, kind, &po)
-                                        : S_plain_write_shifts(r, n, kind, &po);
+  const bool read = plain_whole_ && S_use_vector() ? S_plain_write_wide(r, n, area, &po)
+                    : S_use_bit_extract()          ? S_plain_write_bits(r, n, kind, &po)
+                                                   : S_plain_write_shifts(r, n, kind, &po);
 #else
   const bool read = S_plain_write_shifts(r, n, kind, &po);
 #endif
   return read ? KRS_OK : KRS_ERR_FAILED;
+}
+
+// The two steps inlined into one: the value's facts stay in registers between them.
+[[gnu::flatten]] int64_t KrsStoredShape::PlainWkb(const uint8_t *buffer, int32_t length,
+                                                  int32_t numpts, int entity, const TqCoordRef *ref,
+                                                  uint8_t *out, int64_t room) {
+  const int64_t size = PlainWkbSize(buffer, length, numpts, entity);
+  if (size < 0 || size > room) return -1;
+  return WritePlainWkb(ref, out, size) == KRS_OK ? size : -1;
 }

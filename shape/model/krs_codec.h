@@ -138,6 +138,11 @@ STGEOM_EXPORT int KRS_feature_plain_points(const uint8_t *buffer, int32_t length
  * single-point encoder write them with its bit deposit, where it has them (allowed at start; the
  * answers are the same either way, for tests of both roads): 1 when they now do, else 0. */
 STGEOM_EXPORT int KRS_decode_bit_extract(int allow);
+/* Whether the one-pass WKB writer of stored lines and areas (KrsStoredShape::WritePlainWkb)
+ * converts points several at a time with the processor's vector units, where it has them
+ * (allowed at start; the bytes are the same either way, for tests of both roads): 1 when it now
+ * does, else 0. */
+STGEOM_EXPORT int KRS_decode_vector(int allow);
 /* Writes the compressed bytes of one plain x/y point on the grid into buffer (room bytes, at
  * least KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES), byte for byte as KRS_feature_compress
  * writes a point shape in high precision: their length, or KRS_ERR_FAILED. */
@@ -295,6 +300,13 @@ class KrsStoredShape {
    * asking the work to stop) and for bytes that need the general reader (forms longer than
    * eight bytes): the caller then hands the value to Read. out may be partly written. */
   int WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const;
+  /* Both in one call, for a caller that has the room first: the WKB of the value written into
+   * out (room bytes; PlainWkbRoom(numpts) hold every value this road writes) and its size, or -1
+   * as PlainWkbSize or WritePlainWkb turn it down (out may then be partly written). */
+  int64_t PlainWkb(const uint8_t *buffer, int32_t length, int32_t numpts, int entity,
+                   const TqCoordRef *ref, uint8_t *out, int64_t room);
+  /* The largest WKB the one-pass road writes for numpts points (a multi-area of one ring). */
+  static int64_t PlainWkbRoom(int32_t numpts) { return 16 * int64_t{numpts} + 22; }
 
  private:
   bool Reserve(int64_t points, bool z, bool m);

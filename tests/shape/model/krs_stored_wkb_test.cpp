@@ -204,6 +204,16 @@ Written PlainWkb(KrsStoredShape *stored, const uint8_t *block, int32_t length, i
     w.ok = stored->WritePlainWkb(grid, w.wkb.data(), size) == KRS_OK;
   }
   if (!w.ok) w.wkb.clear();
+  // The one call writes the same values and bytes into room for the largest value of n points
+  // (a heap block of that size, so that the sanitizers see a write past it).
+  const int64_t room = KrsStoredShape::PlainWkbRoom(n);
+  uint8_t *out = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(room)));
+  const int64_t one = stored->PlainWkb(block, length, n, entity, grid, out, room);
+  EXPECT_EQ(one >= 0, w.ok) << "entity " << entity << " n " << n;
+  if (one >= 0 && w.ok) {
+    EXPECT_EQ(Bytes(out, out + one), w.wkb) << "entity " << entity << " n " << n;
+  }
+  std::free(out);
   return w;
 }
 
@@ -264,40 +274,46 @@ int StopAlways() {
 // The generated values, each on one of the grids, then damaged: cut at every byte, the length
 // field cut to every shorter payload (the block keeps its bytes, or ends with the payload), and
 // a count one too many or one too few.
+// The same bytes with the points converted one at a time and several at a time.
 TEST(StoredWkbGuard, GeneratedValuesAndCutCopies) {
-  Rng rng{{0x5eed0061}};
-  Grids grids;
-  Checksum sum, cut_sum;
-  KrsStoredShape stored;
-  int written = 0, plain = 0;
-  for (int i = 0; i < 3000; ++i) {
-    const Value v = MakeValue(rng);
-    const TqCoordRef *grid = grids.refs[static_cast<size_t>(i) % grids.refs.size()];
-    sum.Mix(v.bytes.data(), v.bytes.size());
-    const int32_t length = static_cast<int32_t>(v.bytes.size());
-    const Written w = StoredWkb(&stored, v.bytes, length, v.numpts, v.entity, grid);
-    MixWritten(w, &sum);
-    written += w.ok ? 1 : 0;
-    plain += w.ok && v.plain ? 1 : 0;
-    if (v.numpts > 200 || i % 3 != 0) continue;
-    const int32_t payload = length - KRS_HEADER_SIZE;
-    for (int32_t cut = 0; cut < length; ++cut) {
-      const Bytes c(v.bytes.begin(), v.bytes.begin() + cut);
-      MixWritten(StoredWkb(&stored, c, cut, v.numpts, v.entity, grid), &cut_sum);
+  for (const bool wide : {true, false}) {
+    KRS_decode_vector(wide ? 1 : 0);
+    SCOPED_TRACE(testing::Message() << "vector " << wide);
+    Rng rng{{0x5eed0061}};
+    Grids grids;
+    Checksum sum, cut_sum;
+    KrsStoredShape stored;
+    int written = 0, plain = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const Value v = MakeValue(rng);
+      const TqCoordRef *grid = grids.refs[static_cast<size_t>(i) % grids.refs.size()];
+      sum.Mix(v.bytes.data(), v.bytes.size());
+      const int32_t length = static_cast<int32_t>(v.bytes.size());
+      const Written w = StoredWkb(&stored, v.bytes, length, v.numpts, v.entity, grid);
+      MixWritten(w, &sum);
+      written += w.ok ? 1 : 0;
+      plain += w.ok && v.plain ? 1 : 0;
+      if (v.numpts > 200 || i % 3 != 0) continue;
+      const int32_t payload = length - KRS_HEADER_SIZE;
+      for (int32_t cut = 0; cut < length; ++cut) {
+        const Bytes c(v.bytes.begin(), v.bytes.begin() + cut);
+        MixWritten(StoredWkb(&stored, c, cut, v.numpts, v.entity, grid), &cut_sum);
+      }
+      for (int32_t p = 0; p < payload; ++p) {
+        const Bytes d = WithPayload(v.bytes, p);
+        MixWritten(StoredWkb(&stored, d, length, v.numpts, v.entity, grid), &cut_sum);
+        const Bytes e(d.begin(), d.begin() + KRS_HEADER_SIZE + p);
+        MixWritten(StoredWkb(&stored, e, KRS_HEADER_SIZE + p, v.numpts, v.entity, grid), &cut_sum);
+      }
+      MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts + 1, v.entity, grid), &cut_sum);
+      MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts - 1, v.entity, grid), &cut_sum);
     }
-    for (int32_t p = 0; p < payload; ++p) {
-      const Bytes d = WithPayload(v.bytes, p);
-      MixWritten(StoredWkb(&stored, d, length, v.numpts, v.entity, grid), &cut_sum);
-      const Bytes e(d.begin(), d.begin() + KRS_HEADER_SIZE + p);
-      MixWritten(StoredWkb(&stored, e, KRS_HEADER_SIZE + p, v.numpts, v.entity, grid), &cut_sum);
-    }
-    MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts + 1, v.entity, grid), &cut_sum);
-    MixWritten(StoredWkb(&stored, v.bytes, length, v.numpts - 1, v.entity, grid), &cut_sum);
+    EXPECT_GT(written, 2000);
+    EXPECT_GT(plain, 1200);
+    EXPECT_EQ(sum.h, 0x5427c93bec6880d1ull) << std::hex << sum.h;
+    EXPECT_EQ(cut_sum.h, 0xf099a677c1f48803ull) << std::hex << cut_sum.h;
   }
-  EXPECT_GT(written, 2000);
-  EXPECT_GT(plain, 1200);
-  EXPECT_EQ(sum.h, 0x5427c93bec6880d1ull) << std::hex << sum.h;
-  EXPECT_EQ(cut_sum.h, 0xf099a677c1f48803ull) << std::hex << cut_sum.h;
+  KRS_decode_vector(1);
 }
 
 // Large values while the host asks the work to stop: none is written by the stored road (the
@@ -330,8 +346,11 @@ TEST(StoredWkbGuard, HostAskingToStop) {
 TEST(StoredWkbRoads, OnePassWritesWhatTheGeneralRoadWrites) {
   Grids grids;
   KrsStoredShape plain_reader, general_reader;
-  for (const bool bits : {true, false}) {
+  for (const int road : {0, 1, 2}) {
+    const bool bits = road != 1;
     KRS_decode_bit_extract(bits ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
+    SCOPED_TRACE(testing::Message() << "road " << road);
     Rng rng{{0x5eed0063}};
     int taken = 0, compared = 0;
     const auto both = [&](const Bytes &b, int32_t length, int32_t n, int entity, bool plain,
@@ -372,6 +391,7 @@ TEST(StoredWkbRoads, OnePassWritesWhatTheGeneralRoadWrites) {
     EXPECT_GT(taken, 1300) << compared;
   }
   KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
 }
 
 // Small values written by hand: the bytes of a line, a multi-line of one part, a ring and a
@@ -487,8 +507,10 @@ TEST(StoredWkbRoads, LastPairsOfEveryLength) {
   Grids grids;
   const TqCoordRef *grid = grids.refs[0];
   KrsStoredShape plain_reader, general_reader;
-  for (const bool bits : {true, false}) {
+  for (const int road : {0, 1, 2}) {
+    const bool bits = road != 1;
     KRS_decode_bit_extract(bits ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
     int taken = 0;
     for (int before = 0; before < 3; ++before) {
       for (int lx = 1; lx <= 8; ++lx) {
@@ -518,9 +540,9 @@ TEST(StoredWkbRoads, LastPairsOfEveryLength) {
               const Written g = OnBlock(b, [&](const uint8_t *block) {
                 return GeneralWkb(&general_reader, block, length, n, TQ_ENTITY_LINE, grid);
               });
-              SCOPED_TRACE(testing::Message() << "bits " << bits << " before " << before
-                                              << " lx " << lx << " ly " << ly << " prior "
-                                              << prior << " cut " << cut);
+              SCOPED_TRACE(testing::Message()
+                           << "road " << road << " before " << before << " lx " << lx << " ly "
+                           << ly << " prior " << prior << " cut " << cut);
               EXPECT_EQ(p.ok, cut == 0);
               EXPECT_EQ(g.ok, cut == 0);
               if (p.ok) {
@@ -535,6 +557,123 @@ TEST(StoredWkbRoads, LastPairsOfEveryLength) {
     EXPECT_EQ(taken, 3 * 64 * 3);
   }
   KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
+}
+
+// Lines and areas of every length from 1 to 40 points (every place of the last point in a
+// group of points converted together), on grids whose offsets take the sums of the points near
+// 2^53 past it (where the conversion to a double rounds) or below zero, each whole, then with
+// one point off the grid at every index, with the area's first point again at every index, and
+// with its last byte cut: the one-pass road writes exactly what the general road writes and the
+// same bytes with every road of this processor. A checksum of the written bytes was recorded.
+TEST(StoredWkbRoads, EveryLengthNearTheConversionBound) {
+  struct Grid {
+    double fx, fy, units;
+  };
+  // Offsets of about +-2^52 steps, and one of a little over 2^53 / 3.
+  const Grid kGrids[] = {{4.5e9, -4.5e9, 1e6}, {-4.5e9, 4.5e9, 1e6}, {3e9, 0, 1e6}};
+  std::vector<TqCoordRef *> refs;
+  for (const Grid &g : kGrids) {
+    TqCoordRef *cr = nullptr;
+    ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+    ASSERT_EQ(TqCoordRefSetXY(cr, g.fx, g.fy, g.units), 0);
+    refs.push_back(cr);
+  }
+  const auto encode = [](const std::vector<TqSimpleIntPoint> &pts, int shape_flags, int cut) {
+    Bytes payload;
+    int64_t px = 0, py = 0;
+    for (const TqSimpleIntPoint &q : pts) {
+      PutVar(&payload, q.x - px, 0);
+      PutVar(&payload, q.y - py, 0);
+      px = q.x;
+      py = q.y;
+    }
+    payload.resize(payload.size() - static_cast<size_t>(cut));
+    Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+  };
+  KrsStoredShape plain_reader, general_reader;
+  uint64_t first_sum = 0;
+  for (const int road : {0, 1, 2}) {
+    const bool bits = road != 1;
+    KRS_decode_bit_extract(bits ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
+    Rng rng{{0x5eed0064}};
+    Checksum sum;
+    int taken = 0;
+    for (int n = 1; n <= 40; ++n) {
+      for (int kind = 0; kind < 4; ++kind) {
+        const bool area = kind >= 2, multi = kind % 2 != 0;
+        if (area && n < 2) continue;
+        const int entity =
+            (area ? TQ_ENTITY_AREA : TQ_ENTITY_LINE) | (multi ? TQ_ENTITY_MULTIPART : 0);
+        const int flags = area ? TQ_FLAG_JOINED_TESTED : 0;
+        const TqCoordRef *grid = refs[static_cast<size_t>(n + kind) % refs.size()];
+        // Points near the top of the grid or near its foot, by steps of every length.
+        std::vector<TqSimpleIntPoint> pts;
+        int64_t x = rng.OneIn(2) ? kGridMax - rng.Magnitude(30) : rng.Magnitude(30);
+        int64_t y = rng.OneIn(2) ? kGridMax - rng.Magnitude(30) : rng.Magnitude(30);
+        const int step_bits = static_cast<int>(rng.Below(54));
+        for (int k = 0; k < (area ? n - 1 : n); ++k) {
+          pts.push_back({x, y});
+          const auto move = [&](int64_t c) {
+            const int64_t d = rng.Magnitude(step_bits);
+            const int64_t t = rng.OneIn(2) ? c + d : c - d;
+            return t < 0 ? 0 : t > kGridMax ? kGridMax : t;
+          };
+          x = move(x);
+          y = move(y);
+          if (rng.OneIn(5)) x = kGridMax - static_cast<int64_t>(rng.Below(4));
+        }
+        if (area) pts.push_back(pts[0]);
+        std::vector<std::vector<TqSimpleIntPoint>> cases = {pts};
+        for (int j = 0; j < n; ++j) {
+          std::vector<TqSimpleIntPoint> off = pts;
+          const int64_t far = 1 + rng.Magnitude(20);
+          (rng.OneIn(2) ? off[j].x : off[j].y) = rng.OneIn(2) ? -far : kGridMax + far;
+          cases.push_back(off);
+          if (area && j > 0 && j + 1 < n) {
+            std::vector<TqSimpleIntPoint> back = pts;
+            back[j] = pts[0];
+            cases.push_back(back);
+          }
+        }
+        for (size_t c = 0; c < cases.size(); ++c) {
+          for (int cut = 0; cut <= (c == 0 ? 1 : 0); ++cut) {
+            const Bytes b = encode(cases[c], flags, cut);
+            const int32_t length = static_cast<int32_t>(b.size());
+            const Written p = OnBlock(b, [&](const uint8_t *block) {
+              return PlainWkb(&plain_reader, block, length, n, entity, grid);
+            });
+            const Written g = OnBlock(b, [&](const uint8_t *block) {
+              return GeneralWkb(&general_reader, block, length, n, entity, grid);
+            });
+            SCOPED_TRACE(testing::Message() << "road " << road << " n " << n << " kind " << kind
+                                            << " case " << c << " cut " << cut);
+            // Whole values are plain: one part, an area of one ring.
+            if (c == 0 && cut == 0 && g.ok) {
+              EXPECT_TRUE(p.ok);
+            }
+            if (p.ok) {
+              ++taken;
+              EXPECT_TRUE(g.ok);
+              EXPECT_EQ(p.wkb, g.wkb);
+            }
+            MixWritten(p, &sum);
+            MixWritten(g, &sum);
+          }
+        }
+      }
+    }
+    EXPECT_GT(taken, 150);
+    if (road == 0) first_sum = sum.h;
+    EXPECT_EQ(sum.h, first_sum);
+    EXPECT_EQ(sum.h, 0xa668d2124f251003ull) << std::hex << sum.h;
+  }
+  KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
+  for (TqCoordRef *cr : refs) TqCoordRefFree(cr);
 }
 
 }  // namespace
