@@ -115,9 +115,10 @@ void StartForVerification(std::vector<Pt> &ring,
 // so a ring must not start at a vertex that a later ring of its part passes through: holes may
 // touch the shell and one another at vertices. The holes of `part` (shell first) are put in an
 // order in which each has a vertex that no later hole passes through, and every ring whose start
-// is such a shared vertex is turned to start elsewhere.
-void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> &part) {
-  if (part.size() < 2) return;
+// is such a shared vertex is turned to start elsewhere. True when the part's rings pass no point
+// twice but at their closing points (nothing then moves), or the part is one ring.
+bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> &part) {
+  if (part.size() < 2) return true;
   // Vertices that more than one ring of the part passes through, with the number of rings not
   // yet placed that pass through each (the closing point is not counted).
   std::vector<Pt> all;
@@ -130,7 +131,7 @@ void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
     if (e - k > 1) left.emplace(all[k], static_cast<int32_t>(e - k));
     k = e;
   }
-  if (left.empty()) return;
+  if (left.empty()) return true;
   // Whether a later ring passes through p, for the ring about to be placed.
   const std::function<bool(const Pt &)> shared_later = [&](const Pt &p) {
     const auto it = left.find(p);
@@ -157,6 +158,7 @@ void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
       if (it != left.end()) --it->second;
     }
   }
+  return false;
 }
 
 int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
@@ -188,7 +190,9 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
-  for (auto &part : out.order) StartForScanning(out.rings, part);
+  out.rings_apart = true;
+  for (auto &part : out.order)
+    if (!StartForScanning(out.rings, part)) out.rings_apart = false;
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -334,6 +338,16 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
 // Whether the operands of the unions made now are known to be verified areas (set by a caller
 // that verified them; see TqsUnionTrustOperands).
 thread_local bool trusted_operands = false;
+
+// The last area union of this thread written from its arrangement with rings apart (see
+// tq_overlay::UnionRingsApart): the shape, its points and their count then. Cleared when a union
+// starts.
+struct ApartRecord {
+  const TqShape *shape = nullptr;
+  const TqSimpleIntPoint *points = nullptr;
+  int32_t count = -1;
+};
+thread_local ApartRecord last_apart;
 
 // The planar arrangement of two verified operands' segments, cut where the operands come near
 // each other only. A segment whose box lies more than kFar from every box of the other operand's
@@ -633,6 +647,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
+  // The arrangement's rings pass no point twice each (its walks are split where they would).
+  if (a.rings_apart) last_apart = ApartRecord{out, out->points, out->num_points};
   return TQ_OK;
 }
 
@@ -708,6 +724,11 @@ int Guarded(F &&body) {
 
 }  // namespace
 
+bool tq_overlay::UnionRingsApart(const TqShape *out) {
+  const ApartRecord &r = last_apart;
+  return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
 extern "C" {
 
 void TqsFreeOverlay(TqOverlayResult *result) {
@@ -735,6 +756,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 }
 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
+  last_apart = ApartRecord{};
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;

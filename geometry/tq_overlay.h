@@ -109,6 +109,13 @@ struct NearCuttingCounts {
 };
 NearCuttingCounts &NearCutting();
 
+/* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote
+ * through its arrangement, and that result's parts pass no point twice but at the closing points
+ * of their rings, each part's first ring (its shell) holding the others (its holes) strictly
+ * inside. The caller vouches that `out` has not been changed since the union wrote it; its
+ * points and their count are checked to be the ones written. */
+bool UnionRingsApart(const TqShape *out);
+
 /* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
  * object: it ends with the scope, also when the scope is left by an exception. */
 class TrustedOperands {

@@ -5,10 +5,12 @@
  * rings meet at vertices (holes touching each other or their shell). */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "shape/relate/tqs_overlay.h"
@@ -168,6 +170,64 @@ TEST(UnionVerifyGuard, RingsMeetingAtVerticesVerifiedAsTheGeneralRoad) {
     SCOPED_TRACE(c.name);
     ShapePtr a = Verified(c.a), b = Verified(c.b);
     ExpectVerifiedAsGeneral(a.get(), b.get());
+  }
+}
+
+// The entry for such results on shapes whose parts' rings are apart, some of them turned the
+// wrong way or flat, with z and measures (separators' values not yet cleared): every status and
+// field as TqsShapeVerify gives them.
+TEST(UnionVerifyGuard, RingsApartEntryAsTheGeneralRoad) {
+  const auto shell = Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+  const auto hole = Ring({{10, 10}, {10, 20}, {20, 20}, {20, 10}});
+  const auto hole2 = Ring({{25, 25}, {25, 35}, {35, 35}, {35, 25}});
+  const auto far = Ring({{60, 0}, {70, 0}, {65, 10}});
+  auto reversed = [](std::vector<TqSimpleIntPoint> r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+  };
+  const std::vector<TqSimpleIntPoint> sep{{-1, 0}};
+  auto join = [](std::initializer_list<std::vector<TqSimpleIntPoint>> pieces) {
+    std::vector<TqSimpleIntPoint> out;
+    for (const auto &r : pieces) out.insert(out.end(), r.begin(), r.end());
+    return out;
+  };
+  struct Case {
+    const char *name;
+    std::vector<TqSimpleIntPoint> points;
+  };
+  const Case cases[] = {
+      {"one ring", shell},
+      {"one ring turned", reversed(shell)},
+      {"shell and holes", join({shell, hole, hole2})},
+      {"two parts", join({shell, hole, sep, far})},
+      {"a hole turned", join({shell, hole, reversed(hole2)})},
+      {"a shell turned", join({reversed(shell), reversed(hole), sep, far})},
+      {"a second part turned", join({shell, hole, sep, reversed(far)})},
+      {"a flat ring", join({shell, sep, Ring({{60, 0}, {70, 0}, {80, 0}})})},
+      {"a ring of three points", join({shell, sep, Ring({{60, 0}, {70, 0}})})},
+      {"a ring left open", join({{{Grid(60), Grid(0)}, {Grid(70), Grid(0)}, {Grid(65), Grid(10)}},
+                                 sep, shell})},
+      {"a ring left open behind a hole",
+       join({shell, hole, {{Grid(60), Grid(0)}, {Grid(70), Grid(0)}}, sep, far})},
+  };
+  for (const Case &c : cases) {
+    for (int zm = 0; zm < 2; ++zm) {
+      SCOPED_TRACE(std::string(c.name) + (zm ? ", z and m" : ""));
+      std::vector<int64_t> z, m;
+      if (zm)
+        for (size_t k = 0; k < c.points.size(); ++k) {
+          z.push_back(static_cast<int64_t>(5 + k));
+          m.push_back(static_cast<int64_t>(7 * k));
+        }
+      ShapePtr got = MakeShape(TQ_ENTITY_AREA, c.points, kUnits, z, m, kFalse, kFalse);
+      ShapePtr want = MakeShape(TQ_ENTITY_AREA, c.points, kUnits, z, m, kFalse, kFalse);
+      ASSERT_EQ(TqsShapeVerifyRingsApart(got.get()), TqsShapeVerify(want.get()));
+      ExpectSameFields(got.get(), want.get());
+      if (zm && got->num_points == want->num_points) {
+        EXPECT_EQ(std::memcmp(got->z, want->z, sizeof(int64_t) * got->num_points), 0);
+        EXPECT_EQ(std::memcmp(got->m, want->m, sizeof(int64_t) * got->num_points), 0);
+      }
+    }
   }
 }
 
