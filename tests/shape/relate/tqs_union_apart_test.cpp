@@ -117,6 +117,39 @@ TEST(UnionApart, RingsOfOperandsApartAsTheFullCutting) {
   }
 }
 
+// A union made with the near cutting whose far runs (chains) pass the lowest points of many
+// parts of the other operand in their y range: islands inside the first operand and others
+// beside it, the second operand crossing the first's boundary at one place only. The windings
+// of the parts come from the chains' crossings of their rays: the result must be the full
+// cutting's.
+TEST(UnionApart, ChainsPassingManyPartsAsTheFullCutting) {
+  for (int count : {6, 30}) {
+    SCOPED_TRACE(count);
+    std::vector<std::vector<TqSimpleIntPoint>> parts{Circle(100, 0, 10, 40)};
+    for (int k = 0; k < count; ++k) {
+      const double y = -70 + 140.0 * k / count;
+      parts.push_back(Circle(-40 + (k % 5) * 15, y, 2, 12));
+      parts.push_back(Circle(150 + (k % 3) * 10, y + 1, 2, 12));
+    }
+    std::vector<TqSimpleIntPoint> b;
+    for (const auto &r : parts) {
+      if (!b.empty()) b.push_back({-1, 0});
+      b.insert(b.end(), r.begin(), r.end());
+    }
+    ShapePtr first = Verified(Circle(0, 0, 100, 400)), second = Verified(b);
+    ShapePtr want = MakeShape(TQ_ENTITY_NIL, {}), got = MakeShape(TQ_ENTITY_NIL, {});
+    ASSERT_EQ(TqShapeUnion(first.get(), second.get(), want.get()), 0);
+    const int64_t before = tq_overlay::NearCutting().chained;
+    ASSERT_EQ(TqShapeUnionOfVerified(first.get(), second.get(), got.get()), 0);
+    EXPECT_EQ(tq_overlay::NearCutting().chained - before, 1);
+    ASSERT_EQ(got->num_points, want->num_points);
+    EXPECT_EQ(std::memcmp(got->points, want->points,
+                          sizeof(TqSimpleIntPoint) * static_cast<size_t>(got->num_points)),
+              0);
+    EXPECT_EQ(std::memcmp(&got->area, &want->area, sizeof got->area), 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace tqs_union_apart_test
