@@ -927,38 +927,62 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
     std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
     for (int32_t c = 0; c < nc; ++c) ray_y[c] = {low[c].y, c};
     std::sort(ray_y.begin(), ray_y.end());
+    const auto *rays_end = ray_y.data() + ray_y.size();
+    auto ray_at_or_above = [&](int64_t y) {
+      return FirstNotBelow(ray_y, y, [](const auto &r) { return r.first; });
+    };
+    // The crossing of the edge from u to v (u < v), of winding changes d, with the ray of
+    // component c, which lies in the edge's y range.
+    auto add = [&](const Pt &u, const Pt &v, const int32_t *d, int32_t c) {
+      const Pt &pp = low[c];
+      int sign = 0;
+      if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
+      if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
+      if (sign == 0) return;
+      for (int s = 0; s < sources_; ++s)
+        ray_winding[static_cast<size_t>(c) * sources_ + s] += sign * d[s];
+    };
     // The crossings of the edge from u to v (u < v), of winding changes d, with the rays.
     auto cross = [&](const Pt &u, const Pt &v, const int32_t *d, int32_t own) {
       if (u.y == v.y) return;  // a ray never crosses a horizontal edge
       const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
-      const auto *end = ray_y.data() + ray_y.size();
-      for (const auto *it = FirstNotBelow(ray_y, ylo, [](const auto &r) { return r.first; });
-           it != end && it->first < yhi; ++it) {
-        const int32_t c = it->second;
-        if (c == own) continue;
-        const Pt &pp = low[c];
-        int sign = 0;
-        if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
-        if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
-        if (sign == 0) continue;
-        for (int s = 0; s < sources_; ++s)
-          ray_winding[static_cast<size_t>(c) * sources_ + s] += sign * d[s];
-      }
+      for (const auto *it = ray_at_or_above(ylo); it != rays_end && it->first < yhi; ++it)
+        if (it->second != own) add(u, v, d, it->second);
     };
+    // A chain's segments meet only the rays within the chain's y range: when there are few,
+    // each segment looks at those alone instead of searching all rays (the same rays are met,
+    // the windings are sums of the same terms).
+    constexpr ptrdiff_t kFewRays = 16;
     for (int32_t e = 0; e < ne; ++e) {
       if (poll.Due()) return TQ_ERR_INTERRUPTED;
       const int32_t own = comp_of[edge_lo_[e]];
       if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
         // A chain crosses the rays as its own segments do, each an edge of its own.
         const int32_t ch = chain_of_edge_[e];
-        for (int32_t k = chains_->begin[ch]; k < chains_->begin[ch + 1]; ++k) {
+        const int32_t b = chains_->begin[ch], end = chains_->begin[ch + 1];
+        int64_t ylo = INT64_MAX, yhi = INT64_MIN;
+        for (int32_t k = b; k < end; ++k) {
+          const Segment &t = chains_->segs[k];
+          ylo = std::min({ylo, t.a.y, t.b.y});
+          yhi = std::max({yhi, t.a.y, t.b.y});
+        }
+        const auto *first = ray_at_or_above(ylo), *last = first;
+        while (last != rays_end && last->first < yhi && last - first <= kFewRays) ++last;
+        if (first == last) continue;  // no ray in reach
+        const bool few = last == rays_end || last->first >= yhi;
+        for (int32_t k = b; k < end; ++k) {
           const Segment &t = chains_->segs[k];
           int32_t d[2] = {0, 0};
           d[t.source] = t.a < t.b ? t.weight : -t.weight;
-          if (t.a < t.b)
-            cross(t.a, t.b, d, own);
-          else
-            cross(t.b, t.a, d, own);
+          const Pt &u = t.a < t.b ? t.a : t.b, &v = t.a < t.b ? t.b : t.a;
+          if (!few) {
+            cross(u, v, d, own);
+            continue;
+          }
+          if (u.y == v.y) continue;
+          const int64_t slo = std::min(u.y, v.y), shi = std::max(u.y, v.y);
+          for (const auto *it = first; it != last; ++it)
+            if (it->first >= slo && it->first < shi && it->second != own) add(u, v, d, it->second);
         }
         continue;
       }

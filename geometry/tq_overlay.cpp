@@ -115,9 +115,10 @@ void StartForVerification(std::vector<Pt> &ring,
 // so a ring must not start at a vertex that a later ring of its part passes through: holes may
 // touch the shell and one another at vertices. The holes of `part` (shell first) are put in an
 // order in which each has a vertex that no later hole passes through, and every ring whose start
-// is such a shared vertex is turned to start elsewhere.
-void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> &part) {
-  if (part.size() < 2) return;
+// is such a shared vertex is turned to start elsewhere. True when the part's rings pass no point
+// twice but at their closing points (nothing then moves), or the part is one ring.
+bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> &part) {
+  if (part.size() < 2) return true;
   // Vertices that more than one ring of the part passes through, with the number of rings not
   // yet placed that pass through each (the closing point is not counted).
   std::vector<Pt> all;
@@ -130,7 +131,7 @@ void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
     if (e - k > 1) left.emplace(all[k], static_cast<int32_t>(e - k));
     k = e;
   }
-  if (left.empty()) return;
+  if (left.empty()) return true;
   // Whether a later ring passes through p, for the ring about to be placed.
   const std::function<bool(const Pt &)> shared_later = [&](const Pt &p) {
     const auto it = left.find(p);
@@ -157,6 +158,7 @@ void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
       if (it != left.end()) --it->second;
     }
   }
+  return false;
 }
 
 int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
@@ -188,7 +190,9 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
-  for (auto &part : out.order) StartForScanning(out.rings, part);
+  out.rings_apart = true;
+  for (auto &part : out.order)
+    if (!StartForScanning(out.rings, part)) out.rings_apart = false;
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -335,6 +339,16 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
 // that verified them; see TqsUnionTrustOperands).
 thread_local bool trusted_operands = false;
 
+// The last area union of this thread written from its arrangement with rings apart (see
+// tq_overlay::UnionRingsApart): the shape, its points and their count then. Cleared when a union
+// starts.
+struct ApartRecord {
+  const TqShape *shape = nullptr;
+  const TqSimpleIntPoint *points = nullptr;
+  int32_t count = -1;
+};
+thread_local ApartRecord last_apart;
+
 // The planar arrangement of two verified operands' segments, cut where the operands come near
 // each other only. A segment whose box lies more than kFar from every box of the other operand's
 // segments and from every box of its own operand's cut candidates ("near" segments) is left out
@@ -469,8 +483,9 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
 
 namespace {
 
+// *none_near is set when no segment comes near the other operand (see RingsApart).
 bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
-                     int *status, bool *chained) {
+                     int *status, bool *chained, bool *none_near) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
@@ -542,6 +557,7 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
       kind[k] = 2;
       ++near;
     }
+  if (near == 0) *none_near = true;
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
@@ -594,6 +610,116 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   return true;
 }
 
+// The rings of an area, closed, each of four points or more with no point repeated at once;
+// false when a ring is not so.
+bool OperandRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    if (rc < 4) return 1;
+    std::vector<Pt> ring;
+    ring.reserve(static_cast<size_t>(rc));
+    for (int32_t k = rs; k < rs + rc; ++k) {
+      const Pt p = P(shape->points[k]);
+      if (!ring.empty() && ring.back() == p) return 1;
+      ring.push_back(p);
+    }
+    if (ring.front() != ring.back()) return 1;
+    rings.push_back(std::move(ring));
+    return 0;
+  });
+  return status == 0;
+}
+
+// The rings that the arrangement of two verified operands gives for their union when no segment
+// of either comes near the other (no segment box within kFar of a box of the other operand's),
+// found from the operands' rings: false when that cannot be shown, `rings` then empty. Why they
+// are the arrangement's rings (Arrangement::Rings), in its order and with its first points:
+// - the segments of a verified operand meet one another only at shared ends and no segment of
+//   one operand meets the other's, so the cutting cuts nothing and every segment is an edge, with
+//   the winding change of its operand alone;
+// - a ring of one operand lies wholly inside or wholly outside the other operand (it never meets
+//   its boundary), tested at its first point by the crossings of a ray (even-odd, which is the
+//   winding of a verified area). Its edges bound the union exactly when it lies outside the other
+//   operand: its side towards its own operand's inside is then covered, its other side not.
+//   Those rings make the union's boundary, with the covered side on their left as the verified
+//   operand has its inside there (shells counter-clockwise, holes clockwise);
+// - when no two of these rings share a point and none passes a point twice (checked), every node
+//   of the boundary joins two boundary edges of one ring: each walk of the boundary is one ring,
+//   never split;
+// - Rings walks each cycle from its least half-edge (half-edges ordered by the lower then the
+//   upper end of their edge, then lower to upper first), cycles in the order of those: the least
+//   edge of a ring is one of the two at its least point, the one whose other end is less, walked
+//   in the ring's direction; the walk starts at that half-edge's origin.
+bool RingsApart(const TqShape *first, const TqShape *second,
+                std::vector<std::vector<Pt>> &rings) {
+  std::vector<std::vector<Pt>> own[2];
+  if (!OperandRings(first, own[0]) || !OperandRings(second, own[1])) return false;
+  // Each ring's envelope, so that the ray test skips rings whose box cannot hold the point.
+  std::vector<TqIntEnvelope> env[2];
+  for (int s = 0; s < 2; ++s) {
+    for (const auto &r : own[s]) {
+      TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+      for (const Pt &p : r) {
+        e.minx = std::min(e.minx, p.x);
+        e.miny = std::min(e.miny, p.y);
+        e.maxx = std::max(e.maxx, p.x);
+        e.maxy = std::max(e.maxy, p.y);
+      }
+      env[s].push_back(e);
+    }
+  }
+  struct Key {
+    Pt lo, hi;
+    int dir;
+    bool operator<(const Key &o) const {
+      if (lo != o.lo) return lo < o.lo;
+      if (hi != o.hi) return hi < o.hi;
+      return dir < o.dir;
+    }
+  };
+  std::vector<std::pair<Key, const std::vector<Pt> *>> kept;
+  std::vector<Pt> points;
+  for (int s = 0; s < 2; ++s) {
+    const auto &other = own[1 - s];
+    const auto &other_env = env[1 - s];
+    for (const auto &r : own[s]) {
+      const Pt &p = r[0];
+      bool inside = false;
+      for (size_t k = 0; k < other.size(); ++k) {
+        const TqIntEnvelope &e = other_env[k];
+        if (p.x < e.minx || p.x > e.maxx || p.y < e.miny || p.y > e.maxy) continue;
+        if (MidpointInRing(p, p, other[k])) inside = !inside;
+      }
+      if (inside) continue;
+      const size_t m = r.size() - 1;  // points before the closing one
+      size_t low = 0;
+      for (size_t k = 1; k < m; ++k)
+        if (r[k] < r[low]) low = k;
+      const Pt &prev = r[(low + m - 1) % m], &next = r[(low + 1) % m];
+      Key key{r[low], next < prev ? next : prev, next < prev ? 0 : 1};
+      kept.push_back({key, &r});
+      points.insert(points.end(), r.begin(), r.end() - 1);
+    }
+  }
+  std::sort(points.begin(), points.end());
+  if (std::adjacent_find(points.begin(), points.end()) != points.end()) return false;
+  std::sort(kept.begin(), kept.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+  rings.clear();
+  rings.reserve(kept.size());
+  for (const auto &[key, r] : kept) {
+    const size_t m = r->size() - 1;
+    // The first point: the least point, or the one before it when the least edge leads into it.
+    size_t start = 0;
+    while ((*r)[start] != (key.dir == 0 ? key.lo : key.hi)) ++start;
+    std::vector<Pt> ring;
+    ring.reserve(m + 1);
+    for (size_t k = 0; k < m; ++k) ring.push_back((*r)[(start + k) % m]);
+    ring.push_back(ring.front());
+    rings.push_back(std::move(ring));
+  }
+  return true;
+}
+
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The unions of an aggregate follow one another: the segments and the arrangement keep their
   // arrays between calls of a thread (every array is refilled by each call), unless they grew
@@ -618,21 +744,30 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  bool chained = false;
-  if (!trusted_operands ||
-      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained))
-    status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
-  if (status != kOk) return status;
-  const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
+  bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
-  status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
+  if (!trusted_operands ||
+      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained, &none_near)) {
+    apart = none_near && RingsApart(first, second, rings);
+    if (apart)
+      ++near_cutting_counts.apart;
+    else
+      status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
+  }
   if (status != kOk) return status;
+  if (!apart) {
+    const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
+    status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
+    if (status != kOk) return status;
+  }
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;
   status = Assemble(std::move(rings), a);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
+  // The arrangement's rings pass no point twice each (its walks are split where they would).
+  if (a.rings_apart) last_apart = ApartRecord{out, out->points, out->num_points};
   return TQ_OK;
 }
 
@@ -708,6 +843,11 @@ int Guarded(F &&body) {
 
 }  // namespace
 
+bool tq_overlay::UnionRingsApart(const TqShape *out) {
+  const ApartRecord &r = last_apart;
+  return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
 extern "C" {
 
 void TqsFreeOverlay(TqOverlayResult *result) {
@@ -735,6 +875,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 }
 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
+  last_apart = ApartRecord{};
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;

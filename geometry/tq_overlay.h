@@ -102,12 +102,20 @@ namespace tq_overlay {
  * out, given up for a status of the cutting, for a kept segment that would be cut, for two
  * crossing segments of one lowest x, and made with the near segments only; of the last, those
  * whose arrangement took runs of far segments as single edges (chained), and those that could
- * not (unchained). */
+ * not (unchained). Of the unions whose operands come near each other nowhere, those made from
+ * the operands' rings without an arrangement (apart). */
 struct NearCuttingCounts {
   int64_t tried = 0, spread = 0, status = 0, kept_cut = 0, tie_crossing = 0, used = 0;
-  int64_t chained = 0, unchained = 0;
+  int64_t chained = 0, unchained = 0, apart = 0;
 };
 NearCuttingCounts &NearCutting();
+
+/* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote
+ * through its arrangement, and that result's parts pass no point twice but at the closing points
+ * of their rings, each part's first ring (its shell) holding the others (its holes) strictly
+ * inside. The caller vouches that `out` has not been changed since the union wrote it; its
+ * points and their count are checked to be the ones written. */
+bool UnionRingsApart(const TqShape *out);
 
 /* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
  * object: it ends with the scope, also when the scope is left by an exception. */

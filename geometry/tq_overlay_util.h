@@ -22,6 +22,11 @@ struct Assembled {
   std::vector<std::vector<int32_t>> order;
   int64_t points = 0;  // separators included
   double area = 0.0;
+  // Whether no ring of a part of several rings passes a point that the part passes elsewhere
+  // (each such ring's only repeated point its closing point). Rings that pass no point twice
+  // each, as an arrangement's rings, then make parts whose only repeated points are the closing
+  // points of their rings.
+  bool rings_apart = false;
 };
 
 // Envelopes apart on closed intervals.

@@ -28,10 +28,12 @@ bool Extra() {
   return std::getenv("TQEXTRAVERIFY") != nullptr;
 }
 
-int VerifyResult(TqShape *result) {
+// rings_apart: the result is an area union's as its arrangement wrote it, with rings apart (see
+// tq_overlay::UnionRingsApart).
+int VerifyResult(TqShape *result, bool rings_apart = false) {
   if (Extra()) return TQ_OK;
   TqsShapeSetCalcFlags(result, 0);
-  return TqsShapeVerify(result);
+  return rings_apart ? TqsShapeVerifyRingsApart(result) : TqsShapeVerify(result);
 }
 
 // One attempt of the area union, growing the result while it lacks room.
@@ -90,8 +92,10 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
       TqsShapeMakeEmpty(result);
       return status;
     }
+    // Only a result on the operands' own grid is as the union wrote it.
+    const bool apart = !rescaled && tq_overlay::UnionRingsApart(result);
     if (rescaled) Scale(result, g, false);
-    status = VerifyResult(result);
+    status = VerifyResult(result, apart);
     if (status == TQS_ERR_SELF_CROSSING && g.factor > 2) {
       g.factor /= 10;
       if (g.factor <= 1) g.factor = 2;

@@ -1134,6 +1134,53 @@ int S_OrientPlainRing(TqShape *shape, bool *turned) {
   return TQ_OK;
 }
 
+// Ring orientation of an area whose parts pass no point twice but at the closing points of
+// their rings, each part's first ring holding its others strictly inside: what the ring
+// splitter (TqsVerrot) does to such a shape when the first ring of each part is
+// counter-clockwise and the others clockwise, by the area of each ring as the splitter finds
+// it. Each part's repeated points are then its rings' first and closing points, so the splitter
+// keeps every ring as it is and in its place (a part of one ring in place; a part of several
+// copied out ring by ring, the first one first since its envelope is the part's, the others in
+// turn as holes, not islands, at the same level), sums the rings' areas in order (the holes'
+// negative), clears the separators' z and measure, and drops the shape's sorted copy unless the
+// shape is a single ring. False, with the shape untouched, when a part is empty or a ring is
+// too short or its area has the other sign (or is zero): the splitter must then run.
+bool S_OrientApartRings(TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || n <= 0 || S_IsSeparator(pts[n - 1])) return false;
+  double sum = 0.0;
+  int32_t rings = 0;
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps;
+    while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
+    if (pe == ps) return false;
+    for (int32_t r = ps; r < pe;) {
+      int32_t e = r + 1;
+      while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
+      if (e >= pe) return false;
+      const double a = TqsShellArea(pts + r, pts + e);
+      if (r == ps ? !(a > 0.0) : !(a < 0.0)) return false;
+      sum += a;
+      ++rings;
+      r = e + 1;
+    }
+    ps = pe + 1;
+  }
+  if (rings == 1) {
+    shape->area = 0.0 + sum;
+    return true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (!S_IsSeparator(pts[i])) continue;
+    if (shape->z != nullptr) shape->z[i] = 0;
+    if (shape->m != nullptr) shape->m[i] = -1;
+  }
+  shape->area = sum;
+  TqsShapeSortStoreFree(shape);
+  return true;
+}
+
 // Rings whose coordinates span less than this in x and in y: the segment test computes exactly
 // on them (every product of two coordinate differences, and the difference of two such
 // products, is a whole number below 2^53).
@@ -1166,9 +1213,16 @@ bool S_ConvexPlainRing(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
-// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since; plain:
-// besides, the shape is one area ring whose only repeated point is its closing point.
-int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
+// What the caller knows of an area's rings besides what the verification finds.
+enum class Rings {
+  kUnknown,
+  kPlain,  // one ring whose only repeated point is its closing point
+  kApart,  // see S_OrientApartRings
+};
+
+// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
+int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
+  const bool plain = rings == Rings::kPlain;
   int status = enveloped ? TQ_OK : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
@@ -1186,7 +1240,10 @@ int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   }
   if (low == TQ_ENTITY_AREA) {
     bool turned = false;
-    status = plain ? S_OrientPlainRing(shape, &turned) : TqsVerrot(shape);
+    if (plain)
+      status = S_OrientPlainRing(shape, &turned);
+    else if (rings != Rings::kApart || !S_OrientApartRings(shape))
+      status = TqsVerrot(shape);
     if (status != TQ_OK) return status;
     // A convex plain ring closed in z needs no search: what the verifier would find and measure.
     const int32_t last = shape->num_points - 1;
@@ -1206,10 +1263,10 @@ int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
 }
 
 // The entries below: a null shape refused, running out of memory reported as a status.
-int S_VerifyEntry(TqShape *shape, bool enveloped, bool plain_ring = false) {
+int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, plain_ring);
+    return S_Verify(shape, enveloped, rings);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -1227,7 +1284,11 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
   if (shape != nullptr &&
       (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
     return TqsShapeVerifyEnveloped(shape);
-  return S_VerifyEntry(shape, true, true);
+  return S_VerifyEntry(shape, true, Rings::kPlain);
+}
+
+int TqsShapeVerifyRingsApart(TqShape *shape) {
+  return S_VerifyEntry(shape, false, Rings::kApart);
 }
 
 }  // extern "C"

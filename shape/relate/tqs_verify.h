@@ -21,6 +21,10 @@ STGEOM_EXPORT int TqsShapeVerifyEnveloped(TqShape *shape);
  * closing point (TqsWkbSmallSingleRing leaves such shapes): the ring is oriented without
  * looking for repeated points again. */
 STGEOM_EXPORT int TqsShapeVerifyPlainRing(TqShape *shape);
+/* The same for an area whose parts pass no point twice but at the closing points of their
+ * rings, the first ring of each part holding the others strictly inside (an area union's result
+ * as its arrangement writes it): the rings are oriented without looking for repeated points. */
+STGEOM_EXPORT int TqsShapeVerifyRingsApart(TqShape *shape);
 
 STGEOM_EXTERN_C_END
 

@@ -146,6 +146,7 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
   std::vector<bool> united(level.size(), false);
   const int64_t used_before = tq_overlay::NearCutting().used;
   const int64_t chained_before = tq_overlay::NearCutting().chained;
+  const int64_t apart_before = tq_overlay::NearCutting().apart;
   tqs_test::ShapeDigest digest, measures;
   int unions = 0;
   while (level.size() > 1) {
@@ -176,16 +177,21 @@ void DigestEveryUnion(int count, uint64_t seed, bool trusted, int expected_union
   EXPECT_EQ(TqShapeTest(level[0].get()), 0);
   const int64_t near = tq_overlay::NearCutting().used - used_before;
   const int64_t chained = tq_overlay::NearCutting().chained - chained_before;
+  const int64_t apart = tq_overlay::NearCutting().apart - apart_before;
   // With trust the upper levels' unions do take the near cutting (about a quarter of all unions),
-  // most of them with runs of far segments as single edges; without, none does.
+  // most of them with runs of far segments as single edges, and many of those whose operands
+  // come near each other nowhere are made from the operands' rings; without, none is.
   if (trusted) {
     EXPECT_GT(near, expected_unions / 8);
     EXPECT_GT(chained, near / 2);
+    EXPECT_GT(apart, expected_unions / 16);
   } else {
     EXPECT_EQ(near, 0);
+    EXPECT_EQ(apart, 0);
   }
-  std::printf("unions %d, near %lld, chained %lld\n", unions, static_cast<long long>(near),
-              static_cast<long long>(chained));
+  std::printf("unions %d, near %lld, chained %lld, apart %lld\n", unions,
+              static_cast<long long>(near), static_cast<long long>(chained),
+              static_cast<long long>(apart));
 }
 
 TEST(UnionGuard, EveryUnionOfALargeGroupKeepsItsBytes) {

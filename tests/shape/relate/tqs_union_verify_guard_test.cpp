@@ -1,0 +1,236 @@
+/* Guard of what verification leaves of area union results: every step of a left fold of
+ * overlapping circles (the running result grows to one large part with many holes) digested, and
+ * each union's verified result compared field by field with the result of the same union left
+ * unverified and then verified by the general road, over generated unions and over unions whose
+ * rings meet at vertices (holes touching each other or their shell). */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_verify.h"
+#include "tqs_guard_support.h"
+#include "tqs_shape_maker.h"
+
+namespace tqs_union_verify_guard_test {
+
+namespace {
+
+using tqs_test::MakeShape;
+using tqs_test::ShapePtr;
+using Rng = tqs_test::GuardRng;
+
+constexpr double kFalse = -100000.0;
+constexpr double kUnits = 1e6;
+
+int64_t Grid(double v) {
+  return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
+}
+
+ShapePtr Verified(const std::vector<TqSimpleIntPoint> &points, int16_t entity = TQ_ENTITY_AREA) {
+  ShapePtr s = MakeShape(entity, points, kUnits, {}, {}, kFalse, kFalse);
+  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
+  return s;
+}
+
+ShapePtr Circle(double cx, double cy, double r, int n) {
+  std::vector<TqSimpleIntPoint> ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n;
+    ring.push_back({Grid(cx + r * std::cos(a)), Grid(cy + r * std::sin(a))});
+  }
+  ring.push_back(ring.front());
+  return Verified(ring);
+}
+
+// A closed ring through points given in metres.
+std::vector<TqSimpleIntPoint> Ring(std::initializer_list<std::pair<double, double>> pts) {
+  std::vector<TqSimpleIntPoint> ring;
+  for (const auto &[x, y] : pts) ring.push_back({Grid(x), Grid(y)});
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// Rings one after another in one part (shell first, then holes).
+std::vector<TqSimpleIntPoint> Part(std::initializer_list<std::vector<TqSimpleIntPoint>> rings) {
+  std::vector<TqSimpleIntPoint> out;
+  for (const auto &r : rings) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+
+ShapePtr Unite(TqShape *a, TqShape *b) {
+  ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
+  EXPECT_EQ(TqShapeUnion(a, b, r.get()), 0);
+  return r;
+}
+
+// Everything verification sets on a shape.
+void ExpectSameFields(const TqShape *got, const TqShape *want) {
+  ASSERT_EQ(got->num_points, want->num_points);
+  EXPECT_EQ(std::memcmp(got->points, want->points, sizeof(TqSimpleIntPoint) * got->num_points),
+            0);
+  EXPECT_EQ(got->entity, want->entity);
+  EXPECT_EQ(got->flags, want->flags);
+  EXPECT_EQ(std::memcmp(&got->area, &want->area, sizeof got->area), 0) << got->area;
+  EXPECT_EQ(std::memcmp(&got->length, &want->length, sizeof got->length), 0) << got->length;
+  EXPECT_EQ(got->envelope.minx, want->envelope.minx);
+  EXPECT_EQ(got->envelope.miny, want->envelope.miny);
+  EXPECT_EQ(got->envelope.maxx, want->envelope.maxx);
+  EXPECT_EQ(got->envelope.maxy, want->envelope.maxy);
+}
+
+// The union of a and b as the union verifies it, against the same union left unverified (the
+// variable that hands verification to a later check) and then verified by TqsShapeVerify.
+void ExpectVerifiedAsGeneral(TqShape *a, TqShape *b) {
+  ShapePtr got = Unite(a, b);
+  ASSERT_EQ(setenv("TQEXTRAVERIFY", "1", 1), 0);
+  ShapePtr raw = Unite(a, b);
+  unsetenv("TQEXTRAVERIFY");
+  TqsShapeSetCalcFlags(raw.get(), 0);
+  ASSERT_EQ(TqsShapeVerify(raw.get()), 0);
+  ExpectSameFields(got.get(), raw.get());
+}
+
+TEST(UnionVerifyGuard, EveryStepOfALeftFoldKeepsItsBytes) {
+  Rng rng{7};
+  std::vector<ShapePtr> values;
+  for (int i = 0; i < 503; ++i) {
+    const double x = rng.Next() * 400, y = rng.Next() * 400, r = 20 + 10 * rng.Next();
+    values.push_back(Circle(x, y, r, 96));
+  }
+  tqs_test::ShapeDigest digest, measures;
+  ShapePtr acc = std::move(values[0]);
+  for (size_t k = 1; k < values.size(); ++k) {
+    acc = Unite(acc.get(), values[k].get());
+    digest.Shape(acc.get());
+    measures.Mix(acc->length);
+    measures.Mix(static_cast<uint64_t>(acc->flags));
+    measures.Mix(static_cast<uint64_t>(static_cast<uint16_t>(acc->entity)));
+  }
+  EXPECT_EQ(acc->num_points, 1330);
+  EXPECT_EQ(digest.h, 0xcc679f8533c5b90dull) << std::hex << "0x" << digest.h;
+  EXPECT_EQ(measures.h, 0xd97664de51fbd2f0ull) << std::hex << "0x" << measures.h;
+  EXPECT_EQ(TqShapeTest(acc.get()), 0);
+}
+
+// Unions of generated circles and of circles with a few vertices, some of several parts, each
+// verified as the general road verifies the same points.
+TEST(UnionVerifyGuard, GeneratedUnionsVerifiedAsTheGeneralRoad) {
+  Rng rng{11};
+  for (int c = 0; c < 60; ++c) {
+    SCOPED_TRACE(c);
+    ShapePtr acc;
+    const int steps = 2 + static_cast<int>(rng.Next() * 6);
+    for (int s = 0; s < steps; ++s) {
+      const double x = rng.Next() * 60, y = rng.Next() * 60, r = 5 + 15 * rng.Next();
+      const int n = 4 + static_cast<int>(rng.Next() * 40);
+      ShapePtr next = Circle(x, y, r, n);
+      if (!acc) {
+        acc = std::move(next);
+        continue;
+      }
+      ExpectVerifiedAsGeneral(acc.get(), next.get());
+      acc = Unite(acc.get(), next.get());
+    }
+  }
+}
+
+// Unions whose results have rings of one part meeting at a vertex: two holes touching each
+// other, a hole touching its shell, and a hole closed by the second operand at one vertex.
+TEST(UnionVerifyGuard, RingsMeetingAtVerticesVerifiedAsTheGeneralRoad) {
+  struct Case {
+    const char *name;
+    std::vector<TqSimpleIntPoint> a, b;
+  };
+  const Case cases[] = {
+      {"two holes touching at a corner",
+       Part({Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}}),
+             Ring({{5, 5}, {5, 20}, {20, 20}, {20, 5}}),
+             Ring({{20, 20}, {20, 35}, {35, 35}, {35, 20}})}),
+       Ring({{35, 10}, {50, 10}, {50, 30}, {35, 30}})},
+      {"hole touching its shell",
+       Part({Ring({{0, 0}, {40, 0}, {40, 20}, {40, 40}, {0, 40}}),
+             Ring({{40, 20}, {30, 10}, {20, 20}, {30, 30}})}),
+       Ring({{-10, 10}, {5, 10}, {5, 30}, {-10, 30}})},
+      {"hole closed at one vertex by the other operand",
+       Ring({{0, 0}, {40, 0}, {40, 40}, {30, 40}, {30, 10}, {10, 10}, {10, 40}, {0, 40}}),
+       Ring({{10, 35}, {30, 40}, {10, 45}})},
+      {"a hole cut into four touching at the corners of a square",
+       Part({Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}}),
+             Ring({{10, 10}, {10, 30}, {30, 30}, {30, 10}})}),
+       Ring({{20, 10}, {30, 20}, {20, 30}, {10, 20}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePtr a = Verified(c.a), b = Verified(c.b);
+    ExpectVerifiedAsGeneral(a.get(), b.get());
+  }
+}
+
+// The entry for such results on shapes whose parts' rings are apart, some of them turned the
+// wrong way or flat, with z and measures (separators' values not yet cleared): every status and
+// field as TqsShapeVerify gives them.
+TEST(UnionVerifyGuard, RingsApartEntryAsTheGeneralRoad) {
+  const auto shell = Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+  const auto hole = Ring({{10, 10}, {10, 20}, {20, 20}, {20, 10}});
+  const auto hole2 = Ring({{25, 25}, {25, 35}, {35, 35}, {35, 25}});
+  const auto far = Ring({{60, 0}, {70, 0}, {65, 10}});
+  auto reversed = [](std::vector<TqSimpleIntPoint> r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+  };
+  const std::vector<TqSimpleIntPoint> sep{{-1, 0}};
+  auto join = [](std::initializer_list<std::vector<TqSimpleIntPoint>> pieces) {
+    std::vector<TqSimpleIntPoint> out;
+    for (const auto &r : pieces) out.insert(out.end(), r.begin(), r.end());
+    return out;
+  };
+  struct Case {
+    const char *name;
+    std::vector<TqSimpleIntPoint> points;
+  };
+  const Case cases[] = {
+      {"one ring", shell},
+      {"one ring turned", reversed(shell)},
+      {"shell and holes", join({shell, hole, hole2})},
+      {"two parts", join({shell, hole, sep, far})},
+      {"a hole turned", join({shell, hole, reversed(hole2)})},
+      {"a shell turned", join({reversed(shell), reversed(hole), sep, far})},
+      {"a second part turned", join({shell, hole, sep, reversed(far)})},
+      {"a flat ring", join({shell, sep, Ring({{60, 0}, {70, 0}, {80, 0}})})},
+      {"a ring of three points", join({shell, sep, Ring({{60, 0}, {70, 0}})})},
+      {"a ring left open", join({{{Grid(60), Grid(0)}, {Grid(70), Grid(0)}, {Grid(65), Grid(10)}},
+                                 sep, shell})},
+      {"a ring left open behind a hole",
+       join({shell, hole, {{Grid(60), Grid(0)}, {Grid(70), Grid(0)}}, sep, far})},
+  };
+  for (const Case &c : cases) {
+    for (int zm = 0; zm < 2; ++zm) {
+      SCOPED_TRACE(std::string(c.name) + (zm ? ", z and m" : ""));
+      std::vector<int64_t> z, m;
+      if (zm)
+        for (size_t k = 0; k < c.points.size(); ++k) {
+          z.push_back(static_cast<int64_t>(5 + k));
+          m.push_back(static_cast<int64_t>(7 * k));
+        }
+      ShapePtr got = MakeShape(TQ_ENTITY_AREA, c.points, kUnits, z, m, kFalse, kFalse);
+      ShapePtr want = MakeShape(TQ_ENTITY_AREA, c.points, kUnits, z, m, kFalse, kFalse);
+      ASSERT_EQ(TqsShapeVerifyRingsApart(got.get()), TqsShapeVerify(want.get()));
+      ExpectSameFields(got.get(), want.get());
+      if (zm && got->num_points == want->num_points) {
+        EXPECT_EQ(std::memcmp(got->z, want->z, sizeof(int64_t) * got->num_points), 0);
+        EXPECT_EQ(std::memcmp(got->m, want->m, sizeof(int64_t) * got->num_points), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace tqs_union_verify_guard_test
