@@ -210,6 +210,8 @@ struct NearWork {
   std::vector<uint8_t> kind;
   std::vector<tq_arrange::Segment> cut;
   std::vector<uint8_t> kept;
+  std::vector<tq_arrange::Segment> rest;  // the cut pieces of the near segments
+  std::vector<uint8_t> run_kind;          // kind with the kept segments far
   tq_arrange::Chains chains;
   std::vector<tq_arrange::Pt> table;  // points inside chains, open addressing
   std::vector<uint8_t> used;
@@ -358,6 +360,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     kept.push_back(kind[k] == 1 ? 1 : 0);
   }
   if (cut.size() == n) return false;
+  const size_t kept_count = cut.size() - near;
   tq_arrange::PlanarizeWatch watch;
   watch.kept = &kept;
   watch.sources_apart = true;
@@ -367,6 +370,42 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   for (Segment &s : cut) s.source = 0;
   if (watch.kept_cut || watch.tie_crossing) return false;
   const size_t pieces = cut.size();
+  // The kept segments came out of the cutting as they went in: they join the runs of far
+  // segments, and only the near segments' pieces stay in the cutting's output.
+  std::vector<Segment> &rest = work.rest;
+  std::vector<uint8_t> &run_kind = work.run_kind;
+  bool joined = kept_count > 0;
+  if (joined) {
+    rest.clear();
+    run_kind.assign(kind.begin(), kind.end());
+    size_t j = 0;
+    for (size_t k = 0; k < n && joined; ++k) {
+      if (kind[k] == 0) continue;
+      const Segment &s = segs[k];
+      if (kind[k] == 1) {
+        joined = j < pieces && cut[j].a == s.a && cut[j].b == s.b;
+        ++j;
+        run_kind[k] = 0;
+        continue;
+      }
+      if (s.a == s.b) continue;  // the cutting drops segments of no length
+      joined = j < pieces && cut[j].a == s.a;
+      while (joined && j < pieces) {
+        rest.push_back(cut[j]);
+        if (cut[j++].b == s.b) break;
+      }
+      joined = joined && rest.back().b == s.b;
+    }
+    joined = joined && j == pieces;
+    if (joined && tq_overlay::FarChains(segs, run_kind, owner.data(), true, work.chains, rest,
+                                        work.table, work.used)) {
+      *status = arr.Build(rest, 1, work.chains);
+      if (*status == tq_arrange::kOk) {
+        *chained = true;
+        return true;
+      }
+    }
+  }
   // Runs of far segments of one piece as chains; a point inside a run that starts any other
   // segment, near ones too, leaves the far segments as they are.
   if (tq_overlay::FarChains(segs, work.kind, owner.data(), true, work.chains, cut, work.table,
