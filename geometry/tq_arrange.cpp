@@ -293,7 +293,7 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
 // band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
 // tested as they are in an earlier round and found apart.
 int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                      const std::vector<uint8_t> *fresh, bool *tie) {
+                      const std::vector<uint8_t> *fresh, bool *tie, bool across = false) {
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
@@ -310,7 +310,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
   const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
   if (bands < 4) {
-    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, false, nullptr, false, tie);
+    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, across, nullptr, false, tie);
     bands = 1;
   }
   const double scale = static_cast<double>(bands) / static_cast<double>(span);
@@ -339,6 +339,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
           if (t.maxx < x0) continue;
           list[keep++] = t;
           if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
+          if (across && t.source == s.source) continue;
           TestPair(segs, t.seg, k, cuts, nullptr, tie);
           if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
         }
@@ -520,7 +521,8 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
     std::vector<Cut> cuts;
     const int status =
-        FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie);
+        FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie,
+                          round == 0 && watch != nullptr && watch->sources_apart);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;

@@ -82,6 +82,9 @@ struct PlanarizeWatch {
   const std::vector<uint8_t> *kept = nullptr;
   bool kept_cut = false;
   bool tie_crossing = false;
+  // The caller vouches that two segments of one source meet only at shared ends: the first round
+  // does not test such pairs.
+  bool sources_apart = false;
 };
 
 // Segments cut at every contact until no two of them cross or touch except at shared ends; at

@@ -197,11 +197,6 @@ constexpr int kNearCells = 128;
 constexpr size_t kNearFineSegments = 200;
 constexpr size_t kNearMinSegments = 48;
 
-// The cells of a segment's cover in one column: rows first..last.
-struct CellRun {
-  int32_t column, first, last;
-};
-
 // The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
 // once a union (in the server's module every reach of a thread's variable is a call).
 struct NearWork {
@@ -210,11 +205,13 @@ struct NearWork {
   std::vector<uint32_t> stamp, near_stamp;
   std::vector<uint16_t> owner;
   uint32_t pass = 0;
-  std::vector<CellRun> runs;        // the covers of the segments in turn
-  std::vector<uint32_t> run_start;  // where each segment's cover starts in runs
+  std::vector<uint32_t> cover;        // the cells of the segments' covers in turn
+  std::vector<uint32_t> cover_start;  // where each segment's cells start in cover
   std::vector<uint8_t> kind;
   std::vector<tq_arrange::Segment> cut;
   std::vector<uint8_t> kept;
+  std::vector<tq_arrange::Segment> rest;  // the cut pieces of the near segments
+  std::vector<uint8_t> run_kind;          // kind with the kept segments far
   tq_arrange::Chains chains;
   std::vector<tq_arrange::Pt> table;  // points inside chains, open addressing
   std::vector<uint8_t> used;
@@ -294,27 +291,25 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   const uint32_t pass = ++work.pass;
   uint32_t *const stamp = work.stamp.data(), *const near_stamp = work.near_stamp.data();
   uint16_t *const cell_owner = work.owner.data();
-  // The cells each segment grown by kNearFar passes through, as runs of rows by column; two
-  // segments within kNearFar of each other share a cell.
-  std::vector<CellRun> &runs = work.runs;
-  std::vector<uint32_t> &run_start = work.run_start;
-  runs.clear();
-  run_start.resize(n + 1);
+  // The cells each segment grown by kNearFar passes through, listed once; two segments within
+  // kNearFar of each other share a cell.
+  std::vector<uint32_t> &cover = work.cover;
+  std::vector<uint32_t> &cover_start = work.cover_start;
+  cover.clear();
+  cover_start.resize(n + 1);
   for (size_t k = 0; k < n; ++k) {
-    run_start[k] = static_cast<uint32_t>(runs.size());
+    cover_start[k] = static_cast<uint32_t>(cover.size());
     CoverCells(segs[k], kNearFar, ox, oy, shift, [&](int c, int r0, int r1) {
-      runs.push_back({c, r0, r1});
+      uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
+      for (int r = r0; r <= r1; ++r, i += kNearCells) cover.push_back(i);
       return true;
     });
   }
-  run_start[n] = static_cast<uint32_t>(runs.size());
+  cover_start[n] = static_cast<uint32_t>(cover.size());
   auto cells = [&](size_t k, auto each) {
-    for (uint32_t q = run_start[k]; q < run_start[k + 1]; ++q) {
-      const CellRun &u = runs[q];
-      size_t i = static_cast<size_t>(u.first) * kNearCells + u.column;
-      for (int r = u.first; r <= u.last; ++r, i += kNearCells)
-        if (!each(i)) return false;
-    }
+    const uint32_t *const end = cover.data() + cover_start[k + 1];
+    for (const uint32_t *i = cover.data() + cover_start[k]; i != end; ++i)
+      if (!each(*i)) return false;
     return true;
   };
   for (size_t k = 0; k < n; ++k) {
@@ -356,17 +351,61 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       if (cells(k, [&](size_t i) { return near_stamp[i] != pass; })) continue;
       kind[k] = 1;
     }
+    // For the cutting, each segment's source is its piece: two segments of one piece meet only
+    // at shared ends, so the first round does not test them against each other (later rounds
+    // test the pieces cut from them against every segment). The arrangement takes them all as
+    // one source again.
     cut.push_back(segs[k]);
+    cut.back().source = owner[k];
     kept.push_back(kind[k] == 1 ? 1 : 0);
   }
   if (cut.size() == n) return false;
+  const size_t kept_count = cut.size() - near;
   tq_arrange::PlanarizeWatch watch;
   watch.kept = &kept;
+  watch.sources_apart = true;
   if (!cut.empty() &&
       tq_arrange::Planarize(cut, limit, tq_overlay::kPlanarizeRounds, &watch) != tq_arrange::kOk)
     return false;
+  for (Segment &s : cut) s.source = 0;
   if (watch.kept_cut || watch.tie_crossing) return false;
   const size_t pieces = cut.size();
+  // The kept segments came out of the cutting as they went in: they join the runs of far
+  // segments, and only the near segments' pieces stay in the cutting's output.
+  std::vector<Segment> &rest = work.rest;
+  std::vector<uint8_t> &run_kind = work.run_kind;
+  bool joined = kept_count > 0;
+  if (joined) {
+    rest.clear();
+    run_kind.assign(kind.begin(), kind.end());
+    size_t j = 0;
+    for (size_t k = 0; k < n && joined; ++k) {
+      if (kind[k] == 0) continue;
+      const Segment &s = segs[k];
+      if (kind[k] == 1) {
+        joined = j < pieces && cut[j].a == s.a && cut[j].b == s.b;
+        ++j;
+        run_kind[k] = 0;
+        continue;
+      }
+      if (s.a == s.b) continue;  // the cutting drops segments of no length
+      joined = j < pieces && cut[j].a == s.a;
+      while (joined && j < pieces) {
+        rest.push_back(cut[j]);
+        if (cut[j++].b == s.b) break;
+      }
+      joined = joined && rest.back().b == s.b;
+    }
+    joined = joined && j == pieces;
+    if (joined && tq_overlay::FarChains(segs, run_kind, owner.data(), true, work.chains, rest,
+                                        work.table, work.used)) {
+      *status = arr.Build(rest, 1, work.chains);
+      if (*status == tq_arrange::kOk) {
+        *chained = true;
+        return true;
+      }
+    }
+  }
   // Runs of far segments of one piece as chains; a point inside a run that starts any other
   // segment, near ones too, leaves the far segments as they are.
   if (tq_overlay::FarChains(segs, work.kind, owner.data(), true, work.chains, cut, work.table,
@@ -694,8 +733,11 @@ constexpr double kSwingLimit = 12 * kPi / 180;
 constexpr double kSwingFine = 2 * kPi / 180;
 constexpr int kSwingDepth = 24;
 
+// The remainder of a division by a full turn leaves a difference within half a turn either way
+// as it is (exactly: the quotient rounds to 0), so that only larger ones are divided.
 double Swing(const Point &a, const Point &b) {
-  return std::fabs(std::remainder(b.x - a.x, 2 * kPi));
+  const double d = b.x - a.x;
+  return std::fabs(std::fabs(d) <= kPi ? d : std::remainder(d, 2 * kPi));
 }
 
 // The points of the geodesic from start (at x1, y1) along az12, length long, in order: the k
@@ -790,13 +832,18 @@ double CoverRoom(double r, int vertices) {
 bool CoveredPoint(double az, double next_az, double next_length, double r, double room) {
   // The remainder of a division by a full turn, bit for bit (but for the sign of a zero, which
   // nothing below reads): within half a turn either way the difference itself; beyond that and
-  // short of a turn and a radian, the difference less a turn, which is exact there (the two lie
-  // within a factor of two of each other).
+  // short of a turn and three radians (the quotient rounds to one turn), the difference less a
+  // turn, which is exact there (the two lie within a factor of two of each other); from half a
+  // radian past one and a half turns down to two turns and three radians (the quotient rounds to
+  // two turns; the azimuths of a half circle reach down to -3.5 pi), the difference plus two
+  // turns, exact for the same reason.
   double t = az - next_az;
-  if (t > kPi && t < 2 * kPi + 1) {
+  if (t > kPi && t < 2 * kPi + 3) {
     t -= 2 * kPi;
-  } else if (t < -kPi && t > -2 * kPi - 1) {
+  } else if (t < -kPi && t > -2 * kPi - 3) {
     t += 2 * kPi;
+  } else if (t < -3 * kPi - 0.5 && t > -4 * kPi - 3) {
+    t += 4 * kPi;
   } else if (!(std::fabs(t) <= kPi)) {
     t = std::remainder(t, 2 * kPi);
   }

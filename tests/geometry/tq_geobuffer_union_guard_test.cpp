@@ -262,6 +262,61 @@ TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
   CheckMostlyNear(std::begin(cases), std::end(cases));
 }
 
+// The same kinds of input on coarse grids (a metre or ten centimetres a step instead of a tenth of
+// a millimetre): crossings rounded to the grid move by a good part of a circle's chord, cut
+// pieces of one band's edges come near each other, and the cutting snaps and checks its cuts
+// again more often.
+uint64_t RunOnGrid(const Case &c, double units) {
+  const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
+  Rng rng{c.seed};
+  geobuffer_test::GuardDigest d;
+  for (int i = 0; i < c.count; ++i) {
+    Input made = Make(c, &rng);
+    for (P &p : made.pts)
+      if (!(p.x == kSeparator.x && p.y == kSeparator.y))
+        p = P{std::llround(static_cast<double>(p.x) / geobuffer_test::kUnits * units),
+              std::llround(static_cast<double>(p.y) / geobuffer_test::kUnits * units)};
+    tqs_test::ShapePtr in = tqs_test::MakeShape(made.entity, made.pts, units, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, tqs_test::kWgs84), 0);
+    d.Buffer(c.name, i, in.get(), args);
+  }
+  return d.Done(c.name);
+}
+
+TEST(GeodesicBufferUnions, CoarseGridsKeepTheirBytes) {
+  struct OnGrid {
+    Case c;
+    double units;  // per degree
+  };
+  const OnGrid cases[] = {
+      {{"retracing walks on 1e5, 2 km, 96", kRetrace, 20, 0.012, 2000.0, 96, 91,
+        0xb24356ad26437f53ull},
+       1e5},
+      {{"crossing loops on 1e5, 500 m, 24", kCrossing, 20, 0.01, 500.0, 24, 92,
+        0x148bc34b600204aeull},
+       1e5},
+      {{"long walks on 1e6, 300 m, 32", kLong, 8, 0.003, 300.0, 32, 93, 0x767e16a3cdd7082full},
+       1e6},
+      {{"point clusters on 1e5, 200 m, 96", kCluster, 20, 0.005, 200.0, 96, 94,
+        0x9f54d40165f14b08ull},
+       1e5},
+      {{"multilines on 1e6, 2 km, 96", kParts, 20, 0.02, 2000.0, 96, 95, 0xdfff6f9b74dfca52ull},
+       1e6},
+      {{"areas with holes grown on 1e5, 1 km, 48", kHoles, 20, 0.03, 1000.0, 48, 96,
+        0xf2e65e2350fbcb2dull},
+       1e5},
+  };
+  int64_t before[3] = {}, after[3] = {};
+  S_GeodesicBufferUnionCounts(before);
+  for (const OnGrid &g : cases) {
+    SCOPED_TRACE(g.c.name);
+    const uint64_t h = RunOnGrid(g.c, g.units);
+    EXPECT_EQ(h, g.c.digest) << std::hex << "0x" << h;
+  }
+  S_GeodesicBufferUnionCounts(after);
+  EXPECT_GT(after[1] - before[1], 0);
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_union_guard_test
