@@ -221,14 +221,14 @@ int S_open_text(const std::string &head, size_t bound, TextOut &out, size_t *wan
 /* The text of a value holding one plain x/y point, as S_write_text writes it without the srid.
  * Nothing here raises. */
 int S_write_plain_point(const TqSimplePoint &point, TextOut &out, size_t *wanted) {
-  ShapePoints p;
-  if (!p.xy.Reset(1)) return QRV_SQL_ERR_MEMORY;
-  p.xy[0] = point;
-  p.count = 1;
   static constexpr char kHead[] = "POINT ";
   const size_t bound = 1 + 8 + S_number_bound(point.x) + S_number_bound(point.y);
   const int status = S_open_text(kHead, sizeof kHead - 1, bound, out, wanted);
-  return status != 0 ? status : S_put_point_list(0, 1, p, out);
+  if (status != 0) return status;
+  /* The point list of one point, as S_put_point_list writes it. */
+  return out.put('(') && out.put_number(point.x) && out.put_number(point.y) && out.put(')')
+             ? 0
+             : QRV_SQL_ERR_FAILED;
 }
 
 /* The text of a shape's points (copied out as p) behind its head, in the form of its type. */
