@@ -11,7 +11,8 @@ INSERT INTO qrv.st_spatial_references
 VALUES (990641, 'astext fine grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000),
        (990642, 'astext coarse grid', -400.3, -400.7, 3, -100.1, 7, -50.2, 3),
        (990643, 'astext half steps', -10, -20, 200000000, -10, 200000000, -10, 200000000),
-       (990644, 'astext far grid', -3000000000, -2000000000, 1000, -1000000, 1000, -1000000, 1000)
+       (990644, 'astext far grid', -3000000000, -2000000000, 1000, -1000000, 1000, -1000000, 1000),
+       (990645, 'astext huge grid', 9100000000000000, 9100000000000000, 1, 0, 1, 0, 1)
 ON CONFLICT (srid) DO UPDATE SET x_offset = excluded.x_offset, y_offset = excluded.y_offset,
     xyunits = excluded.xyunits, z_offset = excluded.z_offset, z_scale = excluded.z_scale,
     m_offset = excluded.m_offset, m_scale = excluded.m_scale;
@@ -111,6 +112,43 @@ SELECT split_part(w, ' ', 1) AS kind, (ARRAY['', ' Z', ' M', ' ZM'])[1 + (i / 8)
 SELECT count(*) AS values, count(*) FILTER (WHERE ST_AsText(g::text::ST_Geometry) = ST_AsText(g)) AS same
   FROM at_v WHERE g IS NOT NULL;
 
+-- Lines and areas of one part and one ring, also stored as multi-part kinds
+-- (made from their compressed bytes: the WKT constructors store one part as
+-- its single kind): their texts, digested; the shortest of them, values past
+-- the magnitudes the eighth decimal is written in integers for, negative
+-- values near zero.
+CREATE FUNCTION pg_temp.as_kind(g ST_Geometry, entity integer, s integer) RETURNS ST_Geometry
+LANGUAGE sql AS $$
+  SELECT CASE WHEN entity = 0 OR g IS NULL THEN g
+              ELSE ST_GeomFromQRVComp(ST_AsQRVComp(g), entity, ST_NumPoints(g), s) END $$;
+SELECT s, w, entity, ST_AsText(pg_temp.as_kind(ST_Geometry_WKT(w, s), entity, s)) AS wkt
+  FROM (VALUES (990641, 'LINESTRING (1 2, 3 4)', 0), (990641, 'LINESTRING (1 2, 3 4)', 258),
+               (990641, 'LINESTRING (1 2, 3 4)', 260),
+               (990641, 'POLYGON ((0 0, 1 0, 0 1, 0 0))', 0),
+               (990641, 'POLYGON ((0 0, 1 0, 0 1, 0 0))', 264),
+               (990643, 'LINESTRING (-0.000000004 0.000000004, -1.000000005 -2.000000005)', 0),
+               (990645, 'LINESTRING (9100000000000002 9100000000000004, 9100000000000010 9100000000000100)', 0),
+               (990645, 'POLYGON ((9100000000000000 9100000000000000, 9100000000000100 9100000000000000, 9100000000000000 9100000000000100, 9100000000000000 9100000000000000))', 264)) v(s, w, entity);
+SELECT setseed(0.875);
+CREATE TEMP TABLE at_one AS
+  SELECT i, s, entity, pg_temp.as_kind(pg_temp.value_or_null(w, s), entity, s) AS g
+    FROM (SELECT i, s, (ARRAY[260, 258, 264, 0, 0])[1 + i % 5] AS entity, CASE
+                 WHEN i % 5 IN (0, 1, 3) THEN 'LINESTRING ' || pg_temp.walk(cx, cy, r / 4, 2 + i % 23, '', pl)
+                 ELSE 'POLYGON (' || pg_temp.ring(cx, cy, r, 3 + i % 40, '', pl) || ')' END AS w
+            FROM (SELECT i, s,
+                         CASE s WHEN 4326 THEN 7 WHEN 990642 THEN 2 WHEN 990643 THEN 9 WHEN 990644 THEN 3 ELSE 6 END AS pl,
+                         CASE s WHEN 4326 THEN 360 * random() - 180 WHEN 990642 THEN 2000 * random()
+                                WHEN 990643 THEN 20 * random() - 5 WHEN 990644 THEN 5e9 * random() - 2e9 ELSE 500 * random() END AS cx,
+                         CASE s WHEN 4326 THEN 170 * random() - 85 WHEN 990642 THEN 2000 * random()
+                                WHEN 990643 THEN 20 * random() - 15 WHEN 990644 THEN 3e9 * random() - 1e9 ELSE 500 * random() END AS cy,
+                         CASE s WHEN 4326 THEN 0.01 + 0.1 * random() WHEN 990642 THEN 50 + 50 * random()
+                                WHEN 990643 THEN 0.001 + random() WHEN 990644 THEN 1e5 * random() + 10 ELSE 1 + 10 * random() END AS r
+                    FROM generate_series(0, 199) i,
+                         (VALUES (990641), (990642), (990643), (990644), (4326)) v(s)) q) t;
+SELECT s, entity, count(*) AS shapes, count(g) AS made,
+       md5(string_agg(ST_AsText(g), ',' ORDER BY i)) AS wkt
+  FROM at_one GROUP BY 1, 2 ORDER BY 1, 2;
+
 -- Damaged bytes: the hexadecimal text of every fourth value with a few of its
 -- bytes behind the header changed; each outcome (refused on input, refused by
 -- the writer with its message, or a text) is digested.
@@ -145,6 +183,6 @@ CREATE TEMP TABLE at_damaged AS
 SELECT split_part(o, ' ', 1) AS outcome, count(*) FROM at_damaged GROUP BY 1 ORDER BY 1;
 SELECT md5(string_agg(o, ',' ORDER BY s, i, k)) AS outcomes FROM at_damaged;
 
-DROP TABLE at_src, at_v, at_damaged;
-DELETE FROM qrv.st_spatial_references WHERE srid BETWEEN 990641 AND 990644;
+DROP TABLE at_src, at_v, at_one, at_damaged;
+DELETE FROM qrv.st_spatial_references WHERE srid BETWEEN 990641 AND 990645;
 SELECT ST_refresh_cache();
