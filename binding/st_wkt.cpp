@@ -795,6 +795,32 @@ bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int w
 
 /* The WKT of a plain x/y point as a text value. */
 int S_point_as_text(const TqSimplePoint &point, struct varlena **text_value) {
+  /* Coordinates below 999 in magnitude (degrees, small planes) take at most 13 characters each
+   * ("-998.99999999"): "POINT ( x y)" is written into a room of fixed size, the characters
+   * S_write_plain_point writes. */
+  constexpr double kSmall = 999.0;
+  constexpr size_t kRoom = 7 + 2 * (1 + 13) + 1 + 1;
+  if (std::fabs(point.x) < kSmall && std::fabs(point.y) < kSmall) {
+    text *value = static_cast<text *>(palloc_extended(VARHDRSZ + kRoom, MCXT_ALLOC_NO_OOM));
+    if (value == nullptr) return QRV_SQL_ERR_MEMORY;
+    char *w = VARDATA(value);
+    char *const end = w + kRoom;
+    std::memcpy(w, "POINT ( ", 8);
+    w = tq_decimal::FixedEight(w + 8, end, point.x);
+    if (w != nullptr) {
+      *w++ = ' ';
+      w = tq_decimal::FixedEight(w, end, point.y);
+    }
+    if (w == nullptr || end - w < 2) {
+      pfree(value);
+      return QRV_SQL_ERR_FAILED;
+    }
+    *w++ = ')';
+    *w = '\0';
+    SET_VARSIZE(value, w - reinterpret_cast<char *>(value));
+    *text_value = value;
+    return 0;
+  }
   TextOut out;
   size_t wanted = 0;
   return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);

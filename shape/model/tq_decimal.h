@@ -70,6 +70,19 @@ inline bool EightDecimals(double v, uint64_t *whole_out, uint64_t *fraction_out)
   return true;
 }
 
+/* The sign and whole part of FixedEight for whole parts of 1000 and more, through to_chars: the
+ * end of what it wrote, or null when that and the decimals do not fit. Apart from FixedEight,
+ * so that its common road keeps no digit buffer. */
+[[gnu::noinline]] inline char *LongWhole(char *first, char *last, bool negative, uint64_t whole) {
+  char digits[20];
+  const char *digits_end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  if (last - first < (negative ? 1 : 0) + (digits_end - digits) + 9) return nullptr;
+  char *w = first;
+  if (negative) *w++ = '-';
+  std::memcpy(w, digits, static_cast<size_t>(digits_end - digits));
+  return w + (digits_end - digits);
+}
+
 /* Writes v into [first, last) and answers the end of what it wrote; null when v is not finite
  * or at least 2^53 in magnitude (the caller then writes it through std::to_chars), or when it
  * does not fit. */
@@ -82,8 +95,7 @@ inline char *FixedEight(char *first, char *last, double v) {
       "8081828384858687888990919293949596979899";
   const bool negative = (std::bit_cast<uint64_t>(v) >> 63) != 0;
   char *w = first;
-  // Whole parts below 1000 (degrees, small planes) straight from the table; longer ones
-  // through to_chars.
+  // Whole parts below 1000 (degrees, small planes) straight from the table.
   if (whole < 1000) {
     const int length = whole < 10 ? 1 : whole < 100 ? 2 : 3;
     if (last - first < (negative ? 1 : 0) + length + 9) return nullptr;
@@ -99,12 +111,8 @@ inline char *FixedEight(char *first, char *last, double v) {
       w += 3;
     }
   } else {
-    char digits[20];
-    const char *digits_end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-    if (last - first < (negative ? 1 : 0) + (digits_end - digits) + 9) return nullptr;
-    if (negative) *w++ = '-';
-    std::memcpy(w, digits, static_cast<size_t>(digits_end - digits));
-    w += digits_end - digits;
+    w = LongWhole(first, last, negative, whole);
+    if (w == nullptr) return nullptr;
   }
   *w++ = '.';
   // The eight decimals two at a time: fraction is below 10^8.
