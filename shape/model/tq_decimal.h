@@ -47,7 +47,8 @@ inline bool EightDecimals(double v, uint64_t *whole_out, uint64_t *fraction_out)
     uint64_t kept = (low >> shift) | (high << (64 - shift));
     const uint64_t rest = low & ((uint64_t{1} << shift) - 1);
     const uint64_t half = uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    // Without branches: the rest is above or below half at random.
+    kept += static_cast<uint64_t>((rest > half) | ((rest == half) & ((kept & 1) != 0)));
     fraction = kept;
     if (fraction == kScale) {
       ++whole;
@@ -95,21 +96,21 @@ inline char *FixedEight(char *first, char *last, double v) {
       "8081828384858687888990919293949596979899";
   const bool negative = (std::bit_cast<uint64_t>(v) >> 63) != 0;
   char *w = first;
-  // Whole parts below 1000 (degrees, small planes) straight from the table.
-  if (whole < 1000) {
-    const int length = whole < 10 ? 1 : whole < 100 ? 2 : 3;
+  // Whole parts below 1000 (degrees, small planes) straight from the table, without branches
+  // on the sign or the count of digits (which change from one coordinate to the next): the
+  // sign is stored and kept or not, the three digits are stored as one word with the leading
+  // zeros shifted out, and the bytes past them are written over by the point and decimals.
+  if (std::endian::native == std::endian::little && whole < 1000) {
+    const int length = 1 + (whole >= 10 ? 1 : 0) + (whole >= 100 ? 1 : 0);
     if (last - first < (negative ? 1 : 0) + length + 9) return nullptr;
-    if (negative) *w++ = '-';
-    if (whole < 10) {
-      *w++ = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-      std::memcpy(w, kPairs + 2 * whole, 2);
-      w += 2;
-    } else {
-      *w = static_cast<char>('0' + whole / 100);
-      std::memcpy(w + 1, kPairs + 2 * (whole % 100), 2);
-      w += 3;
-    }
+    *w = '-';
+    w += negative ? 1 : 0;
+    uint16_t pair;
+    std::memcpy(&pair, kPairs + 2 * (whole % 100), 2);
+    const uint32_t digits = (static_cast<uint32_t>('0' + whole / 100) | uint32_t{pair} << 8) >>
+                            (8 * (3 - length));
+    std::memcpy(w, &digits, sizeof digits);
+    w += length;
   } else {
     w = LongWhole(first, last, negative, whole);
     if (w == nullptr) return nullptr;
