@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -220,14 +221,14 @@ int S_open_text(const std::string &head, size_t bound, TextOut &out, size_t *wan
 /* The text of a value holding one plain x/y point, as S_write_text writes it without the srid.
  * Nothing here raises. */
 int S_write_plain_point(const TqSimplePoint &point, TextOut &out, size_t *wanted) {
-  ShapePoints p;
-  if (!p.xy.Reset(1)) return QRV_SQL_ERR_MEMORY;
-  p.xy[0] = point;
-  p.count = 1;
   static constexpr char kHead[] = "POINT ";
   const size_t bound = 1 + 8 + S_number_bound(point.x) + S_number_bound(point.y);
   const int status = S_open_text(kHead, sizeof kHead - 1, bound, out, wanted);
-  return status != 0 ? status : S_put_point_list(0, 1, p, out);
+  if (status != 0) return status;
+  /* The point list of one point, as S_put_point_list writes it. */
+  return out.put('(') && out.put_number(point.x) && out.put_number(point.y) && out.put(')')
+             ? 0
+             : QRV_SQL_ERR_FAILED;
 }
 
 /* The text of a shape's points (copied out as p) behind its head, in the form of its type. */
@@ -623,6 +624,121 @@ namespace {
 KrsStoredShape g_stored_text;
 constexpr int64_t kStoredKeep = 1 << 16;
 
+/* The coordinates of the one-pass road as WKB, kept between values as the reader's arrays are:
+ * allocated only for a value larger than any before, and given back past kStoredKeep points. */
+class PlainCoordinates {
+ public:
+  PlainCoordinates() = default;
+  PlainCoordinates(const PlainCoordinates &) = delete;
+  PlainCoordinates &operator=(const PlainCoordinates &) = delete;
+  ~PlainCoordinates() { std::free(bytes_); }
+  /* Room for size bytes; null when the heap cannot give it. */
+  uint8_t *Room(int64_t size) {
+    if (size > capacity_) {
+      std::free(bytes_);
+      capacity_ = 0;
+      bytes_ = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size)));
+      if (bytes_ == nullptr) return nullptr;
+      capacity_ = size;
+    }
+    return bytes_;
+  }
+  void Trim(int64_t size) {
+    if (capacity_ <= size) return;
+    std::free(bytes_);
+    bytes_ = nullptr;
+    capacity_ = 0;
+  }
+
+ private:
+  uint8_t *bytes_ = nullptr;
+  int64_t capacity_ = 0;
+};
+PlainCoordinates g_plain_coordinates;
+
+/* Below this magnitude every coordinate is written by FixedEight. */
+constexpr double kFixedEightLimit = 9007199254740992.0;  // 2^53
+
+/* The one-pass road for the plain values of KrsStoredShape::PlainWkbSize (a line or area of one
+ * part and one ring, x and y only): the stored bytes are decoded and converted once, as WKB
+ * (whose rings run backwards), and written from there in the text's order, the same characters
+ * as S_write_points writes from the reader's coordinates. True with the writer's status; false
+ * (nothing written) for every value the road turns down: not plain, unreadable here, a
+ * coordinate past FixedEight's range, a text near the largest value. Nothing here raises. */
+bool S_write_stored_plain(const st_geometry_datum *value, const uint8_t *block, int32_t room,
+                          const TqCoordRef *ref, const char *keyword, int with_srid,
+                          TextOut &out, size_t *wanted, int *status) noexcept {
+  KrsStoredShape &s = g_stored_text;
+  const int64_t size = s.PlainWkbSize(block, room, value->numpts, value->entity);
+  if (size < 0) return false;
+  const int64_t n = value->numpts;
+  uint8_t *const wkb = g_plain_coordinates.Room(size);
+  if (wkb == nullptr || s.WritePlainWkb(ref, wkb, size) != KRS_OK) {
+    g_plain_coordinates.Trim(16 * kStoredKeep);
+    return false;
+  }
+  const bool multi = (value->entity & TQ_ENTITY_MULTIPART) != 0;
+  const bool area = (value->entity & 0xff) == TQ_ENTITY_AREA;
+  /* The points behind the WKB's heads: order mark and type, a multi-part kind's count, mark and
+   * type, an area's ring count, the point count. */
+  const uint8_t *const points = wkb + 9 + (multi ? 9 : 0) + (area ? 4 : 0);
+  /* Room: every number as long as the largest magnitude's with a sign. */
+  double largest = 0;
+  bool outside = false;
+  for (int64_t i = 0; i < 2 * n; ++i) {
+    double v;
+    std::memcpy(&v, points + 8 * i, sizeof v);
+    const double a = std::fabs(v);
+    outside |= !(a < kFixedEightLimit);
+    largest = a > largest ? a : largest;
+  }
+  if (outside) return false;
+  const size_t number = S_number_bound(-largest);
+  const int nesting = 1 + (multi ? 1 : 0) + (area ? 1 : 0);
+  const size_t bound = static_cast<size_t>(n) * (1 + 2 * number) + 2 * nesting + 8;
+  if (bound > MaxAllocSize / 2) return false;
+  char head[40];
+  int head_size = with_srid ? std::snprintf(head, sizeof head, "%d;", value->srid) : 0;
+  if (head_size < 0) return false;
+  const size_t keyword_size = std::strlen(keyword);
+  if (static_cast<size_t>(head_size) + keyword_size >= sizeof head) return false;
+  std::memcpy(head + head_size, keyword, keyword_size);
+  head_size += static_cast<int>(keyword_size);
+  if ((*status = S_open_text(head, static_cast<size_t>(head_size), bound, out, wanted)) != 0)
+    return true;
+  char *w = out.at;
+  char *const end = out.at + out.left - 1;
+  for (int k = 0; k < nesting; ++k) *w++ = '(';
+  for (int64_t k = 0; k < n; ++k) {
+    if (TqsInterruptDue(k)) {
+      g_plain_coordinates.Trim(16 * kStoredKeep);
+      *status = TQ_ERR_INTERRUPTED;
+      return true;
+    }
+    const uint8_t *point = points + 16 * (area ? n - 1 - k : k);
+    double x, y;
+    std::memcpy(&x, point, sizeof x);
+    std::memcpy(&y, point + 8, sizeof y);
+    if (k > 0) *w++ = ',';
+    *w++ = ' ';
+    w = tq_decimal::FixedEight(w, end, x);
+    if (w == nullptr) break;
+    *w++ = ' ';
+    w = tq_decimal::FixedEight(w, end, y);
+    if (w == nullptr) break;
+  }
+  if (w == nullptr || end - w < nesting) {
+    *status = QRV_SQL_ERR_FAILED;
+    return true;
+  }
+  for (int k = 0; k < nesting; ++k) *w++ = ')';
+  out.left -= static_cast<size_t>(w - out.at);
+  out.at = w;
+  g_plain_coordinates.Trim(16 * kStoredKeep);
+  *status = 0;
+  return true;
+}
+
 /* The text of a line or area value written from its stored bytes on the grid ref, as
  * S_write_text writes the decoded shape: true with the writer's status, or false (nothing
  * written) for every value that one must write. Nothing here raises. */
@@ -632,6 +748,10 @@ bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int w
     const int32_t room = st_geometry_block_room(value);
     const char *keyword = S_entity_keyword(value->entity);
     KrsStoredShape &s = g_stored_text;
+    if (ref != nullptr && value->numpts > 0 && room > 0 && keyword != nullptr &&
+        S_write_stored_plain(value, st_geometry_block(value) + 4, room, ref, keyword, with_srid,
+                             out, wanted, status))
+      return true;
     if (ref == nullptr || value->numpts <= 0 || room <= 0 || keyword == nullptr ||
         s.Read(st_geometry_block(value) + 4, room, value->numpts, value->entity) != KRS_OK) {
       s.Trim(kStoredKeep);
@@ -675,6 +795,32 @@ bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int w
 
 /* The WKT of a plain x/y point as a text value. */
 int S_point_as_text(const TqSimplePoint &point, struct varlena **text_value) {
+  /* Coordinates below 999 in magnitude (degrees, small planes) take at most 13 characters each
+   * ("-998.99999999"): "POINT ( x y)" is written into a room of fixed size, the characters
+   * S_write_plain_point writes. */
+  constexpr double kSmall = 999.0;
+  constexpr size_t kRoom = 7 + 2 * (1 + 13) + 1 + 1;
+  if (std::fabs(point.x) < kSmall && std::fabs(point.y) < kSmall) {
+    text *value = static_cast<text *>(palloc_extended(VARHDRSZ + kRoom, MCXT_ALLOC_NO_OOM));
+    if (value == nullptr) return QRV_SQL_ERR_MEMORY;
+    char *w = VARDATA(value);
+    char *const end = w + kRoom;
+    std::memcpy(w, "POINT ( ", 8);
+    w = tq_decimal::FixedEight(w + 8, end, point.x);
+    if (w != nullptr) {
+      *w++ = ' ';
+      w = tq_decimal::FixedEight(w, end, point.y);
+    }
+    if (w == nullptr || end - w < 2) {
+      pfree(value);
+      return QRV_SQL_ERR_FAILED;
+    }
+    *w++ = ')';
+    *w = '\0';
+    SET_VARSIZE(value, w - reinterpret_cast<char *>(value));
+    *text_value = value;
+    return 0;
+  }
   TextOut out;
   size_t wanted = 0;
   return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);

@@ -80,7 +80,17 @@ TEST(FixedEight, EdgesAndDeclines) {
                           std::numeric_limits<double>::min(),
                           12.5,
                           -180.0,
-                          66.024149};
+                          66.024149,
+                          // Whole parts of one, two and three digits and past them, and
+                          // fractions that carry into the next digit count.
+                          9.999999996,
+                          -9.999999994,
+                          99.999999995,
+                          100.0,
+                          -179.99999999,
+                          999.999999996,
+                          1000.0,
+                          -123456.000000005};
   for (double v : cases) EXPECT_EQ(Fast(v), Reference(v)) << v;
   EXPECT_EQ(Fast(-0.0), "-0.00000000");
   for (double v : {9007199254740992.0, 1e300, -1e20, std::numeric_limits<double>::infinity(),
