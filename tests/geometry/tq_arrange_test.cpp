@@ -79,10 +79,12 @@ TEST(ArrangementTest, RecheckAfterCutsMissesNoContact) {
     return std::uniform_int_distribution<int64_t>(lo, hi)(random);
   };
   int finished = 0;
-  for (int c = 0; c < 18; ++c) {
+  for (int c = 0; c < 45; ++c) {
     std::vector<Segment> segs;
-    const int64_t side = c % 3 == 0 ? 40 : c % 3 == 1 ? 3000 : 1000000;
-    const int kind = (c / 3) % 3;
+    // Small sides put many ends on the edges of the re-check's cells.
+    const int64_t sides[] = {12, 40, 200, 3000, 1000000};
+    const int64_t side = sides[c % 5];
+    const int kind = (c / 5) % 3;
     const int n = kind == 2 ? 20 + static_cast<int>(u(0, 30)) : 40 + static_cast<int>(u(0, 100));
     for (int k = 0; k < n; ++k) {
       if (kind == 0) {  // long segments among short ones
@@ -125,7 +127,7 @@ TEST(ArrangementTest, RecheckAfterCutsMissesNoContact) {
               << " " << cut[j].b.y << ")";
     }
   }
-  EXPECT_GT(finished, 18);
+  EXPECT_GT(finished, 45);
 }
 
 TEST(ArrangementTest, WindingsOfManyNestedComponents) {
