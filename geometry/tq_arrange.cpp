@@ -466,20 +466,39 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
     if ((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) return true;
     const int64_t lx = std::min(s.a.x, s.b.x), hx = std::max(s.a.x, s.b.x);
     const int64_t ly = std::min(s.a.y, s.b.y), hy = std::max(s.a.y, s.b.y);
-    for (int64_t y = r.y0; y <= r.y1; ++y)
+    // Each pair is tested once. No cut is taken from here: the answer only decides whether the
+    // next round runs, and that round finds its cuts by its own sweep, in its own order. The
+    // answer is whether some pair of the set gives a cut (the order of the tests only decides
+    // which contact is found first), so testing each pair of the set once, in any order, gives
+    // the same answer, and the same cuts in the same order after it, as testing it repeatedly:
+    // - a pair of two fresh segments is met from both: it is tested from the later one only
+    //   (k fresh, j < k), which lists the earlier in the cells they share;
+    // - a pair sharing several cells is tested in the first of them only, the cell of the lowest
+    //   column and row of both cell ranges. A cell past the first column of k's range is that
+    //   cell when j's range does not reach the column before, that is, when j's box does not
+    //   start left of the cell's left edge (j is listed in the cell, so it starts in it or
+    //   before); rows likewise. The cell of a value v is (v - box.minx) / size with v clamped
+    //   into the box, and the edges of the cells after the first lie within the box, so
+    //   comparing with the edge is comparing cells.
+    const bool k_fresh = fresh[k] != 0;
+    for (int64_t y = r.y0; y <= r.y1; ++y) {
+      const int64_t below = y > r.y0 ? box.miny + y * size : INT64_MIN;
       for (int64_t x = r.x0; x <= r.x1; ++x) {
+        const int64_t left = x > r.x0 ? box.minx + x * size : INT64_MIN;
         const size_t c = static_cast<size_t>(y * gx + x);
         for (int32_t m = begin[c]; m < begin[c + 1]; ++m) {
           const int32_t j = member[static_cast<size_t>(m)];
-          if (j == k) continue;
           const Segment &t = segs[j];
-          if (std::max(t.a.x, t.b.x) < lx || std::min(t.a.x, t.b.x) > hx ||
-              std::max(t.a.y, t.b.y) < ly || std::min(t.a.y, t.b.y) > hy)
+          const int64_t tlx = std::min(t.a.x, t.b.x), tly = std::min(t.a.y, t.b.y);
+          if (std::max(t.a.x, t.b.x) < lx || tlx > hx || std::max(t.a.y, t.b.y) < ly || tly > hy)
             continue;
+          // Met from the other side, or in an earlier cell (j == k falls under the first).
+          if ((k_fresh && j >= k) || tlx < left || tly < below) continue;
           TestPair(segs, j, k, found, nullptr);
           if (!found.empty()) return true;
         }
       }
+    }
   }
   return false;
 }

@@ -68,6 +68,68 @@ TEST(ArrangementTest, PlanarizeLeavesNoContactsAmongManyShortAndSomeLongSegments
           << segs[j].b.y << ")";
 }
 
+// The re-check after a round of cuts decides alone whether the cutting goes on: a contact it
+// misses is left in the output. Soups whose cut pieces span several cells of its grid, lie on
+// common lines (collinear overlaps), or cross in bundles of near-parallel segments (crossings
+// rounded onto a third segment), capped at two and at eight rounds: a finished cutting leaves
+// no two segments meeting but at shared ends.
+TEST(ArrangementTest, RecheckAfterCutsMissesNoContact) {
+  std::mt19937_64 random(61);
+  auto u = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(random);
+  };
+  int finished = 0;
+  for (int c = 0; c < 45; ++c) {
+    std::vector<Segment> segs;
+    // Small sides put many ends on the edges of the re-check's cells.
+    const int64_t sides[] = {12, 40, 200, 3000, 1000000};
+    const int64_t side = sides[c % 5];
+    const int kind = (c / 5) % 3;
+    const int n = kind == 2 ? 20 + static_cast<int>(u(0, 30)) : 40 + static_cast<int>(u(0, 100));
+    for (int k = 0; k < n; ++k) {
+      if (kind == 0) {  // long segments among short ones
+        const Pt a{u(0, side), u(0, side)};
+        const int64_t reach = k % 4 == 0 ? side : std::max<int64_t>(2, side / 20);
+        segs.push_back({a, {a.x + u(-reach, reach), a.y + u(-reach, reach)}, 0, 1});
+      } else if (kind == 1) {  // pieces of a few lines, overlapping each other
+        const int line = static_cast<int>(u(0, 3));
+        const Pt dir = line == 0 ? Pt{1, 0} : line == 1 ? Pt{0, 1} : line == 2 ? Pt{3, 2} : Pt{-5, 7};
+        const Pt at{side / 2, side / 3};
+        const int64_t lim = std::max<int64_t>(1, side / 8);
+        int64_t t0 = u(-lim, lim), t1 = u(-lim, lim);
+        if (t0 == t1) ++t1;
+        segs.push_back({{at.x + t0 * dir.x, at.y + t0 * dir.y},
+                        {at.x + t1 * dir.x, at.y + t1 * dir.y}, 0, k % 2 ? 1 : -1});
+        if (k % 3 == 0) {  // and some crossing them
+          const Pt a{u(0, side), u(0, side)};
+          segs.push_back({a, {side - a.x, side - a.y}, 0, 1});
+        }
+      } else {  // bundles of near-parallel segments crossing each other
+        const int64_t y = u(0, side), off = u(-2, 2);
+        if (k % 2 == 0)
+          segs.push_back({{0, y}, {side, y + off + u(-side / 7, side / 7)}, 0, 1});
+        else
+          segs.push_back({{y, 0}, {y + off + u(-side / 7, side / 7), side}, 0, 1});
+      }
+    }
+    for (const int rounds : {2, 8}) {
+      SCOPED_TRACE(testing::Message() << "case " << c << " rounds " << rounds);
+      std::vector<Segment> cut = segs;
+      const int status = tq_arrange::Planarize(cut, 1000000, rounds);
+      if (status == tq_arrange::kNoConvergence) continue;
+      ASSERT_EQ(status, kOk);
+      ++finished;
+      for (size_t i = 0; i < cut.size(); ++i)
+        for (size_t j = i + 1; j < cut.size(); ++j)
+          ASSERT_FALSE(MeetBadly(cut[i], cut[j]))
+              << "(" << cut[i].a.x << " " << cut[i].a.y << ", " << cut[i].b.x << " "
+              << cut[i].b.y << ") and (" << cut[j].a.x << " " << cut[j].a.y << ", " << cut[j].b.x
+              << " " << cut[j].b.y << ")";
+    }
+  }
+  EXPECT_GT(finished, 45);
+}
+
 TEST(ArrangementTest, WindingsOfManyNestedComponents) {
   // A shell with a grid of holes, an island in every hole and a hole in every island; each ring
   // is a component of its own.
