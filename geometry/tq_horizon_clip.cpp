@@ -589,14 +589,16 @@ std::unique_ptr<CachedHorizon> MakeCachedHorizon(const qo_struct_t *cs, const Cl
   return c;
 }
 
-// The cached horizon of cs, made when first asked for; null when it cannot be made (the caller
-// then makes the horizon itself). The entry found is moved to the end of the cache; a full cache
-// gives up its first entry, which lives on while a call still holds it.
-std::shared_ptr<const CachedHorizon> CachedHorizonOf(const qo_struct_t *cs,
-                                                     const ClipSetup &setup) {
+// The cached horizon of cs in the process's cache, made when first asked for; null when it
+// cannot be made. The entry found is moved to the end of the cache; a full cache gives up its
+// first entry, which lives on while a thread still holds it. *keyed tells whether cs is one of
+// the entry's held aliases (its address then names the entry's system while the entry lives).
+std::shared_ptr<const CachedHorizon> SharedHorizonOf(const qo_struct_t *cs,
+                                                     const ClipSetup &setup, bool *keyed) {
   static std::mutex lock;
   static auto *cache = new std::vector<std::shared_ptr<CachedHorizon>>();
   const std::lock_guard<std::mutex> guard(lock);
+  *keyed = false;
   auto found = [&](size_t i) {
     // Kept in order of last use, checked from the most recent.
     if (i + 1 < cache->size()) std::rotate(cache->begin() + i, cache->begin() + i + 1, cache->end());
@@ -606,23 +608,68 @@ std::shared_ptr<const CachedHorizon> CachedHorizonOf(const qo_struct_t *cs,
     const CachedHorizon &c = *(*cache)[i];
     if (c.geographic != setup.geographic) continue;
     for (const CoordRefPtr &a : c.aliases)
-      if (a->coordsys == cs) return found(i);
+      if (a->coordsys == cs) {
+        *keyed = true;
+        return found(i);
+      }
   }
   for (size_t i = cache->size(); i-- > 0;) {
     CachedHorizon &c = *(*cache)[i];
     if (c.geographic == setup.geographic && SameHorizon(c.cs.get(), cs)) {
       if (c.aliases.size() < kAliases) {
-        if (CoordRefPtr held = HoldSystem(cs)) c.aliases.push_back(std::move(held));
+        if (CoordRefPtr held = HoldSystem(cs)) {
+          c.aliases.push_back(std::move(held));
+          *keyed = true;
+        }
       }
       return found(i);
     }
   }
   std::shared_ptr<CachedHorizon> made(MakeCachedHorizon(cs, setup));
   if (!made) return nullptr;
-  if (CoordRefPtr held = HoldSystem(cs)) made->aliases.push_back(std::move(held));
+  if (CoordRefPtr held = HoldSystem(cs)) {
+    made->aliases.push_back(std::move(held));
+    *keyed = true;
+  }
   if (cache->size() >= kCachedHorizons) cache->erase(cache->begin());
   cache->push_back(made);
   return made;
+}
+
+// The cached horizon of cs (see SharedHorizonOf), or null. The entry is read through the
+// thread's last few answers, each held by the thread (so that it outlives its leaving the
+// process's cache) with the address of a system the entry holds: an address a thread kept names
+// that system as long as the thread keeps the entry, so a kept answer is the answer the cache
+// would give, and nothing the catalogue does can make it stale (a system changed or defined
+// again is another object, at another address, while the old one is held). The lock and the
+// cache are only taken when the thread has not kept the answer. The entry returned stays valid
+// until the thread's next look-up that misses its kept answers; no clip looks up another horizon
+// while it reads one.
+const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
+  struct Kept {
+    const qo_struct_t *cs = nullptr;  // null: the entry is held but not found by address
+    bool geographic = false;
+    std::shared_ptr<const CachedHorizon> entry;
+  };
+  constexpr int kKept = 4;
+  struct Recent {
+    Kept kept[kKept];
+    int next = 0;
+  };
+  Recent *recent = &ThreadOwn<Recent>();
+  if (cs != nullptr) {
+    for (const Kept &k : recent->kept)
+      if (k.cs == cs && k.geographic == setup.geographic) return k.entry.get();
+  }
+  bool keyed = false;
+  std::shared_ptr<const CachedHorizon> entry = SharedHorizonOf(cs, setup, &keyed);
+  if (!entry) return nullptr;
+  Kept &slot = recent->kept[recent->next];
+  recent->next = (recent->next + 1) % kKept;
+  slot.cs = keyed ? cs : nullptr;
+  slot.geographic = setup.geographic;
+  slot.entry = std::move(entry);
+  return slot.entry.get();
 }
 
 // The cached entries of c lent to list for one call: filtering releases none of them.
@@ -643,7 +690,7 @@ int LendList(const CachedHorizon &c, HorizonList *list) {
 int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   HorizonList list;
-  if (const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(cs, setup)) {
+  if (const CachedHorizon *c = CachedHorizonOf(cs, setup)) {
     const int status = LendList(*c, &list);
     if (status != TQ_OK) return status;
     return ClipToList(in, c->horizon.get(), &list, setup, out, &c->inner);
@@ -667,7 +714,7 @@ TqEnvelope GeographicWindow(const TqCoordRef *ref, double f) {
 // Whether the clip of in against the cached horizon of its system is in itself (decided before
 // any overlay or widening); false also when the horizon is not cached (the clip makes it).
 int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
-  const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(in->coordref->coordsys, setup);
+  const CachedHorizon *c = CachedHorizonOf(in->coordref->coordsys, setup);
   if (c == nullptr) return TQ_OK;
   TqEnvelope e;
   int status = ShapeExtent(in, &e);

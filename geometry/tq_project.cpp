@@ -115,8 +115,11 @@ bool PairAnswer(const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
     bool answer;
   };
   constexpr size_t kKnown = 16;
-  // One table per question; never released: held for the thread.
-  static thread_local auto *known = new std::vector<Known>();
+  // One table per question.
+  struct Table {
+    std::vector<Known> known;
+  };
+  std::vector<Known> *known = &ThreadOwn<Table>().known;
   for (const Known &k : *known)
     if (k.a->coordsys == a && k.b->coordsys == b) return k.answer;
   const bool answer = ask();
@@ -355,10 +358,7 @@ class Kept {
     Work work;
     bool busy = false;
   };
-  static Slot &ThreadSlot() {
-    static thread_local Slot slot;
-    return slot;
-  }
+  static Slot &ThreadSlot() { return ThreadOwn<Slot>(); }
   Work *work_;
   Slot *slot_ = nullptr;  // the thread's slot, when this holds it
   std::unique_ptr<Work> fresh_;
@@ -442,13 +442,13 @@ int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref) {
     Known known[kKnown];
     size_t next = 0;
   };
-  static thread_local Table *table = new Table{};  // never released: held for the thread
-  for (const Known &k : table->known)
+  Table &table = ThreadOwn<Table>();
+  for (const Known &k : table.known)
     if (k.held && k.held->coordsys == ref->coordsys) return k.equal ? 1 : 0;
   CoordRefPtr held = HoldSystem(ref->coordsys);
   if (!held) return -1;
-  Known &k = table->known[table->next];
-  table->next = (table->next + 1) % kKnown;
+  Known &k = table.known[table.next];
+  table.next = (table.next + 1) % kKnown;
   k.equal = TqCoordRefIsEqual(own, ref) != 0;
   k.held = std::move(held);
   return k.equal ? 1 : 0;
@@ -986,7 +986,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
     Key key;
     CoordRefPtr ref;
   };
-  static thread_local Last *last = new Last{};  // never released: held for the thread
+  Last *last = &ThreadOwn<Last>();
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};

@@ -39,6 +39,17 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
 
+// The thread's own T (a type local to its one user), made on first use and never released: held
+// for the thread. The variable is a pointer that starts null, so that reaching it needs no guard
+// of its initialisation: in the server module every reach of a thread's variable is a call, and
+// a variable initialised on first use is reached twice (its guard, then itself).
+template <typename T>
+T &ThreadOwn() {
+  static thread_local T *own = nullptr;
+  if (own == nullptr) [[unlikely]] own = new T{};
+  return *own;
+}
+
 // A new empty shape on a copy of ref; null with the status set when it cannot be made.
 inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
   TqShape *s = nullptr;
@@ -331,8 +342,8 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
     SegmentBox box[kMost], sorted[kMost];
     uint64_t keys[kMost];
   };
-  static thread_local Arrays *arrays = new Arrays;  // never released: held for the thread
-  return SegmentBoxesApartIn(p, segments, arrays->box, arrays->sorted, arrays->keys, envelope);
+  Arrays &arrays = ThreadOwn<Arrays>();
+  return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
@@ -534,15 +545,15 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
     SystemFacts facts[kKept];
     int next = 0;
   };
-  static thread_local Table *table = new Table{};  // never released: held for the thread
+  Table &table = ThreadOwn<Table>();
   for (int i = 0; i < kKept; ++i)
-    if (table->system[i] == cs) return table->facts[i];
+    if (table.system[i] == cs) return table.facts[i];
   const SystemFacts f = AskFacts(cs);
   if (CoordRefPtr held = HoldSystem(cs)) {
-    table->held[table->next] = std::move(held);
-    table->system[table->next] = cs;
-    table->facts[table->next] = f;
-    table->next = (table->next + 1) % kKept;
+    table.held[table.next] = std::move(held);
+    table.system[table.next] = cs;
+    table.facts[table.next] = f;
+    table.next = (table.next + 1) % kKept;
   }
   return f;
 }
