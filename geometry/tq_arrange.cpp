@@ -1165,15 +1165,7 @@ int Arrangement::RingsWithChains(const Predicate &inside,
     Pt p;
     int32_t node;  // -1 inside a chain: such a point is passed once
   };
-  struct Key {
-    Pt lo, hi;
-    int dir;
-    bool operator<(const Key &o) const {
-      if (lo != o.lo) return lo < o.lo;
-      if (hi != o.hi) return hi < o.hi;
-      return dir < o.dir;
-    }
-  };
+  using Key = HalfEdgeKey;
   struct Cycle {
     size_t begin, end, least;
     Key key;

@@ -25,6 +25,18 @@ struct Pt {
 
 inline Pt P(const TqSimpleIntPoint &p) { return {p.x, p.y}; }
 
+// The order of an arrangement's half-edges, in which its ring walks start and follow one another:
+// by the lower then the upper end of their edge, then the one from the lower end first (dir 0).
+struct HalfEdgeKey {
+  Pt lo, hi;
+  int dir;
+  bool operator<(const HalfEdgeKey &o) const {
+    if (lo != o.lo) return lo < o.lo;
+    if (hi != o.hi) return hi < o.hi;
+    return dir < o.dir;
+  }
+};
+
 // Sign of the turn a -> b -> c, exact: 1 left, -1 right, 0 collinear.
 inline int Orient(const Pt &a, const Pt &b, const Pt &c) {
   const I128 v = static_cast<I128>(b.x - a.x) * (c.y - a.y) -

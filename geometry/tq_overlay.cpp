@@ -667,15 +667,7 @@ bool RingsApart(const TqShape *first, const TqShape *second,
       env[s].push_back(e);
     }
   }
-  struct Key {
-    Pt lo, hi;
-    int dir;
-    bool operator<(const Key &o) const {
-      if (lo != o.lo) return lo < o.lo;
-      if (hi != o.hi) return hi < o.hi;
-      return dir < o.dir;
-    }
-  };
+  using Key = HalfEdgeKey;
   std::vector<std::pair<Key, const std::vector<Pt> *>> kept;
   std::vector<Pt> points;
   for (int s = 0; s < 2; ++s) {

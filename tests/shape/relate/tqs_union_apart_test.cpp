@@ -12,6 +12,7 @@
 #include "geometry/tq_overlay.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
+#include "tqs_bench_plane.h"
 #include "tqs_shape_maker.h"
 
 namespace tqs_union_apart_test {
@@ -21,12 +22,9 @@ namespace {
 using tqs_test::MakeShape;
 using tqs_test::ShapePtr;
 
-constexpr double kFalse = -100000.0;
-constexpr double kUnits = 1e6;
-
-int64_t Grid(double v) {
-  return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
-}
+using tqs_test::bench_plane::Grid;
+using tqs_test::bench_plane::Ring;
+using tqs_test::bench_plane::Verified;
 
 // A closed ring of n points about (cx, cy), counter-clockwise or clockwise.
 std::vector<TqSimpleIntPoint> Circle(double cx, double cy, double r, int n, bool ccw = true) {
@@ -35,13 +33,6 @@ std::vector<TqSimpleIntPoint> Circle(double cx, double cy, double r, int n, bool
     const double a = 2 * M_PI * (ccw ? k : -k) / n + 0.1;
     ring.push_back({Grid(cx + r * std::cos(a)), Grid(cy + r * std::sin(a))});
   }
-  ring.push_back(ring.front());
-  return ring;
-}
-
-std::vector<TqSimpleIntPoint> Ring(std::initializer_list<std::pair<double, double>> pts) {
-  std::vector<TqSimpleIntPoint> ring;
-  for (const auto &[x, y] : pts) ring.push_back({Grid(x), Grid(y)});
   ring.push_back(ring.front());
   return ring;
 }
@@ -55,12 +46,6 @@ std::vector<TqSimpleIntPoint> Join(std::initializer_list<std::vector<TqSimpleInt
     out.insert(out.end(), r.begin(), r.end());
   }
   return out;
-}
-
-ShapePtr Verified(const std::vector<TqSimpleIntPoint> &points) {
-  ShapePtr s = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
-  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
-  return s;
 }
 
 // A triangle with a corner at p reaching 4 m towards -x.

@@ -14,6 +14,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
+#include "tqs_bench_plane.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
 
@@ -26,29 +27,11 @@ using Rng = tqs_test::GuardRng;
 using tqs_test::ShapeChecksum;
 using tqs_test::ShapePtr;
 
-// The grid of the benchmarks' plane: false origin -100000, 10^6 units a metre; coordinates
-// written with three decimals.
-constexpr double kFalse = -100000.0;
-constexpr double kUnits = 1e6;
-
-int64_t Grid(double v) {
-  return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
-}
+using namespace tqs_test::bench_plane;
 
 ShapePtr Area(std::vector<TqSimpleIntPoint> ring) {
   ring.push_back(ring.front());
-  ShapePtr s = MakeShape(TQ_ENTITY_AREA, ring, kUnits, {}, {}, kFalse, kFalse);
-  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
-  return s;
-}
-
-ShapePtr Circle(double cx, double cy, double r, int n) {
-  std::vector<TqSimpleIntPoint> ring;
-  for (int k = 0; k < n; ++k) {
-    const double a = 2 * M_PI * k / n;
-    ring.push_back({Grid(cx + r * std::cos(a)), Grid(cy + r * std::sin(a))});
-  }
-  return Area(std::move(ring));
+  return Verified(ring);
 }
 
 // A star-shaped polygon of n vertices with radii between 0.7 r and r.

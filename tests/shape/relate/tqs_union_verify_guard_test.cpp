@@ -15,6 +15,7 @@
 
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
+#include "tqs_bench_plane.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
 
@@ -26,36 +27,7 @@ using tqs_test::MakeShape;
 using tqs_test::ShapePtr;
 using Rng = tqs_test::GuardRng;
 
-constexpr double kFalse = -100000.0;
-constexpr double kUnits = 1e6;
-
-int64_t Grid(double v) {
-  return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
-}
-
-ShapePtr Verified(const std::vector<TqSimpleIntPoint> &points, int16_t entity = TQ_ENTITY_AREA) {
-  ShapePtr s = MakeShape(entity, points, kUnits, {}, {}, kFalse, kFalse);
-  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
-  return s;
-}
-
-ShapePtr Circle(double cx, double cy, double r, int n) {
-  std::vector<TqSimpleIntPoint> ring;
-  for (int k = 0; k < n; ++k) {
-    const double a = 2 * M_PI * k / n;
-    ring.push_back({Grid(cx + r * std::cos(a)), Grid(cy + r * std::sin(a))});
-  }
-  ring.push_back(ring.front());
-  return Verified(ring);
-}
-
-// A closed ring through points given in metres.
-std::vector<TqSimpleIntPoint> Ring(std::initializer_list<std::pair<double, double>> pts) {
-  std::vector<TqSimpleIntPoint> ring;
-  for (const auto &[x, y] : pts) ring.push_back({Grid(x), Grid(y)});
-  ring.push_back(ring.front());
-  return ring;
-}
+using namespace tqs_test::bench_plane;
 
 // Rings one after another in one part (shell first, then holes).
 std::vector<TqSimpleIntPoint> Part(std::initializer_list<std::vector<TqSimpleIntPoint>> rings) {
