@@ -167,6 +167,23 @@ Value MakeValue(Rng &rng) {
 }
 
 // The payload's length field set to payload bytes (the header's first four bytes).
+// A stored value of x/y points written plainly (each difference in its shortest form), with the
+// last `cut` bytes of its points left out.
+Bytes PlainValue(const std::vector<TqSimpleIntPoint> &pts, int shape_flags, int cut) {
+  Bytes payload;
+  int64_t px = 0, py = 0;
+  for (const TqSimpleIntPoint &q : pts) {
+    PutVar(&payload, q.x - px, 0);
+    PutVar(&payload, q.y - py, 0);
+    px = q.x;
+    py = q.y;
+  }
+  payload.resize(payload.size() - static_cast<size_t>(cut));
+  Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
+  b.insert(b.end(), payload.begin(), payload.end());
+  return b;
+}
+
 Bytes WithPayload(const Bytes &b, int32_t payload) {
   Bytes h = Header(payload, b[5], b[7] << 8);
   Bytes d(b.begin(), b.end());
@@ -401,17 +418,7 @@ TEST(StoredWkbRoads, HandWrittenValues) {
   Grids grids;
   const TqCoordRef *grid = grids.refs[3];  // origin -1000, a million steps a unit
   const auto encode = [](const std::vector<TqSimpleIntPoint> &pts, int shape_flags) {
-    Bytes payload;
-    int64_t px = 0, py = 0;
-    for (const TqSimpleIntPoint &q : pts) {
-      PutVar(&payload, q.x - px, 0);
-      PutVar(&payload, q.y - py, 0);
-      px = q.x;
-      py = q.y;
-    }
-    Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return PlainValue(pts, shape_flags, 0);
   };
   const auto at = [](double x, double y) {
     return TqSimpleIntPoint{static_cast<int64_t>((x + 1000) * 1e6),
@@ -579,20 +586,7 @@ TEST(StoredWkbRoads, EveryLengthNearTheConversionBound) {
     ASSERT_EQ(TqCoordRefSetXY(cr, g.fx, g.fy, g.units), 0);
     refs.push_back(cr);
   }
-  const auto encode = [](const std::vector<TqSimpleIntPoint> &pts, int shape_flags, int cut) {
-    Bytes payload;
-    int64_t px = 0, py = 0;
-    for (const TqSimpleIntPoint &q : pts) {
-      PutVar(&payload, q.x - px, 0);
-      PutVar(&payload, q.y - py, 0);
-      px = q.x;
-      py = q.y;
-    }
-    payload.resize(payload.size() - static_cast<size_t>(cut));
-    Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, shape_flags);
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
-  };
+  const auto encode = PlainValue;
   KrsStoredShape plain_reader, general_reader;
   uint64_t first_sum = 0;
   for (const int road : {0, 1, 2}) {
