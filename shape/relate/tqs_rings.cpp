@@ -260,6 +260,7 @@ class Splitter {
  private:
   const TqSimpleIntPoint &Pt(const Node &n) const { return shape_->points[n.index]; }
   int Parse(int32_t lo, int32_t hi, int level);
+  void FindEarlier();
   int32_t EndOf(int32_t s) const;
   int Extract(int32_t s);
   int Part(int32_t ps, int32_t pe, bool whole, bool last_part);
@@ -271,6 +272,12 @@ class Splitter {
   TqShape *shape_;
   bool parse_only_;
   std::vector<Node> nodes_;
+  // The parse's open choices (see Parse), the second readings it has tried in this part, at
+  // most kMaxRetries, and each entry's nearest earlier entry at its point, found on first need.
+  static constexpr int kMaxRetries = 32;
+  std::vector<int32_t> choices_;
+  int retries_ = 0;
+  std::vector<int32_t> earlier_;
   std::vector<uint8_t> marks_;
   Output out_;
   TqsFeatureSpec spec_{};
@@ -337,9 +344,30 @@ void Splitter::TurnInPlace() {
 
 // Pairs the repeated vertices of nodes lo..hi from the last towards the first; entries between
 // a pair are walked one level deeper, where an entry without partner is an ordinary vertex.
+// An entry j that starts a ring right after the point of the entry before it is read as the
+// start of a ring that follows one ending there. A ring that passes its own start again, as the
+// re-tracing of rings touching at vertices writes them, may instead come back to its start at
+// j right after a loop of its own, j then ending a ring as well: when the first reading fails,
+// the parse goes back to the last such entry whose point comes earlier and reads it that way.
 int Splitter::Parse(int32_t lo, int32_t hi, int level) {
   if (level > kMaxNesting) return TQS_ERR_RING_NOT_CLOSED;
+  const size_t base = choices_.size();
   int32_t i = hi;
+  // Back to the last open choice: the entries before it unread again, it read as an end too.
+  const auto back = [&]() {
+    if (earlier_.empty()) FindEarlier();
+    while (choices_.size() > base && retries_ < kMaxRetries) {
+      const int32_t j = choices_.back();
+      choices_.pop_back();
+      if (earlier_[static_cast<size_t>(j)] < lo) continue;
+      ++retries_;
+      for (int32_t k = lo; k < j; ++k) nodes_[k].role = nodes_[k].level = 0;
+      i = j;
+      return true;
+    }
+    choices_.resize(base);
+    return false;
+  };
   while (i >= lo) {
     int32_t j = -1;
     for (int32_t c = i - 1; c >= lo; --c) {
@@ -353,6 +381,7 @@ int Splitter::Parse(int32_t lo, int32_t hi, int level) {
         --i;
         continue;
       }
+      if (back()) continue;
       return TQS_ERR_RING_NOT_CLOSED;
     }
     nodes_[j].role |= kRoleStart;
@@ -360,16 +389,47 @@ int Splitter::Parse(int32_t lo, int32_t hi, int level) {
     nodes_[j].level = nodes_[i].level = static_cast<uint8_t>(level);
     if (j + 1 <= i - 1) {
       const int status = Parse(j + 1, i - 1, level + 1);
-      if (status != TQ_OK) return status;
+      if (status != TQ_OK) {
+        if (back()) continue;
+        return status;
+      }
     }
-    if (j - 1 >= lo && nodes_[j - 1].index == nodes_[j].index - 1)
+    if (j - 1 >= lo && nodes_[j - 1].index == nodes_[j].index - 1) {
+      choices_.push_back(j);
       i = j - 1;
-    else if (j == lo)
+    } else if (j == lo) {
       break;
-    else
+    } else {
       i = j;
+    }
   }
+  choices_.resize(base);
   return TQ_OK;
+}
+
+// For every entry, the nearest entry before it at the same point that is not the point just
+// before it (as the parse pairs them), or -1.
+void Splitter::FindEarlier() {
+  const int32_t count = static_cast<int32_t>(nodes_.size());
+  earlier_.assign(static_cast<size_t>(count), -1);
+  std::vector<int32_t> order(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const TqSimpleIntPoint &p = Pt(nodes_[a]), &q = Pt(nodes_[b]);
+    return p.x != q.x ? p.x < q.x : p.y < q.y;
+  });
+  // Within a run of one point the entries are in place order; the nearest earlier one is the
+  // one before, or the one before that when the one before is the point just before.
+  for (int32_t r = 1; r < count; ++r) {
+    const int32_t k = order[r];
+    for (int32_t b = r - 1; b >= 0 && b >= r - 2; --b) {
+      const int32_t c = order[b];
+      if (!S_Eq(Pt(nodes_[c]), Pt(nodes_[k]))) break;
+      if (nodes_[c].index == nodes_[k].index - 1) continue;
+      earlier_[k] = c;
+      break;
+    }
+  }
 }
 
 int32_t Splitter::EndOf(int32_t s) const {
@@ -473,6 +533,8 @@ int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
     status = out_.Move(shape_, ps, pe - 1);
     if (status == TQ_OK && !parse_only_) status = out_.Orient(first, true);
   } else {
+    retries_ = 0;
+    earlier_.clear();
     status = Parse(0, static_cast<int32_t>(nodes_.size()) - 1, 0);
     if (status == TQ_OK && !(nodes_[0].role & kRoleStart)) status = TQS_ERR_RING_NOT_CLOSED;
     const int32_t count = static_cast<int32_t>(nodes_.size());

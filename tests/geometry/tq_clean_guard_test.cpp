@@ -46,8 +46,10 @@ TEST(CleanGuard, CleanedAreasThatVerifyKeepTheirBytes) {
     TqShapeFree(raw);
     TqShapeFree(clean);
   }
-  EXPECT_EQ(verified, 6478);
-  EXPECT_EQ(d.h, 5245877177210154001ull);
+  // 22 more verify since the ring parse reads a ring that passes its own start again right after
+  // a loop of its own; every case that verified before kept its bytes.
+  EXPECT_EQ(verified, 6500);
+  EXPECT_EQ(d.h, 11134660402847004074ull);
 }
 
 // Cleaning hands on only what verification accepts: an area whose points reach below the grid
@@ -192,8 +194,10 @@ TEST(CleanGuard, BuiltPolygonsThatVerifyAgainKeepTheirBytes) {
   // One case more than when recorded (7001): verification passed its first build with a spike
   // and refused it on a second pass; the builder now rebuilds it ring by ring. Every other case
   // kept its bytes.
-  EXPECT_EQ(kept, 6790);
-  EXPECT_EQ(d.h, 18297985032550745437ull);
+  // 67 more since the ring parse reads a ring that passes its own start again right after a
+  // loop of its own (the verification's own form for rings touching at vertices).
+  EXPECT_EQ(kept, 6857);
+  EXPECT_EQ(d.h, 11591202163591155233ull);
 }
 
 // Small rings with repeated points on a centimetre grid, whose points collapse: verification

@@ -170,8 +170,10 @@ TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
   EXPECT_EQ(pairs[2].moved, 622);
   EXPECT_EQ(pairs[3].moved, 626);
   EXPECT_EQ(pairs[0].digest, 5001015970890975646ull);
-  EXPECT_EQ(pairs[1].digest, 9525727518800844734ull);
-  EXPECT_EQ(pairs[2].digest, 9813009121038589665ull);
+  // Pairs 1 and 2 re-recorded when the ring parse learnt to read a ring that passes its own
+  // start again right after a loop of its own: moved areas it refused before now verify.
+  EXPECT_EQ(pairs[1].digest, 8601296126356118410ull);
+  EXPECT_EQ(pairs[2].digest, 4655016056801316779ull);
   EXPECT_EQ(pairs[3].digest, 8215017414841506034ull);
 }
 

@@ -172,9 +172,12 @@ TEST(VerifyAgain, CleanedAreasVerifyTwiceWithTheSameBytes) {
     TqShapeFree(clean);
   }
   EXPECT_EQ(refused_again, 0);
-  EXPECT_EQ(changed, 582);
-  EXPECT_EQ(twice, 9978);
-  EXPECT_EQ(d.h, 14089850987527206374ull);
+  // 28 more verify twice (one of them changed by the first verification) since the ring parse
+  // reads a ring that passes its own start again right after a loop of its own, as the
+  // verification writes rings touching at vertices: the second verification refused them.
+  EXPECT_EQ(changed, 583);
+  EXPECT_EQ(twice, 10006);
+  EXPECT_EQ(d.h, 16939963977505040187ull);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include "tests/shape/model/grid_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "shape/model/tq_shapebin.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace shapebin_test {
 
@@ -320,6 +323,52 @@ TEST_F(ShapeBinTest, ArgumentChecksAndKeepPartial) {
   int32_t length;
   EXPECT_EQ(TqShapeToBinary(s_, 4, &length, nullptr), -2002);
   EXPECT_EQ(TqShapeGetBinarySize(s_, nullptr), -2002);
+}
+
+// Three holes touching one another at vertices (each closed, in the order the area cleaning
+// gives them). The verification joins them into one ring that starts at a vertex it passes again
+// in its middle, right after a loop of its own; that ring must verify again as written, so that
+// the shape binary's reader takes back what its writer wrote instead of repairing it into
+// another shape.
+TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackAsWritten) {
+  const std::vector<TqSimplePoint> area = {
+      // the shell
+      {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
+      // a triangle touching the third hole at (-845, -656.499)
+      {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
+      // a hole touching the third at (-844.994, -656.497)
+      {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
+      {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
+      // the third hole
+      {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+  Fill(s_, TQ_ENTITY_AREA, area);
+  ASSERT_EQ(TqsShapeVerify(s_), 0);
+  // One ring for the three holes, its start passed again in its middle.
+  ASSERT_EQ(s_->num_points, 19);
+  EXPECT_EQ(s_->points[5].x, Su(-845));
+  EXPECT_EQ(s_->points[15].x, Su(-845));
+  EXPECT_EQ(s_->points[14].x, Su(-844.994));
+
+  // Verified again, the joined ring may start elsewhere: as many points and the same ones.
+  const auto points = [](const TqShape *s) {
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (int i = 0; i < s->num_points; ++i) out.emplace_back(s->points[i].x, s->points[i].y);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  ASSERT_EQ(TqShapeDuplicate(s_, t_), 0);
+  EXPECT_EQ(TqsShapeVerify(t_), 0);
+  EXPECT_EQ(t_->num_points, s_->num_points);
+  EXPECT_EQ(points(t_), points(s_));
+
+  const Bytes b = Write(s_);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+  EXPECT_EQ(type, TQ_SHP_POLYGON);
+  EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
+  EXPECT_EQ(t_->num_points, s_->num_points);
+  EXPECT_EQ(points(t_), points(s_));
 }
 
 }  // namespace

@@ -274,8 +274,10 @@ TEST(SegmentBuildGuard, BuiltShapesAsRecorded) {
   }
   // Enough of the generated sets build: the checksums cover built shapes, not only refusals.
   EXPECT_GT(built, kSets / 5);
-  EXPECT_EQ(areas.h, 0x040ab419d017d52du) << std::hex << " 0x" << areas.h;
-  EXPECT_EQ(with_zm.h, 0x46f47287ed36dfccu) << std::hex << " 0x" << with_zm.h;
+  // Re-recorded when the ring parse learnt to read a ring that passes its own start again right
+  // after a loop of its own: some builds verification refused before now pass.
+  EXPECT_EQ(areas.h, 0x51cf0f677b822467u) << std::hex << " 0x" << areas.h;
+  EXPECT_EQ(with_zm.h, 0xaaf6bae69df064a4u) << std::hex << " 0x" << with_zm.h;
 }
 
 }  // namespace

@@ -204,7 +204,10 @@ TEST(VerifyDigest, GeneratedShapesKeepTheirRecordedResults) {
   // Both outcomes are well represented.
   EXPECT_GT(counts[0], 2000);
   EXPECT_GT(counts[1], 1000);
-  EXPECT_EQ(d.h, 0xcd2a6892d7ea0d03ull) << std::hex << d.h;
+  // Re-recorded when the ring parse learnt to read a ring that passes its own start again right
+  // after a loop of its own: some cases it refused so before now verify (or are refused for
+  // what the verification finds in them); what it took before it reads as before.
+  EXPECT_EQ(d.h, 0x5bc78406c7f4d928ull) << std::hex << d.h;
 }
 
 // ---- Wider shapes: large rings and lines, many parts and holes, near-degenerate rings, large
