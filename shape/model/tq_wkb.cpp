@@ -9,7 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
@@ -633,7 +636,8 @@ int S_CountPolygons(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total)
 }
 
 // One attempt of the polygon reader, from just after the outer header.
-int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
+int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
+                       std::vector<int32_t> *starts = nullptr) {
   TqShape *s = r->shape;
   const bool multi = outer.base == TQ_WKB_MULTIPOLYGON;
   const S_Kind k{TQ_WKB_POLYGON, outer.z, outer.m};
@@ -660,6 +664,7 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
     for (uint32_t j = 0; j < rings; ++j) {
       const uint32_t n = r->in.U32();
       const int32_t at = s->num_points;
+      if (starts != nullptr) starts->push_back(at);
       status = one_ring ? S_ReadPoints(r, k, n, at, &envelope, &repeat)
                         : S_ReadPoints(r, k, n, at);
       if (status != TQ_OK) return status;
@@ -684,15 +689,104 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
   return TQ_OK;
 }
 
+// Rings read one after the other without separators are joined by steps from the end of one to
+// the start of the next, which no ring has. Splitting them again at repeated points finds the
+// rings back only when none of those steps ends up in a ring: a ring touching an earlier one at
+// the next ring's start can make the splitter close a ring through them. The steps, each with
+// how many times the rings themselves have it.
+struct S_Joins {
+  std::vector<std::pair<TqSimpleIntPoint, TqSimpleIntPoint>> steps;  // sorted, unique
+  std::vector<int64_t> counts;
+
+  static std::pair<TqSimpleIntPoint, TqSimpleIntPoint> Key(const TqSimpleIntPoint &a,
+                                                            const TqSimpleIntPoint &b) {
+    const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
+    return swap ? std::make_pair(b, a) : std::make_pair(a, b);
+  }
+  static bool Less(const std::pair<TqSimpleIntPoint, TqSimpleIntPoint> &u,
+                   const std::pair<TqSimpleIntPoint, TqSimpleIntPoint> &v) {
+    if (u.first.x != v.first.x) return u.first.x < v.first.x;
+    if (u.first.y != v.first.y) return u.first.y < v.first.y;
+    if (u.second.x != v.second.x) return u.second.x < v.second.x;
+    return u.second.y < v.second.y;
+  }
+  // The place of the step a-b among the steps, or -1.
+  int64_t Find(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) const {
+    const auto key = Key(a, b);
+    const auto it = std::lower_bound(steps.begin(), steps.end(), key, Less);
+    if (it == steps.end() || Less(key, *it)) return -1;
+    return it - steps.begin();
+  }
+  // How often each step occurs between consecutive points of the rings of s, a point with a
+  // negative x parting rings.
+  std::vector<int64_t> Count(const TqShape &s) const {
+    std::vector<int64_t> seen(steps.size(), 0);
+    for (int32_t k = 0; k + 1 < s.num_points; ++k) {
+      if (s.points[k].x < 0 || s.points[k + 1].x < 0) continue;
+      const int64_t at = Find(s.points[k], s.points[k + 1]);
+      if (at >= 0) ++seen[at];
+    }
+    return seen;
+  }
+};
+
+// The joining steps of rings read without separators starting at starts, and how often the
+// rings have them; false when there is one ring.
+bool S_JoinsOf(const TqShape &s, const std::vector<int32_t> &starts, S_Joins *joins) {
+  if (starts.size() < 2) return false;
+  for (size_t i = 1; i < starts.size(); ++i)
+    joins->steps.push_back(S_Joins::Key(s.points[starts[i] - 1], s.points[starts[i]]));
+  std::sort(joins->steps.begin(), joins->steps.end(), S_Joins::Less);
+  joins->steps.erase(std::unique(joins->steps.begin(), joins->steps.end(),
+                                 [](const auto &u, const auto &v) {
+                                   return !S_Joins::Less(u, v) && !S_Joins::Less(v, u);
+                                 }),
+                     joins->steps.end());
+  // The steps within rings only: the joins themselves do not count.
+  joins->counts.assign(joins->steps.size(), 0);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int32_t end = i + 1 < starts.size() ? starts[i + 1] : s.num_points;
+    for (int32_t k = starts[i]; k + 1 < end; ++k) {
+      const int64_t at = joins->Find(s.points[k], s.points[k + 1]);
+      if (at >= 0) ++joins->counts[at];
+    }
+  }
+  return true;
+}
+
+// Whether the regrouped rings of s took a joining step the rings read did not have.
+bool S_TookJoin(const TqShape &s, const S_Joins &joins) {
+  const std::vector<int64_t> seen = joins.Count(s);
+  for (size_t i = 0; i < seen.size(); ++i)
+    if (seen[i] > joins.counts[i]) return true;
+  return false;
+}
+
 int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   const S_In start = r->in;
-  int status = S_ReadPolygonsOnce(r, outer, false);
-  if (status != TQ_OK) return status;
+  std::vector<int32_t> starts;
+  S_Joins joins;
+  bool joined = false;
+  int status;
+  try {
+    status = S_ReadPolygonsOnce(r, outer, false, &starts);
+    if (status != TQ_OK) return status;
+    joined = S_JoinsOf(*r->shape, starts, &joins);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
   TqShape *s = r->shape;
   // A small single ring keeps the points and envelope of the reader's envelope pass, which
   // verification need not run again.
   const bool small = TqsWkbSmallSingleRing(s, true);
-  const bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
+  bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
+  if (shaped && joined) {
+    try {
+      shaped = !S_TookJoin(*s, joins);
+    } catch (const std::bad_alloc &) {
+      return TQ_ERR_NO_MEMORY;
+    }
+  }
   if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);

@@ -4,6 +4,7 @@
 
 #include "tests/shape/model/grid_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace wkb_test {
 
@@ -553,6 +555,51 @@ TEST_F(WkbTest, WrittenAreaReadsBackCounterClockwise) {
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(t_->points[i].x, s_->points[i].x) << i;
     EXPECT_EQ(t_->points[i].y, s_->points[i].y) << i;
+  }
+}
+
+// Rings read one after the other are regrouped by where points repeat. A ring touching an earlier
+// one at a vertex that is also where the next ring starts must not close through the step from
+// one ring's end to the next ring's start: the rings come back with the same edges, none of them
+// joining two rings. Each case is a valid shape written and read back.
+TEST_F(WkbTest, TouchingRingsComeBackWithTheirOwnEdges) {
+  const double kSep = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<TqSimplePoint>> cases = {
+      // A generated shape: the triangle touches the second ring at its start, which the third
+      // ring follows; read back, the triangle came through the third ring's start.
+      {{3600, 4120}, {3720, 3920}, {5000, 4560}, {5000, 4561}, {5160, 4681}, {3840, 4480},
+       {3720, 4280}, {3600, 4120}, {kSep, kSep},
+       {9873, 4737}, {10880, 5240}, {10880, 5241}, {10880, 5321}, {10880, 5401}, {10880, 5481},
+       {10880, 5561}, {10880, 5641}, {10880, 5721}, {10920, 5921}, {10840, 5921}, {10720, 5721},
+       {10600, 5641}, {10480, 5441}, {10360, 5241}, {10240, 5081}, {9873, 4737}, {kSep, kSep},
+       {0, 1920}, {1280, 2560}, {1280, 2561}, {1440, 2681}, {0, 1920}, {kSep, kSep},
+       {9600, 4480}, {9873, 4737}, {9760, 4680}, {9600, 4480}, {kSep, kSep},
+       {9600, 4480}, {10320, 4840}, {10320, 4841}, {9600, 4480}},
+      // Rings touching at a vertex where no ring starts next: read as before.
+      {{0, 0}, {10, 0}, {5, 5}, {0, 0}, {kSep, kSep}, {5, 5}, {10, 10}, {0, 10}, {5, 5}},
+  };
+  // The edges of a shape, each as its two ends in order, sorted.
+  const auto edges = [](const TqShape *s) {
+    std::vector<std::vector<int64_t>> out;
+    for (int32_t k = 0; k + 1 < s->num_points; ++k) {
+      const TqSimpleIntPoint a = s->points[k], b = s->points[k + 1];
+      if (a.x < 0 || b.x < 0) continue;
+      const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
+      out.push_back(swap ? std::vector<int64_t>{b.x, b.y, a.x, a.y}
+                         : std::vector<int64_t>{a.x, a.y, b.x, b.y});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    Fill(s_, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, cases[c]);
+    ASSERT_EQ(TqsShapeVerify(s_), 0) << c;
+    const Bytes b = Write(s_);
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromWkbBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0)
+        << c;
+    EXPECT_EQ(t_->num_points, s_->num_points) << c;
+    EXPECT_EQ(edges(t_), edges(s_)) << c;
   }
 }
 

@@ -662,7 +662,7 @@ TEST(VerifyDigest, WideShapesKeepTheirRecordedResults) {
   EXPECT_GT(counts[0], 900);
   EXPECT_GT(counts[1], 500);
   EXPECT_GT(wkb_read, 1200);
-  EXPECT_EQ(d.h, 0x187a2b59f6508a87ull) << std::hex << d.h << " accepted " << std::dec << counts[0]
+  EXPECT_EQ(d.h, 0xd8d3478f9faa6423ull) << std::hex << d.h << " accepted " << std::dec << counts[0]
                                         << " refused " << counts[1] << " read " << wkb_read;
 }
 
