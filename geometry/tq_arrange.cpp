@@ -1281,6 +1281,33 @@ bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
   return inside;
 }
 
+std::vector<TqIntEnvelope> RingEnvelopes(const std::vector<std::vector<Pt>> &rings) {
+  std::vector<TqIntEnvelope> env(rings.size());
+  for (size_t k = 0; k < rings.size(); ++k) {
+    TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const Pt &p : rings[k]) {
+      e.minx = std::min(e.minx, p.x);
+      e.miny = std::min(e.miny, p.y);
+      e.maxx = std::max(e.maxx, p.x);
+      e.maxy = std::max(e.maxy, p.y);
+    }
+    env[k] = e;
+  }
+  return env;
+}
+
+bool MidpointInRings(const Pt &p, const Pt &q, const std::vector<std::vector<Pt>> &rings,
+                     const std::vector<TqIntEnvelope> &env) {
+  bool inside = false;
+  const int64_t mx2 = p.x + q.x, my2 = p.y + q.y;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const TqIntEnvelope &e = env[r];
+    if (mx2 < 2 * e.minx || mx2 > 2 * e.maxx || my2 < 2 * e.miny || my2 > 2 * e.maxy) continue;
+    if (MidpointInRing(p, q, rings[r])) inside = !inside;
+  }
+  return inside;
+}
+
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
@@ -1300,17 +1327,7 @@ int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<doubl
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  std::vector<TqIntEnvelope> env(rings.size());
-  for (size_t k = 0; k < rings.size(); ++k) {
-    TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (const Pt &p : rings[k]) {
-      e.minx = std::min(e.minx, p.x);
-      e.miny = std::min(e.miny, p.y);
-      e.maxx = std::max(e.maxx, p.x);
-      e.maxy = std::max(e.maxy, p.y);
-    }
-    env[k] = e;
-  }
+  const std::vector<TqIntEnvelope> env = RingEnvelopes(rings);
   std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
   for (size_t s = 0; s < shells.size(); ++s) {

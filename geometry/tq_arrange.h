@@ -204,6 +204,14 @@ double RingArea(const std::vector<Pt> &ring);
 // the ring.
 bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring);
 
+// The envelope of each ring.
+std::vector<TqIntEnvelope> RingEnvelopes(const std::vector<std::vector<Pt>> &rings);
+
+// Whether the midpoint of p q lies inside the area the closed rings bound (even-odd, which is the
+// winding of a verified area), env their envelopes; it must not lie on a ring.
+bool MidpointInRings(const Pt &p, const Pt &q, const std::vector<std::vector<Pt>> &rings,
+                     const std::vector<TqIntEnvelope> &env);
+
 // Rings (closed) of an area shape, in shape order, with zero-length segments left in.
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 

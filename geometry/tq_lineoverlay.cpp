@@ -302,15 +302,7 @@ int LinearOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, TqSh
 
 bool MidpointInArea(const V &p, const V &q, const std::vector<std::vector<Pt>> &rings,
                     const std::vector<TqIntEnvelope> &env) {
-  bool inside = false;
-  const Pt a{p.x, p.y}, b{q.x, q.y};
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const TqIntEnvelope &e = env[r];
-    const int64_t mx2 = p.x + q.x, my2 = p.y + q.y;
-    if (mx2 < 2 * e.minx || mx2 > 2 * e.maxx || my2 < 2 * e.miny || my2 > 2 * e.maxy) continue;
-    if (MidpointInRing(a, b, rings[r])) inside = !inside;
-  }
-  return inside;
+  return MidpointInRings(Pt{p.x, p.y}, Pt{q.x, q.y}, rings, env);
 }
 
 // One piece of a clipped line: its points and whether it lies inside.
@@ -349,17 +341,7 @@ int ClipPieces(TqShape *area, TqShape *line, bool both_sides, std::vector<Piece>
   std::vector<std::vector<Pt>> rings;
   status = ShapeRings(area, rings);
   if (status != TQ_OK) return status;
-  std::vector<TqIntEnvelope> env(rings.size());
-  for (size_t r = 0; r < rings.size(); ++r) {
-    TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (const Pt &p : rings[r]) {
-      e.minx = std::min(e.minx, p.x);
-      e.miny = std::min(e.miny, p.y);
-      e.maxx = std::max(e.maxx, p.x);
-      e.maxy = std::max(e.maxy, p.y);
-    }
-    env[r] = e;
-  }
+  const std::vector<TqIntEnvelope> env = RingEnvelopes(rings);
 
   std::vector<Chain> chains = CutLine(line, cuts, area_segs);
   for (Chain &c : chains) {

@@ -653,35 +653,13 @@ bool RingsApart(const TqShape *first, const TqShape *second,
                 std::vector<std::vector<Pt>> &rings) {
   std::vector<std::vector<Pt>> own[2];
   if (!OperandRings(first, own[0]) || !OperandRings(second, own[1])) return false;
-  // Each ring's envelope, so that the ray test skips rings whose box cannot hold the point.
-  std::vector<TqIntEnvelope> env[2];
-  for (int s = 0; s < 2; ++s) {
-    for (const auto &r : own[s]) {
-      TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-      for (const Pt &p : r) {
-        e.minx = std::min(e.minx, p.x);
-        e.miny = std::min(e.miny, p.y);
-        e.maxx = std::max(e.maxx, p.x);
-        e.maxy = std::max(e.maxy, p.y);
-      }
-      env[s].push_back(e);
-    }
-  }
+  const std::vector<TqIntEnvelope> env[2] = {RingEnvelopes(own[0]), RingEnvelopes(own[1])};
   using Key = HalfEdgeKey;
   std::vector<std::pair<Key, const std::vector<Pt> *>> kept;
   std::vector<Pt> points;
   for (int s = 0; s < 2; ++s) {
-    const auto &other = own[1 - s];
-    const auto &other_env = env[1 - s];
     for (const auto &r : own[s]) {
-      const Pt &p = r[0];
-      bool inside = false;
-      for (size_t k = 0; k < other.size(); ++k) {
-        const TqIntEnvelope &e = other_env[k];
-        if (p.x < e.minx || p.x > e.maxx || p.y < e.miny || p.y > e.maxy) continue;
-        if (MidpointInRing(p, p, other[k])) inside = !inside;
-      }
-      if (inside) continue;
+      if (MidpointInRings(r[0], r[0], own[1 - s], env[1 - s])) continue;
       const size_t m = r.size() - 1;  // points before the closing one
       size_t low = 0;
       for (size_t k = 1; k < m; ++k)
