@@ -49,6 +49,30 @@ using Pairs = std::vector<std::pair<int32_t, int32_t>>;
 void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vector<Cut> &cuts,
               Pairs *collinear, bool *tie = nullptr) {
   const Pt &a0 = segs[i].a, &a1 = segs[i].b, &b0 = segs[j].a, &b1 = segs[j].b;
+  if (collinear == nullptr) {
+    // Two segments with an end in common (as neighbours along a ring) cannot cross at a point
+    // inside both: they give a cut only where the other end of one lies inside the other, the
+    // three points on one line, and then one cut (the two other ends differ, or neither is
+    // inside). The orientation is the one below of the first segment's line and that end.
+    const Pt *q = nullptr, *r = nullptr;  // the ends not in common
+    if (a0 == b0 || a0 == b1) {
+      q = &a1;
+      r = a0 == b0 ? &b1 : &b0;
+    } else if (a1 == b0 || a1 == b1) {
+      q = &a0;
+      r = a1 == b0 ? &b1 : &b0;
+    }
+    if (q != nullptr) {
+      const Pt &p = q == &a1 ? a0 : a1;
+      if (Orient(a0, a1, *r) == 0) {
+        if (Interior(a0, a1, *r))
+          cuts.push_back({i, *r});
+        else if (Interior(p, *r, *q))
+          cuts.push_back({j, *q});
+      }
+      return;
+    }
+  }
   const int o1 = Orient(a0, a1, b0), o2 = Orient(a0, a1, b1);
   if (o1 == 0 && o2 == 0) {
     if (collinear != nullptr && (WithinBox(a0, a1, b0) || WithinBox(a0, a1, b1) ||
