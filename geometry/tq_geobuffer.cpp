@@ -423,6 +423,20 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   return true;
 }
 
+// The arrangement of the pieces of a union cut in full. Each piece is a valid area (see
+// NearPieces), so the first round of the cutting does not test two segments of one piece against
+// each other: they meet only at shared ends and give no cut. The other pairs are tested in the
+// same order, and the later rounds as they are: the same cuts as the cutting of every pair.
+int FullArrangement(std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                    int64_t limit, tq_arrange::Arrangement &arr) {
+  for (size_t k = 0; k < segs.size(); ++k) segs[k].source = owner[k];
+  tq_arrange::PlanarizeWatch watch;
+  watch.sources_apart = true;
+  const int status = tq_arrange::Planarize(segs, limit, tq_overlay::kPlanarizeRounds, &watch);
+  for (tq_arrange::Segment &s : segs) s.source = 0;
+  return status != tq_arrange::kOk ? status : arr.Build(segs, 1);
+}
+
 // The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
 // each group united at once, the unions of a few consecutive groups united at once in turn, and
 // each such union is united with the last one of the same rank (rank r holds up to 2^r pieces),
@@ -589,7 +603,7 @@ class Uniter {
       ++counts.near;
       if (chained) ++counts.chained;
     } else {
-      built = tq_overlay::BuildArrangement(segs, 1, limit, arr);
+      built = FullArrangement(segs, owner, limit, arr);
     }
     if (built != tq_arrange::kOk) return TQ_ERR_FAILURE;
     std::vector<std::vector<tq_arrange::Pt>> rings;
