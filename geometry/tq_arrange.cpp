@@ -418,6 +418,7 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
 // pair makes a cut does not depend on the order of its segments. Fresh segments are listed in a
 // grid of cells about their mean size over their common box; a segment whose box spans too many
 // cells makes the answer "maybe" (true), as does the first contact found.
+constexpr int64_t kFewFreshPairs = 4096;
 bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
   std::vector<int32_t> list;
@@ -436,6 +437,31 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   }
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
+  // Few pairs: each fresh segment against every other whose box meets its own, a pair of two
+  // fresh ones from the later of them, the boxes read from one array.
+  if (f * n <= kFewFreshPairs) {
+    struct Box {
+      int64_t lx, hx, ly, hy;
+    };
+    std::vector<Box> boxes(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+      const Segment &s = segs[k];
+      boxes[k] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                  std::max(s.a.y, s.b.y)};
+    }
+    std::vector<Cut> found;
+    for (const int32_t k : list) {
+      const Box b = boxes[k];
+      for (int32_t j = 0; j < n; ++j) {
+        const Box &c = boxes[j];
+        if (c.hx < b.lx || c.lx > b.hx || c.hy < b.ly || c.ly > b.hy) continue;
+        if (j == k || (j > k && fresh[j] != 0)) continue;
+        TestPair(segs, j, k, found, nullptr);
+        if (!found.empty()) return true;
+      }
+    }
+    return false;
+  }
   const I128 span =
       std::max(static_cast<I128>(box.maxx) - box.minx, static_cast<I128>(box.maxy) - box.miny) + 1;
   if (span > (I128{1} << 62)) return true;
