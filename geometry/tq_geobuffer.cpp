@@ -295,17 +295,24 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   // kNearFar of each other share a cell.
   std::vector<uint32_t> &cover = work.cover;
   std::vector<uint32_t> &cover_start = work.cover_start;
-  cover.clear();
+  // The array grows as a vector would; only its first `used` cells are the covers'.
   cover_start.resize(n + 1);
+  if (cover.size() < 4 * n) cover.resize(4 * n);
+  size_t used = 0;
   for (size_t k = 0; k < n; ++k) {
-    cover_start[k] = static_cast<uint32_t>(cover.size());
+    cover_start[k] = static_cast<uint32_t>(used);
     CoverCells(segs[k], kNearFar, ox, oy, shift, [&](int c, int r0, int r1) {
+      if (r1 < r0) return true;
+      const size_t need = used + static_cast<size_t>(r1 - r0) + 1;
+      if (need > cover.size()) cover.resize(std::max(need, 2 * cover.size()));
+      uint32_t *out = cover.data() + used;
       uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
-      for (int r = r0; r <= r1; ++r, i += kNearCells) cover.push_back(i);
+      for (int r = r0; r <= r1; ++r, i += kNearCells) *out++ = i;
+      used = need;
       return true;
     });
   }
-  cover_start[n] = static_cast<uint32_t>(cover.size());
+  cover_start[n] = static_cast<uint32_t>(used);
   auto cells = [&](size_t k, auto each) {
     const uint32_t *const end = cover.data() + cover_start[k + 1];
     for (const uint32_t *i = cover.data() + cover_start[k]; i != end; ++i)
