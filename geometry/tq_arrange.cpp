@@ -413,12 +413,17 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   return kOk;
 }
 
+// Fresh segments times all segments up to which the re-check compares every such pair's boxes:
+// below that, the grid's set-up and cells cost more than the comparisons.
+constexpr int64_t kFewFreshPairs = 4096;
+
 // Whether a round with these fresh segments may find a cut: every pair of segments whose boxes
 // meet (closed) and of which one is fresh is tested for a contact, in any order, since whether a
 // pair makes a cut does not depend on the order of its segments. Fresh segments are listed in a
 // grid of cells about their mean size over their common box; a segment whose box spans too many
-// cells makes the answer "maybe" (true), as does the first contact found.
-constexpr int64_t kFewFreshPairs = 4096;
+// cells makes the answer "maybe" (true), as does the first contact found. When the fresh
+// segments times all come to at most kFewFreshPairs, the boxes of every such pair are compared
+// instead (an exact answer where the grid may say "maybe").
 bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
   std::vector<int32_t> list;
