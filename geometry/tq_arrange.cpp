@@ -49,6 +49,30 @@ using Pairs = std::vector<std::pair<int32_t, int32_t>>;
 void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vector<Cut> &cuts,
               Pairs *collinear, bool *tie = nullptr) {
   const Pt &a0 = segs[i].a, &a1 = segs[i].b, &b0 = segs[j].a, &b1 = segs[j].b;
+  if (collinear == nullptr) {
+    // Two segments with an end in common (as neighbours along a ring) cannot cross at a point
+    // inside both: they give a cut only where the other end of one lies inside the other, the
+    // three points on one line, and then one cut (the two other ends differ, or neither is
+    // inside). The orientation is the one below of the first segment's line and that end.
+    const Pt *q = nullptr, *r = nullptr;  // the ends not in common
+    if (a0 == b0 || a0 == b1) {
+      q = &a1;
+      r = a0 == b0 ? &b1 : &b0;
+    } else if (a1 == b0 || a1 == b1) {
+      q = &a0;
+      r = a1 == b0 ? &b1 : &b0;
+    }
+    if (q != nullptr) {
+      const Pt &p = q == &a1 ? a0 : a1;
+      if (Orient(a0, a1, *r) == 0) {
+        if (Interior(a0, a1, *r))
+          cuts.push_back({i, *r});
+        else if (Interior(p, *r, *q))
+          cuts.push_back({j, *q});
+      }
+      return;
+    }
+  }
   const int o1 = Orient(a0, a1, b0), o2 = Orient(a0, a1, b1);
   if (o1 == 0 && o2 == 0) {
     if (collinear != nullptr && (WithinBox(a0, a1, b0) || WithinBox(a0, a1, b1) ||
@@ -389,11 +413,17 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   return kOk;
 }
 
+// Fresh segments times all segments up to which the re-check compares every such pair's boxes:
+// below that, the grid's set-up and cells cost more than the comparisons.
+constexpr int64_t kFewFreshPairs = 4096;
+
 // Whether a round with these fresh segments may find a cut: every pair of segments whose boxes
 // meet (closed) and of which one is fresh is tested for a contact, in any order, since whether a
 // pair makes a cut does not depend on the order of its segments. Fresh segments are listed in a
 // grid of cells about their mean size over their common box; a segment whose box spans too many
-// cells makes the answer "maybe" (true), as does the first contact found.
+// cells makes the answer "maybe" (true), as does the first contact found. When the fresh
+// segments times all come to at most kFewFreshPairs, the boxes of every such pair are compared
+// instead (an exact answer where the grid may say "maybe").
 bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
   std::vector<int32_t> list;
@@ -412,6 +442,31 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   }
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
+  // Few pairs: each fresh segment against every other whose box meets its own, a pair of two
+  // fresh ones from the later of them, the boxes read from one array.
+  if (f * n <= kFewFreshPairs) {
+    struct Box {
+      int64_t lx, hx, ly, hy;
+    };
+    std::vector<Box> boxes(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+      const Segment &s = segs[k];
+      boxes[k] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                  std::max(s.a.y, s.b.y)};
+    }
+    std::vector<Cut> found;
+    for (const int32_t k : list) {
+      const Box b = boxes[k];
+      for (int32_t j = 0; j < n; ++j) {
+        const Box &c = boxes[j];
+        if (c.hx < b.lx || c.lx > b.hx || c.hy < b.ly || c.ly > b.hy) continue;
+        if (j == k || (j > k && fresh[j] != 0)) continue;
+        TestPair(segs, j, k, found, nullptr);
+        if (!found.empty()) return true;
+      }
+    }
+    return false;
+  }
   const I128 span =
       std::max(static_cast<I128>(box.maxx) - box.minx, static_cast<I128>(box.maxy) - box.miny) + 1;
   if (span > (I128{1} << 62)) return true;

@@ -295,17 +295,24 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   // kNearFar of each other share a cell.
   std::vector<uint32_t> &cover = work.cover;
   std::vector<uint32_t> &cover_start = work.cover_start;
-  cover.clear();
+  // The array grows as a vector would; only its first `used` cells are the covers'.
   cover_start.resize(n + 1);
+  if (cover.size() < 4 * n) cover.resize(4 * n);
+  size_t used = 0;
   for (size_t k = 0; k < n; ++k) {
-    cover_start[k] = static_cast<uint32_t>(cover.size());
+    cover_start[k] = static_cast<uint32_t>(used);
     CoverCells(segs[k], kNearFar, ox, oy, shift, [&](int c, int r0, int r1) {
+      if (r1 < r0) return true;
+      const size_t need = used + static_cast<size_t>(r1 - r0) + 1;
+      if (need > cover.size()) cover.resize(std::max(need, 2 * cover.size()));
+      uint32_t *out = cover.data() + used;
       uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
-      for (int r = r0; r <= r1; ++r, i += kNearCells) cover.push_back(i);
+      for (int r = r0; r <= r1; ++r, i += kNearCells) *out++ = i;
+      used = need;
       return true;
     });
   }
-  cover_start[n] = static_cast<uint32_t>(cover.size());
+  cover_start[n] = static_cast<uint32_t>(used);
   auto cells = [&](size_t k, auto each) {
     const uint32_t *const end = cover.data() + cover_start[k + 1];
     for (const uint32_t *i = cover.data() + cover_start[k]; i != end; ++i)
@@ -421,6 +428,20 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     if (kind[k] == 0) cut.push_back(segs[k]);
   *status = arr.Build(cut, 1);
   return true;
+}
+
+// The arrangement of the pieces of a union cut in full. Each piece is a valid area (see
+// NearPieces), so the first round of the cutting does not test two segments of one piece against
+// each other: they meet only at shared ends and give no cut. The other pairs are tested in the
+// same order, and the later rounds as they are: the same cuts as the cutting of every pair.
+int FullArrangement(std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                    int64_t limit, tq_arrange::Arrangement &arr) {
+  for (size_t k = 0; k < segs.size(); ++k) segs[k].source = owner[k];
+  tq_arrange::PlanarizeWatch watch;
+  watch.sources_apart = true;
+  const int status = tq_arrange::Planarize(segs, limit, tq_overlay::kPlanarizeRounds, &watch);
+  for (tq_arrange::Segment &s : segs) s.source = 0;
+  return status != tq_arrange::kOk ? status : arr.Build(segs, 1);
 }
 
 // The union of many pieces made in a balanced order: pieces come in groups of consecutive ones,
@@ -589,7 +610,7 @@ class Uniter {
       ++counts.near;
       if (chained) ++counts.chained;
     } else {
-      built = tq_overlay::BuildArrangement(segs, 1, limit, arr);
+      built = FullArrangement(segs, owner, limit, arr);
     }
     if (built != tq_arrange::kOk) return TQ_ERR_FAILURE;
     std::vector<std::vector<tq_arrange::Pt>> rings;

@@ -163,7 +163,9 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
     double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
     double l =
         lambda - (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1)));
-    *lon2 = qo_delta(lon1 + l);
+    // qo_delta leaves a longitude in [-pi, pi] as it is: the common one passes without a call.
+    const double lon = lon1 + l;
+    *lon2 = lon >= -kPi && lon <= kPi ? lon : qo_delta(lon);
   }
   if (lat2) {
     double x = su1 * ss - cu1 * cs * ca1;

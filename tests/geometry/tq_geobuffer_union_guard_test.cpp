@@ -31,7 +31,9 @@ using P = TqSimpleIntPoint;
 constexpr double kPi = 3.14159265358979323846;
 constexpr P kSeparator{-1, 0};
 
-P At(double lon, double lat) { return geobuffer_test::OnGrid(lon, lat, 1e7); }
+P At(double lon, double lat) {
+  return geobuffer_test::OnGrid(lon, lat, 1e7);
+}
 
 enum Kind {
   kRetrace,   // a walk that turns back over some of its segments, exactly on their points
@@ -315,6 +317,57 @@ TEST(GeodesicBufferUnions, CoarseGridsKeepTheirBytes) {
   }
   S_GeodesicBufferUnionCounts(after);
   EXPECT_GT(after[1] - before[1], 0);
+}
+
+// Circles and bands of few points a turn on short lines, clusters and areas: most groups of
+// pieces have few segments between them, on fine and coarse grids, and their unions meet the
+// same crossings, snapping and second checks as those of larger groups.
+TEST(GeodesicBufferUnions, SmallGroupsKeepTheirBytes) {
+  struct OnGrid {
+    Case c;
+    double units;  // per degree
+  };
+  const OnGrid cases[] = {
+      {{"repeated points, 2 km, 8", kRepeats, 30, 0.01, 2000.0, 8, 101, 0xb5cc55495c704ecbull},
+       1e9},
+      {{"retracing walks, 300 m, 12", kRetrace, 30, 0.004, 300.0, 12, 102, 0x59d427b66e1d1677ull},
+       1e9},
+      {{"crossing loops, 1.5 km, 8", kCrossing, 20, 0.02, 1500.0, 8, 103, 0x007c96cf70eefc53ull},
+       1e9},
+      {{"multilines, 700 m, 12", kParts, 20, 0.01, 700.0, 12, 104, 0x7360f0c4b713e586ull}, 1e9},
+      {{"sparse segments, 2 km, 16", kSparse, 20, 0.03, 2000.0, 16, 105, 0xaf2d8e3a2b93482dull},
+       1e9},
+      {{"areas with holes grown, 1 km, 8", kHoles, 20, 0.03, 1000.0, 8, 106, 0xaaaa0da0e4236fccull},
+       1e9},
+      {{"long walks on 1e6, 1.5 km, 16", kLong, 6, 0.01, 1500.0, 16, 107, 0x3ec811c358509ec1ull},
+       1e6},
+      {{"retracing walks on 1e5, 2 km, 8", kRetrace, 20, 0.012, 2000.0, 8, 108,
+        0x25fc7d43fc7ce7ebull},
+       1e5},
+      {{"crossing loops on 1e5, 500 m, 12", kCrossing, 20, 0.01, 500.0, 12, 109,
+        0x434c53f1d4de0b66ull},
+       1e5},
+      {{"repeated points on 1e6, 2 km, 16", kRepeats, 20, 0.01, 2000.0, 16, 110,
+        0xd441187088656390ull},
+       1e6},
+      {{"point clusters on 1e5, 1 km, 8", kCluster, 20, 0.02, 1000.0, 8, 111,
+        0xd95a477cdaf3ecc7ull},
+       1e5},
+      {{"multilines on 1e5, 400 m, 8", kParts, 20, 0.005, 400.0, 8, 112, 0x71a50aac649cc627ull},
+       1e5},
+  };
+  int64_t before[3] = {}, after[3] = {};
+  S_GeodesicBufferUnionCounts(before);
+  for (const OnGrid &g : cases) {
+    SCOPED_TRACE(g.c.name);
+    const uint64_t h = RunOnGrid(g.c, g.units);
+    EXPECT_EQ(h, g.c.digest) << std::hex << "0x" << h;
+  }
+  S_GeodesicBufferUnionCounts(after);
+  if (geobuffer_test::GuardPrint())
+    printf("unions %lld, near %lld, chained %lld\n", static_cast<long long>(after[0] - before[0]),
+           static_cast<long long>(after[1] - before[1]),
+           static_cast<long long>(after[2] - before[2]));
 }
 
 }  // namespace
