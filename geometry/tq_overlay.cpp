@@ -16,6 +16,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_runs.h"
+#include "shape/relate/tqs_verify.h"
 
 using namespace tq_arrange;
 
@@ -348,6 +349,35 @@ struct ApartRecord {
   int32_t count = -1;
 };
 thread_local ApartRecord last_apart;
+// Its rings as written, with their areas (see tq_overlay::UnionApartRings).
+thread_local std::vector<int32_t> apart_first, apart_last;
+thread_local std::vector<double> apart_area;
+thread_local TqsKnownRings apart_rings;
+
+// Records the rings of `out`, just written from `a`, and their areas: each measured by
+// TqsShellArea on the written points, as every later measure of those rings would, and summed in
+// order from 0 as the ring scans of the shape measures and of verification sum them.
+void RecordApartRings(const Assembled &a, const TqShape *out) {
+  apart_first.clear();
+  apart_last.clear();
+  apart_area.clear();
+  int32_t n = 0;
+  double sum = 0.0;
+  for (size_t p = 0; p < a.order.size(); ++p) {
+    if (p > 0) ++n;  // the separator
+    for (int32_t r : a.order[p]) {
+      const int32_t last = n + static_cast<int32_t>(a.rings[r].size()) - 1;
+      const double area = TqsShellArea(out->points + n, out->points + last);
+      apart_first.push_back(n);
+      apart_last.push_back(last);
+      apart_area.push_back(area);
+      sum += area;
+      n = last + 1;
+    }
+  }
+  apart_rings = TqsKnownRings{out->points, out->num_points, apart_first.data(), apart_last.data(),
+                              apart_area.data(), static_cast<int32_t>(apart_area.size()), sum};
+}
 
 // The planar arrangement of two verified operands' segments, cut where the operands come near
 // each other only. A segment whose box lies more than kFar from every box of the other operand's
@@ -737,7 +767,10 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
   // The arrangement's rings pass no point twice each (its walks are split where they would).
-  if (a.rings_apart) last_apart = ApartRecord{out, out->points, out->num_points};
+  if (a.rings_apart) {
+    RecordApartRings(a, out);
+    last_apart = ApartRecord{out, out->points, out->num_points};
+  }
   return TQ_OK;
 }
 
@@ -816,6 +849,10 @@ int Guarded(F &&body) {
 bool tq_overlay::UnionRingsApart(const TqShape *out) {
   const ApartRecord &r = last_apart;
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
+const TqsKnownRings *tq_overlay::UnionApartRings(const TqShape *out) {
+  return UnionRingsApart(out) ? &apart_rings : nullptr;
 }
 
 extern "C" {
