@@ -274,37 +274,47 @@ TEST(UnionVerifyGuard, RecordedRingsAreTheWrittenOnes) {
 
 // The entry with known rings takes an area only from a record on the shape's own points, count
 // and ring bounds: records that differ in any of these, with areas that would show if taken,
-// leave every status and field as TqsShapeVerify gives them; a faithful record too.
+// leave every status and field as TqsShapeVerify gives them; a faithful record too. With a hole
+// turned the wrong way, a record of the rings as they should turn, taken, would spare the hole
+// its turning.
 TEST(UnionVerifyGuard, KnownRingsEntryTakesOnlyMatchingRecords) {
   const auto shell = Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
   const auto hole = Ring({{10, 10}, {10, 20}, {20, 20}, {20, 10}});
   const auto far = Ring({{60, 0}, {70, 0}, {65, 10}});
-  std::vector<TqSimpleIntPoint> points = Part({shell, hole});
-  points.push_back({-1, 0});
-  points.insert(points.end(), far.begin(), far.end());
+  auto shape_points = [&](bool turned) {
+    std::vector<TqSimpleIntPoint> h = hole;
+    if (turned) std::reverse(h.begin(), h.end());
+    std::vector<TqSimpleIntPoint> points = Part({shell, h});
+    points.push_back({-1, 0});
+    points.insert(points.end(), far.begin(), far.end());
+    return points;
+  };
   enum Fault { kNone, kPoints, kCount, kFirst, kLast, kFewer };
-  for (Fault fault : {kNone, kPoints, kCount, kFirst, kLast, kFewer}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    ShapePtr got = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
-    ShapePtr want = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
-    ScannedRings scan = Scan(got.get());
-    ASSERT_EQ(scan.area.size(), 3u);
-    TqsKnownRings known{got->points, got->num_points, scan.first.data(), scan.last.data(),
-                        scan.area.data(), 3, scan.sum};
-    if (fault != kNone) {
-      for (double &a : scan.area) a *= 3;  // wrong areas: taken, they would show
-      scan.sum *= 3;
+  for (bool turned : {false, true}) {
+    for (Fault fault : {kNone, kPoints, kCount, kFirst, kLast, kFewer}) {
+      if (turned && fault == kNone) continue;  // the record must be faithful then
+      SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + (turned ? ", hole turned" : ""));
+      const std::vector<TqSimpleIntPoint> points = shape_points(turned);
+      ShapePtr got = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
+      ShapePtr want = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
+      ShapePtr as_should = MakeShape(TQ_ENTITY_AREA, shape_points(false), kUnits, {}, {}, kFalse,
+                                     kFalse);
+      ScannedRings scan = Scan(as_should.get());
+      ASSERT_EQ(scan.area.size(), 3u);
+      TqsKnownRings known{got->points, got->num_points, scan.first.data(), scan.last.data(),
+                          scan.area.data(), 3, scan.sum};
+      if (fault != kNone) {
+        for (double &a : scan.area) a *= 3;  // wrong areas of the right signs: taken, they show
+        scan.sum *= 3;
+      }
+      if (fault == kPoints) known.points = want->points;
+      if (fault == kCount) known.num_points -= 1;
+      if (fault == kFirst) std::fill(scan.first.begin(), scan.first.end(), 1);
+      if (fault == kLast) std::fill(scan.last.begin(), scan.last.end(), 0);
+      if (fault == kFewer) known.count = 0;
+      ASSERT_EQ(TqsShapeVerifyRingsApartKnown(got.get(), &known), TqsShapeVerify(want.get()));
+      ExpectSameFields(got.get(), want.get());
     }
-    if (fault == kPoints) known.points = want->points;
-    if (fault == kCount) known.num_points -= 1;
-    if (fault == kFirst) std::fill(scan.first.begin(), scan.first.end(), 1);
-    if (fault == kLast) std::fill(scan.last.begin(), scan.last.end(), 0);
-    if (fault == kFewer) {
-      known.count = 0;
-      scan.area.assign(3, 0.0);
-    }
-    ASSERT_EQ(TqsShapeVerifyRingsApartKnown(got.get(), &known), TqsShapeVerify(want.get()));
-    ExpectSameFields(got.get(), want.get());
   }
 }
 
