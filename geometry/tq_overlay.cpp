@@ -162,7 +162,7 @@ bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
   return false;
 }
 
-int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
+int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -192,8 +192,11 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
-  for (auto &part : out.order)
-    if (!StartForScanning(out.rings, part)) out.rings_apart = false;
+  // Turning rings to other starts keeps their points: with no point shared or passed twice,
+  // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
+  if (!points_apart)
+    for (auto &part : out.order)
+      if (!StartForScanning(out.rings, part)) out.rings_apart = false;
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -755,14 +758,17 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   }
   if (status != kOk) return status;
+  // Rings made from the operands' rings share no point and pass none twice (RingsApart checks).
+  bool points_apart = apart;
   if (!apart) {
     const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
-    status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
+    status = chained ? arr.RingsWithChains(covered, rings, &points_apart)
+                     : arr.Rings(covered, rings, &points_apart);
     if (status != kOk) return status;
   }
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;
-  status = Assemble(std::move(rings), a);
+  status = Assemble(std::move(rings), a, points_apart);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
