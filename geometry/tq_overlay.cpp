@@ -723,14 +723,28 @@ bool RingsApart(const TqShape *first, const TqShape *second,
   return true;
 }
 
+// The unions of an aggregate follow one another: the segments and the arrangement keep their
+// arrays between calls of a thread (every array is refilled by each call), unless they grew
+// large: those of a union of more than about a million segments are released after it (with
+// the far chains and their table).
+struct UnionArrays {
+  std::vector<Segment> segs;
+  Arrangement arr;
+};
+// The thread's arrays, reached through a call of its own: the union's loops then index them
+// through a plain reference instead of finding the thread's copy again at each access.
+[[gnu::noinline]] UnionArrays &ThreadUnionArrays() {
+  static thread_local UnionArrays arrays;
+  return arrays;
+}
+
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
-  // The unions of an aggregate follow one another: the segments and the arrangement keep their
-  // arrays between calls of a thread (every array is refilled by each call), unless they grew
-  // large: those of a union of more than about a million segments are released after it (with
-  // the far chains and their table).
-  static thread_local std::vector<Segment> segs;
-  static thread_local Arrangement arr;
+  UnionArrays &arrays = ThreadUnionArrays();
+  std::vector<Segment> &segs = arrays.segs;
+  Arrangement &arr = arrays.arr;
   struct Release {
+    std::vector<Segment> &segs;
+    Arrangement &arr;
     ~Release() {
       if (segs.capacity() > (size_t{1} << 20)) {
         std::vector<Segment>().swap(segs);
@@ -740,7 +754,7 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
         std::vector<uint8_t>().swap(chain_point_seen);
       }
     }
-  } release;
+  } release{segs, arr};
   segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
