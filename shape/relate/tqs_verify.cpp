@@ -1319,8 +1319,8 @@ int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
 }
 
-}  // extern "C"
-
 int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
   return S_VerifyEntry(shape, false, Rings::kApart, known);
 }
+
+}  // extern "C"

@@ -43,7 +43,7 @@ struct TqsKnownRings {
 };
 /* TqsShapeVerifyRingsApart with the rings' areas known: a ring whose bounds are known[k]'s, on
  * the same points and count, takes its area from there instead of measuring it again. */
-int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
+extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
 #endif
 
 #endif
