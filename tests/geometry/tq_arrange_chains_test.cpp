@@ -114,8 +114,12 @@ void ExpectSameRings(const Input &in, int sources, const char *what) {
       for (const Ring &r : expect) points.insert(points.end(), r.begin(), r.end() - 1);
       std::sort(points.begin(), points.end());
       const bool repeats = std::adjacent_find(points.begin(), points.end()) != points.end();
-      if (expect_apart) EXPECT_FALSE(repeats) << "selection " << s;
-      if (std::string(what) == "touching" && s == 0) EXPECT_TRUE(repeats);
+      if (expect_apart) {
+        EXPECT_FALSE(repeats) << "selection " << s;
+      }
+      if (std::string(what) == "touching" && s == 0) {
+        EXPECT_TRUE(repeats);
+      }
     }
   }
 }
