@@ -1153,7 +1153,8 @@ void Arrangement::Slivers(double min_area, double max_thin) {
   for (const auto &c : change) winding_[static_cast<size_t>(c.first) * 2] = c.second;
 }
 
-int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const {
+int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
+                       bool *apart) const {
   const int32_t nh = static_cast<int32_t>(face_.size());
   std::vector<uint8_t> in(face_count_);
   for (int32_t f = 0; f < face_count_; ++f)
@@ -1168,6 +1169,7 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
     ring.push_back(nodes_[stack[from]]);
     if (ring.size() >= 4) rings.push_back(std::move(ring));
   };
+  if (apart != nullptr) *apart = true;
   TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
@@ -1178,6 +1180,7 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
       if (steps > nh) return kNoConvergence;
       used[h] = 1;
       walk.push_back(Origin(h));
+      if (apart != nullptr && *apart && SharedOnBoundary(Origin(h), boundary)) *apart = false;
       const int32_t next = NextOnBoundary(h, boundary);
       if (next < 0) return kNoConvergence;
       h = next;
@@ -1202,9 +1205,9 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
   return kOk;
 }
 
-int Arrangement::RingsWithChains(const Predicate &inside,
-                                 std::vector<std::vector<Pt>> &rings) const {
-  if (chains_ == nullptr) return Rings(inside, rings);
+int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
+                                 bool *apart) const {
+  if (chains_ == nullptr) return Rings(inside, rings, apart);
   // Rings walks the boundary from its half-edges in order of index, each walk a whole cycle of
   // the boundary (a cycle starts at its least half-edge), and splits each walk where it passes a
   // node twice. With every chain's own segments as edges, the half-edges would be ordered by the
@@ -1228,6 +1231,7 @@ int Arrangement::RingsWithChains(const Predicate &inside,
   std::vector<Step> steps;
   std::vector<Cycle> cycles;
   std::vector<uint8_t> used(nh, 0);
+  if (apart != nullptr) *apart = true;
   TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
@@ -1245,6 +1249,9 @@ int Arrangement::RingsWithChains(const Predicate &inside,
     for (int32_t steps_taken = 0;; ++steps_taken) {
       if (steps_taken > nh) return kNoConvergence;
       used[h] = 1;
+      // As in Rings; a point inside a chain is a node of two edges in the arrangement of the
+      // chains' own segments (see Build), passed by one ring once.
+      if (apart != nullptr && *apart && SharedOnBoundary(Origin(h), boundary)) *apart = false;
       const int32_t e = h >> 1, ch = chain_of_edge_[e];
       if (ch < 0) {
         note(Key{nodes_[edge_lo_[e]], nodes_[edge_hi_[e]], h & 1}, steps.size());

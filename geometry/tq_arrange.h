@@ -135,10 +135,15 @@ class Arrangement {
   // on their left: counter-clockwise shells, clockwise holes, no ring touching itself. Each ring is
   // closed (last point equals first).
   using Predicate = std::function<bool(const int32_t *winding)>;
-  int Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const;
+  // `apart`, when given, is set when no point is a point of two of the rings and no ring passes a
+  // point twice but its closing point: every node on the boundary is left by one boundary
+  // half-edge only (rings of fewer than four points, which are left out, may clear it).
+  int Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
+            bool *apart = nullptr) const;
   // After a build with chains: the rings Rings would give for the arrangement of the segments
-  // with every chain's own segments (same rings, points, first points and order).
-  int RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const;
+  // with every chain's own segments (same rings, points, first points and order, and `apart`).
+  int RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
+                      bool *apart = nullptr) const;
 
   // The sliver rule of the area overlay (two inputs): a bounded face whose area is below
   // `min_area` or whose squared longest envelope side over its area exceeds `max_thin`, and that
@@ -194,6 +199,17 @@ class Arrangement {
       if (boundary(e)) return e;
     }
     return -1;
+  }
+  // Whether more than one boundary half-edge leaves node v, so that the boundary's walks pass v
+  // more than once. Never at a node of two edges: of its two half-edges out, one has on its left
+  // the face the other has on its right, so they cannot both have the selected side on the left.
+  template <typename OnBoundary>
+  bool SharedOnBoundary(int32_t v, OnBoundary boundary) const {
+    const int32_t b = out_begin_[v], end = out_begin_[v + 1];
+    if (end - b <= 2) return false;
+    int32_t found = 0;
+    for (int32_t k = b; k < end; ++k) found += boundary(out_[k]) ? 1 : 0;
+    return found > 1;
   }
 };
 

@@ -16,6 +16,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_runs.h"
+#include "shape/relate/tqs_verify.h"
 
 using namespace tq_arrange;
 
@@ -161,7 +162,7 @@ bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
   return false;
 }
 
-int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
+int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -191,8 +192,11 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
-  for (auto &part : out.order)
-    if (!StartForScanning(out.rings, part)) out.rings_apart = false;
+  // Turning rings to other starts keeps their points: with no point shared or passed twice,
+  // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
+  if (!points_apart)
+    for (auto &part : out.order)
+      if (!StartForScanning(out.rings, part)) out.rings_apart = false;
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -348,6 +352,35 @@ struct ApartRecord {
   int32_t count = -1;
 };
 thread_local ApartRecord last_apart;
+// Its rings as written, with their areas (see tq_overlay::UnionApartRings).
+thread_local std::vector<int32_t> apart_first, apart_last;
+thread_local std::vector<double> apart_area;
+thread_local TqsKnownRings apart_rings;
+
+// Records the rings of `out`, just written from `a`, and their areas: each measured by
+// TqsShellArea on the written points, as every later measure of those rings would, and summed in
+// order from 0 as the ring scans of the shape measures and of verification sum them.
+void RecordApartRings(const Assembled &a, const TqShape *out) {
+  apart_first.clear();
+  apart_last.clear();
+  apart_area.clear();
+  int32_t n = 0;
+  double sum = 0.0;
+  for (size_t p = 0; p < a.order.size(); ++p) {
+    if (p > 0) ++n;  // the separator
+    for (int32_t r : a.order[p]) {
+      const int32_t last = n + static_cast<int32_t>(a.rings[r].size()) - 1;
+      const double area = TqsShellArea(out->points + n, out->points + last);
+      apart_first.push_back(n);
+      apart_last.push_back(last);
+      apart_area.push_back(area);
+      sum += area;
+      n = last + 1;
+    }
+  }
+  apart_rings = TqsKnownRings{out->points, out->num_points, apart_first.data(), apart_last.data(),
+                              apart_area.data(), static_cast<int32_t>(apart_area.size()), sum};
+}
 
 // The planar arrangement of two verified operands' segments, cut where the operands come near
 // each other only. A segment whose box lies more than kFar from every box of the other operand's
@@ -690,14 +723,28 @@ bool RingsApart(const TqShape *first, const TqShape *second,
   return true;
 }
 
+// The unions of an aggregate follow one another: the segments and the arrangement keep their
+// arrays between calls of a thread (every array is refilled by each call), unless they grew
+// large: those of a union of more than about a million segments are released after it (with
+// the far chains and their table).
+struct UnionArrays {
+  std::vector<Segment> segs;
+  Arrangement arr;
+};
+// The thread's arrays, reached through a call of its own: the union's loops then index them
+// through a plain reference instead of finding the thread's copy again at each access.
+[[gnu::noinline]] UnionArrays &ThreadUnionArrays() {
+  static thread_local UnionArrays arrays;
+  return arrays;
+}
+
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
-  // The unions of an aggregate follow one another: the segments and the arrangement keep their
-  // arrays between calls of a thread (every array is refilled by each call), unless they grew
-  // large: those of a union of more than about a million segments are released after it (with
-  // the far chains and their table).
-  static thread_local std::vector<Segment> segs;
-  static thread_local Arrangement arr;
+  UnionArrays &arrays = ThreadUnionArrays();
+  std::vector<Segment> &segs = arrays.segs;
+  Arrangement &arr = arrays.arr;
   struct Release {
+    std::vector<Segment> &segs;
+    Arrangement &arr;
     ~Release() {
       if (segs.capacity() > (size_t{1} << 20)) {
         std::vector<Segment>().swap(segs);
@@ -707,7 +754,7 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
         std::vector<uint8_t>().swap(chain_point_seen);
       }
     }
-  } release;
+  } release{segs, arr};
   segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
@@ -725,19 +772,25 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   }
   if (status != kOk) return status;
+  // Rings made from the operands' rings share no point and pass none twice (RingsApart checks).
+  bool points_apart = apart;
   if (!apart) {
     const Arrangement::Predicate covered = [](const int32_t *w) { return w[0] > 0 || w[1] > 0; };
-    status = chained ? arr.RingsWithChains(covered, rings) : arr.Rings(covered, rings);
+    status = chained ? arr.RingsWithChains(covered, rings, &points_apart)
+                     : arr.Rings(covered, rings, &points_apart);
     if (status != kOk) return status;
   }
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;
-  status = Assemble(std::move(rings), a);
+  status = Assemble(std::move(rings), a, points_apart);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
   // The arrangement's rings pass no point twice each (its walks are split where they would).
-  if (a.rings_apart) last_apart = ApartRecord{out, out->points, out->num_points};
+  if (a.rings_apart) {
+    RecordApartRings(a, out);
+    last_apart = ApartRecord{out, out->points, out->num_points};
+  }
   return TQ_OK;
 }
 
@@ -816,6 +869,10 @@ int Guarded(F &&body) {
 bool tq_overlay::UnionRingsApart(const TqShape *out) {
   const ApartRecord &r = last_apart;
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
+const TqsKnownRings *tq_overlay::UnionApartRings(const TqShape *out) {
+  return UnionRingsApart(out) ? &apart_rings : nullptr;
 }
 
 extern "C" {

@@ -91,6 +91,8 @@ STGEOM_EXTERN_C_END
 #ifdef __cplusplus
 #include <vector>
 
+struct TqsKnownRings;
+
 namespace tq_arrange {
 struct Pt;
 struct Segment;
@@ -116,6 +118,10 @@ NearCuttingCounts &NearCutting();
  * inside. The caller vouches that `out` has not been changed since the union wrote it; its
  * points and their count are checked to be the ones written. */
 bool UnionRingsApart(const TqShape *out);
+/* The rings of that result as the union wrote them, with their areas measured once on the
+ * written points (see TqsKnownRings), when UnionRingsApart(out); null otherwise. Valid until the
+ * thread's next area union starts; the caller vouches as for UnionRingsApart. */
+const TqsKnownRings *UnionApartRings(const TqShape *out);
 
 /* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
  * object: it ends with the scope, also when the scope is left by an exception. */

@@ -36,8 +36,11 @@ int64_t CutLimit(const TqShape *a, const TqShape *b);
 int AppendRingSegments(const std::vector<tq_arrange::Pt> &ring, int source, int weight,
                        std::vector<tq_arrange::Segment> &segs);
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange::Segment> &segs);
-// TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop.
-int Assemble(std::vector<std::vector<tq_arrange::Pt>> rings, Assembled &out);
+// TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop. `points_apart`: the caller knows
+// that no point is a point of two of the rings and no ring passes a point twice but its closing
+// point (the rings' starts then stand, and the result has its rings apart).
+int Assemble(std::vector<std::vector<tq_arrange::Pt>> rings, Assembled &out,
+             bool points_apart = false);
 // Writes the parts into `out`, whose capacity must hold `points`; z become 0 and m -1.
 void WriteAssembled(const Assembled &a, TqShape *out);
 int BuildArrangement(std::vector<tq_arrange::Segment> &segs, int sources, int64_t limit,

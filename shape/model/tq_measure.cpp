@@ -82,7 +82,12 @@ int S_AppendInterpolated(TqShape *r, const TqIntPointZM &p) {
 // ring of the part, which is checked (a union's result starts its rings so). Anything else
 // (a ring that does not close, a misplaced separator, a shared first point) is measured by
 // the shape measures themselves.
-double S_RingsArea(const TqShape *shape) {
+//
+// `known`, when given, holds the rings of the shape as an area union wrote them with rings apart
+// (tq_overlay::UnionApartRings): its parts then pass no point twice but at their rings' closing
+// points, so the scan below closes each ring at its own closing point, finds every first point
+// apart, and sums the same areas in the same order as the record's sum.
+double S_RingsArea(const TqShape *shape, const TqsKnownRings *known = nullptr) {
   if (shape->flags & TQ_FLAG_AREA_CURRENT) return shape->area;
   const int low = shape->entity & 0xff;
   if (low != TQ_ENTITY_AREA || (shape->flags & (TQ_FLAG_PARAMETRIC | TQ_FLAG_INCLUSIONS_ARE_RINGS)) ||
@@ -90,6 +95,7 @@ double S_RingsArea(const TqShape *shape) {
     return S_ShapeSafeGetArea(shape);
   const TqSimpleIntPoint *const pts = shape->points;
   const int32_t n = shape->num_points;
+  if (known != nullptr && known->points == pts && known->num_points == n) return known->sum;
   struct Ring {
     int32_t first, last;
     int64_t minx, miny, maxx, maxy;
@@ -151,8 +157,9 @@ double S_RingsArea(const TqShape *shape) {
   return sum;
 }
 
-bool S_AreaCovers(const TqShape *result, double area_a, double area_b) {
-  const double area = S_RingsArea(result);
+bool S_AreaCovers(const TqShape *result, double area_a, double area_b,
+                  const TqsKnownRings *known = nullptr) {
+  const double area = S_RingsArea(result, known);
   return area >= area_a && area >= area_b;
 }
 
@@ -375,7 +382,9 @@ int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result) {
   if (status != TQ_OK && status != TQ_ERR_FAILURE && status != kTopologyRetry1 &&
       status != kTopologyRetry2)
     return status;
-  if (status == TQ_OK && S_AreaCovers(result, area_a, area_b)) return TQ_OK;
+  if (status == TQ_OK &&
+      S_AreaCovers(result, area_a, area_b, tq_overlay::UnionApartRings(result)))
+    return TQ_OK;
 
   const int64_t ox = std::min(a->envelope.minx, b->envelope.minx);
   const int64_t oy = std::min(a->envelope.miny, b->envelope.miny);

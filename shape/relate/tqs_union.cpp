@@ -29,11 +29,12 @@ bool Extra() {
 }
 
 // rings_apart: the result is an area union's as its arrangement wrote it, with rings apart (see
-// tq_overlay::UnionRingsApart).
+// tq_overlay::UnionRingsApart), whose rings' areas the union measured.
 int VerifyResult(TqShape *result, bool rings_apart = false) {
   if (Extra()) return TQ_OK;
   TqsShapeSetCalcFlags(result, 0);
-  return rings_apart ? TqsShapeVerifyRingsApart(result) : TqsShapeVerify(result);
+  return rings_apart ? TqsShapeVerifyRingsApartKnown(result, tq_overlay::UnionApartRings(result))
+                     : TqsShapeVerify(result);
 }
 
 // One attempt of the area union, growing the result while it lacks room.

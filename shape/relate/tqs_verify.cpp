@@ -180,9 +180,23 @@ class Verifier {
   // area (the rings' signed areas summed in order) and the length of the shape, as the ring
   // walk of the shape measures give them.
   bool KnownMeasures(double *area, double *length) const;
+  // Rings whose areas are known (see TqsKnownRings): a path on the same bounds takes its area
+  // from there. Only for points that have not changed since they were measured.
+  void SetKnownRings(const TqsKnownRings *known) {
+    known_ = known != nullptr && known->points == pts_ && known->num_points == s_->num_points
+                 ? known
+                 : nullptr;
+  }
 
  private:
   int BuildPaths();
+  // The area of path k, a ring from point r to its closing point e.
+  double RingArea(size_t k, int32_t r, int32_t e) const {
+    if (known_ != nullptr && k < static_cast<size_t>(known_->count) && known_->first[k] == r &&
+        known_->last[k] == e)
+      return known_->area[k];
+    return TqsShellArea(pts_ + r, pts_ + e);
+  }
   int BuildChains();
   int Pairs();
   bool OrderFree() const;
@@ -238,6 +252,7 @@ class Verifier {
   int joined_nodes_ = 0;
   bool retraced_ = false;
   bool ran_ok_ = false;
+  const TqsKnownRings *known_ = nullptr;
 };
 
 int Verifier::BuildPaths() {
@@ -265,7 +280,7 @@ int Verifier::BuildPaths() {
             break;
           }
         if (e < 0) return TQS_ERR_RING_NOT_CLOSED;
-        VPath p{r, e, 0, 0, TqsShellArea(pts_ + r, pts_ + e), 0, 0, 0, 0, part, 0, 0, 0};
+        VPath p{r, e, 0, 0, RingArea(paths_.size(), r, e), 0, 0, 0, 0, part, 0, 0, 0};
         p.kind = p.area > 0.0 ? kOuter : kHole;
         paths_.push_back(p);
         r = e + 1;
@@ -1145,10 +1160,14 @@ int S_OrientPlainRing(TqShape *shape, bool *turned) {
 // negative), clears the separators' z and measure, and drops the shape's sorted copy unless the
 // shape is a single ring. False, with the shape untouched, when a part is empty or a ring is
 // too short or its area has the other sign (or is zero): the splitter must then run.
-bool S_OrientApartRings(TqShape *shape) {
+//
+// `known`, when given and on the shape's points and count, gives the area of each ring found on
+// its bounds (see TqsKnownRings).
+bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
   const TqSimpleIntPoint *pts = shape->points;
   const int32_t n = shape->num_points;
   if (pts == nullptr || n <= 0 || S_IsSeparator(pts[n - 1])) return false;
+  if (known != nullptr && (known->points != pts || known->num_points != n)) known = nullptr;
   double sum = 0.0;
   int32_t rings = 0;
   for (int32_t ps = 0; ps < n;) {
@@ -1159,7 +1178,10 @@ bool S_OrientApartRings(TqShape *shape) {
       int32_t e = r + 1;
       while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
       if (e >= pe) return false;
-      const double a = TqsShellArea(pts + r, pts + e);
+      const double a = known != nullptr && rings < known->count && known->first[rings] == r &&
+                               known->last[rings] == e
+                           ? known->area[rings]
+                           : TqsShellArea(pts + r, pts + e);
       if (r == ps ? !(a > 0.0) : !(a < 0.0)) return false;
       sum += a;
       ++rings;
@@ -1221,7 +1243,9 @@ enum class Rings {
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
-int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
+// known: the rings' areas, for kApart (see TqsKnownRings).
+int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
+             const TqsKnownRings *known = nullptr) {
   const bool plain = rings == Rings::kPlain;
   int status = enveloped ? TQ_OK : TqsNvelop(shape);
   if (status != TQ_OK) return status;
@@ -1238,11 +1262,13 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
     if (!separated && S_StrictlyMonotone(p, p + n - 1))
       return vf_flush_out_feature(shape, 0, nullptr);
   }
+  // The known areas hold while the points stay as they were measured: not after the splitter.
+  bool areas_kept = false;
   if (low == TQ_ENTITY_AREA) {
     bool turned = false;
     if (plain)
       status = S_OrientPlainRing(shape, &turned);
-    else if (rings != Rings::kApart || !S_OrientApartRings(shape))
+    else if (rings != Rings::kApart || !(areas_kept = S_OrientApartRings(shape, known)))
       status = TqsVerrot(shape);
     if (status != TQ_OK) return status;
     // A convex plain ring closed in z needs no search: what the verifier would find and measure.
@@ -1256,6 +1282,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
     }
   }
   Verifier v(shape);
+  if (areas_kept) v.SetKnownRings(known);
   status = v.Run();
   if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
   if (status != TQ_OK) return status;
@@ -1263,10 +1290,11 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
 }
 
 // The entries below: a null shape refused, running out of memory reported as a status.
-int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown) {
+int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
+                  const TqsKnownRings *known = nullptr) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, rings);
+    return S_Verify(shape, enveloped, rings, known);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -1289,6 +1317,10 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
 
 int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
+}
+
+int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
+  return S_VerifyEntry(shape, false, Rings::kApart, known);
 }
 
 }  // extern "C"

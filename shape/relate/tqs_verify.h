@@ -28,4 +28,22 @@ STGEOM_EXPORT int TqsShapeVerifyRingsApart(TqShape *shape);
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+/* The rings of an area as the code that wrote it knows them: ring k runs from point first[k] to
+ * its closing point last[k] of `points` (num_points in all), TqsShellArea gives it area[k], and
+ * sum is area[0] + area[1] + ... added in that order from 0. */
+struct TqsKnownRings {
+  const TqSimpleIntPoint *points = nullptr;
+  int32_t num_points = 0;
+  const int32_t *first = nullptr;
+  const int32_t *last = nullptr;
+  const double *area = nullptr;
+  int32_t count = 0;
+  double sum = 0.0;
+};
+/* TqsShapeVerifyRingsApart with the rings' areas known: a ring whose bounds are known[k]'s, on
+ * the same points and count, takes its area from there instead of measuring it again. */
+extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
+#endif
+
 #endif

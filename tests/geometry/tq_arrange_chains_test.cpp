@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/tq_arrange.h"
@@ -103,9 +104,22 @@ void ExpectSameRings(const Input &in, int sources, const char *what) {
     for (size_t s = 0; s < std::size(selections); ++s) {
       if (sources == 1 && s != 3) continue;
       std::vector<Ring> expect, got;
-      ASSERT_EQ(full.Rings(selections[s], expect), kOk);
-      ASSERT_EQ(chained.RingsWithChains(selections[s], got), kOk);
+      bool expect_apart = false, got_apart = true;
+      ASSERT_EQ(full.Rings(selections[s], expect, &expect_apart), kOk);
+      ASSERT_EQ(chained.RingsWithChains(selections[s], got, &got_apart), kOk);
       EXPECT_EQ(got, expect) << "selection " << s;
+      EXPECT_EQ(got_apart, expect_apart) << "selection " << s;
+      // Rings said to be apart share no point and pass none twice but their closing points.
+      std::vector<Pt> points;
+      for (const Ring &r : expect) points.insert(points.end(), r.begin(), r.end() - 1);
+      std::sort(points.begin(), points.end());
+      const bool repeats = std::adjacent_find(points.begin(), points.end()) != points.end();
+      if (expect_apart) {
+        EXPECT_FALSE(repeats) << "selection " << s;
+      }
+      if (std::string(what) == "touching" && s == 0) {
+        EXPECT_TRUE(repeats);
+      }
     }
   }
 }

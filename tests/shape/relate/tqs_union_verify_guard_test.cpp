@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/tq_overlay.h"
+#include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
 #include "tqs_bench_plane.h"
@@ -199,6 +202,118 @@ TEST(UnionVerifyGuard, RingsApartEntryAsTheGeneralRoad) {
         EXPECT_EQ(std::memcmp(got->z, want->z, sizeof(int64_t) * got->num_points), 0);
         EXPECT_EQ(std::memcmp(got->m, want->m, sizeof(int64_t) * got->num_points), 0);
       }
+    }
+  }
+}
+
+// The rings of a plain area as the ring scans find them (each closed at the first repeat of its
+// first point in its part), with their areas summed in order.
+struct ScannedRings {
+  std::vector<int32_t> first, last;
+  std::vector<double> area;
+  double sum = 0.0;
+};
+ScannedRings Scan(const TqShape *s) {
+  ScannedRings out;
+  const TqSimpleIntPoint *p = s->points;
+  const int32_t n = s->num_points;
+  for (int32_t r = 0; r < n;) {
+    if (p[r].x == -1 && p[r].y == 0) {
+      ++r;
+      continue;
+    }
+    int32_t e = r + 1;
+    while (e < n && !(p[e].x == p[r].x && p[e].y == p[r].y)) ++e;
+    if (e == n) break;
+    out.first.push_back(r);
+    out.last.push_back(e);
+    out.area.push_back(TqsShellArea(p + r, p + e));
+    out.sum += out.area.back();
+    r = e + 1;
+  }
+  return out;
+}
+
+// The rings an area union records for the results it writes with rings apart: every step of a
+// left fold of circles, each record checked against the result's points as the ring scans
+// measure them, and against the shape measures' area of the unverified result.
+TEST(UnionVerifyGuard, RecordedRingsAreTheWrittenOnes) {
+  Rng rng{13};
+  std::vector<ShapePtr> values;
+  for (int i = 0; i < 120; ++i) {
+    const double x = rng.Next() * 200, y = rng.Next() * 200, r = 20 + 10 * rng.Next();
+    values.push_back(Circle(x, y, r, 96));
+  }
+  ShapePtr acc = std::move(values[0]);
+  int recorded = 0;
+  for (size_t k = 1; k < values.size(); ++k) {
+    SCOPED_TRACE(k);
+    ShapePtr out = MakeShape(TQ_ENTITY_NIL, {});
+    ASSERT_EQ(TqsShapeAllocate(out.get(), 2 * (acc->num_points + values[k]->num_points), 0, 0), 0);
+    ASSERT_EQ(TqsUnionAreas(acc.get(), values[k].get(), out.get()), 0);
+    const TqsKnownRings *known = tq_overlay::UnionApartRings(out.get());
+    if (known != nullptr) {
+      ++recorded;
+      const ScannedRings scan = Scan(out.get());
+      EXPECT_EQ(known->points, out->points);
+      EXPECT_EQ(known->num_points, out->num_points);
+      ASSERT_EQ(known->count, static_cast<int32_t>(scan.area.size()));
+      for (int32_t r = 0; r < known->count; ++r) {
+        EXPECT_EQ(known->first[r], scan.first[r]);
+        EXPECT_EQ(known->last[r], scan.last[r]);
+        EXPECT_EQ(std::memcmp(&known->area[r], &scan.area[r], sizeof(double)), 0);
+      }
+      EXPECT_EQ(std::memcmp(&known->sum, &scan.sum, sizeof(double)), 0);
+      const double measured = TqsShapeRingsArea(out.get());
+      EXPECT_EQ(std::memcmp(&known->sum, &measured, sizeof(double)), 0);
+    }
+    acc = Unite(acc.get(), values[k].get());
+  }
+  EXPECT_GT(recorded, 100);
+}
+
+// The entry with known rings takes an area only from a record on the shape's own points, count
+// and ring bounds: records that differ in any of these, with areas that would show if taken,
+// leave every status and field as TqsShapeVerify gives them; a faithful record too. With a hole
+// turned the wrong way, a record of the rings as they should turn, taken, would spare the hole
+// its turning.
+TEST(UnionVerifyGuard, KnownRingsEntryTakesOnlyMatchingRecords) {
+  const auto shell = Ring({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+  const auto hole = Ring({{10, 10}, {10, 20}, {20, 20}, {20, 10}});
+  const auto far = Ring({{60, 0}, {70, 0}, {65, 10}});
+  auto shape_points = [&](bool turned) {
+    std::vector<TqSimpleIntPoint> h = hole;
+    if (turned) std::reverse(h.begin(), h.end());
+    std::vector<TqSimpleIntPoint> points = Part({shell, h});
+    points.push_back({-1, 0});
+    points.insert(points.end(), far.begin(), far.end());
+    return points;
+  };
+  enum Fault { kNone, kPoints, kCount, kFirst, kLast, kFewer };
+  for (bool turned : {false, true}) {
+    for (Fault fault : {kNone, kPoints, kCount, kFirst, kLast, kFewer}) {
+      if (turned && fault == kNone) continue;  // the record must be faithful then
+      SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + (turned ? ", hole turned" : ""));
+      const std::vector<TqSimpleIntPoint> points = shape_points(turned);
+      ShapePtr got = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
+      ShapePtr want = MakeShape(TQ_ENTITY_AREA, points, kUnits, {}, {}, kFalse, kFalse);
+      ShapePtr as_should = MakeShape(TQ_ENTITY_AREA, shape_points(false), kUnits, {}, {}, kFalse,
+                                     kFalse);
+      ScannedRings scan = Scan(as_should.get());
+      ASSERT_EQ(scan.area.size(), 3u);
+      TqsKnownRings known{got->points, got->num_points, scan.first.data(), scan.last.data(),
+                          scan.area.data(), 3, scan.sum};
+      if (fault != kNone) {
+        for (double &a : scan.area) a *= 3;  // wrong areas of the right signs: taken, they show
+        scan.sum *= 3;
+      }
+      if (fault == kPoints) known.points = want->points;
+      if (fault == kCount) known.num_points -= 1;
+      if (fault == kFirst) std::fill(scan.first.begin(), scan.first.end(), 1);
+      if (fault == kLast) std::fill(scan.last.begin(), scan.last.end(), 0);
+      if (fault == kFewer) known.count = 0;
+      ASSERT_EQ(TqsShapeVerifyRingsApartKnown(got.get(), &known), TqsShapeVerify(want.get()));
+      ExpectSameFields(got.get(), want.get());
     }
   }
 }
