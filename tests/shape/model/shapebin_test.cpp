@@ -371,6 +371,107 @@ TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackAsWritten) {
   EXPECT_EQ(points(t_), points(s_));
 }
 
+// The record with its first ring written the other way round: the trusted builder refuses it
+// (or verification refuses what it builds), so the reader takes its full road: rings read one by
+// one, ordered by nesting, verified.
+Bytes FirstRingTurned(Bytes b) {
+  const auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+    return v;
+  };
+  const size_t parts = word(36), n = word(40);
+  const size_t first_end = parts > 1 ? word(48) : n;
+  const auto turn = [&](size_t at, size_t width) {
+    for (size_t i = 0, j = first_end - 1; i < j; ++i, --j)
+      std::swap_ranges(b.begin() + static_cast<ptrdiff_t>(at + width * i),
+                       b.begin() + static_cast<ptrdiff_t>(at + width * (i + 1)),
+                       b.begin() + static_cast<ptrdiff_t>(at + width * j));
+  };
+  size_t at = 44 + 4 * parts;
+  turn(at, 16);
+  at += 16 * n;
+  for (; at + 16 + 8 * n <= b.size(); at += 16 + 8 * n) turn(at + 16, 8);  // z, then m
+  return b;
+}
+
+// Areas whose rings touch at vertices, with holes and islands so thin that the middle of a
+// ring's first edge rounded to the grid lies on or beyond the boundary of the ring holding it.
+// Both roads of the reader give back the verified area: the same points with their z, as many.
+// Coordinates are in grid steps (one step is 0.001 here).
+TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
+  using Ring = std::vector<std::pair<int64_t, int64_t>>;
+  using Parts = std::vector<std::vector<Ring>>;  // each part: its shell, then its holes
+  struct Case {
+    const char *name;
+    Parts parts;
+  };
+  const Ring top_vertex = {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}};
+  const Ring right_vertex = {{0, 0}, {10, 0}, {10, 3}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring square20 = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+  const std::vector<Case> cases = {
+      {"thin hole touching the shell's top", {{top_vertex, {{2, 10}, {5, 9}, {8, 9}, {2, 10}}}}},
+      {"thin hole touching the shell's right side",
+       {{right_vertex, {{10, 3}, {9, 5}, {9, 6}, {10, 3}}}}},
+      {"island in a hole, touching the hole's top",
+       {{square20, {{2, 2}, {18, 2}, {18, 18}, {5, 18}, {2, 18}, {2, 2}}},
+        {{{5, 18}, {8, 17}, {11, 17}, {5, 18}}}}},
+      {"two thin holes, each touching the shell at a vertex",
+       {{{{0, 0}, {10, 0}, {10, 3}, {10, 10}, {2, 10}, {0, 10}, {0, 0}},
+         {{2, 10}, {5, 9}, {8, 9}, {2, 10}},
+         {{10, 3}, {9, 5}, {9, 6}, {10, 3}}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TqSimpleIntPoint> pts;
+    for (const auto &part : c.parts) {
+      if (!pts.empty()) pts.push_back({-1, 0});
+      for (size_t k = 0; k < part.size(); ++k) {
+        if (k > 0) pts.push_back({-1, -1});
+        for (const auto &p : part[k]) pts.push_back({Su(0) + p.first, Su(0) + p.second});
+      }
+    }
+    const int n = static_cast<int>(pts.size());
+    ASSERT_EQ(TqsShapeAllocate(s_, n, 1, 0), 0);
+    for (int i = 0; i < n; ++i) {
+      s_->points[i] = pts[static_cast<size_t>(i)];
+      s_->z[i] = pts[i].x < 0 ? 0 : 7 * (pts[i].x - Su(0)) + 3 * (pts[i].y - Su(0)) + 1;
+    }
+    s_->num_points = n;
+    s_->entity = static_cast<int16_t>(c.parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
+                                                         : TQ_ENTITY_AREA);
+    ASSERT_EQ(TqsNvelop(s_), 0);
+    ASSERT_EQ(TqsShapeVerify(s_), 0);
+    const auto triples = [](const TqShape *s) {
+      std::vector<std::vector<int64_t>> out;
+      for (int i = 0; i < s->num_points; ++i)
+        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+      return out;
+    };
+    const Bytes fast = Write(s_);
+    const Bytes slow = FirstRingTurned(fast);
+    ASSERT_EQ(slow.size(), fast.size());
+    ASSERT_NE(slow, fast);
+    // The turned record is not one the trusted builder's road takes.
+    if (TqShapePolygonFromTrustedBinaryBounded(slow.data(), static_cast<uint32_t>(slow.size()),
+                                               t_) == 0)
+      EXPECT_NE(TqsShapeVerify(t_), 0);
+    for (const Bytes *b : {&fast, &slow}) {
+      SCOPED_TRACE(b == &fast ? "as written" : "first ring turned");
+      int32_t type = 0;
+      ASSERT_EQ(TqShapeFromBinaryBounded(b->data(), static_cast<uint32_t>(b->size()), &type, t_),
+                0);
+      EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+      EXPECT_EQ(t_->entity, s_->entity);
+      EXPECT_EQ(t_->num_points, s_->num_points);
+      EXPECT_EQ(triples(t_), triples(s_));
+      EXPECT_DOUBLE_EQ(TqsShapeArea(t_), TqsShapeArea(s_));
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace shapebin_test
