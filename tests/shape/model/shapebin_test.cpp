@@ -15,6 +15,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
+#include "tests/fuzz/fuzz_shapes.h"
 
 namespace shapebin_test {
 
@@ -456,8 +457,9 @@ TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
     ASSERT_NE(slow, fast);
     // The turned record is not one the trusted builder's road takes.
     if (TqShapePolygonFromTrustedBinaryBounded(slow.data(), static_cast<uint32_t>(slow.size()),
-                                               t_) == 0)
+                                               t_) == 0) {
       EXPECT_NE(TqsShapeVerify(t_), 0);
+    }
     for (const Bytes *b : {&fast, &slow}) {
       SCOPED_TRACE(b == &fast ? "as written" : "first ring turned");
       int32_t type = 0;
@@ -469,6 +471,101 @@ TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
       EXPECT_EQ(triples(t_), triples(s_));
       EXPECT_DOUBLE_EQ(TqsShapeArea(t_), TqsShapeArea(s_));
     }
+  }
+}
+
+// The area of HolesJoinedAtVerticesComeBackAsWritten with z, its first ring turned: the full
+// road orders the rings by nesting before verifying them, and must keep the thin triangle a hole
+// (before, its rounded test point fell outside the shell, the triangle became a second shell,
+// and the repair rebuilt the area without it: one point less and every z 0).
+TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackOnTheFullRoadWithZ) {
+  const std::vector<TqSimplePoint> area = {
+      {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
+      {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
+      {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
+      {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
+      {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+  std::vector<double> z;
+  for (const TqSimplePoint &p : area) z.push_back(std::round((p.x * 3 - p.y) * 1000) / 1000 + 5000);
+  Fill(s_, TQ_ENTITY_AREA, area, z);
+  ASSERT_EQ(TqsShapeVerify(s_), 0);
+  ASSERT_EQ(s_->num_points, 19);
+  const auto triples = [](const TqShape *s) {
+    std::vector<std::vector<int64_t>> out;
+    for (int i = 0; i < s->num_points; ++i)
+      out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  const Bytes fast = Write(s_);
+  for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+    EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+    EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
+    EXPECT_EQ(t_->num_points, s_->num_points);
+    EXPECT_EQ(triples(t_), triples(s_));
+  }
+}
+
+// The stored-forms fuzz input that first showed these holes (tests/fuzz/corpus/stored_forms_fuzz/
+// holes-joined-at-start): its shape, with z as the fuzz target gives it, read from the shape
+// binary with its first ring turned. The full road made one of its thin holes a shell (its
+// rounded test point fell outside the shell) and repaired the area without it: 125 points of
+// 126, and every z 0, as the cleaning that repairs an area writes it.
+TEST_F(ShapeBinTest, FuzzAreaWithThinHolesComesBackOnTheFullRoad) {
+  const std::vector<uint8_t> input = {
+      0x4d, 0xfe, 0xa5, 0xce, 0x02, 0xe2, 0x07, 0xfe, 0x98, 0x29, 0xa8, 0x6c,
+      0x90, 0x88, 0xc3, 0x76, 0x1d, 0x25, 0xa5, 0xce, 0xc0, 0xbb, 0x68, 0x45,
+      0x0d, 0xe4, 0xa1, 0xd4, 0x09, 0x0c, 0xe1, 0x8d, 0x61, 0xf3, 0xbb, 0xb4,
+      0x13, 0xf2, 0x28, 0x06, 0x33, 0x23, 0x2a, 0xf2, 0x7a, 0x76, 0x73, 0xc0,
+      0xf6, 0xf8, 0x50, 0x3f, 0x45, 0x94, 0xe1, 0xb5, 0x10, 0x55, 0xf3, 0xbd,
+      0xe7, 0x49, 0x6d, 0xf4, 0xdb, 0x21, 0xa2, 0x9c, 0x53, 0xf3, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0x06, 0xf3, 0xf3, 0x9b, 0x5e, 0x33, 0x02,
+      0xc2, 0x33, 0xd7, 0x27, 0x00, 0xf3, 0xf3, 0x1f, 0xda, 0xcc, 0xff, 0xc7,
+      0x13, 0x38, 0xd0, 0xaa, 0xe7, 0xf7, 0xa7, 0x29, 0x00, 0xaa, 0x04, 0xfb,
+      0xe2, 0x9f, 0x89, 0x6a, 0x76, 0x9c, 0xfa, 0xe6, 0xc0, 0xb4, 0xb4, 0xb4,
+      0xb4, 0xb4, 0xb4, 0xa2, 0x64, 0x4b, 0xe4, 0xf2, 0x28, 0x06, 0x34, 0x23,
+      0x7a, 0x2a, 0xf2, 0x7a, 0xd2, 0x75, 0x16, 0x1d, 0x2d, 0x41, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xdb, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0x45, 0x0d, 0xe4, 0xa1, 0x38, 0xd0,
+      0xaa, 0xe7, 0xf7, 0xa7, 0x29, 0x00, 0xa8, 0x04, 0x20, 0x90, 0x76, 0x73,
+      0xc0, 0xb3, 0xb9, 0xc9, 0x51, 0xd8, 0x26, 0xf9, 0x2c, 0xc6, 0x99, 0x99,
+      0x0c, 0xfb, 0xe2, 0xf3, 0xda, 0xcc, 0xff, 0xc7, 0x13, 0x38, 0xd0, 0xaa,
+      0xe7, 0xc5, 0x07, 0x26, 0xc2, 0xae, 0x6c
+  };
+  const uint8_t options = input[0];
+  FuzzBytes r{input.data() + 1, input.size() - 1};
+  TqShape *raw = FuzzShape(r);
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(options & 3, 1);  // z only
+  ASSERT_EQ(TqShapeDuplicate(raw, s_), 0);
+  TqShapeFree(raw);
+  // The target's z of the near range (its options ask for the far end, next to 2^53, where a
+  // z in the record's doubles keeps only every other grid step; the rings are the same).
+  ASSERT_EQ(TqsShapeAllocate(s_, s_->num_points, 1, 0), 0);
+  for (int32_t k = 0; k < s_->num_points; ++k) s_->z[k] = s_->points[k].x ^ s_->points[k].y;
+  ASSERT_EQ(s_->num_points, 126);
+  const auto triples = [](const TqShape *s) {
+    std::vector<std::vector<int64_t>> out;
+    for (int i = 0; i < s->num_points; ++i)
+      if (s->points[i].x != -1)
+        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  const Bytes fast = Write(s_);
+  for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
+    SCOPED_TRACE(&b == &fast ? "as written" : "first ring turned");
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+    EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+    EXPECT_EQ(t_->entity, s_->entity);
+    EXPECT_EQ(t_->num_points, 126);
+    EXPECT_EQ(triples(t_), triples(s_));
   }
 }
 
