@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape_fixture.h"
 
@@ -280,6 +281,43 @@ TEST(RingsOrderShells, ContainmentIsExact) {
           << c.name;
     }
   }
+}
+
+// The polygon builder orders the rings of a part that does not verify as given: a thin hole
+// given before its shell, and a shell, its hole and an island in that hole given as one part.
+TEST(RingsOrderShells, PolygonBuilderPlacesThinRings) {
+  TqCoordRef *ref = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&ref), 0);
+  ASSERT_EQ(TqCoordRefSetXY(ref, 0, 0, 1), 0);
+  struct Case {
+    const char *name;
+    std::vector<TqSimplePoint> points;  // one part
+    double area;
+    int16_t entity;
+  };
+  const std::vector<Case> cases = {
+      {"thin hole before its shell",
+       {{2, 10}, {5, 9}, {8, 9}, {2, 10},
+        {0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}},
+       100 - 1.5, TQ_ENTITY_AREA},
+      {"shell, hole and an island touching the hole's top",
+       {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0},
+        {2, 2}, {18, 2}, {18, 18}, {5, 18}, {2, 18}, {2, 2},
+        {5, 18}, {8, 17}, {11, 17}, {5, 18}},
+       400 - 256 + 1.5, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART},
+  };
+  for (const Case &c : cases) {
+    TqShape *s = nullptr;
+    ASSERT_EQ(TqShapeCreate(ref, &s), 0);
+    EXPECT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(c.points.size()), 1, nullptr,
+                                     c.points.data(), nullptr, nullptr, s),
+              0)
+        << c.name;
+    EXPECT_EQ(s->entity, c.entity) << c.name;
+    EXPECT_EQ(TqsShapeArea(s), c.area) << c.name;
+    TqShapeFree(s);
+  }
+  TqCoordRefFree(ref);
 }
 
 }  // namespace
