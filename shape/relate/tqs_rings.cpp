@@ -712,8 +712,8 @@ struct ShellEntry {
   double area;
 };
 
-// Coordinates up to this bound are doubled and turned exactly in TqsLocateDoubled (doubled
-// coordinates stay below 2^62 and their turns below 2^125); the grid itself ends at 2^53.
+// Coordinates up to this bound are doubled and turned exactly (doubled coordinates stay below
+// 2^62 and their turns below 2^125); the grid itself ends at 2^53.
 constexpr int64_t kExactNestingBound = int64_t{1} << 61;
 
 // The edge of ring first..close whose middle, rounded to the grid, is neither of its ends (the
@@ -725,6 +725,30 @@ int32_t S_TestEdge(const TqSimpleIntPoint *pts, int32_t first, int32_t close) {
     if (!S_Eq(mid, a) && !S_Eq(mid, b)) return k;
   }
   return close - 1;
+}
+
+// Where the point (px, py), in doubled coordinates, lies against the ring first..last: 1
+// strictly inside, -1 strictly outside, 0 on its boundary; the answer of TqsLocateDoubled. An
+// edge beside the point's row, or wholly to one side of the point, is settled by comparisons;
+// only an edge spanning the point in both x and y needs its turn (in 128 bits).
+int S_LocateDoubled(int64_t px, int64_t py, const TqSimpleIntPoint *first,
+                    const TqSimpleIntPoint *last) {
+  bool inside = false;
+  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    const int64_t ay = a[0].y * 2, by = a[1].y * 2;
+    if ((ay > py && by > py) || (ay < py && by < py)) continue;
+    const int64_t ax = a[0].x * 2, bx = a[1].x * 2;
+    if (ax < px && bx < px) continue;  // wholly behind the ray running towards +x
+    if (ax > px && bx > px) {
+      if ((ay > py) != (by > py)) inside = !inside;  // crosses the ray, away from the point
+      continue;
+    }
+    using I = __int128;
+    const I turn = I(bx - ax) * I(py - ay) - I(by - ay) * I(px - ax);
+    if (turn == 0) return 0;  // the point lies within the edge's box and on its line
+    if ((ay > py) != (by > py) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
+  }
+  return inside ? 1 : -1;
 }
 
 // Whether ring r lies inside ring c, for rings whose boundaries do not cross. The exact middle of
@@ -740,11 +764,11 @@ bool S_RingInside(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close,
       const int32_t k = test_edge + i < r_close ? test_edge + i : test_edge + i - count;
       const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
       if (S_Eq(a, b)) continue;
-      const int at = TqsLocateDoubled(a.x + b.x, a.y + b.y, c_first, c_last);
+      const int at = S_LocateDoubled(a.x + b.x, a.y + b.y, c_first, c_last);
       if (at != 0) return at > 0;
     }
     for (int32_t k = r_first; k < r_close; ++k) {
-      const int at = TqsLocateDoubled(pts[k].x * 2, pts[k].y * 2, c_first, c_last);
+      const int at = S_LocateDoubled(pts[k].x * 2, pts[k].y * 2, c_first, c_last);
       if (at != 0) return at > 0;
     }
   }
