@@ -757,8 +757,8 @@ int S_LocateDoubled(int64_t px, int64_t py, const TqSimpleIntPoint *first,
 // at vertices are thus placed by their interior, however thin. A ring lying wholly on c's
 // boundary (a copy of c) and coordinates beyond the exact bound keep the rounded middle of the
 // test edge and the half-open test of TqsPointInsideShell.
-bool S_RingInside(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close, int32_t test_edge,
-                  const TqSimpleIntPoint *c_first, const TqSimpleIntPoint *c_last, bool exact) {
+bool S_NestedIn(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close, int32_t test_edge,
+                const TqSimpleIntPoint *c_first, const TqSimpleIntPoint *c_last, bool exact) {
   if (exact) {
     for (int32_t i = 0, count = r_close - r_first; i < count; ++i) {
       const int32_t k = test_edge + i < r_close ? test_edge + i : test_edge + i - count;
@@ -834,8 +834,8 @@ int S_OrderShells(TqShape *shape) {
     const int32_t test_edge = S_TestEdge(pts, ring.first, ring.close);
     const int32_t j = index.Holder(i, [&](int32_t w) {
       const ShellEntry &c = sorted(w);
-      return S_RingInside(pts, ring.first, ring.close, test_edge, pts + c.first, pts + c.close,
-                          exact);
+      return S_NestedIn(pts, ring.first, ring.close, test_edge, pts + c.first, pts + c.close,
+                        exact);
     });
     if (j >= 0) {
       ring.container = j + 1;

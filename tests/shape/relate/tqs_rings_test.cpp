@@ -227,7 +227,7 @@ TEST(RingsOrderShells, ContainmentIsExact) {
   };
   const std::vector<Pt> top_vertex = {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}};
   const std::vector<Pt> right_vertex = {{0, 0}, {10, 0}, {10, 3}, {10, 10}, {0, 10}, {0, 0}};
-  const std::vector<Pt> hole_with_top_vertex = {{2, 2},   {18, 2}, {18, 18},
+  const std::vector<Pt> hole_with_top_vertex = {{2, 2},  {18, 2}, {18, 18},
                                                 {5, 18}, {2, 18}, {2, 2}};
   const std::vector<Case> cases = {
       {"thin hole touching the shell's top at a vertex",
@@ -276,8 +276,8 @@ TEST(RingsOrderShells, ContainmentIsExact) {
       TestShape s(TQ_ENTITY_AREA, in);
       ASSERT_EQ(TqsOrderShells(s.get()), 0) << c.name << " offset " << offset;
       EXPECT_EQ(s.Points(), expected) << c.name << " offset " << offset;
-      EXPECT_EQ(s->entity, c.parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
-                                              : TQ_ENTITY_AREA)
+      EXPECT_EQ(s->entity,
+                c.parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA)
           << c.name;
     }
   }
