@@ -712,12 +712,80 @@ struct ShellEntry {
   double area;
 };
 
+// Coordinates up to this bound are doubled and turned exactly (doubled coordinates stay below
+// 2^62 and their turns below 2^125); the grid itself ends at 2^53.
+constexpr int64_t kExactNestingBound = int64_t{1} << 61;
+
+// The edge of ring first..close whose middle, rounded to the grid, is neither of its ends (the
+// first such edge), or its last edge when there is none.
+int32_t S_TestEdge(const TqSimpleIntPoint *pts, int32_t first, int32_t close) {
+  for (int32_t k = first; k < close; ++k) {
+    const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
+    const TqSimpleIntPoint mid{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+    if (!S_Eq(mid, a) && !S_Eq(mid, b)) return k;
+  }
+  return close - 1;
+}
+
+// Where the point (px, py), in doubled coordinates, lies against the ring first..last: 1
+// strictly inside, -1 strictly outside, 0 on its boundary; the answer of TqsLocateDoubled. An
+// edge beside the point's row, or wholly to one side of the point, is settled by comparisons;
+// only an edge spanning the point in both x and y needs its turn (in 128 bits).
+int S_LocateDoubled(int64_t px, int64_t py, const TqSimpleIntPoint *first,
+                    const TqSimpleIntPoint *last) {
+  bool inside = false;
+  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    const int64_t ay = a[0].y * 2, by = a[1].y * 2;
+    if ((ay > py && by > py) || (ay < py && by < py)) continue;
+    const int64_t ax = a[0].x * 2, bx = a[1].x * 2;
+    if (ax < px && bx < px) continue;  // wholly behind the ray running towards +x
+    if (ax > px && bx > px) {
+      if ((ay > py) != (by > py)) inside = !inside;  // crosses the ray, away from the point
+      continue;
+    }
+    using I = __int128;
+    const I turn = I(bx - ax) * I(py - ay) - I(by - ay) * I(px - ax);
+    if (turn == 0) return 0;  // the point lies within the edge's box and on its line
+    if ((ay > py) != (by > py) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+// Whether ring r lies inside ring c, for rings whose boundaries do not cross. The exact middle of
+// an edge of r (in doubled coordinates) that is off c's boundary decides, starting at r's test
+// edge; when every middle lies on c's boundary, a vertex of r off it decides. Rings touching c
+// at vertices are thus placed by their interior, however thin. A ring lying wholly on c's
+// boundary (a copy of c) and coordinates beyond the exact bound keep the rounded middle of the
+// test edge and the half-open test of TqsPointInsideShell.
+bool S_NestedIn(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close, int32_t test_edge,
+                const TqSimpleIntPoint *c_first, const TqSimpleIntPoint *c_last, bool exact) {
+  if (exact) {
+    for (int32_t i = 0, count = r_close - r_first; i < count; ++i) {
+      const int32_t k = test_edge + i < r_close ? test_edge + i : test_edge + i - count;
+      const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
+      if (S_Eq(a, b)) continue;
+      const int at = S_LocateDoubled(a.x + b.x, a.y + b.y, c_first, c_last);
+      if (at != 0) return at > 0;
+    }
+    for (int32_t k = r_first; k < r_close; ++k) {
+      const int at = S_LocateDoubled(pts[k].x * 2, pts[k].y * 2, c_first, c_last);
+      if (at != 0) return at > 0;
+    }
+  }
+  const TqSimpleIntPoint &a = pts[test_edge], &b = pts[test_edge + 1];
+  const TqSimpleIntPoint mid{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+  return TqsPointInsideShell(&mid, c_first, c_last) != 0;
+}
+
 int S_OrderShells(TqShape *shape) {
   if (shape == nullptr || shape->points == nullptr) return TQ_ERR_NULL_POINTER;
   const int32_t n = shape->num_points;
   const TqSimpleIntPoint *pts = shape->points;
-  for (int32_t i = 0; i < n; ++i)
+  bool exact = true;
+  for (int32_t i = 0; i < n; ++i) {
     if (pts[i].x < 0 || pts[i].y < 0) return TQS_ERR_NEGATIVE_COORD;
+    if (pts[i].x > kExactNestingBound || pts[i].y > kExactNestingBound) exact = false;
+  }
   std::vector<ShellEntry> rings;
   rings.reserve(static_cast<size_t>(n / 4) + 1);  // rings of four points or more: never copied
   int32_t ring_count = 0;
@@ -763,15 +831,11 @@ int S_OrderShells(TqShape *shape) {
   for (int32_t i = r - 2; i >= 0; --i) {
     if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     ShellEntry &ring = sorted(i);
-    TqSimpleIntPoint test{0, 0};
-    for (int32_t k = ring.first; k < ring.close; ++k) {
-      const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
-      test = TqSimpleIntPoint{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
-      if (!S_Eq(test, a) && !S_Eq(test, b)) break;
-    }
+    const int32_t test_edge = S_TestEdge(pts, ring.first, ring.close);
     const int32_t j = index.Holder(i, [&](int32_t w) {
       const ShellEntry &c = sorted(w);
-      return TqsPointInsideShell(&test, pts + c.first, pts + c.close) != 0;
+      return S_NestedIn(pts, ring.first, ring.close, test_edge, pts + c.first, pts + c.close,
+                        exact);
     });
     if (j >= 0) {
       ring.container = j + 1;

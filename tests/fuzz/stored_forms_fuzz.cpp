@@ -93,6 +93,33 @@ void ShapeBinary(TqShape *s) {
   FuzzCheck(back->num_points == s->num_points && Kind(*back) == Kind(*s));
   FuzzCheck(PointSet(*back) == PointSet(*s));
   TqShapeFree(back);
+  // An area once more with its first ring written the other way round: the reader's full road
+  // (rings read one by one, ordered by nesting, verified) must give back the same area.
+  if (Kind(*s) == TQ_ENTITY_AREA && length >= 48) {
+    const auto word = [&](size_t at) {
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+      return v;
+    };
+    const size_t parts = word(36), n = word(40);
+    const size_t first_end = parts > 1 ? word(48) : n;
+    const auto turn = [&](size_t at, size_t width) {
+      for (size_t i = 0, j = first_end - 1; i < j; ++i, --j)
+        std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(at + width * i),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + width * (i + 1)),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + width * j));
+    };
+    size_t at = 44 + 4 * parts;
+    turn(at, 16);
+    at += 16 * n;
+    for (; at + 16 + 8 * n <= static_cast<size_t>(length); at += 16 + 8 * n) turn(at + 16, 8);
+    back = FuzzNewShape(1);
+    FuzzCheck(TqShapeFromBinaryBounded(bytes.data(), static_cast<uint32_t>(length), &type, back) ==
+              0);
+    FuzzCheck(back->num_points == s->num_points && Kind(*back) == Kind(*s));
+    FuzzCheck(PointSet(*back) == PointSet(*s));
+    TqShapeFree(back);
+  }
 }
 
 void Wkb(TqShape *s) {

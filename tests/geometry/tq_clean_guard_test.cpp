@@ -196,8 +196,16 @@ TEST(CleanGuard, BuiltPolygonsThatVerifyAgainKeepTheirBytes) {
   // kept its bytes.
   // 67 more since the ring parse reads a ring that passes its own start again right after a
   // loop of its own (the verification's own form for rings touching at vertices).
-  EXPECT_EQ(kept, 6857);
-  EXPECT_EQ(d.h, 11591202163591155233ull);
+  // 4 more since the ring ordering decides which ring holds which at the exact middle of an edge
+  // (cases 2775, 3175, 4047, 7871: small stars collapsing on the centimetre grid into a ring and
+  // a loop inside it turning the other way, both of one-step edges, the loop lying along the
+  // ring's boundary for part of its length). The middle of a one-step edge rounded to the grid
+  // is one of its ends; it lay on the ring's top or right side, which count as outside, so the
+  // loop became a second outer ring over the first and the build was refused (-2035, -2027).
+  // The loop is now the hole its turning makes it, and each area verifies again (the ring less
+  // the loop). Every other case kept its bytes (compared case by case with the rounded test).
+  EXPECT_EQ(kept, 6861);
+  EXPECT_EQ(d.h, 1416436761225577762ull);
 }
 
 // Small rings with repeated points on a centimetre grid, whose points collapse: verification

@@ -15,6 +15,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
+#include "tests/fuzz/fuzz_shapes.h"
 
 namespace shapebin_test {
 
@@ -369,6 +370,203 @@ TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackAsWritten) {
   EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
   EXPECT_EQ(t_->num_points, s_->num_points);
   EXPECT_EQ(points(t_), points(s_));
+}
+
+// The record with its first ring written the other way round: the trusted builder refuses it
+// (or verification refuses what it builds), so the reader takes its full road: rings read one by
+// one, ordered by nesting, verified.
+Bytes FirstRingTurned(Bytes b) {
+  const auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+    return v;
+  };
+  const size_t parts = word(36), n = word(40);
+  const size_t first_end = parts > 1 ? word(48) : n;
+  const auto turn = [&](size_t at, size_t width) {
+    for (size_t i = 0, j = first_end - 1; i < j; ++i, --j)
+      std::swap_ranges(b.begin() + static_cast<ptrdiff_t>(at + width * i),
+                       b.begin() + static_cast<ptrdiff_t>(at + width * (i + 1)),
+                       b.begin() + static_cast<ptrdiff_t>(at + width * j));
+  };
+  size_t at = 44 + 4 * parts;
+  turn(at, 16);
+  at += 16 * n;
+  for (; at + 16 + 8 * n <= b.size(); at += 16 + 8 * n) turn(at + 16, 8);  // z, then m
+  return b;
+}
+
+// Areas whose rings touch at vertices, with holes and islands so thin that the middle of a
+// ring's first edge rounded to the grid lies on or beyond the boundary of the ring holding it.
+// Both roads of the reader give back the verified area: the same points with their z, as many.
+// Coordinates are in grid steps (one step is 0.001 here).
+TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
+  using Ring = std::vector<std::pair<int64_t, int64_t>>;
+  using Parts = std::vector<std::vector<Ring>>;  // each part: its shell, then its holes
+  struct Case {
+    const char *name;
+    Parts parts;
+  };
+  const Ring top_vertex = {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}};
+  const Ring right_vertex = {{0, 0}, {10, 0}, {10, 3}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring square20 = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+  const std::vector<Case> cases = {
+      {"thin hole touching the shell's top", {{top_vertex, {{2, 10}, {5, 9}, {8, 9}, {2, 10}}}}},
+      {"thin hole touching the shell's right side",
+       {{right_vertex, {{10, 3}, {9, 5}, {9, 6}, {10, 3}}}}},
+      {"island in a hole, touching the hole's top",
+       {{square20, {{2, 2}, {18, 2}, {18, 18}, {5, 18}, {2, 18}, {2, 2}}},
+        {{{5, 18}, {8, 17}, {11, 17}, {5, 18}}}}},
+      {"two thin holes, each touching the shell at a vertex",
+       {{{{0, 0}, {10, 0}, {10, 3}, {10, 10}, {2, 10}, {0, 10}, {0, 0}},
+         {{2, 10}, {5, 9}, {8, 9}, {2, 10}},
+         {{10, 3}, {9, 5}, {9, 6}, {10, 3}}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TqSimpleIntPoint> pts;
+    for (const auto &part : c.parts) {
+      if (!pts.empty()) pts.push_back({-1, 0});
+      for (size_t k = 0; k < part.size(); ++k) {
+        if (k > 0) pts.push_back({-1, -1});
+        for (const auto &p : part[k]) pts.push_back({Su(0) + p.first, Su(0) + p.second});
+      }
+    }
+    const int n = static_cast<int>(pts.size());
+    ASSERT_EQ(TqsShapeAllocate(s_, n, 1, 0), 0);
+    for (int i = 0; i < n; ++i) {
+      s_->points[i] = pts[static_cast<size_t>(i)];
+      s_->z[i] = pts[i].x < 0 ? 0 : 7 * (pts[i].x - Su(0)) + 3 * (pts[i].y - Su(0)) + 1;
+    }
+    s_->num_points = n;
+    s_->entity = static_cast<int16_t>(c.parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
+                                                         : TQ_ENTITY_AREA);
+    ASSERT_EQ(TqsNvelop(s_), 0);
+    ASSERT_EQ(TqsShapeVerify(s_), 0);
+    const auto triples = [](const TqShape *s) {
+      std::vector<std::vector<int64_t>> out;
+      for (int i = 0; i < s->num_points; ++i)
+        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+      return out;
+    };
+    const Bytes fast = Write(s_);
+    const Bytes slow = FirstRingTurned(fast);
+    ASSERT_EQ(slow.size(), fast.size());
+    ASSERT_NE(slow, fast);
+    // The turned record is not one the trusted builder's road takes.
+    if (TqShapePolygonFromTrustedBinaryBounded(slow.data(), static_cast<uint32_t>(slow.size()),
+                                               t_) == 0) {
+      EXPECT_NE(TqsShapeVerify(t_), 0);
+    }
+    for (const Bytes *b : {&fast, &slow}) {
+      SCOPED_TRACE(b == &fast ? "as written" : "first ring turned");
+      int32_t type = 0;
+      ASSERT_EQ(TqShapeFromBinaryBounded(b->data(), static_cast<uint32_t>(b->size()), &type, t_),
+                0);
+      EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+      EXPECT_EQ(t_->entity, s_->entity);
+      EXPECT_EQ(t_->num_points, s_->num_points);
+      EXPECT_EQ(triples(t_), triples(s_));
+      EXPECT_DOUBLE_EQ(TqsShapeArea(t_), TqsShapeArea(s_));
+    }
+  }
+}
+
+// The area of HolesJoinedAtVerticesComeBackAsWritten with z, its first ring turned: the full
+// road orders the rings by nesting before verifying them, and must keep the thin triangle a hole
+// (before, its rounded test point fell outside the shell, the triangle became a second shell,
+// and the repair rebuilt the area without it: one point less and every z 0).
+TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackOnTheFullRoadWithZ) {
+  const std::vector<TqSimplePoint> area = {
+      {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
+      {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
+      {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
+      {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
+      {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+  std::vector<double> z;
+  for (const TqSimplePoint &p : area) z.push_back(std::round((p.x * 3 - p.y) * 1000) / 1000 + 5000);
+  Fill(s_, TQ_ENTITY_AREA, area, z);
+  ASSERT_EQ(TqsShapeVerify(s_), 0);
+  ASSERT_EQ(s_->num_points, 19);
+  const auto triples = [](const TqShape *s) {
+    std::vector<std::vector<int64_t>> out;
+    for (int i = 0; i < s->num_points; ++i)
+      out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  const Bytes fast = Write(s_);
+  for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+    EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+    EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
+    EXPECT_EQ(t_->num_points, s_->num_points);
+    EXPECT_EQ(triples(t_), triples(s_));
+  }
+}
+
+// The stored-forms fuzz input that first showed these holes (tests/fuzz/corpus/stored_forms_fuzz/
+// holes-joined-at-start): its shape, with z as the fuzz target gives it, read from the shape
+// binary with its first ring turned. The full road made one of its thin holes a shell (its
+// rounded test point fell outside the shell) and repaired the area without it: 125 points of
+// 126, and every z 0, as the cleaning that repairs an area writes it.
+TEST_F(ShapeBinTest, FuzzAreaWithThinHolesComesBackOnTheFullRoad) {
+  const std::vector<uint8_t> input = {
+      0x4d, 0xfe, 0xa5, 0xce, 0x02, 0xe2, 0x07, 0xfe, 0x98, 0x29, 0xa8, 0x6c,
+      0x90, 0x88, 0xc3, 0x76, 0x1d, 0x25, 0xa5, 0xce, 0xc0, 0xbb, 0x68, 0x45,
+      0x0d, 0xe4, 0xa1, 0xd4, 0x09, 0x0c, 0xe1, 0x8d, 0x61, 0xf3, 0xbb, 0xb4,
+      0x13, 0xf2, 0x28, 0x06, 0x33, 0x23, 0x2a, 0xf2, 0x7a, 0x76, 0x73, 0xc0,
+      0xf6, 0xf8, 0x50, 0x3f, 0x45, 0x94, 0xe1, 0xb5, 0x10, 0x55, 0xf3, 0xbd,
+      0xe7, 0x49, 0x6d, 0xf4, 0xdb, 0x21, 0xa2, 0x9c, 0x53, 0xf3, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0x06, 0xf3, 0xf3, 0x9b, 0x5e, 0x33, 0x02,
+      0xc2, 0x33, 0xd7, 0x27, 0x00, 0xf3, 0xf3, 0x1f, 0xda, 0xcc, 0xff, 0xc7,
+      0x13, 0x38, 0xd0, 0xaa, 0xe7, 0xf7, 0xa7, 0x29, 0x00, 0xaa, 0x04, 0xfb,
+      0xe2, 0x9f, 0x89, 0x6a, 0x76, 0x9c, 0xfa, 0xe6, 0xc0, 0xb4, 0xb4, 0xb4,
+      0xb4, 0xb4, 0xb4, 0xa2, 0x64, 0x4b, 0xe4, 0xf2, 0x28, 0x06, 0x34, 0x23,
+      0x7a, 0x2a, 0xf2, 0x7a, 0xd2, 0x75, 0x16, 0x1d, 0x2d, 0x41, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xdb, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3,
+      0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0xf3, 0x45, 0x0d, 0xe4, 0xa1, 0x38, 0xd0,
+      0xaa, 0xe7, 0xf7, 0xa7, 0x29, 0x00, 0xa8, 0x04, 0x20, 0x90, 0x76, 0x73,
+      0xc0, 0xb3, 0xb9, 0xc9, 0x51, 0xd8, 0x26, 0xf9, 0x2c, 0xc6, 0x99, 0x99,
+      0x0c, 0xfb, 0xe2, 0xf3, 0xda, 0xcc, 0xff, 0xc7, 0x13, 0x38, 0xd0, 0xaa,
+      0xe7, 0xc5, 0x07, 0x26, 0xc2, 0xae, 0x6c
+  };
+  const uint8_t options = input[0];
+  FuzzBytes r{input.data() + 1, input.size() - 1};
+  TqShape *raw = FuzzShape(r);
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(options & 3, 1);  // z only
+  ASSERT_EQ(TqShapeDuplicate(raw, s_), 0);
+  TqShapeFree(raw);
+  // The target's z of the near range (its options ask for the far end, next to 2^53, where a
+  // z in the record's doubles keeps only every other grid step; the rings are the same).
+  ASSERT_EQ(TqsShapeAllocate(s_, s_->num_points, 1, 0), 0);
+  for (int32_t k = 0; k < s_->num_points; ++k) s_->z[k] = s_->points[k].x ^ s_->points[k].y;
+  ASSERT_EQ(s_->num_points, 126);
+  const auto triples = [](const TqShape *s) {
+    std::vector<std::vector<int64_t>> out;
+    for (int i = 0; i < s->num_points; ++i)
+      if (s->points[i].x != -1)
+        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  const Bytes fast = Write(s_);
+  for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
+    SCOPED_TRACE(&b == &fast ? "as written" : "first ring turned");
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+    EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
+    EXPECT_EQ(t_->entity, s_->entity);
+    EXPECT_EQ(t_->num_points, 126);
+    EXPECT_EQ(triples(t_), triples(s_));
+  }
 }
 
 }  // namespace

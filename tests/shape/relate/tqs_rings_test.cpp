@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape_fixture.h"
 
@@ -211,6 +212,112 @@ TEST(RingsOrderShells, IslandInHoleAndErrors) {
   TestShape open(TQ_ENTITY_AREA, {{0, 0}, {1, 0}, {5, 5}});
   EXPECT_EQ(TqsOrderShells(open.get()), TQS_ERR_RING_NOT_CLOSED);
   EXPECT_EQ(TqsOrderShells(nullptr), TQ_ERR_NULL_POINTER);
+}
+
+// Which ring holds which is decided exactly, also for rings whose first edge ends on their
+// container's boundary or runs close to it: the middle of such an edge, rounded to the grid, may
+// fall on the container's top or right side (which count as outside) or beyond it. Each case
+// gives the rings in input order and the parts expected, as rings in output order: a part's
+// outer ring first, then its holes, largest first; parts largest first.
+TEST(RingsOrderShells, ContainmentIsExact) {
+  struct Case {
+    const char *name;
+    std::vector<std::vector<Pt>> rings;
+    std::vector<std::vector<int>> parts;  // indices into rings
+  };
+  const std::vector<Pt> top_vertex = {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}};
+  const std::vector<Pt> right_vertex = {{0, 0}, {10, 0}, {10, 3}, {10, 10}, {0, 10}, {0, 0}};
+  const std::vector<Pt> hole_with_top_vertex = {{2, 2},  {18, 2}, {18, 18},
+                                                {5, 18}, {2, 18}, {2, 2}};
+  const std::vector<Case> cases = {
+      {"thin hole touching the shell's top at a vertex",
+       {{{2, 10}, {5, 9}, {8, 9}, {2, 10}}, top_vertex},
+       {{1, 0}}},
+      {"the same hole written the other way round",
+       {{{2, 10}, {8, 9}, {5, 9}, {2, 10}}, top_vertex},
+       {{1, 0}}},
+      {"thin hole touching the shell's right side at a vertex",
+       {right_vertex, {{10, 3}, {9, 5}, {9, 6}, {10, 3}}},
+       {{0, 1}}},
+      {"thin hole with a repeated point",
+       {{{10, 3}, {9, 5}, {9, 5}, {9, 6}, {10, 3}}, right_vertex},
+       {{1, 0}}},
+      {"island in a hole, touching the hole's top at a vertex",
+       {Square(0, 0, 20), hole_with_top_vertex, {{5, 18}, {8, 17}, {11, 17}, {5, 18}}},
+       {{0, 1}, {2}}},
+      {"holes touching each other and the shell at vertices",
+       {Square(0, 0, 10), {{0, 0}, {2, 4}, {4, 2}, {0, 0}}, {{4, 2}, {6, 6}, {8, 2}, {4, 2}}},
+       {{0, 2, 1}}},
+      {"hole whose first edge runs along the shell's top",
+       {{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {2, 10}, {0, 10}, {0, 0}},
+        {{2, 10}, {6, 10}, {4, 8}, {2, 10}}},
+       {{0, 1}}},
+      {"thin triangles side by side in a square, one a hole of the other's shell",
+       {Square(0, 0, 8), {{0, 8}, {7, 7}, {1, 6}, {0, 8}}, Square(20, 0, 4)},
+       {{0, 1}, {2}}},
+  };
+  // Each case as given, and moved far out on the grid, where the turns need more than 64 bits.
+  for (const int64_t offset : {int64_t{0}, int64_t{1} << 52}) {
+    for (const Case &c : cases) {
+      std::vector<std::vector<Pt>> rings = c.rings;
+      for (auto &r : rings)
+        for (auto &p : r) p = {p.first + offset, p.second + offset};
+      std::vector<Pt> in;
+      for (const auto &r : rings) in.insert(in.end(), r.begin(), r.end());
+      std::vector<Pt> expected;
+      for (const auto &part : c.parts) {
+        if (!expected.empty()) expected.push_back(kSep);
+        for (size_t k = 0; k < part.size(); ++k) {
+          if (k > 0) expected.push_back({-1, -1});
+          const auto &r = rings[static_cast<size_t>(part[k])];
+          expected.insert(expected.end(), r.begin(), r.end());
+        }
+      }
+      TestShape s(TQ_ENTITY_AREA, in);
+      ASSERT_EQ(TqsOrderShells(s.get()), 0) << c.name << " offset " << offset;
+      EXPECT_EQ(s.Points(), expected) << c.name << " offset " << offset;
+      EXPECT_EQ(s->entity,
+                c.parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA)
+          << c.name;
+    }
+  }
+}
+
+// The polygon builder orders the rings of a part that does not verify as given: a thin hole
+// given before its shell, and a shell, its hole and an island in that hole given as one part.
+TEST(RingsOrderShells, PolygonBuilderPlacesThinRings) {
+  TqCoordRef *ref = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&ref), 0);
+  ASSERT_EQ(TqCoordRefSetXY(ref, 0, 0, 1), 0);
+  struct Case {
+    const char *name;
+    std::vector<TqSimplePoint> points;  // one part
+    double area;
+    int16_t entity;
+  };
+  const std::vector<Case> cases = {
+      {"thin hole before its shell",
+       {{2, 10}, {5, 9}, {8, 9}, {2, 10},
+        {0, 0}, {10, 0}, {10, 10}, {2, 10}, {0, 10}, {0, 0}},
+       100 - 1.5, TQ_ENTITY_AREA},
+      {"shell, hole and an island touching the hole's top",
+       {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0},
+        {2, 2}, {18, 2}, {18, 18}, {5, 18}, {2, 18}, {2, 2},
+        {5, 18}, {8, 17}, {11, 17}, {5, 18}},
+       400 - 256 + 1.5, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART},
+  };
+  for (const Case &c : cases) {
+    TqShape *s = nullptr;
+    ASSERT_EQ(TqShapeCreate(ref, &s), 0);
+    EXPECT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(c.points.size()), 1, nullptr,
+                                     c.points.data(), nullptr, nullptr, s),
+              0)
+        << c.name;
+    EXPECT_EQ(s->entity, c.entity) << c.name;
+    EXPECT_EQ(TqsShapeArea(s), c.area) << c.name;
+    TqShapeFree(s);
+  }
+  TqCoordRefFree(ref);
 }
 
 }  // namespace
