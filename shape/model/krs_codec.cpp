@@ -1617,6 +1617,7 @@ struct S_PlainOut {
   const tq_grid::PlaneAxis *axes;  // x, then y
   int64_t ox, oy;
   double units;
+  bool low;  // offsets of -2^52 to 2^53 (KrsStoredShape's plain_low_)
 };
 
 template <bool kWhole>
@@ -1920,7 +1921,9 @@ struct S_WideSums {
 };
 
 // Two points from their groups at g: summed after s->last, checked, converted and divided.
-// *points: their sums.
+// *points: their sums. kLow: the sums are taken to lie below 2^52 (checked against s->past, set
+// to 2^52) and s->offsets holds 2^52 less each offset, exactly.
+template <bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
                                                                       const uint64_t *g,
                                                                       __m256i *points) {
@@ -1939,6 +1942,13 @@ struct S_WideSums {
   // On the grid: at least 0 and less than 2^53 + 1, where no sum wraps round (the sums of a
   // point off the grid are kept here even when a later one wraps).
   s->on_grid = _mm256_and_si256(s->on_grid, _mm256_andnot_si256(p, _mm256_sub_epi64(p, s->past)));
+  if constexpr (kLow) {
+    // A sum below 2^52 in the low bits of 2^52 is 2^52 more than itself, exactly; less 2^52
+    // less the offset, rounded once, as the conversion of the integer sum rounds.
+    *points = p;
+    const __m256d shifted = _mm256_castsi256_pd(_mm256_or_si256(p, s->low_exponent));
+    return _mm256_div_pd(_mm256_sub_pd(shifted, s->offsets), s->units);
+  }
   const __m256d high =
       _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(p, 32), s->high_exponent));
   const __m256d low = _mm256_castsi256_pd(_mm256_blend_epi32(p, s->low_exponent, 0xaa));
@@ -1960,7 +1970,10 @@ struct S_WideSums {
 // *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
 // moved past them, two points at a time. ends: the block holds the value's last point. False
 // when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
-template <bool kArea>
+// kLow (offsets of -2^52 to 2^53): the sums are converted as below 2^52; false, and nothing
+// moved, where one is not or the block is turned down (the caller then converts it again
+// without kLow).
+template <bool kArea, bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
                                                                        bool ends, int64_t *x,
                                                                        int64_t *y, int64_t fx,
@@ -1968,11 +1981,14 @@ template <bool kArea>
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
   S_WideSums s;
   s.low6 = _mm256_set1_epi64x(0x3f);
-  s.past = _mm256_set1_epi64x(kGridMax + 1);
+  s.past = _mm256_set1_epi64x(kLow ? int64_t{1} << 52 : kGridMax + 1);
   s.first = _mm256_set_epi64x(fy, fx, fy, fx);
-  // The offsets are whole numbers of at most 2^53 steps: exact as doubles.
-  s.offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
-                            static_cast<double>(o->oy), static_cast<double>(o->ox));
+  // The offsets are whole numbers of at most 2^53 steps: exact as doubles; with kLow, 2^52 less
+  // each lies between -2^52 and 2^53, exact too.
+  const int64_t bx = kLow ? (int64_t{1} << 52) - o->ox : o->ox;
+  const int64_t by = kLow ? (int64_t{1} << 52) - o->oy : o->oy;
+  s.offsets = _mm256_set_pd(static_cast<double>(by), static_cast<double>(bx),
+                            static_cast<double>(by), static_cast<double>(bx));
   s.units = _mm256_set1_pd(o->units);
   // A sum on the grid (at most 2^53) to a double, exactly: its high and low 32 bits as the low
   // bits of 2^84 and of 2^52, whose sum less both is the sum itself.
@@ -1987,7 +2003,7 @@ template <bool kArea>
   const int64_t whole = kArea && ends ? (m - 1) & ~int64_t{1} : m & ~int64_t{1};
   __m256i points;
   for (int64_t j = 0; j < whole; j += 2) {
-    const __m256d v = S_wide_two(&s, g + 2 * j, &points);
+    const __m256d v = S_wide_two<kLow>(&s, g + 2 * j, &points);
     if constexpr (kArea) {
       back |= S_wide_back(s, points);
       _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
@@ -2000,7 +2016,7 @@ template <bool kArea>
   // One point, or a ring's last two (past the m pairs the differences are zero: those lanes
   // repeat the last point).
   if (whole < m) {
-    const __m256d v = S_wide_two(&s, g + 2 * whole, &points);
+    const __m256d v = S_wide_two<kLow>(&s, g + 2 * whole, &points);
     const bool two = m - whole == 2;
     if constexpr (kArea) {
       // The first of two may not be the ring's first point; the value's last point may.
@@ -2017,12 +2033,14 @@ template <bool kArea>
       p += 16;
     }
   }
+  const bool on_grid = _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
+  if (kLow && (back != 0 || !on_grid)) return false;
   o->p = p;
-  alignas(32) int64_t sums[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(sums), s.last);
+  int64_t sums[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(sums), s.last);
   *x = sums[0];
   *y = sums[1];
-  return back == 0 && _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
+  return back == 0 && on_grid;
 }
 
 // S_plain_points on the vector road (whole offsets), from c on to the end of the bytes: the
@@ -2035,8 +2053,9 @@ template <bool kArea>
     const Reader &r, const uint8_t *c, int64_t k, int64_t n, int64_t *x, int64_t *y, int64_t fx,
     int64_t fy, S_PlainOut *o) {
   constexpr int64_t kPairRoom = 16;
-  alignas(32) uint64_t g[2 * kWideBlock + 4];
+  uint64_t g[2 * kWideBlock + 4];  // read and written unaligned
   const uint8_t *const end = r.end;
+  const bool low = o->low;
   while (k < n) {
     const int64_t want = n - k < kWideBlock ? n - k : kWideBlock;
     int64_t got = S_wide_groups(&c, end - 7, g, want);
@@ -2055,7 +2074,10 @@ template <bool kArea>
       c += t - from;
     }
     if (got == 0) break;
-    if (!S_wide_convert<kArea>(g, got, k + got == n, x, y, fx, fy, o)) return false;
+    const bool ends = k + got == n;
+    if (!(low && S_wide_convert<kArea, true>(g, got, ends, x, y, fx, fy, o)) &&
+        !S_wide_convert<kArea, false>(g, got, ends, x, y, fx, fy, o))
+      return false;
     k += got;
     if (got < want) break;
   }
@@ -2465,12 +2487,17 @@ int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size
                    tq_grid::WholeOffset(ref->false_y, ref->xy_units, &oy);
     plain_offsets_[0] = plain_whole_ ? static_cast<int64_t>(ox) : 0;
     plain_offsets_[1] = plain_whole_ ? static_cast<int64_t>(oy) : 0;
+    constexpr int64_t kLowOffset = int64_t{1} << 52;
+    plain_low_ = plain_whole_ && plain_offsets_[0] >= -kLowOffset &&
+                 plain_offsets_[0] <= kGridMax && plain_offsets_[1] >= -kLowOffset &&
+                 plain_offsets_[1] <= kGridMax;
     std::memcpy(plain_key_, key, sizeof plain_key_);
     plain_axes_made_ = true;
   }
   // Read before the heads are written (their stores could alias them).
   const bool whole = plain_whole_;
-  S_PlainOut po{nullptr, plain_axes_, plain_offsets_[0], plain_offsets_[1], plain_key_[2]};
+  S_PlainOut po{nullptr,           plain_axes_,  plain_offsets_[0],
+                plain_offsets_[1], plain_key_[2], plain_low_};
   // The heads as little-endian words (this road runs on such hosts only): the order mark, the
   // type, for a multi-part kind the part count and the part's own mark and type, an area's ring
   // count, and the point count.

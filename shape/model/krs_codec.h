@@ -334,6 +334,9 @@ class KrsStoredShape {
   mutable double plain_key_[3] = {};
   mutable int64_t plain_offsets_[2] = {};  /* their offsets in steps when both are whole */
   mutable bool plain_axes_made_ = false, plain_whole_ = false;
+  /* Both offsets whole and between -2^52 and 2^53: sums below 2^52 take the vector road's
+   * shorter conversion. */
+  mutable bool plain_low_ = false;
   mutable KrsPlaneAxes axes_;
 };
 #endif
