@@ -1830,7 +1830,7 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 // byte clear, every other one set), from the 32 bytes at c into g; false (nothing written) for
 // any other bytes.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_four_pairs(const uint8_t *c,
-                                                                         uint64_t *g) {
+                                                                          uint64_t *g) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
   if (_mm256_movemask_epi8(v) != 0x77777777) return false;
   const __m256i packed = S_wide_pack_four(v);
@@ -1843,7 +1843,7 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
 // The same of two such pairs in the 16 bytes at c.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_two_pairs(const uint8_t *c,
-                                                                        uint64_t *g) {
+                                                                         uint64_t *g) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
   if (_mm_movemask_epi8(v) != 0x7777) return false;
   const __m256i packed = S_wide_pack_four(_mm256_castsi128_si256(v));
@@ -2464,9 +2464,9 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
                     plain_area_);
 }
 
-int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size,
-                               const uint8_t *at, const uint8_t *end, const uint8_t *start,
-                               int64_t n, bool multi, bool area) const {
+int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
+                               const uint8_t *end, const uint8_t *start, int64_t n, bool multi,
+                               bool area) const {
   if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
     return KRS_ERR_FAILED;
   // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
@@ -2496,8 +2496,12 @@ int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size
   }
   // Read before the heads are written (their stores could alias them).
   const bool whole = plain_whole_;
-  S_PlainOut po{nullptr,           plain_axes_,  plain_offsets_[0],
-                plain_offsets_[1], plain_key_[2], plain_low_};
+  S_PlainOut po;
+  po.axes = plain_axes_;
+  po.ox = plain_offsets_[0];
+  po.oy = plain_offsets_[1];
+  po.units = plain_key_[2];
+  po.low = plain_low_;
   // The heads as little-endian words (this road runs on such hosts only): the order mark, the
   // type, for a multi-part kind the part count and the part's own mark and type, an area's ring
   // count, and the point count.
