@@ -1868,8 +1868,11 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
     if (single == 0) {
       if (m - k >= 4 && stop - c > 24) {
         if (S_wide_four_pairs(c, g + 2 * k)) {
-          c += 32;
-          k += 4;
+          // A run of such steps without the tests of the loop around them.
+          do {
+            c += 32;
+            k += 4;
+          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, g + 2 * k));
           continue;
         }
       } else if (m - k >= 2 && stop - c > 8) {
