@@ -392,7 +392,8 @@ bool S_stored_kind(int entity) {
  * byte as the shape-based writer below writes it; false for every value that one must write
  * (then nothing is allocated). Raises only when the server has no memory for the bytes. kept:
  * the srid's reference a call site keeps, or null. */
-bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes, CoordRefKept *kept) {
+[[gnu::always_inline]] inline bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes,
+                                                CoordRefKept *kept) {
   /* The grid is looked up only for the values read here (lines and areas), as the shape-based
    * writer looks it up only for values that are not empty. */
   const int32_t room = st_geometry_block_room(value);

@@ -1617,6 +1617,7 @@ struct S_PlainOut {
   const tq_grid::PlaneAxis *axes;  // x, then y
   int64_t ox, oy;
   double units;
+  bool low;  // offsets of -2^52 to 2^53 (KrsStoredShape's plain_low_)
 };
 
 template <bool kWhole>
@@ -1815,18 +1816,75 @@ constexpr int64_t kWideBlock = 64;
 // magnitude bits of each further byte.
 constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
+// Each form of four bytes in a 32-bit lane of v: its four groups of seven bits packed together,
+// as S_wide_groups gathers them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_pack_four(__m256i v) {
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x7f)),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 1), _mm256_set1_epi32(0x3f80))),
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 2), _mm256_set1_epi32(0x1fc000)),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0xfe00000))));
+}
+
+// The groups of four pairs whose eight forms all take four bytes (the stop bit of every fourth
+// byte clear, every other one set), from the 32 bytes at c into g; false (nothing written) for
+// any other bytes.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_four_pairs(const uint8_t *c,
+                                                                          uint64_t *g) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
+  if (_mm256_movemask_epi8(v) != 0x77777777) return false;
+  const __m256i packed = S_wide_pack_four(v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
+                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 4),
+                      _mm256_cvtepu32_epi64(_mm256_extracti128_si256(packed, 1)));
+  return true;
+}
+
+// The same of two such pairs in the 16 bytes at c.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_two_pairs(const uint8_t *c,
+                                                                         uint64_t *g) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+  if (_mm_movemask_epi8(v) != 0x7777) return false;
+  const __m256i packed = S_wide_pack_four(_mm256_castsi128_si256(v));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
+                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
+  return true;
+}
+
 // At most m pairs from *at on into g (x's groups, then y's, a pair after the other), stopping
 // where S_plain_points stops: at a pair that starts at or after stop (eight bytes from any start
 // before it may be read), at a pair whose forms do not both end within its first word unless it
 // starts eight bytes or more before stop, and at a form longer than eight bytes. The pairs
-// decoded.
-[[gnu::target("bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_groups(const uint8_t **at,
-                                                                             const uint8_t *stop,
-                                                                             uint64_t *g,
-                                                                             int64_t m) {
+// decoded. Four (or two) pairs whose forms all take four bytes are taken in one step when the
+// last of them starts before stop (the bytes read then end at most seven bytes past stop); where
+// the bytes are of other forms, pairs are read one by one (one, then four after the second such
+// place) before the next try.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_groups(
+    const uint8_t **at, const uint8_t *stop, uint64_t *g, int64_t m) {
   const uint8_t *c = *at;
-  int64_t k = 0;
+  int64_t k = 0, single = 0, missed = 0;  // single: pairs to read one by one before a next try
   while (k < m && c < stop) {
+    if (single == 0) {
+      if (m - k >= 4 && stop - c > 24) {
+        if (S_wide_four_pairs(c, g + 2 * k)) {
+          // A run of such steps without the tests of the loop around them.
+          do {
+            c += 32;
+            k += 4;
+          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, g + 2 * k));
+          continue;
+        }
+      } else if (m - k >= 2 && stop - c > 8) {
+        if (S_wide_two_pairs(c, g + 2 * k)) {
+          c += 16;
+          k += 2;
+          continue;
+        }
+      }
+      single = missed++ < 2 ? 1 : 4;
+    }
+    --single;
     const uint64_t word = S_load_word(c);
     const uint64_t stops = ~word & 0x8080808080808080ull;
     const uint64_t second = stops & (stops - 1);
@@ -1866,7 +1924,9 @@ struct S_WideSums {
 };
 
 // Two points from their groups at g: summed after s->last, checked, converted and divided.
-// *points: their sums.
+// *points: their sums. kLow: the sums are taken to lie below 2^52 (checked against s->past, set
+// to 2^52) and s->offsets holds 2^52 less each offset, exactly.
+template <bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
                                                                       const uint64_t *g,
                                                                       __m256i *points) {
@@ -1885,6 +1945,13 @@ struct S_WideSums {
   // On the grid: at least 0 and less than 2^53 + 1, where no sum wraps round (the sums of a
   // point off the grid are kept here even when a later one wraps).
   s->on_grid = _mm256_and_si256(s->on_grid, _mm256_andnot_si256(p, _mm256_sub_epi64(p, s->past)));
+  if constexpr (kLow) {
+    // A sum below 2^52 in the low bits of 2^52 is 2^52 more than itself, exactly; less 2^52
+    // less the offset, rounded once, as the conversion of the integer sum rounds.
+    *points = p;
+    const __m256d shifted = _mm256_castsi256_pd(_mm256_or_si256(p, s->low_exponent));
+    return _mm256_div_pd(_mm256_sub_pd(shifted, s->offsets), s->units);
+  }
   const __m256d high =
       _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(p, 32), s->high_exponent));
   const __m256d low = _mm256_castsi256_pd(_mm256_blend_epi32(p, s->low_exponent, 0xaa));
@@ -1906,7 +1973,10 @@ struct S_WideSums {
 // *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
 // moved past them, two points at a time. ends: the block holds the value's last point. False
 // when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
-template <bool kArea>
+// kLow (offsets of -2^52 to 2^53): the sums are converted as below 2^52; false, and nothing
+// moved, where one is not or the block is turned down (the caller then converts it again
+// without kLow).
+template <bool kArea, bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
                                                                        bool ends, int64_t *x,
                                                                        int64_t *y, int64_t fx,
@@ -1914,11 +1984,14 @@ template <bool kArea>
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
   S_WideSums s;
   s.low6 = _mm256_set1_epi64x(0x3f);
-  s.past = _mm256_set1_epi64x(kGridMax + 1);
+  s.past = _mm256_set1_epi64x(kLow ? int64_t{1} << 52 : kGridMax + 1);
   s.first = _mm256_set_epi64x(fy, fx, fy, fx);
-  // The offsets are whole numbers of at most 2^53 steps: exact as doubles.
-  s.offsets = _mm256_set_pd(static_cast<double>(o->oy), static_cast<double>(o->ox),
-                            static_cast<double>(o->oy), static_cast<double>(o->ox));
+  // The offsets are whole numbers of at most 2^53 steps: exact as doubles; with kLow, 2^52 less
+  // each lies between -2^52 and 2^53, exact too.
+  const int64_t bx = kLow ? (int64_t{1} << 52) - o->ox : o->ox;
+  const int64_t by = kLow ? (int64_t{1} << 52) - o->oy : o->oy;
+  s.offsets = _mm256_set_pd(static_cast<double>(by), static_cast<double>(bx),
+                            static_cast<double>(by), static_cast<double>(bx));
   s.units = _mm256_set1_pd(o->units);
   // A sum on the grid (at most 2^53) to a double, exactly: its high and low 32 bits as the low
   // bits of 2^84 and of 2^52, whose sum less both is the sum itself.
@@ -1933,7 +2006,7 @@ template <bool kArea>
   const int64_t whole = kArea && ends ? (m - 1) & ~int64_t{1} : m & ~int64_t{1};
   __m256i points;
   for (int64_t j = 0; j < whole; j += 2) {
-    const __m256d v = S_wide_two(&s, g + 2 * j, &points);
+    const __m256d v = S_wide_two<kLow>(&s, g + 2 * j, &points);
     if constexpr (kArea) {
       back |= S_wide_back(s, points);
       _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
@@ -1946,7 +2019,7 @@ template <bool kArea>
   // One point, or a ring's last two (past the m pairs the differences are zero: those lanes
   // repeat the last point).
   if (whole < m) {
-    const __m256d v = S_wide_two(&s, g + 2 * whole, &points);
+    const __m256d v = S_wide_two<kLow>(&s, g + 2 * whole, &points);
     const bool two = m - whole == 2;
     if constexpr (kArea) {
       // The first of two may not be the ring's first point; the value's last point may.
@@ -1963,66 +2036,81 @@ template <bool kArea>
       p += 16;
     }
   }
+  const bool on_grid = _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
+  if (kLow && (back != 0 || !on_grid)) return false;
   o->p = p;
-  alignas(32) int64_t sums[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(sums), s.last);
+  int64_t sums[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(sums), s.last);
   *x = sums[0];
   *y = sums[1];
-  return back == 0 && _mm256_movemask_pd(_mm256_castsi256_pd(s.on_grid)) == 0xf;
+  return back == 0 && on_grid;
 }
 
-// S_plain_points on the vector road (whole offsets).
+// S_plain_points on the vector road (whole offsets), from c on to the end of the bytes: the
+// pairs that start eight bytes or more before the end are read in place, the rest from a copy of
+// the last bytes followed by zeros, into the same block of groups (each block is converted in
+// one call). *x, *y: the sums before point k, then of the last point. False when the points do
+// not all end within the bytes or one may not stand on this road.
 template <bool kArea>
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_points(
-    const uint8_t **at, const uint8_t *stop, int64_t *k, int64_t n, int64_t *x, int64_t *y,
-    int64_t fx, int64_t fy, S_PlainOut *o) {
-  alignas(32) uint64_t g[2 * kWideBlock + 4];
-  while (*k < n) {
-    const int64_t want = n - *k < kWideBlock ? n - *k : kWideBlock;
-    const int64_t got = S_wide_groups(at, stop, g, want);
+    const Reader &r, const uint8_t *c, int64_t k, int64_t n, int64_t *x, int64_t *y, int64_t fx,
+    int64_t fy, S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  uint64_t g[2 * kWideBlock + 4];  // read and written unaligned
+  const uint8_t *const end = r.end;
+  const bool low = o->low;
+  while (k < n) {
+    const int64_t want = n - k < kWideBlock ? n - k : kWideBlock;
+    int64_t got = S_wide_groups(&c, end - 7, g, want);
+    const int64_t left = end - c;
+    if (got < want && left > 0 && left < kPairRoom) {
+      // The last bytes, where a pair may start less than eight bytes before the end.
+      uint8_t tail[2 * kPairRoom] = {};
+      const uint8_t *from = tail + kPairRoom - left;
+      if (r.start != nullptr && end - r.start >= kPairRoom)
+        std::memcpy(tail, end - kPairRoom, kPairRoom);
+      else
+        std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+      const uint8_t *t = from;
+      got += S_wide_groups(&t, tail + 2 * kPairRoom - 7, g + 2 * got, want - got);
+      if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+      c += t - from;
+    }
     if (got == 0) break;
-    if (!S_wide_convert<kArea>(g, got, *k + got == n, x, y, fx, fy, o)) return false;
-    *k += got;
+    const bool ends = k + got == n;
+    if (!(low && S_wide_convert<kArea, true>(g, got, ends, x, y, fx, fy, o)) &&
+        !S_wide_convert<kArea, false>(g, got, ends, x, y, fx, fy, o))
+      return false;
+    k += got;
     if (got < want) break;
   }
-  return true;
+  return k == n;
 }
 
-// S_plain_write on the vector road (whole offsets, bit extraction).
+// S_plain_write on the vector road (whole offsets, bit extraction). A line's first point is
+// summed from zero with the others; an area's is read first, for the test of its coming back.
 template <bool kArea>
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_write(Reader r, int64_t n,
                                                                               S_PlainOut *o) {
-  constexpr int64_t kPairRoom = 16;
-  int64_t fx, fy;
-  uint64_t taken = 0;
-  if (r.end - r.cursor >= kPairRoom) {
-    taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
-    if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
+  int64_t fx = 0, fy = 0, k = 0;
+  if constexpr (kArea) {
+    constexpr int64_t kPairRoom = 16;
+    uint64_t taken = 0;
+    if (r.end - r.cursor >= kPairRoom) {
+      taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
+      if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
+    }
+    if (taken != 0)
+      r.cursor += taken;
+    else if (!r.int64(&fx) || !r.int64(&fy))
+      return false;
+    if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+    S_plain_put<true>(*o, o->p, fx, fy);
+    o->p -= 16;
+    k = 1;
   }
-  if (taken != 0)
-    r.cursor += taken;
-  else if (!r.int64(&fx) || !r.int64(&fy))
-    return false;
-  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
-  S_plain_put<true>(*o, o->p, fx, fy);
-  o->p += kArea ? -16 : 16;
-  const uint8_t *c = r.cursor;
-  int64_t k = 1, x = fx, y = fy;
-  if (r.end - c >= 8 && !S_wide_points<kArea>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
-    return false;
-  const int64_t left = r.end - c;
-  if (k < n && left > 0 && left < kPairRoom) {
-    uint8_t tail[2 * kPairRoom] = {};
-    const uint8_t *from = tail + kPairRoom - left;
-    if (r.start != nullptr && r.end - r.start >= kPairRoom)
-      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
-    else
-      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
-    const uint8_t *t = from;
-    if (!S_wide_points<kArea>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx, fy, o)) return false;
-    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
-  }
-  if (k < n) return false;
+  int64_t x = fx, y = fy;
+  if (!S_wide_points<kArea>(r, r.cursor, k, n, &x, &y, fx, fy, o)) return false;
   // A ring closes at its last point.
   return !kArea || (x == fx && y == fy);
 }
@@ -2306,9 +2394,19 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
   return out == Points() ? KRS_OK : KRS_ERR_FAILED;
 }
 
-int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int32_t numpts,
-                                     int entity) {
-  plain_n_ = 0;
+namespace {
+
+// What the one-pass road needs of a plain value: its payload, the first byte that may be read,
+// its points and its kind.
+struct S_PlainValue {
+  const uint8_t *at, *end, *start;
+  int64_t n;
+  bool multi, area;
+};
+
+// PlainWkbSize's answer, the value's facts in v.
+[[gnu::always_inline]] inline int64_t S_plain_value(const uint8_t *buffer, int32_t length,
+                                                    int32_t numpts, int entity, S_PlainValue *v) {
   if constexpr (std::endian::native != std::endian::little) return -1;
   bool multi = false, area = false;
   switch (entity) {
@@ -2338,24 +2436,75 @@ int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int3
   if (2 * int64_t{numpts} > h.payload || (area && numpts < 2)) return -1;
   const int64_t size = S_plain_wkb_size(numpts, multi, area);
   if (size > kInt32Max) return -1;
-  plain_at_ = buffer + KRS_HEADER_SIZE;
-  plain_end_ = plain_at_ + h.payload;
-  plain_start_ = buffer;
-  plain_n_ = numpts;
-  plain_multi_ = multi;
-  plain_area_ = area;
+  v->at = buffer + KRS_HEADER_SIZE;
+  v->end = v->at + h.payload;
+  v->start = buffer;
+  v->n = numpts;
+  v->multi = multi;
+  v->area = area;
+  return size;
+}
+
+}  // namespace
+
+int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int32_t numpts,
+                                     int entity) {
+  plain_n_ = 0;
+  S_PlainValue v;
+  const int64_t size = S_plain_value(buffer, length, numpts, entity, &v);
+  if (size < 0) return -1;
+  plain_at_ = v.at;
+  plain_end_ = v.end;
+  plain_start_ = v.start;
+  plain_n_ = static_cast<int32_t>(v.n);
+  plain_multi_ = v.multi;
+  plain_area_ = v.area;
   return size;
 }
 
 int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
-  const int64_t n = plain_n_;
-  const bool multi = plain_multi_, area = plain_area_;
+  return WritePlain(ref, out, size, plain_at_, plain_end_, plain_start_, plain_n_, plain_multi_,
+                    plain_area_);
+}
+
+int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
+                               const uint8_t *end, const uint8_t *start, int64_t n, bool multi,
+                               bool area) const {
   if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
     return KRS_ERR_FAILED;
   // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
   // asked once for a run as long as WriteWkb asks it for.
   if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
   if (n >= TQ_INTERRUPT_STRIDE && TqInterruptRequested() != 0) return KRS_ERR_FAILED;
+  // The x and y axes of the reference, made again only when its origins or units change: the
+  // three fields lie together, compared as one block of bytes.
+  static_assert(offsetof(TqCoordRef, false_y) == offsetof(TqCoordRef, false_x) + 8 &&
+                    offsetof(TqCoordRef, xy_units) == offsetof(TqCoordRef, false_x) + 16,
+                "x and y origins and units lie together");
+  const uint8_t *key = reinterpret_cast<const uint8_t *>(ref) + offsetof(TqCoordRef, false_x);
+  if (!plain_axes_made_ || std::memcmp(plain_key_, key, sizeof plain_key_) != 0) {
+    plain_axes_[0] = tq_grid::PlaneAxis(ref->false_x, ref->xy_units);
+    plain_axes_[1] = tq_grid::PlaneAxis(ref->false_y, ref->xy_units);
+    double ox = 0, oy = 0;
+    plain_whole_ = tq_grid::WholeOffset(ref->false_x, ref->xy_units, &ox) &&
+                   tq_grid::WholeOffset(ref->false_y, ref->xy_units, &oy);
+    plain_offsets_[0] = plain_whole_ ? static_cast<int64_t>(ox) : 0;
+    plain_offsets_[1] = plain_whole_ ? static_cast<int64_t>(oy) : 0;
+    constexpr int64_t kLowOffset = int64_t{1} << 52;
+    plain_low_ = plain_whole_ && plain_offsets_[0] >= -kLowOffset &&
+                 plain_offsets_[0] <= kGridMax && plain_offsets_[1] >= -kLowOffset &&
+                 plain_offsets_[1] <= kGridMax;
+    std::memcpy(plain_key_, key, sizeof plain_key_);
+    plain_axes_made_ = true;
+  }
+  // Read before the heads are written (their stores could alias them).
+  const bool whole = plain_whole_;
+  S_PlainOut po;
+  po.axes = plain_axes_;
+  po.ox = plain_offsets_[0];
+  po.oy = plain_offsets_[1];
+  po.units = plain_key_[2];
+  po.low = plain_low_;
   // The heads as little-endian words (this road runs on such hosts only): the order mark, the
   // type, for a multi-part kind the part count and the part's own mark and type, an area's ring
   // count, and the point count.
@@ -2374,31 +2523,13 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
   word(element);
   if (area) word(1);
   word(static_cast<uint32_t>(n));
-  // The x and y axes of the reference, made again only when its origins or units change: the
-  // three fields lie together, compared as one block of bytes.
-  static_assert(offsetof(TqCoordRef, false_y) == offsetof(TqCoordRef, false_x) + 8 &&
-                    offsetof(TqCoordRef, xy_units) == offsetof(TqCoordRef, false_x) + 16,
-                "x and y origins and units lie together");
-  const uint8_t *key = reinterpret_cast<const uint8_t *>(ref) + offsetof(TqCoordRef, false_x);
-  if (!plain_axes_made_ || std::memcmp(plain_key_, key, sizeof plain_key_) != 0) {
-    plain_axes_[0] = tq_grid::PlaneAxis(ref->false_x, ref->xy_units);
-    plain_axes_[1] = tq_grid::PlaneAxis(ref->false_y, ref->xy_units);
-    double ox = 0, oy = 0;
-    plain_whole_ = tq_grid::WholeOffset(ref->false_x, ref->xy_units, &ox) &&
-                   tq_grid::WholeOffset(ref->false_y, ref->xy_units, &oy);
-    plain_offsets_[0] = plain_whole_ ? static_cast<int64_t>(ox) : 0;
-    plain_offsets_[1] = plain_whole_ ? static_cast<int64_t>(oy) : 0;
-    std::memcpy(plain_key_, key, sizeof plain_key_);
-    plain_axes_made_ = true;
-  }
-  S_PlainOut po{o + (area ? 16 * (n - 1) : 0), plain_axes_,
-                plain_offsets_[0], plain_offsets_[1], plain_key_[2]};
-  const Reader r{plain_at_, plain_end_, plain_start_};
-  const int kind = (area ? 1 : 0) + (plain_whole_ ? 2 : 0);
+  po.p = o + (area ? 16 * (n - 1) : 0);
+  const Reader r{at, end, start};
+  const int kind = (area ? 1 : 0) + (whole ? 2 : 0);
 #ifdef KRS_BIT_EXTRACT
-  const bool read = plain_whole_ && S_use_vector() ? S_plain_write_wide(r, n, area, &po)
-                    : S_use_bit_extract()          ? S_plain_write_bits(r, n, kind, &po)
-                                                   : S_plain_write_shifts(r, n, kind, &po);
+  const bool read = whole && S_use_vector() ? S_plain_write_wide(r, n, area, &po)
+                    : S_use_bit_extract()   ? S_plain_write_bits(r, n, kind, &po)
+                                            : S_plain_write_shifts(r, n, kind, &po);
 #else
   const bool read = S_plain_write_shifts(r, n, kind, &po);
 #endif
@@ -2409,7 +2540,10 @@ int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t s
 [[gnu::flatten]] int64_t KrsStoredShape::PlainWkb(const uint8_t *buffer, int32_t length,
                                                   int32_t numpts, int entity, const TqCoordRef *ref,
                                                   uint8_t *out, int64_t room) {
-  const int64_t size = PlainWkbSize(buffer, length, numpts, entity);
+  plain_n_ = 0;
+  S_PlainValue v;
+  const int64_t size = S_plain_value(buffer, length, numpts, entity, &v);
   if (size < 0 || size > room) return -1;
-  return WritePlainWkb(ref, out, size) == KRS_OK ? size : -1;
+  return WritePlain(ref, out, size, v.at, v.end, v.start, v.n, v.multi, v.area) == KRS_OK ? size
+                                                                                          : -1;
 }

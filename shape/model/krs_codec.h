@@ -311,6 +311,9 @@ class KrsStoredShape {
  private:
   bool Reserve(int64_t points, bool z, bool m);
   bool FindRuns();
+  /* WritePlainWkb of the value with these facts (as PlainWkbSize finds them). */
+  int WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
+                 const uint8_t *end, const uint8_t *start, int64_t n, bool multi, bool area) const;
 
   TqSimpleIntPoint *xy_ = nullptr;
   int64_t *z_ = nullptr, *m_ = nullptr;
@@ -330,6 +333,9 @@ class KrsStoredShape {
   mutable double plain_key_[3] = {};
   mutable int64_t plain_offsets_[2] = {};  /* their offsets in steps when both are whole */
   mutable bool plain_axes_made_ = false, plain_whole_ = false;
+  /* Both offsets whole and between -2^52 and 2^53: sums below 2^52 take the vector road's
+   * shorter conversion. */
+  mutable bool plain_low_ = false;
   mutable KrsPlaneAxes axes_;
 };
 #endif

@@ -567,6 +567,201 @@ TEST(StoredWkbRoads, LastPairsOfEveryLength) {
   KRS_decode_vector(1);
 }
 
+// Lines and areas whose first point's forms take every length (1 to 8 bytes, then padded to 9
+// and 10), positive or below the grid, followed by up to five pairs of short and long forms: the
+// one-pass road writes only what the general road writes, the same bytes, and every such value
+// whose forms take at most eight bytes; the same outcomes and bytes with every road of this
+// processor. A checksum of the written bytes was recorded.
+TEST(StoredWkbRoads, FirstPointsOfEveryForm) {
+  Grids grids;
+  const TqCoordRef *grid = grids.refs[0];
+  KrsStoredShape plain_reader, general_reader;
+  uint64_t first_sum = 0;
+  for (const int road : {0, 1, 2}) {
+    KRS_decode_bit_extract(road != 1 ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
+    Checksum sum;
+    int taken = 0;
+    for (int kind = 0; kind < 4; ++kind) {
+      const bool area = kind >= 2, multi = kind % 2 != 0;
+      const int entity =
+          (area ? TQ_ENTITY_AREA : TQ_ENTITY_LINE) | (multi ? TQ_ENTITY_MULTIPART : 0);
+      const int flags = area ? TQ_FLAG_JOINED_TESTED : 0;
+      for (int lx = 1; lx <= 10; ++lx) {
+        for (int ly = 1; ly <= 10; ++ly) {
+          for (int pairs = 0; pairs <= 5; ++pairs) {
+            for (const bool below : {false, true}) {
+              if (below && (lx + ly + pairs) % 3 != 0) continue;
+              const int64_t x0 = OfLength(lx > 8 ? 8 : lx, false);
+              const int64_t y0 = OfLength(ly > 8 ? 8 : ly, below);
+              std::vector<TqSimpleIntPoint> pts = {{x0, y0}};
+              for (int k = 0; k < pairs; ++k) {
+                const TqSimpleIntPoint &q = pts.back();
+                const int64_t dx = OfLength(1 + (k * 3 + lx) % 8, (k + ly) % 2 != 0);
+                const int64_t dy = OfLength(1 + (k * 5 + ly) % 8, (k + lx) % 2 == 0);
+                pts.push_back(
+                    {q.x + dx < 0 ? q.x - dx : q.x + dx, q.y + dy < 0 ? q.y - dy : q.y + dy});
+              }
+              if (area) pts.push_back(pts[0]);
+              const int32_t n = static_cast<int32_t>(pts.size());
+              Bytes payload;
+              PutVar(&payload, pts[0].x, lx - (lx > 8 ? 8 : lx));
+              PutVar(&payload, pts[0].y, ly - (ly > 8 ? 8 : ly));
+              for (size_t k = 1; k < pts.size(); ++k) {
+                PutVar(&payload, pts[k].x - pts[k - 1].x, 0);
+                PutVar(&payload, pts[k].y - pts[k - 1].y, 0);
+              }
+              Bytes b =
+                  Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, flags);
+              b.insert(b.end(), payload.begin(), payload.end());
+              const int32_t length = static_cast<int32_t>(b.size());
+              const Written p = OnBlock(b, [&](const uint8_t *block) {
+                return PlainWkb(&plain_reader, block, length, n, entity, grid);
+              });
+              const Written g = OnBlock(b, [&](const uint8_t *block) {
+                return GeneralWkb(&general_reader, block, length, n, entity, grid);
+              });
+              SCOPED_TRACE(testing::Message()
+                           << "road " << road << " kind " << kind << " lx " << lx << " ly " << ly
+                           << " pairs " << pairs << " below " << below);
+              EXPECT_EQ(g.ok, !below && !(area && n < 2));
+              if (g.ok && lx <= 8 && ly <= 8) {
+                EXPECT_TRUE(p.ok);
+              }
+              if (p.ok) {
+                ++taken;
+                EXPECT_TRUE(g.ok);
+                EXPECT_EQ(p.wkb, g.wkb);
+              }
+              // Which road writes a padded first point is not recorded: the written bytes are.
+              const Written &w = p.ok ? p : g;
+              MixWritten(w, &sum);
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(taken, 4 * 64 * 6 - 1);
+    if (road == 0) first_sum = sum.h;
+    EXPECT_EQ(sum.h, first_sum);
+    EXPECT_EQ(sum.h, 0x0d980106208245ffull) << std::hex << sum.h;
+  }
+  KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
+}
+
+// Lines and areas of 1 to 24 points whose differences all take four bytes, then with one form
+// of another kind at every place (three or five bytes, four padded to five, a single byte, a
+// difference taking the point off the grid) and with the last byte cut: the one-pass road
+// writes only what the general road writes, the same bytes, every whole plain one, and the same
+// outcomes and bytes with every road of this processor. A checksum of the written bytes was
+// recorded.
+TEST(StoredWkbRoads, FourByteFormsWithOneOtherAtEveryPlace) {
+  Grids grids;
+  KrsStoredShape plain_reader, general_reader;
+  uint64_t first_sum = 0;
+  for (const int road : {0, 1, 2}) {
+    KRS_decode_bit_extract(road != 1 ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
+    Rng rng{{0x5eed0065}};
+    Checksum sum;
+    int taken = 0;
+    for (int n = 1; n <= 24; ++n) {
+      for (int kind = 0; kind < 4; ++kind) {
+        const bool area = kind >= 2, multi = kind % 2 != 0;
+        if (area && n < 3) continue;
+        const int entity =
+            (area ? TQ_ENTITY_AREA : TQ_ENTITY_LINE) | (multi ? TQ_ENTITY_MULTIPART : 0);
+        const int flags = area ? TQ_FLAG_JOINED_TESTED : 0;
+        const TqCoordRef *grid = grids.refs[static_cast<size_t>(n + kind) % 2];
+        // Differences of four-byte forms (magnitudes of 2^20 to 2^27 - 1) from a point far
+        // from the grid's edges; an area's last difference brings its first point back.
+        const int64_t x0 = (int64_t{1} << 40) + static_cast<int64_t>(rng.Below(1 << 20));
+        const int64_t y0 = (int64_t{1} << 41) + static_cast<int64_t>(rng.Below(1 << 20));
+        std::vector<int64_t> diffs;
+        for (int k = 1; k < (area ? n - 1 : n); ++k) {
+          for (int axis = 0; axis < 2; ++axis) {
+            const int64_t d =
+                (int64_t{1} << 20) + static_cast<int64_t>(rng.Below((1 << 27) - (1 << 20)));
+            diffs.push_back(rng.OneIn(2) ? -d : d);
+          }
+        }
+        if (area) {
+          int64_t sx = 0, sy = 0;
+          for (size_t k = 0; k < diffs.size(); k += 2) {
+            sx += diffs[k];
+            sy += diffs[k + 1];
+          }
+          diffs.push_back(-sx);
+          diffs.push_back(-sy);
+        }
+        const int places = static_cast<int>(diffs.size());
+        for (int place = -1; place < places; ++place) {
+          for (int other = 0; other < (place < 0 ? 1 : 5); ++other) {
+            std::vector<int64_t> d = diffs;
+            int pad_at = -1;
+            if (place >= 0) {
+              const int64_t sign = d[static_cast<size_t>(place)] < 0 ? -1 : 1;
+              switch (other) {
+                case 0:
+                  d[static_cast<size_t>(place)] = sign * ((int64_t{1} << 13) + 5);
+                  break;
+                case 1:
+                  d[static_cast<size_t>(place)] = sign * ((int64_t{1} << 27) + 5);
+                  break;
+                case 2:
+                  pad_at = place;
+                  break;
+                case 3:
+                  d[static_cast<size_t>(place)] = sign * 3;
+                  break;
+                default:
+                  d[static_cast<size_t>(place)] = -(int64_t{1} << 45);
+                  break;
+              }
+            }
+            Bytes payload;
+            PutVar(&payload, x0, 0);
+            PutVar(&payload, y0, 0);
+            for (int k = 0; k < places; ++k)
+              PutVar(&payload, d[static_cast<size_t>(k)], k == pad_at ? 1 : 0);
+            for (int cut = 0; cut <= (place < 0 ? 1 : 0); ++cut) {
+              const int32_t kept = static_cast<int32_t>(payload.size()) - cut;
+              Bytes b = Header(kept, KRS_CONTENT_SHAPE_FLAGS, flags);
+              b.insert(b.end(), payload.begin(), payload.begin() + kept);
+              const int32_t length = static_cast<int32_t>(b.size());
+              const Written p = OnBlock(b, [&](const uint8_t *block) {
+                return PlainWkb(&plain_reader, block, length, n, entity, grid);
+              });
+              const Written g = OnBlock(b, [&](const uint8_t *block) {
+                return GeneralWkb(&general_reader, block, length, n, entity, grid);
+              });
+              SCOPED_TRACE(testing::Message()
+                           << "road " << road << " n " << n << " kind " << kind << " place "
+                           << place << " other " << other << " cut " << cut);
+              if (g.ok && other != 2 && cut == 0) {
+                EXPECT_TRUE(p.ok);
+              }
+              if (p.ok) {
+                ++taken;
+                EXPECT_TRUE(g.ok);
+                EXPECT_EQ(p.wkb, g.wkb);
+              }
+              MixWritten(p.ok ? p : g, &sum);
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(taken, 3000);
+    if (road == 0) first_sum = sum.h;
+    EXPECT_EQ(sum.h, first_sum);
+    EXPECT_EQ(sum.h, 0x716aa6afcc468ef7ull) << std::hex << sum.h;
+  }
+  KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
+}
+
 // Lines and areas of every length from 1 to 40 points (every place of the last point in a
 // group of points converted together), on grids whose offsets take the sums of the points near
 // 2^53 past it (where the conversion to a double rounds) or below zero, each whole, then with
