@@ -1050,15 +1050,16 @@ static TqCoordRef *S_neutral_coordref() {
   return neutral;
 }
 
-/* 0 when the envelope, area and length a text or message carried are those of the decoded
- * shape h on the srid's grid, else the parameter code: a carried header never lies about its
- * shape. The fields are compared to a billionth of their size, which allows for values written
- * by another build of the same computation. */
+/* A carried field against the one computed: equal to a billionth of their size, which allows
+ * for values written by another build of the same computation. */
 static inline bool S_carried_near(double a, double b) {
   return a == b ||
          std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
 }
 
+/* 0 when the envelope, area and length a text or message carried are those of the decoded
+ * shape h on the srid's grid, else the parameter code: a carried header never lies about its
+ * shape. */
 static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader &h) {
   const bool same = S_carried_near(h.minx, v->minx) && S_carried_near(h.miny, v->miny) &&
                     S_carried_near(h.maxx, v->maxx) && S_carried_near(h.maxy, v->maxy) &&
@@ -1080,10 +1081,7 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
 }
 
 int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kept) {
-  if (v == nullptr || VARATT_IS_EXTENDED(v) ||
-      st_geometry_check_at(reinterpret_cast<const uint8_t *>(v) + VARHDRSZ, st_geometry_size(v)) !=
-          0)
-    return QRV_ERR_COMPRESS;
+  if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
   /* A point stands with the SQL types 0 to 11 (any, or one of a point's); other pairs are asked
    * of the maps. */
   if (v->entity != TQ_ENTITY_POINT || static_cast<uint16_t>(v->sqltype) > 11) {
