@@ -910,6 +910,29 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Send) {
   PG_RETURN_BYTEA_P(out);
 }
 
+namespace {
+
+/* KRS_decode_varLONG_bounded with the forms of one and two bytes, which every count, entity and
+ * form and most srids take, read in place. */
+inline const uint8_t *S_header_varLONG(const uint8_t *cursor, int32_t *value,
+                                       const uint8_t *end) {
+  if (cursor != nullptr && end - cursor >= 2) {
+    const uint8_t first = cursor[0];
+    int32_t magnitude = first & 0x3f;
+    const uint8_t *next = cursor + 1;
+    if (first & 0x80) {
+      if (cursor[1] & 0x80) return KRS_decode_varLONG_bounded(cursor, value, end);
+      magnitude |= (cursor[1] & 0x7f) << 6;
+      next = cursor + 2;
+    }
+    *value = (first & 0x40) ? -magnitude : magnitude;
+    return next;
+  }
+  return KRS_decode_varLONG_bounded(cursor, value, end);
+}
+
+}  // namespace
+
 /* ST_Geometry_Recv(message): a value around the compressed shape behind the 12-byte header, or
  * the whole stored value when the header says it follows. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
@@ -921,15 +944,15 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   const uint8_t *start = reinterpret_cast<const uint8_t *>(message->data + message->cursor);
   const uint8_t *header_end = start + kSendHeader;
   int32_t numpts = 0, entity = 0, srid = 0, form = 0;
-  const uint8_t *r = KRS_decode_varLONG_bounded(start, &numpts, header_end);
-  if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &entity, header_end);
-  if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &srid, header_end);
+  const uint8_t *r = S_header_varLONG(start, &numpts, header_end);
+  if (r != nullptr) r = S_header_varLONG(r, &entity, header_end);
+  if (r != nullptr) r = S_header_varLONG(r, &srid, header_end);
   if (r == nullptr) QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid binary geometry header:");
   if (entity != static_cast<int16_t>(entity) || !S_sendable_entity(entity))
     S_print_type_error(entity);
   if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
   /* Earlier senders leave the rest of the header zero (a varLONG of INT32_MIN). */
-  if (r < header_end && KRS_decode_varLONG_bounded(r, &form, header_end) == nullptr) form = 0;
+  if (r < header_end && S_header_varLONG(r, &form, header_end) == nullptr) form = 0;
   message->cursor = message->len;
   /* The call site (a COPY's column) keeps the reference of the srid read last. */
   if (form == kSendCarried)

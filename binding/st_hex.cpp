@@ -223,18 +223,29 @@ char *S_hexa_text(const uint8_t *fields, int32_t size) {
 
 namespace {
 
+/* Room for the decoded bytes of the text a value of a few points is written as. */
+struct HexRoom {
+  uint8_t bytes[512];
+};
+
 /* The bytes of a text of chars hexadecimal digits, at least a header's worth and of even length,
- * in one pass; null (nothing allocated) when another character is among them. */
-uint8_t *S_decode_hex(const char *text, size_t chars) {
+ * in one pass, into room when they fit it; null (nothing allocated) when another character is
+ * among them. Free the answer with S_free_hex. */
+uint8_t *S_decode_hex(const char *text, size_t chars, HexRoom *room) {
   const size_t count = chars / 2;
-  uint8_t *bytes = static_cast<uint8_t *>(palloc(count));
+  uint8_t *bytes =
+      count <= sizeof room->bytes ? room->bytes : static_cast<uint8_t *>(palloc(count));
   if (tq_hex::Decode(text, count, bytes)) return bytes;
-  pfree(bytes);
+  if (bytes != room->bytes) pfree(bytes);
   return nullptr;
 }
 
+void S_free_hex(uint8_t *bytes, const HexRoom *room) {
+  if (bytes != room->bytes) pfree(bytes);
+}
+
 /* The value of the decoded bytes (count of them) of a hexadecimal text; text is quoted by the
- * errors. Frees bytes. */
+ * errors. */
 st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count,
                                   CoordRefKept *kept = nullptr);
 
@@ -249,11 +260,13 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   if (chars % 2 != 0)
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: not even number of characters in hexa string [%d]:", QRV_ERR_HEX_INPUT_2);
-  uint8_t *bytes = S_decode_hex(text, chars);
+  HexRoom room;
+  uint8_t *bytes = S_decode_hex(text, chars, &room);
   if (bytes == nullptr)
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: invalid hexa character in hexa string [%d]:", QRV_ERR_HEX_INPUT);
   *value = S_value_of_hex(text, bytes, chars / 2);
+  S_free_hex(bytes, &room);
   return 0;
 }
 
@@ -281,17 +294,12 @@ st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count
 
   const int16_t sqltype = static_cast<int16_t>(static_cast<uint32_t>(kinds) >> 16);
   const size_t rest = count - static_cast<size_t>(total);
-  if (rest > 0) {
-    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid, kept);
-    pfree(bytes);
-    return carried;
-  }
+  if (rest > 0) return S_read_carried(bytes, count, total, numpts, value_srid, kept);
   const int32_t size = static_cast<int32_t>(data) + ST_GEOMETRY_HEADER_SIZE;
   st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc(size));
   std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
   SET_VARSIZE(v, size);
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(data));
-  pfree(bytes);
   v->block_length = static_cast<int32_t>(data) * 4;
   v->srid = value_srid;
   /* The low half of the word is the entity, the high half the SQL type, which is kept when it
@@ -316,12 +324,14 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
    * trimming changes. */
   const size_t chars = std::strlen(input);
   if (chars >= 2 * kHexHeaderBytes && chars % 2 == 0 && S_hex_value(input[0]) >= 0) {
-    uint8_t *bytes = S_decode_hex(input, chars);
+    HexRoom room;
+    uint8_t *bytes = S_decode_hex(input, chars, &room);
     if (bytes != nullptr) {
       /* The call site (a COPY's column) keeps the reference of the srid read last. */
       st_geometry_datum *value = S_value_of_hex(
           input, bytes, chars / 2,
           fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr);
+      S_free_hex(bytes, &room);
       if (value->srid == 0) S_print_warning(value->entity, 0);
       PG_RETURN_POINTER(value);
     }

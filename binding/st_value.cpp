@@ -286,28 +286,15 @@ inline bool S_point_on_plane(const TqPointGrid &axes, const TqCoordRef *ref,
               TQ_OK);
 }
 
-/* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
- * length are 0. False when the point does not convert back to the plane. */
-bool S_point_header(const TqPointGrid &axes, const TqCoordRef *ref, const TqSimpleIntPoint &grid,
-                    ShapeHeader *h) {
-  double x = 0, y = 0;
-  if (!S_point_on_plane(axes, ref, grid, &x, &y)) return false;
-  h->numpts = 1;
-  h->entity = TQ_ENTITY_POINT;
-  h->minx = x;
-  h->miny = y;
-  h->maxx = x;
-  h->maxy = y;
-  return true;
-}
-
 /* True and the grid point of a value that holds one plain x/y point (see
  * st_geometry_plain_point), its block bounded as QrvMakeShapeFromArgs bounds it. */
 bool S_plain_point_on_grid(const st_geometry_datum *value, TqSimpleIntPoint *grid) {
   if (value->entity != TQ_ENTITY_POINT || value->numpts != 1) return false;
-  const uint8_t *bytes = nullptr;
-  const int32_t length = st_geometry_compressed_bytes(value, &bytes);
-  return length > 0 && KRS_feature_single_point(bytes, length, grid) == KRS_OK;
+  /* The bytes of st_geometry_compressed_bytes. */
+  const uint8_t *block = st_geometry_block(value);
+  const int32_t length =
+      S_compressed_length(block, st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET);
+  return length > 0 && KRS_feature_single_point(block + 4, length, grid) == KRS_OK;
 }
 
 /* Sets f up for the value's shape on the coordinate reference of srid (and activates shape on
@@ -1063,17 +1050,29 @@ static TqCoordRef *S_neutral_coordref() {
   return neutral;
 }
 
+/* A carried field against the one computed: equal to a billionth of their size, which allows
+ * for values written by another build of the same computation. */
+static inline bool S_carried_near(double a, double b) {
+  return a == b ||
+         std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+}
+
 /* 0 when the envelope, area and length a text or message carried are those of the decoded
  * shape h on the srid's grid, else the parameter code: a carried header never lies about its
- * shape. The fields are compared to a billionth of their size, which allows for values written
- * by another build of the same computation. */
+ * shape. */
 static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader &h) {
-  const auto near = [](double a, double b) {
-    return a == b ||
-           std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
-  };
-  const bool same = near(h.minx, v->minx) && near(h.miny, v->miny) && near(h.maxx, v->maxx) &&
-                    near(h.maxy, v->maxy) && near(h.area, v->area) && near(h.len, v->len);
+  const bool same = S_carried_near(h.minx, v->minx) && S_carried_near(h.miny, v->miny) &&
+                    S_carried_near(h.maxx, v->maxx) && S_carried_near(h.maxy, v->maxy) &&
+                    S_carried_near(h.area, v->area) && S_carried_near(h.len, v->len);
+  return same ? 0 : QRV_ERR_SHAPE_PARAMS;
+}
+
+/* S_check_carried_fields of one point at x, y: its envelope is the point, its area and length
+ * 0. */
+static inline int S_check_carried_point(const st_geometry_datum *v, double x, double y) {
+  const bool same = S_carried_near(x, v->minx) && S_carried_near(y, v->miny) &&
+                    S_carried_near(x, v->maxx) && S_carried_near(y, v->maxy) &&
+                    S_carried_near(0.0, v->area) && S_carried_near(0.0, v->len);
   return same ? 0 : QRV_ERR_SHAPE_PARAMS;
 }
 
@@ -1083,13 +1082,18 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
 
 int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kept) {
   if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
-  int base = 0;
-  if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
-  if (!st_geometry_sqltype_fits(v->entity, v->sqltype)) return QRV_ERR_UNMAPPED;
-  const double fields[] = {v->minx, v->miny, v->maxx, v->maxy, v->minz,
-                           v->maxz, v->area, v->len};
-  for (double f : fields)
-    if (!std::isfinite(f)) return QRV_ERR_SHAPE_PARAMS;
+  /* A point stands with the SQL types 0 to 11 (any, or one of a point's); other pairs are asked
+   * of the maps. */
+  if (v->entity != TQ_ENTITY_POINT || static_cast<uint16_t>(v->sqltype) > 11) {
+    int base = 0;
+    if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
+    if (!st_geometry_sqltype_fits(v->entity, v->sqltype)) return QRV_ERR_UNMAPPED;
+  }
+  /* f * 0 is 0 for a finite f and NaN for an infinity or a NaN: one sum tells whether every
+   * field but the m range is finite. */
+  const double zeros = (v->minx * 0.0 + v->miny * 0.0) + (v->maxx * 0.0 + v->maxy * 0.0) +
+                       (v->minz * 0.0 + v->maxz * 0.0) + (v->area * 0.0 + v->len * 0.0);
+  if (!(zeros == 0.0)) return QRV_ERR_SHAPE_PARAMS;
   /* A shape whose measures are all missing stores the m range NaN, NaN; any other m range is
    * finite. */
   const bool no_measures = std::isnan(v->minm) && std::isnan(v->maxm);
@@ -1116,9 +1120,9 @@ int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kep
    * point, its area and length 0, and a stored point needs no further verification. */
   TqSimpleIntPoint grid;
   if (on_grid && S_plain_point_on_grid(v, &grid)) {
-    ShapeHeader h{};
     g_point_grid.Use(ref);
-    if (S_point_header(g_point_grid, ref, grid, &h)) return S_check_carried_fields(v, h);
+    double x = 0, y = 0;
+    if (S_point_on_plane(g_point_grid, ref, grid, &x, &y)) return S_check_carried_point(v, x, y);
   }
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
@@ -1148,7 +1152,8 @@ int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kep
 st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
                                             int entity, int sqltype, int32_t srid,
                                             const uint8_t *fields) {
-  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc0(static_cast<Size>(size)));
+  /* Every byte of the header is written here and every one behind it by the caller. */
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc(static_cast<Size>(size)));
   SET_VARSIZE(v, size);
   std::memcpy(reinterpret_cast<uint8_t *>(v) + ST_GEOMETRY_FIELDS_OFFSET, fields,
               ST_GEOMETRY_FIELDS_SIZE);

@@ -223,10 +223,10 @@ bool st_geometry_sqltype_fits(int entity, int sqltype);
 int st_geometry_check_carried(const st_geometry_datum *value);
 /* The same through the reference a call site keeps for the value's srid (see st_coordref_kept). */
 int st_geometry_check_carried_kept(const st_geometry_datum *value, struct CoordRefKept *kept);
-/* A zeroed value of size bytes (100 or more, checked by the caller) with the header a text or
- * byte form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The
- * caller copies the data behind the header, then checks the value with
- * st_geometry_check_carried. */
+/* A value of size bytes (100 or more, checked by the caller) with the header a text or byte
+ * form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The bytes
+ * behind the header are left unset: the caller writes every one of them, then checks the value
+ * with st_geometry_check_carried. */
 st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
                                             int entity, int sqltype, int32_t srid,
                                             const uint8_t *fields);

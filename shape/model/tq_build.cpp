@@ -245,11 +245,7 @@ int TqShapeFilterCoordinates(const TqShape *source, TqShape *result, double tole
 
 }  // extern "C"
 
-void TqPointGrid::Use(const TqCoordRef *ref) {
-  // Compared bit for bit: a NaN origin never matches, and the axes are simply built again.
-  if (built_ && ref->false_x == false_x_ && ref->false_y == false_y_ && ref->xy_units == units_ &&
-      ref->precision_bits == precision_)
-    return;
+void TqPointGrid::Build(const TqCoordRef *ref) {
   // The bounds of TqsSimplePointsToSystem: the 64-bit grid's, or the 32-bit one's.
   const double limit = TqsSystemUnitLimit(ref);
   to_x_.emplace(ref->false_x, ref->xy_units, limit);
@@ -263,10 +259,3 @@ void TqPointGrid::Use(const TqCoordRef *ref) {
   built_ = true;
 }
 
-bool TqPointGrid::ToPlane(const TqSimpleIntPoint &g, double *x, double *y) const {
-  if (TqGlobalCoordinateTruncationFlag != 0) return false;
-  // -1 is the missing value, which TqsValueToPlane gives as NaN.
-  *x = g.x == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_x_)(g.x);
-  *y = g.y == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_y_)(g.y);
-  return true;
-}

@@ -53,6 +53,7 @@ STGEOM_EXPORT int TqShapeFilterCoordinates(const TqShape *source, TqShape *resul
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <limits>
 #include <optional>
 
 #include "shape/model/tq_grid.h"
@@ -63,15 +64,27 @@ STGEOM_EXTERN_C_END
  * they were built for. */
 class TqPointGrid {
  public:
-  void Use(const TqCoordRef *ref);
+  void Use(const TqCoordRef *ref) {
+    // Compared bit for bit: a NaN origin never matches, and the axes are simply built again.
+    if (!built_ || ref->false_x != false_x_ || ref->false_y != false_y_ ||
+        ref->xy_units != units_ || ref->precision_bits != precision_)
+      Build(ref);
+  }
   /* False when a value is off the grid (NaN, infinite, beyond its bounds). */
   bool ToSystem(const TqSimplePoint &p, TqSimpleIntPoint *out) const {
     return (*to_x_)(p.x, &out->x) && (*to_y_)(p.y, &out->y);
   }
   /* False when the global truncation switch asks for the truncating conversion instead. */
-  bool ToPlane(const TqSimpleIntPoint &g, double *x, double *y) const;
+  bool ToPlane(const TqSimpleIntPoint &g, double *x, double *y) const {
+    if (TqGlobalCoordinateTruncationFlag != 0) return false;
+    // -1 is the missing value, which TqsValueToPlane gives as NaN.
+    *x = g.x == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_x_)(g.x);
+    *y = g.y == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_y_)(g.y);
+    return true;
+  }
 
  private:
+  void Build(const TqCoordRef *ref);
   bool built_ = false;
   double false_x_ = 0, false_y_ = 0, units_ = 0;
   int32_t precision_ = 0;

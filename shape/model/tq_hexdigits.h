@@ -1,8 +1,9 @@
-/* Upper-case hexadecimal digits ("0123456789ABCDEF", high nibble first) decoded sixteen characters
- * at a time, in one SSE2 register where the machine has it and else in two 64-bit words: each
- * character is checked and converted with a few operations on the whole block, and its nibbles
- * packed into eight bytes, without a table lookup per character. The same bytes and refusals as
- * the digit table over each character; and bytes written as such digits, sixteen at a time. */
+/* Upper-case hexadecimal digits ("0123456789ABCDEF", high nibble first) decoded a block at a
+ * time, thirty-two characters in two SSE2 registers where the machine has them and else sixteen
+ * in two 64-bit words: each character is checked and converted with a few operations on the whole
+ * block, and its nibbles packed into bytes, without a table lookup per character. The same bytes
+ * and refusals as the digit table over each character; and bytes written as such digits, sixteen
+ * at a time. */
 #ifndef STGEOM_TQ_HEXDIGITS_H
 #define STGEOM_TQ_HEXDIGITS_H
 
@@ -82,26 +83,42 @@ inline bool DecodeWords(const char *text, size_t count, uint8_t *out) {
 }
 
 #if defined(__SSE2__)
-/* The same sixteen characters at a time in one SSE2 register. */
+/* The bytes of the sixteen characters in c, in the low eight bytes of each 16-bit lane; clears
+ * the lanes of valid whose character is not a digit of kDigits. */
+inline __m128i DecodeBlock(__m128i c, __m128i *valid) {
+  /* Distances from '0' and from 'A', compared without sign: a digit is at most 9 past '0', a
+   * letter at most 5 past 'A'; every other byte, those from 0x80 up included, lies beyond. */
+  const __m128i from_0 = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  const __m128i from_A = _mm_sub_epi8(c, _mm_set1_epi8('A'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from_0, _mm_set1_epi8(9)), from_0);
+  const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(from_A, _mm_set1_epi8(5)), from_A);
+  *valid = _mm_and_si128(*valid, _mm_or_si128(digit, letter));
+  /* 'A' is 17 past '0' and means 10. */
+  const __m128i nibbles = _mm_sub_epi8(from_0, _mm_and_si128(letter, _mm_set1_epi8(7)));
+  /* In each 16-bit lane the first character (lower byte) is the high nibble. */
+  return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4),
+                      _mm_srli_epi16(nibbles, 8));
+}
+
+/* The same thirty-two characters at a time in SSE2 registers (then sixteen), the refusals
+ * gathered and tested once at the end. */
 inline bool DecodeVector(const char *text, size_t count, uint8_t *out) {
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 2 * i));
-    /* Signed comparisons: a byte from 0x80 up is negative and in neither range. */
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
-                                        _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('A' - 1)),
-                                         _mm_cmplt_epi8(c, _mm_set1_epi8('F' + 1)));
-    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
-    /* 'A' is 17 past '0' and means 10. */
-    const __m128i nibbles = _mm_sub_epi8(_mm_sub_epi8(c, _mm_set1_epi8('0')),
-                                         _mm_and_si128(letter, _mm_set1_epi8(7)));
-    /* In each 16-bit lane the first character (lower byte) is the high nibble. */
-    const __m128i pairs =
-        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4),
-                     _mm_srli_epi16(nibbles, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(pairs, pairs));
+  __m128i valid = _mm_set1_epi8(-1);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i first =
+        DecodeBlock(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 2 * i)), &valid);
+    const __m128i second =
+        DecodeBlock(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 2 * i + 16)), &valid);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(first, second));
   }
+  if (i + 8 <= count) {
+    const __m128i pairs =
+        DecodeBlock(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 2 * i)), &valid);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(pairs, pairs));
+    i += 8;
+  }
+  if (_mm_movemask_epi8(valid) != 0xFFFF) return false;
   return DecodeTail(text, i, count, out);
 }
 #endif
@@ -135,12 +152,19 @@ inline char *Encode(const uint8_t *bytes, size_t count, char *out) {
     const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letter_gap);
     return _mm_add_epi8(_mm_add_epi8(n, zero_digit), gap);
   };
-  for (; i + 16 <= count; i += 16, out += 32) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+  const auto block = [&](const uint8_t *from, char *to) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
     const __m128i low = _mm_and_si128(v, low_nibble);
     const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibble);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), digits(_mm_unpacklo_epi8(high, low)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 16), digits(_mm_unpackhi_epi8(high, low)));
+  };
+  for (; i + 16 <= count; i += 16, out += 32) block(bytes + i, out);
+  /* A tail behind a block: the last sixteen bytes again, their first digits written twice. */
+  if (i < count && i >= 16) {
+    const size_t back = 16 - (count - i);
+    block(bytes + count - 16, out - 2 * back);
+    return out + 2 * (count - i);
   }
 #endif
   for (; i < count; ++i, out += 2) std::memcpy(out, kPairs[bytes[i]].data(), 2);

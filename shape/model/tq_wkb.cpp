@@ -664,7 +664,8 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
     for (uint32_t j = 0; j < rings; ++j) {
       const uint32_t n = r->in.U32();
       const int32_t at = s->num_points;
-      if (starts != nullptr) starts->push_back(at);
+      // A lone ring has no joins to find: nothing is kept for it.
+      if (starts != nullptr && !one_ring) starts->push_back(at);
       status = one_ring ? S_ReadPoints(r, k, n, at, &envelope, &repeat)
                         : S_ReadPoints(r, k, n, at);
       if (status != TQ_OK) return status;

@@ -80,15 +80,19 @@ TEST(HexDigits, EveryByteInEveryPositionDecodes) {
 }
 
 TEST(HexDigits, EveryOtherCharacterIsRefusedWherever) {
-  const std::string good = Hex(std::vector<uint8_t>(21, 0x3C));
-  for (int c = 0; c < 256; ++c) {
-    if (tq_hex::kValues[c] >= 0) continue;
-    for (size_t at = 0; at < good.size(); ++at) {
-      std::string text = good;
-      text[at] = static_cast<char>(c);
-      for (Decoder decode : Decoders()) {
-        std::vector<uint8_t> got(text.size() / 2);
-        ASSERT_FALSE(decode(text.data(), text.size() / 2, got.data())) << c << " at " << at;
+  // Lengths whose characters fall in blocks of 32 and of 16 and in a tail.
+  for (size_t length : {21, 29, 37}) {
+    const std::string good = Hex(std::vector<uint8_t>(length, 0x3C));
+    for (int c = 0; c < 256; ++c) {
+      if (tq_hex::kValues[c] >= 0) continue;
+      for (size_t at = 0; at < good.size(); ++at) {
+        std::string text = good;
+        text[at] = static_cast<char>(c);
+        for (Decoder decode : Decoders()) {
+          std::vector<uint8_t> got(text.size() / 2);
+          ASSERT_FALSE(decode(text.data(), text.size() / 2, got.data()))
+              << c << " at " << at << " of " << length;
+        }
       }
     }
   }

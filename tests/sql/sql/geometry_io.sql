@@ -233,6 +233,20 @@ SELECT pg_temp.try(q) FROM (VALUES
   ($$SELECT pg_temp.receive('\x0103b1ec7800000000000000000a0000000100000080b1d0ba0780bacabb07'::bytea)$$),
   ($$SELECT pg_temp.receive('\x0201b1ec7800000000000000000a0000000100000080b1d0ba0780bacabb07'::bytea)$$),
   ($$SELECT pg_temp.receive('\x0101b1ec7800000000000000000a0000000100000080b1d0ba07'::bytea)$$)) t(q);
+-- Header values in forms of one to five bytes: negative point counts are
+-- reported as read (a fifth byte with value bits beyond 31 is refused), and a
+-- point's message whose header spells 1, 1, the srid and 1 in longer forms,
+-- the last value in the header's last byte, is read as the point.
+SELECT f AS point_count_form,
+       pg_temp.try(format($$SELECT pg_temp.receive('\x%s'::bytea)$$,
+                          rpad(f || '01b1ec78', 24, '0'))) AS outcome
+  FROM unnest(ARRAY['41', '7f', 'c101', 'ff7f', 'c08001', 'c0808001', 'c080808001',
+                    'ff8080800f', 'c08080801f']) f;
+SELECT pg_temp.receive(overlay(ST_Geometry_Send(g) placing '\x8180808000818000b1ec7801'::bytea
+                               from 1 for 12)) AS long_forms
+  FROM geom_io WHERE id = 1;
+SELECT ST_Geometry_Send(b.g) = ST_Geometry_Send(a.g) AS same_value
+  FROM geom_io a, geom_io_in b WHERE a.id = 1;
 SELECT pg_temp.receive('\x0000b1ec7800000000000000'::bytea);
 SELECT g FROM geom_io_in;
 

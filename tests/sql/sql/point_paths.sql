@@ -79,6 +79,66 @@ SELECT ST_Geometry_WKT('POINT (5 5)', 990401)::text AS t,
   \gset
 SELECT overlay(:'t' placing '000000000000F03F' from :minx_at for 16)::ST_Geometry;
 SELECT substr(:'t', :minx_at, 16) AS minx_hex;
+-- Every stored field of a carried point changed in its text and in its
+-- message, each refused with the code of the check it fails (or read when
+-- the change keeps it true): the point's own checks and the general road's
+-- give the same answers, on a plain point and on one with z and m, which
+-- takes the general road.
+\ir include/try.sql
+CREATE FUNCTION pg_temp.le2(v integer) RETURNS bytea LANGUAGE sql AS
+  $$ SELECT set_byte(set_byte('\x0000'::bytea, 0, v & 255), 1, (v >> 8) & 255) $$;
+CREATE TEMP TABLE pp_msg (m bytea);
+CREATE TEMP TABLE pp_in (g ST_Geometry);
+CREATE FUNCTION pg_temp.receive(msg bytea) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  f text := current_setting('data_directory') || '/point_paths_msg.bin';
+BEGIN
+  DELETE FROM pp_msg;
+  INSERT INTO pp_msg VALUES (msg);
+  EXECUTE format('COPY pp_msg TO %L (FORMAT binary)', f);
+  DELETE FROM pp_in;
+  EXECUTE format('COPY pp_in FROM %L (FORMAT binary)', f);
+  RETURN 'ok';
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE || ': ' || SQLERRM;
+END $$;
+WITH v(kind, g) AS (VALUES ('xy', ST_Geometry_WKT('POINT (5 -7.25)', 990401)),
+                           ('zm', ST_Geometry_WKT('POINT ZM (5 -7.25 2 3)', 990401))),
+     f(k, field) AS (VALUES (0, 'minx'), (1, 'miny'), (2, 'maxx'), (3, 'maxy'), (4, 'minz'),
+                            (5, 'minm'), (6, 'maxz'), (7, 'maxm'), (8, 'area'), (9, 'len')),
+     n(num, hex) AS (VALUES ('0', '0000000000000000'), ('-0', '0000000000000080'),
+                            ('5', '0000000000001440'), ('-7.25', '0000000000001DC0'),
+                            ('1', '000000000000F03F'), ('-1', '000000000000F0BF'),
+                            ('inf', '000000000000F07F'), ('-inf', '000000000000F0FF'),
+                            ('nan', '000000000000F87F')),
+     r AS (SELECT kind, k, field, num,
+                  pg_temp.try(format('SELECT %L::ST_Geometry',
+                                     overlay(g::text placing n.hex
+                                             from 2 * (16 + length(ST_AsQRVComp(g)) + 4) + 19 + 16 * k
+                                             for 16))) AS text_input,
+                  pg_temp.receive(overlay(ST_Geometry_Send(g) placing decode(n.hex, 'hex')
+                                          from 23 + 8 * k for 8)) AS receive
+             FROM v, f, n)
+SELECT kind, field,
+       string_agg(num, ' ' ORDER BY num) FILTER (WHERE text_input = 'ok') AS text_reads,
+       string_agg(num, ' ' ORDER BY num) FILTER (WHERE receive = 'ok') AS receive_reads,
+       string_agg(DISTINCT text_input, ' | ') FILTER (WHERE text_input <> 'ok') AS text_refusal,
+       string_agg(DISTINCT receive, ' | ') FILTER (WHERE receive <> 'ok') AS receive_refusal
+  FROM r GROUP BY kind, k, field
+ ORDER BY kind, k;
+-- The SQL type beside the entity: those of points are read, others refused.
+WITH v(kind, g) AS (VALUES ('xy', ST_Geometry_WKT('POINT (5 -7.25)', 990401)),
+                           ('zm', ST_Geometry_WKT('POINT ZM (5 -7.25 2 3)', 990401)))
+SELECT kind, sqltype,
+       pg_temp.try(format('SELECT %L::ST_Geometry',
+                          overlay(g::text placing
+                                  upper(encode(pg_temp.le2(sqltype), 'hex')) from 21 for 4)))
+         AS text_input,
+       pg_temp.receive(overlay(ST_Geometry_Send(g) placing pg_temp.le2(sqltype) from 21 for 2))
+         AS receive
+  FROM v, (VALUES (0), (1), (3), (4), (7), (11), (12), (27), (28), (-1), (32767)) s(sqltype)
+ ORDER BY kind, sqltype;
+DROP TABLE pp_msg, pp_in;
 DROP TABLE pp_out, pp_back;
 -- Rounding to eight decimals at its edges: exact halves of the last decimal
 -- (to even), values a few units in the last place beside them, tiny values,
