@@ -409,8 +409,11 @@ int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
     TqsShapeMakeEmpty(shape);
     return status;
   }
-  int first = S_PlainRing(shape) ? S_VerifyPlainRing(shape) : TqsShapeVerify(shape);
-  if (first == TQ_OK) first = S_VerifyAgain(shape);
+  // Verification leaves a plain ring's points as they are or turned round (one ring is never
+  // re-traced): no vertex repeats, and S_VerifyAgain would have nothing to look at.
+  const bool plain = S_PlainRing(shape);
+  int first = plain ? S_VerifyPlainRing(shape) : TqsShapeVerify(shape);
+  if (first == TQ_OK && !plain) first = S_VerifyAgain(shape);
   if (first == TQ_OK) return TQ_OK;
   TqsShapeMakeEmpty(shape);
   status = S_SubGenerate(in, shape);
