@@ -459,6 +459,7 @@ class Uniter {
     if (!spare_.empty()) {
       *piece = std::move(spare_.back());
       spare_.pop_back();
+      if (piece->get() == apart_.shape) apart_ = {};
       TqsShapeMakeEmpty(piece->get());
       return TQ_OK;
     }
@@ -506,7 +507,8 @@ class Uniter {
     TqShape *united = stack_.back().shape.get();
     if (stack_.back().rank > 0) {
       TqsShapeSetCalcFlags(united, 0);
-      const int status = TqsShapeVerify(united);
+      const int status =
+          apart_.Holds(united) ? TqsShapeVerifyRingsApart(united) : TqsShapeVerify(united);
       if (status != TQ_OK)
         return status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY ? TQ_ERR_INVALID_SHAPE
                                                                       : status;
@@ -526,7 +528,9 @@ class Uniter {
   // shape engine's union.
   // Every piece is a valid area (checked when it was made, or rings of an arrangement), so that
   // the area union may cut only where the two come near each other (same result).
-  static int Unite(TqShape *a, TqShape *b, TqShape *out) {
+  // *apart tells whether out is as the area union wrote it with its rings apart.
+  static int Unite(TqShape *a, TqShape *b, TqShape *out, bool *apart) {
+    *apart = false;
     int status = TQ_ERR_FAILURE;
     if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
       const tq_overlay::TrustedOperands trust;  // until the union is left
@@ -547,6 +551,7 @@ class Uniter {
       }
     }
     if (status == TQ_OK) {
+      *apart = tq_overlay::UnionRingsApart(out);
       TqsShapeSetCalcFlags(out, 0);
       return TQ_OK;
     }
@@ -559,8 +564,10 @@ class Uniter {
     Entry &below = stack_.back();
     Owned united;
     int status = NewPiece(&united);
-    if (status == TQ_OK) status = Unite(below.shape.get(), last.shape.get(), united.get());
+    bool apart = false;
+    if (status == TQ_OK) status = Unite(below.shape.get(), last.shape.get(), united.get(), &apart);
     if (status != TQ_OK) return status;
+    apart_ = apart ? Written(united.get()) : Written{};
     Keep(std::move(last.shape));
     Keep(std::move(below.shape));
     below.shape = std::move(united);
@@ -584,7 +591,11 @@ class Uniter {
   // inputs, which may be crossings rounded before). TQ_ERR_FAILURE when that union cannot be
   // made here (a piece not a plain area, the cut limit reached, a result smaller than a piece):
   // the group is then united two at a time, with the shape engine's retries.
-  static int UniteAll(const std::vector<Owned> &pieces, TqShape *out) {
+  // *apart tells whether out's parts pass no point twice but at the closing points of their
+  // rings, each part's first ring holding its others strictly inside (see
+  // TqsShapeVerifyRingsApart): the arrangement's rings pass no point twice each.
+  static int UniteAll(const std::vector<Owned> &pieces, TqShape *out, bool *apart) {
+    *apart = false;
     NearWork &work = Near();
     std::vector<tq_arrange::Segment> &segs = work.segs;
     std::vector<int32_t> &owner = work.owner_of;  // the piece of each segment
@@ -629,6 +640,7 @@ class Uniter {
     if ((status = TqsShapeAllocate(out, static_cast<int>(a.points), 0, 0)) != TQ_OK) return status;
     tq_overlay::WriteAssembled(a, out);
     TqsShapeSetCalcFlags(out, 0);
+    *apart = a.rings_apart;
     return TQ_OK;
   }
 
@@ -665,13 +677,16 @@ class Uniter {
   int UniteAndKeep(std::vector<Owned> &pieces, Owned *united) {
     int status = NewPiece(united);
     if (status != TQ_OK) return status;
+    bool apart = false;
     try {
-      status = UniteAll(pieces, united->get());
+      status = UniteAll(pieces, united->get(), &apart);
     } catch (const std::bad_alloc &) {
       status = TQ_ERR_NO_MEMORY;
     }
-    if (status == TQ_OK)
+    if (status == TQ_OK) {
+      apart_ = apart ? Written(united->get()) : Written{};
       for (Owned &p : pieces) Keep(std::move(p));
+    }
     return status;
   }
 
@@ -716,6 +731,20 @@ class Uniter {
   static constexpr size_t kUnited = 8;
   std::vector<Entry> united_;
   static constexpr size_t kSpares = 4;
+  // The last union's result when its rings are apart, as that union wrote it: the shape, its
+  // points and their count then. The whole union's result, when it is that shape unchanged, is
+  // verified as such (the ring splitter would leave its rings as they are).
+  struct Written {
+    const TqShape *shape = nullptr;
+    const TqSimpleIntPoint *points = nullptr;
+    int32_t count = -1;
+    Written() = default;
+    explicit Written(const TqShape *s) : shape(s), points(s->points), count(s->num_points) {}
+    bool Holds(const TqShape *s) const {
+      return s == shape && s->points == points && s->num_points == count;
+    }
+  };
+  Written apart_;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
   std::vector<Owned> spare_;

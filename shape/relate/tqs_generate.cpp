@@ -353,6 +353,48 @@ int S_VerifyAgain(TqShape *shape) {
   return status;
 }
 
+// Whether the area just filled is one ring whose only repeated point is its closing point, in
+// the grid's positive quadrant, without z or measures: what verification orients as a plain ring
+// (see TqsShapeVerifyPlainRing), as the ring splitter would, without looking for repeated points
+// again.
+bool S_PlainRing(const TqShape *shape) {
+  const int32_t n = shape->num_points;
+  const TqSimpleIntPoint *p = shape->points;
+  if (shape->entity != TQ_ENTITY_AREA || n < 4 || p == nullptr || shape->z != nullptr ||
+      shape->m != nullptr || p[0].x != p[n - 1].x || p[0].y != p[n - 1].y)
+    return false;
+  // The points but the closing one in an open table of at least twice as many slots (1 + their
+  // index, 0 free), by the hash S_RingRepeatsVertex uses, on the stack: rings of up to 512
+  // points (bands and circles of buffers); longer ones take the general road.
+  constexpr int kBits = 10;
+  int bits = 2;
+  while ((int64_t{1} << bits) < 2 * static_cast<int64_t>(n - 1)) ++bits;
+  if (bits > kBits) return false;
+  int32_t slots[int32_t{1} << kBits];
+  const uint64_t mask = (uint64_t{1} << bits) - 1;
+  std::memset(slots, 0, static_cast<size_t>(mask + 1) * sizeof(int32_t));
+  for (int32_t k = 0; k < n - 1; ++k) {
+    if (p[k].x < 0 || p[k].y < 0) return false;
+    const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
+                       (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
+    for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
+      if (slots[at] == 0) {
+        slots[at] = k + 1;
+        break;
+      }
+      const TqSimpleIntPoint &q = p[slots[at] - 1];
+      if (q.x == p[k].x && q.y == p[k].y) return false;
+    }
+  }
+  return true;
+}
+
+// TqsShapeVerify of a plain ring (see S_PlainRing): the same status and shape.
+int S_VerifyPlainRing(TqShape *shape) {
+  const int status = TqsNvelop(shape);
+  return status != TQ_OK ? status : TqsShapeVerifyPlainRing(shape);
+}
+
 }  // namespace
 
 int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_offsets,
@@ -367,8 +409,11 @@ int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
     TqsShapeMakeEmpty(shape);
     return status;
   }
-  int first = TqsShapeVerify(shape);
-  if (first == TQ_OK) first = S_VerifyAgain(shape);
+  // Verification leaves a plain ring's points as they are or turned round (one ring is never
+  // re-traced): no vertex repeats, and S_VerifyAgain would have nothing to look at.
+  const bool plain = S_PlainRing(shape);
+  int first = plain ? S_VerifyPlainRing(shape) : TqsShapeVerify(shape);
+  if (first == TQ_OK && !plain) first = S_VerifyAgain(shape);
   if (first == TQ_OK) return TQ_OK;
   TqsShapeMakeEmpty(shape);
   status = S_SubGenerate(in, shape);

@@ -1235,6 +1235,45 @@ bool S_ConvexPlainRing(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
+// Whether a plain ring oriented counter-clockwise (as for S_ConvexPlainRing) is star-shaped from
+// the middle c of its envelope: every edge strictly on c's left (its triangle with c turning
+// counter-clockwise), the points going once round c, and no vertex straight or turning back
+// (neighbouring edges not on one line). The edges then lie in wedges from c that meet only along
+// the rays through the shared vertices, so neighbouring edges meet only at their shared vertex
+// and others not at all: the ring is simple, and on a span where the segment test is exact the
+// pair search finds and marks nothing, as for a convex ring. The bands of buffers are such rings
+// where their sides, nearly straight, dent in by a unit here and there. Exact.
+bool S_StarPlainRing(const TqShape *shape) {
+  const TqIntEnvelope &e = shape->envelope;
+  if (e.maxx - e.minx >= kExactSpan || e.maxy - e.miny >= kExactSpan) return false;
+  const TqSimpleIntPoint *p = shape->points;
+  const int32_t last = shape->num_points - 1;
+  const int64_t cx = e.minx + (e.maxx - e.minx) / 2, cy = e.miny + (e.maxy - e.miny) / 2;
+  // The quarter of the plane round c a point lies in, half-open as S_Class takes directions.
+  auto quarter = [&](const TqSimpleIntPoint &a) {
+    const int64_t dx = a.x - cx, dy = a.y - cy;
+    if (dx > 0 && dy >= 0) return 0;
+    if (dx <= 0 && dy > 0) return 1;
+    if (dx < 0 && dy <= 0) return 2;
+    return 3;  // dx >= 0 && dy < 0; c itself is refused below
+  };
+  // Differences below 2^26, their products below 2^52: exact in 64 bits.
+  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
+  const int q0 = quarter(p[0]);
+  int q = q0, quarters = 0;
+  for (int32_t i = 0; i < last; ++i) {
+    const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+    if (px * dy - py * dx == 0) return false;
+    if ((p[i].x - cx) * dy - (p[i].y - cy) * dx <= 0) return false;
+    const int next = quarter(p[i + 1]);
+    quarters += (next - q) & 3;
+    q = next;
+    px = dx;
+    py = dy;
+  }
+  return quarters == 4 && q == q0;
+}
+
 // What the caller knows of an area's rings besides what the verification finds.
 enum class Rings {
   kUnknown,
@@ -1271,10 +1310,11 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     else if (rings != Rings::kApart || !(areas_kept = S_OrientApartRings(shape, known)))
       status = TqsVerrot(shape);
     if (status != TQ_OK) return status;
-    // A convex plain ring closed in z needs no search: what the verifier would find and measure.
+    // A convex or star-shaped plain ring closed in z needs no search: what the verifier would
+    // find and measure.
     const int32_t last = shape->num_points - 1;
     if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
-        S_ConvexPlainRing(shape)) {
+        (S_ConvexPlainRing(shape) || S_StarPlainRing(shape))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
       const KnownArea known{0.0 + area, 0.0 + TqsPathLength(p, p + last)};

@@ -13,6 +13,9 @@ constexpr double kTwoPi = 6.283185307179586;
 double qo_delta(double lambda) {
   // Called at nearly every step of every projection: values in range return without fmod.
   if (lambda >= -kPi && lambda <= kPi) return lambda;
+  // Within a turn either way the remainder is the value itself (fmod is exact and leaves a
+  // value smaller than the divisor as it is): the azimuths of round ends pass without the call.
+  if (lambda > -kTwoPi && lambda < kTwoPi) return lambda < 0 ? lambda + kTwoPi : lambda - kTwoPi;
   if (std::isnan(lambda)) return lambda;
   double r = std::fmod(lambda, kTwoPi);
   if (r >= -kPi && r <= kPi) return r;

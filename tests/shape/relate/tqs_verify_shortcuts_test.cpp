@@ -124,6 +124,94 @@ TEST(VerifyShortcuts, PlainRingsAsTheGeneralRoadVerifiesThem) {
   EXPECT_GT(compared, 2000);
 }
 
+// Rings that dent in here and there but stay star-shaped from their middle, as the bands of
+// buffers do: stadiums whose long sides step a unit or a few off the straight line, rings with
+// jittered radii, and crescents and thin wedges whose envelope's middle lies outside them, at
+// spans up to and past the exact limit. Both roads must agree on each; most of these rings are
+// not convex.
+TEST(VerifyShortcuts, StarShapedRingsAsTheGeneralRoadVerifiesThem) {
+  test_rng::SplitMix rng{0x57a2ull};
+  int accepted = 0, dented = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const double cx = 1e10 + 1e12 * rng.Next(), cy = 1e10 + 1e12 * rng.Next();
+    const double spans[] = {200, 1e5, 1e7, 3.3e7, 3.4e7, 1e9};
+    const double r = spans[k % 6] * (0.5 + rng.Next());
+    const bool cw = rng.Next() < 0.5;
+    const int n = 3 + static_cast<int>(rng.Next() * 40);
+    Points ring;
+    switch (k % 4) {
+      case 0:
+      case 1: {  // a stadium along a direction, its sides jittered by up to two units
+        const double dir = 2 * M_PI * rng.Next(), len = r * (1 + 3 * rng.Next());
+        const double ux = std::cos(dir), uy = std::sin(dir);
+        const int side = 2 + n / 4, cap = 3 + n / 2;
+        auto put = [&](double along, double across, bool jitter) {
+          const double j = jitter ? std::floor(rng.Next() * 5) - 2 : 0;
+          ring.push_back({std::llround(cx + along * ux - across * uy + j),
+                          std::llround(cy + along * uy + across * ux + j)});
+        };
+        for (int i = 0; i < side; ++i) put(-len / 2 + len * i / side, -r, true);
+        for (int i = 0; i <= cap; ++i) {
+          const double a = -M_PI / 2 + M_PI * i / cap;
+          put(len / 2 + r * std::cos(a), r * std::sin(a), false);
+        }
+        for (int i = side - 1; i > 0; --i) put(-len / 2 + len * i / side, r, true);
+        for (int i = 0; i <= cap; ++i) {
+          const double a = M_PI / 2 + M_PI * i / cap;
+          put(-len / 2 + r * std::cos(a), r * std::sin(a), false);
+        }
+        ring.pop_back();
+        break;
+      }
+      case 2:  // radii jittered by up to a tenth
+        for (int i = 0; i < n; ++i) {
+          const double a = 2 * M_PI * i / n, rr = r * (1 - 0.1 * rng.Next());
+          ring.push_back({std::llround(cx + rr * std::cos(a)), std::llround(cy + rr * std::sin(a))});
+        }
+        break;
+      default: {  // a crescent or a thin wedge: the envelope's middle outside
+        const double inner = rng.Next() < 0.5 ? 0.8 : 0.2;
+        for (int i = 0; i <= n; ++i) {
+          const double a = M_PI * i / n;
+          ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
+        }
+        for (int i = n - 1; i > 0; --i) {
+          const double a = M_PI * i / n;
+          ring.push_back({std::llround(cx + r * std::cos(a)),
+                          std::llround(cy + inner * r * std::sin(a))});
+        }
+        break;
+      }
+    }
+    if (cw) ring = Points(ring.rbegin(), ring.rend());
+    ring.push_back(ring.front());
+    if (!Plain(ring)) continue;
+    auto a = MakeShape(TQ_ENTITY_AREA, ring);
+    auto b = MakeShape(TQ_ENTITY_AREA, ring);
+    ASSERT_EQ(TqsNvelop(a.get()), 0);
+    ASSERT_EQ(TqsNvelop(b.get()), 0);
+    const int sa = TqsShapeVerifyPlainRing(a.get());
+    const int sb = TqsShapeVerifyEnveloped(b.get());
+    ASSERT_EQ(sa, sb) << "case " << k;
+    if (sa != 0) continue;
+    ExpectSame(a.get(), b.get(), k);
+    ++accepted;
+    // Counter-clockwise now: a right turn anywhere makes the ring not convex.
+    const TqSimpleIntPoint *p = a->points;
+    const int32_t last = a->num_points - 1;
+    bool right = false;
+    for (int32_t i = 0; i < last; ++i) {
+      const TqSimpleIntPoint &o = p[i == 0 ? last - 1 : i - 1];
+      const __int128 t = static_cast<__int128>(p[i].x - o.x) * (p[i + 1].y - p[i].y) -
+                         static_cast<__int128>(p[i].y - o.y) * (p[i + 1].x - p[i].x);
+      right = right || t < 0;
+    }
+    dented += right ? 1 : 0;
+  }
+  EXPECT_GT(accepted, 2500);
+  EXPECT_GT(dented, 1000);
+}
+
 // Exact orientation of c about the line a b.
 int Side(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c) {
   const __int128 v = static_cast<__int128>(b.x - a.x) * (c.y - a.y) -

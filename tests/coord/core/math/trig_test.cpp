@@ -1,7 +1,9 @@
 // Tests of longitude normalisation, the radius term, the hypotenuse and the guarded
 // trigonometry: exact values at quarter and half turns and on the sphere's closed forms.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,37 @@ TEST(LonDelta, WrapsValuesOutsideRange) {
     EXPECT_GE(r, -kPi);
     EXPECT_LE(r, kPi);
     EXPECT_NEAR(std::remainder(r - v, 2 * kPi), 0.0, 1e-12);
+  }
+}
+
+// The bits of the remainder of a division by a full turn brought into [-pi, pi], for values
+// within a few units of the last place of a half, one, two and three turns either way and spread
+// between them: the azimuths of round ends reach down to -3.5 pi.
+TEST(LonDelta, KeepsTheBitsOfTheRemainderByATurn) {
+  constexpr double kTwoPi = 6.283185307179586;
+  auto reference = [&](double v) {
+    if (v >= -kPi && v <= kPi) return v;
+    const double r = std::fmod(v, kTwoPi);
+    if (r >= -kPi && r <= kPi) return r;
+    return r < 0 ? r + kTwoPi : r - kTwoPi;
+  };
+  std::vector<double> values;
+  for (double edge : {kPi, kTwoPi, 3 * kPi, 2 * kTwoPi, 3 * kTwoPi}) {
+    for (double sign : {1.0, -1.0}) {
+      double up = sign * edge, down = sign * edge;
+      for (int k = 0; k < 8; ++k) {
+        values.push_back(up);
+        values.push_back(down);
+        up = std::nextafter(up, kInf);
+        down = std::nextafter(down, -kInf);
+      }
+    }
+  }
+  for (double v = -7 * kPi; v <= 7 * kPi; v += 0.0137) values.push_back(v);
+  for (double v : {1e300, -1e300, 1e6 + 0.3, -1e6 - 0.3}) values.push_back(v);
+  for (double v : values) {
+    const double got = qo_delta(v), want = reference(v);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << std::hexfloat << v;
   }
 }
 
