@@ -88,7 +88,12 @@ inline uint8_t *st_geometry_data(const st_geometry_datum *v) {
 }
 /* Bytes of the compressed form that lie inside the value: the block length word's count less
  * its own 4 bytes, never beyond the value's end. Valid after st_geometry_check. */
-int32_t st_geometry_block_room(const st_geometry_datum *value);
+inline int32_t st_geometry_block_room(const st_geometry_datum *value) {
+  const int32_t size = st_geometry_size(value);
+  int32_t room = value->block_length / 4;
+  if (room > size - ST_GEOMETRY_HEADER_SIZE) room = size - ST_GEOMETRY_HEADER_SIZE;
+  return room < 0 ? 0 : room;
+}
 
 /* 0 when the value's lengths hold together (at least the 100-byte header, the block within the
  * value, a known entity, a point count not below 0), else 1. */
