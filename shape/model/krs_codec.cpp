@@ -1804,55 +1804,56 @@ struct S_PairBits {
 }
 
 // ---- The one-pass writer's vector road ----
-// Pairs of a value of whole offsets decoded a block at a time into the 7-bit groups of their
-// forms, then summed, checked, converted and stored two points at a time in 256-bit vectors:
-// the same stops as S_plain_points, the same sums and the same doubles (a 64-bit integer is
-// converted to the nearest double, ties to even, as the scalar conversion does, and each lane
-// is divided as the division of its own value alone).
+// Pairs of a value of whole offsets decoded a block at a time into their differences (runs of
+// four-byte forms several pairs a step), then summed, checked, converted and stored two points at a
+// time in 256-bit vectors: the same stops as S_plain_points, the same sums and the same doubles (a
+// 64-bit integer is converted to the nearest double, ties to even, as the scalar conversion does,
+// and each lane is divided as the division of its own value alone).
 
 // Pairs decoded before they are converted: a multiple of the two points of a vector.
 constexpr int64_t kWideBlock = 64;
-// The 7-bit groups of a form: the first byte's six magnitude bits and its sign bit, seven
-// magnitude bits of each further byte.
-constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
-// Each form of four bytes in a 32-bit lane of v: its four groups of seven bits packed together,
-// as S_wide_groups gathers them.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_pack_four(__m256i v) {
-  return _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x7f)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 1), _mm256_set1_epi32(0x3f80))),
-      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 2), _mm256_set1_epi32(0x1fc000)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0xfe00000))));
+// Each form of four bytes in a 32-bit lane of v as its value: the first byte's six low bits and
+// the seven low bits of each further byte are the magnitude (27 bits), the first byte's bit 6 the
+// sign, applied as S_signed applies it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_four_values(__m256i v) {
+  const __m256i mag = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x3f)),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 2), _mm256_set1_epi32(0x1fc0))),
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0xfe000)),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x7f00000))));
+  // All ones in a lane whose sign bit is set.
+  const __m256i negative = _mm256_srai_epi32(_mm256_slli_epi32(v, 25), 31);
+  return _mm256_sub_epi32(_mm256_xor_si256(mag, negative), negative);
 }
 
-// The groups of four pairs whose eight forms all take four bytes (the stop bit of every fourth
-// byte clear, every other one set), from the 32 bytes at c into g; false (nothing written) for
-// any other bytes.
+// The differences of four pairs whose eight forms all take four bytes (the stop bit of every
+// fourth byte clear, every other one set), from the 32 bytes at c into d; false (nothing
+// written) for any other bytes.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_four_pairs(const uint8_t *c,
-                                                                          uint64_t *g) {
+                                                                          int64_t *d) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
   if (_mm256_movemask_epi8(v) != 0x77777777) return false;
-  const __m256i packed = S_wide_pack_four(v);
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
-                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 4),
-                      _mm256_cvtepu32_epi64(_mm256_extracti128_si256(packed, 1)));
+  const __m256i values = S_wide_four_values(v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
+                      _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 4),
+                      _mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)));
   return true;
 }
 
 // The same of two such pairs in the 16 bytes at c.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_two_pairs(const uint8_t *c,
-                                                                         uint64_t *g) {
+                                                                         int64_t *d) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
   if (_mm_movemask_epi8(v) != 0x7777) return false;
-  const __m256i packed = S_wide_pack_four(_mm256_castsi128_si256(v));
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
-                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
+  const __m256i values = S_wide_four_values(_mm256_castsi128_si256(v));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
+                      _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)));
   return true;
 }
 
-// At most m pairs from *at on into g (x's groups, then y's, a pair after the other), stopping
+// At most m pairs from *at on into d (x's difference, then y's, a pair after the other), stopping
 // where S_plain_points stops: at a pair that starts at or after stop (eight bytes from any start
 // before it may be read), at a pair whose forms do not both end within its first word unless it
 // starts eight bytes or more before stop, and at a form longer than eight bytes. The pairs
@@ -1860,23 +1861,23 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 // last of them starts before stop (the bytes read then end at most seven bytes past stop); where
 // the bytes are of other forms, pairs are read one by one (one, then four after the second such
 // place) before the next try.
-[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_groups(
-    const uint8_t **at, const uint8_t *stop, uint64_t *g, int64_t m) {
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_differences(
+    const uint8_t **at, const uint8_t *stop, int64_t *d, int64_t m) {
   const uint8_t *c = *at;
   int64_t k = 0, single = 0, missed = 0;  // single: pairs to read one by one before a next try
   while (k < m && c < stop) {
     if (single == 0) {
       if (m - k >= 4 && stop - c > 24) {
-        if (S_wide_four_pairs(c, g + 2 * k)) {
+        if (S_wide_four_pairs(c, d + 2 * k)) {
           // A run of such steps without the tests of the loop around them.
           do {
             c += 32;
             k += 4;
-          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, g + 2 * k));
+          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, d + 2 * k));
           continue;
         }
       } else if (m - k >= 2 && stop - c > 8) {
-        if (S_wide_two_pairs(c, g + 2 * k)) {
+        if (S_wide_two_pairs(c, d + 2 * k)) {
           c += 16;
           k += 2;
           continue;
@@ -1885,28 +1886,14 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
       single = missed++ < 2 ? 1 : 4;
     }
     --single;
-    const uint64_t word = S_load_word(c);
-    const uint64_t stops = ~word & 0x8080808080808080ull;
-    const uint64_t second = stops & (stops - 1);
-    if (second != 0) [[likely]] {
-      // The bits of the first form and of both but their last (a stop, not a group bit).
-      const unsigned first_end = static_cast<unsigned>(__builtin_ctzll(stops));
-      const unsigned both_end = static_cast<unsigned>(__builtin_ctzll(second));
-      const uint64_t first_mask = _bzhi_u64(kGroupBits, first_end);
-      g[2 * k] = _pext_u64(word, first_mask);
-      g[2 * k + 1] = _pext_u64(word, _bzhi_u64(kGroupBits, both_end) ^ first_mask);
-      c += (both_end >> 3) + 1;
-    } else {
-      if (stop - c <= 8 || stops == 0) break;
-      const unsigned x_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
-      const uint64_t next = S_load_word(c + (x_bits >> 3));
-      const uint64_t next_stops = ~next & 0x8080808080808080ull;
-      if (next_stops == 0) break;
-      const unsigned y_bits = static_cast<unsigned>(__builtin_ctzll(next_stops)) + 1;
-      g[2 * k] = _pext_u64(word, _bzhi_u64(kGroupBits, x_bits));
-      g[2 * k + 1] = _pext_u64(next, _bzhi_u64(kGroupBits, y_bits));
-      c += (x_bits + y_bits) >> 3;
+    // One pair as S_plain_points reads it with bit extraction.
+    uint64_t taken = S_PairBits::Word(S_load_word(c), &d[2 * k], &d[2 * k + 1]);
+    if (taken == 0) {
+      if (stop - c <= 8) break;
+      taken = S_PairBits::Long(c, &d[2 * k], &d[2 * k + 1]);
+      if (taken == 0) break;
     }
+    c += taken;
     ++k;
   }
   *at = c;
@@ -1915,7 +1902,7 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
 // What the vector road converts with: the constants of a value's axes and the sums so far.
 struct S_WideSums {
-  __m256i low6, past, first;
+  __m256i past, first;
   __m256d offsets, units;
   __m256i high_exponent, low_exponent;
   __m256d both_exponents;
@@ -1923,21 +1910,14 @@ struct S_WideSums {
   __m256i on_grid;  // the top bit of every lane stays set while every sum lies on the grid
 };
 
-// Two points from their groups at g: summed after s->last, checked, converted and divided.
+// Two points from their differences at g: summed after s->last, checked, converted and divided.
 // *points: their sums. kLow: the sums are taken to lie below 2^52 (checked against s->past, set
 // to 2^52) and s->offsets holds 2^52 less each offset, exactly.
 template <bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
-                                                                      const uint64_t *g,
+                                                                      const int64_t *g,
                                                                       __m256i *points) {
-  const __m256i groups = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
-  // Magnitude: the first group's six low bits, then the groups above its sign bit; negated
-  // where that bit (moved to the top) is set.
-  const __m256i mag = _mm256_or_si256(_mm256_and_si256(groups, s->low6),
-                                      _mm256_andnot_si256(s->low6, _mm256_srli_epi64(groups, 1)));
-  __m256i d = _mm256_castpd_si256(_mm256_blendv_pd(
-      _mm256_castsi256_pd(mag), _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), mag)),
-      _mm256_castsi256_pd(_mm256_slli_epi64(groups, 57))));
+  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
   // The sums of x and y from the point before.
   d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
   const __m256i p = _mm256_add_epi64(d, s->last);
@@ -1969,7 +1949,7 @@ template <bool kLow>
   return same & (same >> 1) & 5u;
 }
 
-// The m pairs of groups at g (room for four values past them, zeroed here) as the points after
+// The m pairs of differences at g (room for four values past them, zeroed here) as the points after
 // *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
 // moved past them, two points at a time. ends: the block holds the value's last point. False
 // when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
@@ -1977,13 +1957,12 @@ template <bool kLow>
 // moved, where one is not or the block is turned down (the caller then converts it again
 // without kLow).
 template <bool kArea, bool kLow>
-[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(int64_t *g, int64_t m,
                                                                        bool ends, int64_t *x,
                                                                        int64_t *y, int64_t fx,
                                                                        int64_t fy, S_PlainOut *o) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
   S_WideSums s;
-  s.low6 = _mm256_set1_epi64x(0x3f);
   s.past = _mm256_set1_epi64x(kLow ? int64_t{1} << 52 : kGridMax + 1);
   s.first = _mm256_set_epi64x(fy, fx, fy, fx);
   // The offsets are whole numbers of at most 2^53 steps: exact as doubles; with kLow, 2^52 less
@@ -2048,7 +2027,7 @@ template <bool kArea, bool kLow>
 
 // S_plain_points on the vector road (whole offsets), from c on to the end of the bytes: the
 // pairs that start eight bytes or more before the end are read in place, the rest from a copy of
-// the last bytes followed by zeros, into the same block of groups (each block is converted in
+// the last bytes followed by zeros, into the same block of differences (each block is converted in
 // one call). *x, *y: the sums before point k, then of the last point. False when the points do
 // not all end within the bytes or one may not stand on this road.
 template <bool kArea>
@@ -2056,12 +2035,12 @@ template <bool kArea>
     const Reader &r, const uint8_t *c, int64_t k, int64_t n, int64_t *x, int64_t *y, int64_t fx,
     int64_t fy, S_PlainOut *o) {
   constexpr int64_t kPairRoom = 16;
-  uint64_t g[2 * kWideBlock + 4];  // read and written unaligned
+  int64_t g[2 * kWideBlock + 4];  // read and written unaligned
   const uint8_t *const end = r.end;
   const bool low = o->low;
   while (k < n) {
     const int64_t want = n - k < kWideBlock ? n - k : kWideBlock;
-    int64_t got = S_wide_groups(&c, end - 7, g, want);
+    int64_t got = S_wide_differences(&c, end - 7, g, want);
     const int64_t left = end - c;
     if (got < want && left > 0 && left < kPairRoom) {
       // The last bytes, where a pair may start less than eight bytes before the end.
@@ -2072,7 +2051,7 @@ template <bool kArea>
       else
         std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
       const uint8_t *t = from;
-      got += S_wide_groups(&t, tail + 2 * kPairRoom - 7, g + 2 * got, want - got);
+      got += S_wide_differences(&t, tail + 2 * kPairRoom - 7, g + 2 * got, want - got);
       if (t > tail + kPairRoom) return false;  // the last pair ran past the end
       c += t - from;
     }
@@ -2396,6 +2375,26 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
 
 namespace {
 
+// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
+// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
+// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
+[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
+                                                       Header *h) {
+  if (buffer == nullptr || length <= 7) return false;
+  const uint64_t w = S_load_word(buffer);
+  const bool two = (w & 0x80) != 0;
+  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
+    return S_read_header_inline(buffer, length, h);
+  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
+  if (payload + KRS_HEADER_SIZE > length) return false;
+  h->payload = payload;
+  h->precision = static_cast<int>((w >> 32) & 0xff);
+  h->content = static_cast<int32_t>((w >> 40) & 0xff);
+  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
+  h->shape_flags_byte = static_cast<int>(w >> 56);
+  return true;
+}
+
 // What the one-pass road needs of a plain value: its payload, the first byte that may be read,
 // its points and its kind.
 struct S_PlainValue {
@@ -2427,7 +2426,7 @@ struct S_PlainValue {
       return -1;
   }
   Header h;
-  if (numpts <= 0 || !S_read_header_inline(buffer, length, &h)) return -1;
+  if (numpts <= 0 || !S_read_header_plain(buffer, length, &h)) return -1;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return -1;
   const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
   if (flags & TQ_FLAG_PARAMETRIC) return -1;
@@ -2463,15 +2462,16 @@ int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int3
 }
 
 int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
-  return WritePlain(ref, out, size, plain_at_, plain_end_, plain_start_, plain_n_, plain_multi_,
+  if (plain_n_ <= 0 || size != S_plain_wkb_size(plain_n_, plain_multi_, plain_area_))
+    return KRS_ERR_FAILED;
+  return WritePlain(ref, out, plain_at_, plain_end_, plain_start_, plain_n_, plain_multi_,
                     plain_area_);
 }
 
-int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
+int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, const uint8_t *at,
                                const uint8_t *end, const uint8_t *start, int64_t n, bool multi,
                                bool area) const {
-  if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
-    return KRS_ERR_FAILED;
+  if (ref == nullptr || out == nullptr) return KRS_ERR_FAILED;
   // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
   // asked once for a run as long as WriteWkb asks it for.
   if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
@@ -2544,6 +2544,5 @@ int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size
   S_PlainValue v;
   const int64_t size = S_plain_value(buffer, length, numpts, entity, &v);
   if (size < 0 || size > room) return -1;
-  return WritePlain(ref, out, size, v.at, v.end, v.start, v.n, v.multi, v.area) == KRS_OK ? size
-                                                                                          : -1;
+  return WritePlain(ref, out, v.at, v.end, v.start, v.n, v.multi, v.area) == KRS_OK ? size : -1;
 }
