@@ -1695,6 +1695,35 @@ template <bool kArea, bool kWhole, class Pair>
   return true;
 }
 
+// The points of S_plain_write (below) from point k on, whose pairs start at c, after the sums x and
+// y of the point before; fx, fy: the first point.
+template <bool kArea, bool kWhole, class Pair>
+[[gnu::always_inline]] inline bool S_plain_rest(const Reader &r, const uint8_t *c, int64_t k,
+                                                int64_t n, int64_t x, int64_t y, int64_t fx,
+                                                int64_t fy, S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  if (r.end - c >= 8 &&
+      !S_plain_points<kArea, kWhole, Pair>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
+    return false;
+  const int64_t left = r.end - c;
+  if (k < n && left > 0 && left < kPairRoom) {
+    uint8_t tail[2 * kPairRoom] = {};
+    const uint8_t *from = tail + kPairRoom - left;
+    if (r.start != nullptr && r.end - r.start >= kPairRoom)
+      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+    else
+      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+    const uint8_t *t = from;
+    if (!S_plain_points<kArea, kWhole, Pair>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx,
+                                             fy, o))
+      return false;
+    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+  }
+  if (k < n) return false;
+  // A ring closes at its last point.
+  return !kArea || (x == fx && y == fy);
+}
+
 // The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
 // from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
 // the general reader; then the others straight from the bytes while eight bytes lie ahead (or
@@ -1717,28 +1746,7 @@ template <bool kArea, bool kWhole, class Pair>
   if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
   S_plain_put<kWhole>(*o, o->p, fx, fy);
   o->p += kArea ? -16 : 16;
-  const uint8_t *c = r.cursor;
-  int64_t k = 1, x = fx, y = fy;
-  if (r.end - c >= 8 &&
-      !S_plain_points<kArea, kWhole, Pair>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
-    return false;
-  const int64_t left = r.end - c;
-  if (k < n && left > 0 && left < kPairRoom) {
-    uint8_t tail[2 * kPairRoom] = {};
-    const uint8_t *from = tail + kPairRoom - left;
-    if (r.start != nullptr && r.end - r.start >= kPairRoom)
-      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
-    else
-      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
-    const uint8_t *t = from;
-    if (!S_plain_points<kArea, kWhole, Pair>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx,
-                                             fy, o))
-      return false;
-    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
-  }
-  if (k < n) return false;
-  // A ring closes at its last point.
-  return !kArea || (x == fx && y == fy);
+  return S_plain_rest<kArea, kWhole, Pair>(r, r.cursor, 1, n, fx, fy, fx, fy, o);
 }
 
 // S_plain_write of the kind and axes: kind 0 a line, 1 an area, plus 2 for whole offsets.
@@ -2066,30 +2074,149 @@ template <bool kArea>
   return k == n;
 }
 
-// S_plain_write on the vector road (whole offsets, bit extraction). A line's first point is
-// summed from zero with the others; an area's is read first, for the test of its coming back.
+// The two points of the differences d after last (twice the point before): summed into *q;
+// false when a sum is off the grid or 2^52 or more.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_sum(__m256i d, __m256i last,
+                                                                       __m256i past, __m256i *q) {
+  d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
+  *q = _mm256_add_epi64(d, last);
+  // At least 0 and below 2^52: the top bit of both lanes of both points set.
+  return _mm256_movemask_pd(
+             _mm256_castsi256_pd(_mm256_andnot_si256(*q, _mm256_sub_epi64(*q, past)))) == 0xf;
+}
+
+// Whether an area's first point (first, twice) comes back at a point of q, but for its second
+// point when that is the value's last.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_back(__m256i q, __m256i first,
+                                                                        bool second_last) {
+  const unsigned same =
+      static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(q, first))));
+  return (same & (same >> 1) & (second_last ? 1u : 5u)) != 0;
+}
+
+// The two points of q converted as S_wide_two converts sums below 2^52 and stored at p (an area's
+// backwards): the place after them.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline uint8_t *S_wide_run_put(
+    __m256i q, __m256i low_exponent, __m256d offsets, __m256d units, uint8_t *p) {
+  const __m256d v = _mm256_div_pd(
+      _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(q, low_exponent)), offsets), units);
+  if constexpr (kArea) {
+    _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
+    return p - 32;
+  }
+  _mm256_storeu_pd(reinterpret_cast<double *>(p), v);
+  return p + 32;
+}
+
+// Runs of pairs whose forms all take four bytes, from *at on, for offsets of -2^52 to 2^53
+// (o->low): decoded, summed, checked, converted and stored four points a step straight from the
+// bytes while 32 bytes from the step lie before end (then once two points when 16 bytes do), as
+// S_wide_convert converts them below 2^52. Stops before other bytes and before a step with a sum
+// off the grid or of 2^52 or more or where an area's first point fx, fy comes back before its
+// last point: what is left goes to the roads after it (a step not taken stores nothing past
+// o->p). *k, *x, *y (the sums of the point before) and o->p move past the points taken.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_wide_runs(const uint8_t **at,
+                                                                    const uint8_t *end, int64_t *k,
+                                                                    int64_t n, int64_t *x,
+                                                                    int64_t *y, int64_t fx,
+                                                                    int64_t fy, S_PlainOut *o) {
+  const uint8_t *c = *at;
+  int64_t i = *k;
+  if (n - i < 2 || end - c < 16) return;
+  const __m256i past = _mm256_set1_epi64x(int64_t{1} << 52);
+  const __m256i low_exponent = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  // 2^52 less each offset, exactly (see S_wide_convert).
+  const double bx = static_cast<double>((int64_t{1} << 52) - o->ox);
+  const double by = static_cast<double>((int64_t{1} << 52) - o->oy);
+  const __m256d offsets = _mm256_set_pd(by, bx, by, bx);
+  const __m256d units = _mm256_set1_pd(o->units);
+  const __m256i first = _mm256_set_epi64x(fy, fx, fy, fx);
+  __m256i last = _mm256_set_epi64x(*y, *x, *y, *x);
+  uint8_t *p = o->p;
+  bool stopped = false;
+  while (n - i >= 4 && end - c >= 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
+    if (_mm256_movemask_epi8(v) != 0x77777777) {
+      stopped = true;
+      break;
+    }
+    const __m256i values = S_wide_four_values(v);
+    __m256i q0, q1;
+    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, past, &q0)) {
+      stopped = true;
+      break;
+    }
+    const __m256i before = last;
+    last = _mm256_permute2x128_si256(q0, q0, 0x11);
+    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)), last, past,
+                        &q1) ||
+        (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
+                   S_wide_run_back(q1, first, i + 3 == n - 1)))) {
+      last = before;
+      stopped = true;
+      break;
+    }
+    p = S_wide_run_put<kArea>(q0, low_exponent, offsets, units, p);
+    p = S_wide_run_put<kArea>(q1, low_exponent, offsets, units, p);
+    last = _mm256_permute2x128_si256(q1, q1, 0x11);
+    c += 32;
+    i += 4;
+  }
+  if (!stopped && n - i >= 2 && end - c >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+    __m256i q0;
+    if (_mm_movemask_epi8(v) == 0x7777 &&
+        S_wide_run_sum(_mm256_cvtepi32_epi64(
+                           _mm256_castsi256_si128(S_wide_four_values(_mm256_castsi128_si256(v)))),
+                       last, past, &q0) &&
+        !(kArea && S_wide_run_back(q0, first, i + 1 == n - 1))) {
+      p = S_wide_run_put<kArea>(q0, low_exponent, offsets, units, p);
+      last = _mm256_permute2x128_si256(q0, q0, 0x11);
+      c += 16;
+      i += 2;
+    }
+  }
+  *at = c;
+  *k = i;
+  o->p = p;
+  *x = _mm256_extract_epi64(last, 0);
+  *y = _mm256_extract_epi64(last, 1);
+}
+
+// Fewer points than this left after the runs are converted one at a time.
+constexpr int64_t kWideRest = 8;
+
+// S_plain_write on the vector road (whole offsets, bit extraction): the first point read alone,
+// the runs of four-byte forms several points a step (offsets of -2^52 to 2^53), then the points
+// left one at a time when they are few, else a block at a time.
 template <bool kArea>
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_write(Reader r, int64_t n,
                                                                               S_PlainOut *o) {
-  int64_t fx = 0, fy = 0, k = 0;
-  if constexpr (kArea) {
-    constexpr int64_t kPairRoom = 16;
-    uint64_t taken = 0;
-    if (r.end - r.cursor >= kPairRoom) {
-      taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
-      if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
-    }
-    if (taken != 0)
-      r.cursor += taken;
-    else if (!r.int64(&fx) || !r.int64(&fy))
-      return false;
-    if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
-    S_plain_put<true>(*o, o->p, fx, fy);
-    o->p -= 16;
-    k = 1;
+  constexpr int64_t kPairRoom = 16;
+  int64_t fx = 0, fy = 0;
+  uint64_t taken = 0;
+  if (r.end - r.cursor >= kPairRoom) {
+    taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
+    if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
   }
-  int64_t x = fx, y = fy;
-  if (!S_wide_points<kArea>(r, r.cursor, k, n, &x, &y, fx, fy, o)) return false;
+  if (taken != 0)
+    r.cursor += taken;
+  else if (!r.int64(&fx) || !r.int64(&fy))
+    return false;
+  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  S_plain_put<true>(*o, o->p, fx, fy);
+  o->p += kArea ? -16 : 16;
+  const uint8_t *c = r.cursor;
+  int64_t k = 1, x = fx, y = fy;
+  if (o->low) {
+    S_wide_runs<kArea>(&c, r.end, &k, n, &x, &y, fx, fy, o);
+    // A ring closes at its last point.
+    if (k == n) return !kArea || (x == fx && y == fy);
+  }
+  if (n - k < kWideRest) return S_plain_rest<kArea, true, S_PairBits>(r, c, k, n, x, y, fx, fy, o);
+  if (!S_wide_points<kArea>(r, c, k, n, &x, &y, fx, fy, o)) return false;
   // A ring closes at its last point.
   return !kArea || (x == fx && y == fy);
 }
