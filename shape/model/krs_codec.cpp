@@ -2074,19 +2074,25 @@ template <bool kArea>
   return k == n;
 }
 
-// The two points of the differences d after last (twice the point before): summed into *q;
-// false when a sum is off the grid or 2^52 or more.
+// The runs below keep each sum with the bits of the double 2^52 added (kRunBias): a sum of 0 to
+// 2^52 - 1 then holds the bits of the double 2^52 more than itself, and is one of them exactly
+// when its bits from the 52nd on read those of 2^52 (0x433).
+constexpr int64_t kRunBias = 0x4330000000000000;
+
+// The two points of the differences d after last (twice the point before, kRunBias added):
+// summed into *q (kRunBias added); false when a sum is off the grid or 2^52 or more. exponent:
+// 0x433 in each lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_sum(__m256i d, __m256i last,
-                                                                       __m256i past, __m256i *q) {
+                                                                       __m256i exponent,
+                                                                       __m256i *q) {
   d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
   *q = _mm256_add_epi64(d, last);
-  // At least 0 and below 2^52: the top bit of both lanes of both points set.
   return _mm256_movemask_pd(
-             _mm256_castsi256_pd(_mm256_andnot_si256(*q, _mm256_sub_epi64(*q, past)))) == 0xf;
+             _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_srli_epi64(*q, 52), exponent))) == 0xf;
 }
 
-// Whether an area's first point (first, twice) comes back at a point of q, but for its second
-// point when that is the value's last.
+// Whether an area's first point (first, twice; kRunBias added) comes back at a point of
+// q, but for its second point when that is the value's last.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_back(__m256i q, __m256i first,
                                                                         bool second_last) {
   const unsigned same =
@@ -2094,13 +2100,14 @@ template <bool kArea>
   return (same & (same >> 1) & (second_last ? 1u : 5u)) != 0;
 }
 
-// The two points of q converted as S_wide_two converts sums below 2^52 and stored at p (an area's
-// backwards): the place after them.
+// The two points of q (sums below 2^52, kRunBias added) converted as S_wide_two converts such
+// sums and stored at p (an area's backwards): the place after them.
 template <bool kArea>
-[[gnu::target("avx2"), gnu::always_inline]] inline uint8_t *S_wide_run_put(
-    __m256i q, __m256i low_exponent, __m256d offsets, __m256d units, uint8_t *p) {
-  const __m256d v = _mm256_div_pd(
-      _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(q, low_exponent)), offsets), units);
+[[gnu::target("avx2"), gnu::always_inline]] inline uint8_t *S_wide_run_put(__m256i q,
+                                                                           __m256d offsets,
+                                                                           __m256d units,
+                                                                           uint8_t *p) {
+  const __m256d v = _mm256_div_pd(_mm256_sub_pd(_mm256_castsi256_pd(q), offsets), units);
   if constexpr (kArea) {
     _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
     return p - 32;
@@ -2125,15 +2132,17 @@ template <bool kArea>
   const uint8_t *c = *at;
   int64_t i = *k;
   if (n - i < 2 || end - c < 16) return;
-  const __m256i past = _mm256_set1_epi64x(int64_t{1} << 52);
-  const __m256i low_exponent = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  constexpr int64_t kBias = kRunBias;
+  const __m256i exponent = _mm256_set1_epi64x(kRunBias >> 52);
   // 2^52 less each offset, exactly (see S_wide_convert).
   const double bx = static_cast<double>((int64_t{1} << 52) - o->ox);
   const double by = static_cast<double>((int64_t{1} << 52) - o->oy);
   const __m256d offsets = _mm256_set_pd(by, bx, by, bx);
   const __m256d units = _mm256_set1_pd(o->units);
-  const __m256i first = _mm256_set_epi64x(fy, fx, fy, fx);
-  __m256i last = _mm256_set_epi64x(*y, *x, *y, *x);
+  // The first point and the sums with kRunBias added (fx, fy, *x and *y lie on the grid: no
+  // sum wraps).
+  const __m256i first = _mm256_set_epi64x(fy + kBias, fx + kBias, fy + kBias, fx + kBias);
+  __m256i last = _mm256_set_epi64x(*y + kBias, *x + kBias, *y + kBias, *x + kBias);
   uint8_t *p = o->p;
   bool stopped = false;
   while (n - i >= 4 && end - c >= 32) {
@@ -2144,13 +2153,14 @@ template <bool kArea>
     }
     const __m256i values = S_wide_four_values(v);
     __m256i q0, q1;
-    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, past, &q0)) {
+    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, exponent,
+                        &q0)) {
       stopped = true;
       break;
     }
     const __m256i before = last;
     last = _mm256_permute2x128_si256(q0, q0, 0x11);
-    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)), last, past,
+    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)), last, exponent,
                         &q1) ||
         (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
                    S_wide_run_back(q1, first, i + 3 == n - 1)))) {
@@ -2158,8 +2168,8 @@ template <bool kArea>
       stopped = true;
       break;
     }
-    p = S_wide_run_put<kArea>(q0, low_exponent, offsets, units, p);
-    p = S_wide_run_put<kArea>(q1, low_exponent, offsets, units, p);
+    p = S_wide_run_put<kArea>(q0, offsets, units, p);
+    p = S_wide_run_put<kArea>(q1, offsets, units, p);
     last = _mm256_permute2x128_si256(q1, q1, 0x11);
     c += 32;
     i += 4;
@@ -2170,9 +2180,9 @@ template <bool kArea>
     if (_mm_movemask_epi8(v) == 0x7777 &&
         S_wide_run_sum(_mm256_cvtepi32_epi64(
                            _mm256_castsi256_si128(S_wide_four_values(_mm256_castsi128_si256(v)))),
-                       last, past, &q0) &&
+                       last, exponent, &q0) &&
         !(kArea && S_wide_run_back(q0, first, i + 1 == n - 1))) {
-      p = S_wide_run_put<kArea>(q0, low_exponent, offsets, units, p);
+      p = S_wide_run_put<kArea>(q0, offsets, units, p);
       last = _mm256_permute2x128_si256(q0, q0, 0x11);
       c += 16;
       i += 2;
@@ -2181,8 +2191,8 @@ template <bool kArea>
   *at = c;
   *k = i;
   o->p = p;
-  *x = _mm256_extract_epi64(last, 0);
-  *y = _mm256_extract_epi64(last, 1);
+  *x = _mm256_extract_epi64(last, 0) - kBias;
+  *y = _mm256_extract_epi64(last, 1) - kBias;
 }
 
 // Fewer points than this left after the runs are converted one at a time.
