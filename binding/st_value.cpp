@@ -330,11 +330,7 @@ namespace {
 
 /* st_geometry_check_at and st_geometry_check, inlined into the readers of every argument. */
 [[gnu::always_inline]] inline int S_check_at(const uint8_t *fields, int32_t size) {
-  if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
-  const int32_t block_length = S_read_int32(fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ));
-  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
-  if (S_read_int32(fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ)) < 0) return 1;
-  return 0;
+  return st_geometry_check_fields(fields, size);
 }
 
 [[gnu::always_inline]] inline int S_check(const st_geometry_datum *v) {
@@ -448,7 +444,7 @@ st_geometry_datum *st_geometry_detoast(Datum datum) {
   return S_checked(reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum)));
 }
 
-st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room) {
+st_geometry_datum *st_geometry_detoast_into_other(Datum datum, st_geometry_room *room) {
   struct varlena *stored = reinterpret_cast<struct varlena *>(DatumGetPointer(datum));
   // A value with a full header, neither compressed nor out of line: where it lies, as the
   // server's detoasting answers it.
@@ -725,7 +721,7 @@ TqCoordRef *st_coordref_kept(CoordRefKept *kept, int32_t srid) {
                           MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
 }
 
-CoordRefKept *st_call_site_ref(FmgrInfo *flinfo) {
+CoordRefKept *st_call_site_ref_made(FmgrInfo *flinfo) {
   CoordRefKept *kept = static_cast<CoordRefKept *>(flinfo->fn_extra);
   if (kept == nullptr) {
     kept = static_cast<CoordRefKept *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *kept));
