@@ -1822,14 +1822,14 @@ struct S_PairBits {
 constexpr int64_t kWideBlock = 64;
 
 // Each form of four bytes in a 32-bit lane of v as its value: the first byte's six low bits and
-// the seven low bits of each further byte are the magnitude (27 bits), the first byte's bit 6 the
-// sign, applied as S_signed applies it.
+// the seven low bits of each further byte are the magnitude (27 bits), gathered by two
+// multiply-adds (the bytes times 1, 64, 1 and 128 summed in pairs, then the pairs times 1 and
+// 2^13), the first byte's bit 6 the sign, applied as S_signed applies it.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_four_values(__m256i v) {
-  const __m256i mag = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x3f)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 2), _mm256_set1_epi32(0x1fc0))),
-      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0xfe000)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x7f00000))));
+  const __m256i groups = _mm256_and_si256(v, _mm256_set1_epi32(0x7f7f7f3f));
+  const __m256i pairs =
+      _mm256_maddubs_epi16(_mm256_set1_epi32(static_cast<int32_t>(0x80014001u)), groups);
+  const __m256i mag = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x20000001));
   // All ones in a lane whose sign bit is set.
   const __m256i negative = _mm256_srai_epi32(_mm256_slli_epi32(v, 25), 31);
   return _mm256_sub_epi32(_mm256_xor_si256(mag, negative), negative);
