@@ -2080,15 +2080,19 @@ template <bool kArea>
 constexpr int64_t kRunBias = 0x4330000000000000;
 
 // The two points of the differences d after last (twice the point before, kRunBias added):
-// summed into *q (kRunBias added); false when a sum is off the grid or 2^52 or more. exponent:
-// 0x433 in each lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_sum(__m256i d, __m256i last,
-                                                                       __m256i exponent,
-                                                                       __m256i *q) {
+// summed into *q (kRunBias added). All ones in the lanes of the sums that lie on the grid below
+// 2^52. exponent: 0x433 in each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_run_sum(__m256i d, __m256i last,
+                                                                          __m256i exponent,
+                                                                          __m256i *q) {
   d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
   *q = _mm256_add_epi64(d, last);
-  return _mm256_movemask_pd(
-             _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_srli_epi64(*q, 52), exponent))) == 0xf;
+  return _mm256_cmpeq_epi64(_mm256_srli_epi64(*q, 52), exponent);
+}
+
+// Whether every lane of held is all ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_held(__m256i held) {
+  return _mm256_movemask_pd(_mm256_castsi256_pd(held)) == 0xf;
 }
 
 // Whether an area's first point (first, twice; kRunBias added) comes back at a point of
@@ -2152,19 +2156,16 @@ template <bool kArea>
       break;
     }
     const __m256i values = S_wide_four_values(v);
+    // Both halves summed, then tested at once (the second half's sums mean nothing when the
+    // first half's do not hold; neither is kept then).
     __m256i q0, q1;
-    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, exponent,
-                        &q0)) {
-      stopped = true;
-      break;
-    }
-    const __m256i before = last;
-    last = _mm256_permute2x128_si256(q0, q0, 0x11);
-    if (!S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)), last, exponent,
-                        &q1) ||
+    const __m256i held0 =
+        S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, exponent, &q0);
+    const __m256i held1 = S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)),
+                                         _mm256_permute2x128_si256(q0, q0, 0x11), exponent, &q1);
+    if (!S_wide_run_held(_mm256_and_si256(held0, held1)) ||
         (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
                    S_wide_run_back(q1, first, i + 3 == n - 1)))) {
-      last = before;
       stopped = true;
       break;
     }
@@ -2178,9 +2179,9 @@ template <bool kArea>
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
     __m256i q0;
     if (_mm_movemask_epi8(v) == 0x7777 &&
-        S_wide_run_sum(_mm256_cvtepi32_epi64(
-                           _mm256_castsi256_si128(S_wide_four_values(_mm256_castsi128_si256(v)))),
-                       last, exponent, &q0) &&
+        S_wide_run_held(S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(
+                                           S_wide_four_values(_mm256_castsi128_si256(v)))),
+                                       last, exponent, &q0)) &&
         !(kArea && S_wide_run_back(q0, first, i + 1 == n - 1))) {
       p = S_wide_run_put<kArea>(q0, offsets, units, p);
       last = _mm256_permute2x128_si256(q0, q0, 0x11);
