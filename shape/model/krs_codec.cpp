@@ -1812,11 +1812,13 @@ struct S_PairBits {
 }
 
 // ---- The one-pass writer's vector road ----
-// Pairs of a value of whole offsets decoded a block at a time into their differences (runs of
-// four-byte forms several pairs a step), then summed, checked, converted and stored two points at a
-// time in 256-bit vectors: the same stops as S_plain_points, the same sums and the same doubles (a
-// 64-bit integer is converted to the nearest double, ties to even, as the scalar conversion does,
-// and each lane is divided as the division of its own value alone).
+// The points of a value of whole offsets in 256-bit vectors: runs of four-byte forms decoded,
+// summed, checked, converted and stored four points a step straight from the bytes (S_wide_runs),
+// and other pairs decoded a block at a time into their differences, then summed, checked,
+// converted and stored two points at a time (S_wide_points). The same stops as S_plain_points,
+// the same sums and the same doubles (a 64-bit integer is converted to the nearest double, ties
+// to even, as the scalar conversion does, and each lane is divided as the division of its own
+// value alone).
 
 // Pairs decoded before they are converted: a multiple of the two points of a vector.
 constexpr int64_t kWideBlock = 64;
@@ -2136,7 +2138,6 @@ template <bool kArea>
   const uint8_t *c = *at;
   int64_t i = *k;
   if (n - i < 2 || end - c < 16) return;
-  constexpr int64_t kBias = kRunBias;
   const __m256i exponent = _mm256_set1_epi64x(kRunBias >> 52);
   // 2^52 less each offset, exactly (see S_wide_convert).
   const double bx = static_cast<double>((int64_t{1} << 52) - o->ox);
@@ -2145,8 +2146,9 @@ template <bool kArea>
   const __m256d units = _mm256_set1_pd(o->units);
   // The first point and the sums with kRunBias added (fx, fy, *x and *y lie on the grid: no
   // sum wraps).
-  const __m256i first = _mm256_set_epi64x(fy + kBias, fx + kBias, fy + kBias, fx + kBias);
-  __m256i last = _mm256_set_epi64x(*y + kBias, *x + kBias, *y + kBias, *x + kBias);
+  const __m256i first =
+      _mm256_set_epi64x(fy + kRunBias, fx + kRunBias, fy + kRunBias, fx + kRunBias);
+  __m256i last = _mm256_set_epi64x(*y + kRunBias, *x + kRunBias, *y + kRunBias, *x + kRunBias);
   uint8_t *p = o->p;
   bool stopped = false;
   while (n - i >= 4 && end - c >= 32) {
@@ -2192,8 +2194,8 @@ template <bool kArea>
   *at = c;
   *k = i;
   o->p = p;
-  *x = _mm256_extract_epi64(last, 0) - kBias;
-  *y = _mm256_extract_epi64(last, 1) - kBias;
+  *x = _mm256_extract_epi64(last, 0) - kRunBias;
+  *y = _mm256_extract_epi64(last, 1) - kRunBias;
 }
 
 // Fewer points than this left after the runs are converted one at a time.
