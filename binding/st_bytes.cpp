@@ -1056,8 +1056,10 @@ namespace {
 Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
   TqSimplePoint point;
   CoordRefKept *kept = fcinfo->flinfo != nullptr ? st_call_site_ref(fcinfo->flinfo) : nullptr;
-  /* The WKB of a plain point a row holds, read in place (a point is always sendable). */
+  /* The WKB of a plain point a row holds, read in place (a point is always sendable); such a
+   * value has a short header, tested here first for the larger values that never do. */
   if (form == ST_FORM_WKB && kept != nullptr &&
+      VARATT_IS_SHORT(DatumGetPointer(PG_GETARG_DATUM(0))) &&
       st_geometry_plain_point_stored(PG_GETARG_DATUM(0), kept, &point))
     PG_RETURN_BYTEA_P(S_point_wkb(point));
   st_geometry_room room;

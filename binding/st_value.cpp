@@ -313,29 +313,30 @@ int S_decode_value(int32_t srid, const st_geometry_datum *value, KRS_comp_featur
 
 }  // namespace
 
+namespace {
+
+/* st_geometry_check_at and st_geometry_check, inlined into the readers of every argument. */
+[[gnu::always_inline]] inline int S_check_at(const uint8_t *fields, int32_t size) {
+  return st_geometry_check_fields(fields, size);
+}
+
+[[gnu::always_inline]] inline int S_check(const st_geometry_datum *v) {
+  if (v == nullptr || VARATT_IS_EXTENDED(v)) return 1;
+  return S_check_at(reinterpret_cast<const uint8_t *>(v) + VARHDRSZ, st_geometry_size(v));
+}
+
+}  // namespace
+
 extern "C" {
 
 /* ---- The value's parts ---- */
 
 int st_geometry_check(const st_geometry_datum *v) {
-  if (v == nullptr || VARATT_IS_EXTENDED(v)) return 1;
-  return st_geometry_check_at(reinterpret_cast<const uint8_t *>(v) + VARHDRSZ,
-                              st_geometry_size(v));
+  return S_check(v);
 }
 
 int st_geometry_check_at(const uint8_t *fields, int32_t size) {
-  if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
-  const int32_t block_length = S_read_int32(fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ));
-  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
-  if (S_read_int32(fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ)) < 0) return 1;
-  return 0;
-}
-
-int32_t st_geometry_block_room(const st_geometry_datum *v) {
-  const int32_t size = st_geometry_size(v);
-  int32_t room = v->block_length / 4;
-  if (room > size - ST_GEOMETRY_HEADER_SIZE) room = size - ST_GEOMETRY_HEADER_SIZE;
-  return room < 0 ? 0 : room;
+  return S_check_at(fields, size);
 }
 
 /* ---- Large out-of-line values, read once per transaction ----
@@ -413,12 +414,14 @@ struct varlena *S_detoast_kept(Datum datum) {
 
 namespace {
 
-st_geometry_datum *S_checked(st_geometry_datum *v) {
-  if (st_geometry_check(v) != 0) {
-    const int32_t size = st_geometry_size(v);
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
-                  size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
-  }
+[[gnu::noinline, noreturn]] void S_invalid_value(const st_geometry_datum *v) {
+  const int32_t size = st_geometry_size(v);
+  QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
+                size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
+}
+
+[[gnu::always_inline]] inline st_geometry_datum *S_checked(st_geometry_datum *v) {
+  if (S_check(v) != 0) S_invalid_value(v);
   return v;
 }
 
@@ -428,8 +431,11 @@ st_geometry_datum *st_geometry_detoast(Datum datum) {
   return S_checked(reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum)));
 }
 
-st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room) {
-  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+st_geometry_datum *st_geometry_detoast_into_other(Datum datum, st_geometry_room *room) {
+  struct varlena *stored = reinterpret_cast<struct varlena *>(DatumGetPointer(datum));
+  // A value with a full header, neither compressed nor out of line: where it lies, as the
+  // server's detoasting answers it.
+  if (!VARATT_IS_EXTENDED(stored)) return S_checked(reinterpret_cast<st_geometry_datum *>(stored));
   if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return st_geometry_detoast(datum);
   // What the server's detoasting does for a short value, into the caller's room.
   const uint32_t data = VARSIZE_SHORT(stored) - VARHDRSZ_SHORT;
@@ -702,7 +708,7 @@ TqCoordRef *st_coordref_kept(CoordRefKept *kept, int32_t srid) {
                           MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
 }
 
-CoordRefKept *st_call_site_ref(FmgrInfo *flinfo) {
+CoordRefKept *st_call_site_ref_made(FmgrInfo *flinfo) {
   CoordRefKept *kept = static_cast<CoordRefKept *>(flinfo->fn_extra);
   if (kept == nullptr) {
     kept = static_cast<CoordRefKept *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *kept));

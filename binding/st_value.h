@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "binding/st_errors.h"
 #include "shape/model/krs_codec.h"
@@ -88,7 +89,12 @@ inline uint8_t *st_geometry_data(const st_geometry_datum *v) {
 }
 /* Bytes of the compressed form that lie inside the value: the block length word's count less
  * its own 4 bytes, never beyond the value's end. Valid after st_geometry_check. */
-int32_t st_geometry_block_room(const st_geometry_datum *value);
+inline int32_t st_geometry_block_room(const st_geometry_datum *value) {
+  const int32_t size = st_geometry_size(value);
+  int32_t room = value->block_length / 4;
+  if (room > size - ST_GEOMETRY_HEADER_SIZE) room = size - ST_GEOMETRY_HEADER_SIZE;
+  return room < 0 ? 0 : room;
+}
 
 /* 0 when the value's lengths hold together (at least the 100-byte header, the block within the
  * value, a known entity, a point count not below 0), else 1. */
@@ -96,6 +102,15 @@ int st_geometry_check(const st_geometry_datum *value);
 /* The same of a value of size bytes (counted with a full 4-byte header) whose bytes from offset 4
  * on lie at fields: a value a row holds behind a short header, read in place. */
 int st_geometry_check_at(const uint8_t *fields, int32_t size);
+/* st_geometry_check_at, inlined where the arguments are read. */
+inline int st_geometry_check_fields(const uint8_t *fields, int32_t size) {
+  if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
+  int32_t block_length, numpts;
+  memcpy(&block_length, fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ), sizeof block_length);
+  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
+  memcpy(&numpts, fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ), sizeof numpts);
+  return numpts < 0 ? 1 : 0;
+}
 /* Detoasts a value and raises "ZELK: invalid geometry value ..." (22P02) when its lengths do not
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
@@ -105,9 +120,19 @@ st_geometry_datum *st_geometry_detoast(Datum datum);
 typedef struct st_geometry_room {
   alignas(8) uint8_t bytes[VARATT_SHORT_MAX - VARHDRSZ_SHORT + VARHDRSZ];
 } st_geometry_room;
-/* st_geometry_detoast for a reader that keeps nothing: a short value is read through room (the
- * answer then lies in room and is never freed), any other as st_geometry_detoast reads it. */
-st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room);
+/* st_geometry_detoast_into of the values it does not read in place itself. */
+st_geometry_datum *st_geometry_detoast_into_other(Datum datum, st_geometry_room *room);
+/* st_geometry_detoast for a reader that keeps nothing: a value with a full header, neither
+ * compressed nor out of line, is read where it lies, a short value through room (the answer then
+ * lies in room and is never freed), any other as st_geometry_detoast reads it. */
+inline st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room) {
+  struct varlena *stored = reinterpret_cast<struct varlena *>(DatumGetPointer(datum));
+  if (VARATT_IS_4B_U(stored) &&
+      st_geometry_check_fields(reinterpret_cast<const uint8_t *>(stored) + VARHDRSZ,
+                               static_cast<int32_t>(VARSIZE(stored))) == 0)
+    return reinterpret_cast<st_geometry_datum *>(stored);
+  return st_geometry_detoast_into_other(datum, room);
+}
 /* Frees what st_geometry_detoast_into(datum, room) allocated: nothing for a value read in place
  * or through room. */
 inline void st_geometry_release(st_geometry_datum *value, Datum datum,
@@ -181,9 +206,14 @@ TqCoordRef *st_coordref_kept(struct CoordRefKept *kept, int32_t srid);
  * without a copy; 0 for every other datum (and for one that st_geometry_check refuses), which
  * the caller reads as before. */
 int st_geometry_plain_point_stored(Datum datum, struct CoordRefKept *kept, TqSimplePoint *point);
+/* st_call_site_ref, making the record on the first call. */
+struct CoordRefKept *st_call_site_ref_made(FmgrInfo *flinfo);
 /* The reference a SQL function's call site keeps in its fn_extra (all zero at first: nothing
  * kept), for functions that keep nothing else there. */
-struct CoordRefKept *st_call_site_ref(FmgrInfo *flinfo);
+inline struct CoordRefKept *st_call_site_ref(FmgrInfo *flinfo) {
+  if (flinfo->fn_extra != NULL) return static_cast<struct CoordRefKept *>(flinfo->fn_extra);
+  return st_call_site_ref_made(flinfo);
+}
 /* The same with the point as it lies on the grid of the value's srid. */
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid);
 /* The value's compressed bytes (behind its block's length word, never beyond the value) and

@@ -1695,6 +1695,35 @@ template <bool kArea, bool kWhole, class Pair>
   return true;
 }
 
+// The points of S_plain_write (below) from point k on, whose pairs start at c, after the sums x and
+// y of the point before; fx, fy: the first point.
+template <bool kArea, bool kWhole, class Pair>
+[[gnu::always_inline]] inline bool S_plain_rest(const Reader &r, const uint8_t *c, int64_t k,
+                                                int64_t n, int64_t x, int64_t y, int64_t fx,
+                                                int64_t fy, S_PlainOut *o) {
+  constexpr int64_t kPairRoom = 16;
+  if (r.end - c >= 8 &&
+      !S_plain_points<kArea, kWhole, Pair>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
+    return false;
+  const int64_t left = r.end - c;
+  if (k < n && left > 0 && left < kPairRoom) {
+    uint8_t tail[2 * kPairRoom] = {};
+    const uint8_t *from = tail + kPairRoom - left;
+    if (r.start != nullptr && r.end - r.start >= kPairRoom)
+      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+    else
+      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
+    const uint8_t *t = from;
+    if (!S_plain_points<kArea, kWhole, Pair>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx,
+                                             fy, o))
+      return false;
+    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
+  }
+  if (k < n) return false;
+  // A ring closes at its last point.
+  return !kArea || (x == fx && y == fy);
+}
+
 // The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
 // from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
 // the general reader; then the others straight from the bytes while eight bytes lie ahead (or
@@ -1717,28 +1746,7 @@ template <bool kArea, bool kWhole, class Pair>
   if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
   S_plain_put<kWhole>(*o, o->p, fx, fy);
   o->p += kArea ? -16 : 16;
-  const uint8_t *c = r.cursor;
-  int64_t k = 1, x = fx, y = fy;
-  if (r.end - c >= 8 &&
-      !S_plain_points<kArea, kWhole, Pair>(&c, r.end - 7, &k, n, &x, &y, fx, fy, o))
-    return false;
-  const int64_t left = r.end - c;
-  if (k < n && left > 0 && left < kPairRoom) {
-    uint8_t tail[2 * kPairRoom] = {};
-    const uint8_t *from = tail + kPairRoom - left;
-    if (r.start != nullptr && r.end - r.start >= kPairRoom)
-      std::memcpy(tail, r.end - kPairRoom, kPairRoom);
-    else
-      std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
-    const uint8_t *t = from;
-    if (!S_plain_points<kArea, kWhole, Pair>(&t, tail + 2 * kPairRoom - 7, &k, n, &x, &y, fx,
-                                             fy, o))
-      return false;
-    if (t > tail + kPairRoom) return false;  // the last pair ran past the end
-  }
-  if (k < n) return false;
-  // A ring closes at its last point.
-  return !kArea || (x == fx && y == fy);
+  return S_plain_rest<kArea, kWhole, Pair>(r, r.cursor, 1, n, fx, fy, fx, fy, o);
 }
 
 // S_plain_write of the kind and axes: kind 0 a line, 1 an area, plus 2 for whole offsets.
@@ -1804,55 +1812,58 @@ struct S_PairBits {
 }
 
 // ---- The one-pass writer's vector road ----
-// Pairs of a value of whole offsets decoded a block at a time into the 7-bit groups of their
-// forms, then summed, checked, converted and stored two points at a time in 256-bit vectors:
-// the same stops as S_plain_points, the same sums and the same doubles (a 64-bit integer is
-// converted to the nearest double, ties to even, as the scalar conversion does, and each lane
-// is divided as the division of its own value alone).
+// The points of a value of whole offsets in 256-bit vectors: runs of four-byte forms decoded,
+// summed, checked, converted and stored four points a step straight from the bytes (S_wide_runs),
+// and other pairs decoded a block at a time into their differences, then summed, checked,
+// converted and stored two points at a time (S_wide_points). The same stops as S_plain_points,
+// the same sums and the same doubles (a 64-bit integer is converted to the nearest double, ties
+// to even, as the scalar conversion does, and each lane is divided as the division of its own
+// value alone).
 
 // Pairs decoded before they are converted: a multiple of the two points of a vector.
 constexpr int64_t kWideBlock = 64;
-// The 7-bit groups of a form: the first byte's six magnitude bits and its sign bit, seven
-// magnitude bits of each further byte.
-constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
-// Each form of four bytes in a 32-bit lane of v: its four groups of seven bits packed together,
-// as S_wide_groups gathers them.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_pack_four(__m256i v) {
-  return _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x7f)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 1), _mm256_set1_epi32(0x3f80))),
-      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 2), _mm256_set1_epi32(0x1fc000)),
-                      _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0xfe00000))));
+// Each form of four bytes in a 32-bit lane of v as its value: the first byte's six low bits and
+// the seven low bits of each further byte are the magnitude (27 bits), gathered by two
+// multiply-adds (the bytes times 1, 64, 1 and 128 summed in pairs, then the pairs times 1 and
+// 2^13), the first byte's bit 6 the sign, applied as S_signed applies it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_four_values(__m256i v) {
+  const __m256i groups = _mm256_and_si256(v, _mm256_set1_epi32(0x7f7f7f3f));
+  const __m256i pairs =
+      _mm256_maddubs_epi16(_mm256_set1_epi32(static_cast<int32_t>(0x80014001u)), groups);
+  const __m256i mag = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x20000001));
+  // All ones in a lane whose sign bit is set.
+  const __m256i negative = _mm256_srai_epi32(_mm256_slli_epi32(v, 25), 31);
+  return _mm256_sub_epi32(_mm256_xor_si256(mag, negative), negative);
 }
 
-// The groups of four pairs whose eight forms all take four bytes (the stop bit of every fourth
-// byte clear, every other one set), from the 32 bytes at c into g; false (nothing written) for
-// any other bytes.
+// The differences of four pairs whose eight forms all take four bytes (the stop bit of every
+// fourth byte clear, every other one set), from the 32 bytes at c into d; false (nothing
+// written) for any other bytes.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_four_pairs(const uint8_t *c,
-                                                                          uint64_t *g) {
+                                                                          int64_t *d) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
   if (_mm256_movemask_epi8(v) != 0x77777777) return false;
-  const __m256i packed = S_wide_pack_four(v);
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
-                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 4),
-                      _mm256_cvtepu32_epi64(_mm256_extracti128_si256(packed, 1)));
+  const __m256i values = S_wide_four_values(v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
+                      _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 4),
+                      _mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)));
   return true;
 }
 
 // The same of two such pairs in the 16 bytes at c.
 [[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_two_pairs(const uint8_t *c,
-                                                                         uint64_t *g) {
+                                                                         int64_t *d) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
   if (_mm_movemask_epi8(v) != 0x7777) return false;
-  const __m256i packed = S_wide_pack_four(_mm256_castsi128_si256(v));
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(g),
-                      _mm256_cvtepu32_epi64(_mm256_castsi256_si128(packed)));
+  const __m256i values = S_wide_four_values(_mm256_castsi128_si256(v));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
+                      _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)));
   return true;
 }
 
-// At most m pairs from *at on into g (x's groups, then y's, a pair after the other), stopping
+// At most m pairs from *at on into d (x's difference, then y's, a pair after the other), stopping
 // where S_plain_points stops: at a pair that starts at or after stop (eight bytes from any start
 // before it may be read), at a pair whose forms do not both end within its first word unless it
 // starts eight bytes or more before stop, and at a form longer than eight bytes. The pairs
@@ -1860,23 +1871,23 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 // last of them starts before stop (the bytes read then end at most seven bytes past stop); where
 // the bytes are of other forms, pairs are read one by one (one, then four after the second such
 // place) before the next try.
-[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_groups(
-    const uint8_t **at, const uint8_t *stop, uint64_t *g, int64_t m) {
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int64_t S_wide_differences(
+    const uint8_t **at, const uint8_t *stop, int64_t *d, int64_t m) {
   const uint8_t *c = *at;
   int64_t k = 0, single = 0, missed = 0;  // single: pairs to read one by one before a next try
   while (k < m && c < stop) {
     if (single == 0) {
       if (m - k >= 4 && stop - c > 24) {
-        if (S_wide_four_pairs(c, g + 2 * k)) {
+        if (S_wide_four_pairs(c, d + 2 * k)) {
           // A run of such steps without the tests of the loop around them.
           do {
             c += 32;
             k += 4;
-          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, g + 2 * k));
+          } while (m - k >= 4 && stop - c > 24 && S_wide_four_pairs(c, d + 2 * k));
           continue;
         }
       } else if (m - k >= 2 && stop - c > 8) {
-        if (S_wide_two_pairs(c, g + 2 * k)) {
+        if (S_wide_two_pairs(c, d + 2 * k)) {
           c += 16;
           k += 2;
           continue;
@@ -1885,28 +1896,14 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
       single = missed++ < 2 ? 1 : 4;
     }
     --single;
-    const uint64_t word = S_load_word(c);
-    const uint64_t stops = ~word & 0x8080808080808080ull;
-    const uint64_t second = stops & (stops - 1);
-    if (second != 0) [[likely]] {
-      // The bits of the first form and of both but their last (a stop, not a group bit).
-      const unsigned first_end = static_cast<unsigned>(__builtin_ctzll(stops));
-      const unsigned both_end = static_cast<unsigned>(__builtin_ctzll(second));
-      const uint64_t first_mask = _bzhi_u64(kGroupBits, first_end);
-      g[2 * k] = _pext_u64(word, first_mask);
-      g[2 * k + 1] = _pext_u64(word, _bzhi_u64(kGroupBits, both_end) ^ first_mask);
-      c += (both_end >> 3) + 1;
-    } else {
-      if (stop - c <= 8 || stops == 0) break;
-      const unsigned x_bits = static_cast<unsigned>(__builtin_ctzll(stops)) + 1;
-      const uint64_t next = S_load_word(c + (x_bits >> 3));
-      const uint64_t next_stops = ~next & 0x8080808080808080ull;
-      if (next_stops == 0) break;
-      const unsigned y_bits = static_cast<unsigned>(__builtin_ctzll(next_stops)) + 1;
-      g[2 * k] = _pext_u64(word, _bzhi_u64(kGroupBits, x_bits));
-      g[2 * k + 1] = _pext_u64(next, _bzhi_u64(kGroupBits, y_bits));
-      c += (x_bits + y_bits) >> 3;
+    // One pair as S_plain_points reads it with bit extraction.
+    uint64_t taken = S_PairBits::Word(S_load_word(c), &d[2 * k], &d[2 * k + 1]);
+    if (taken == 0) {
+      if (stop - c <= 8) break;
+      taken = S_PairBits::Long(c, &d[2 * k], &d[2 * k + 1]);
+      if (taken == 0) break;
     }
+    c += taken;
     ++k;
   }
   *at = c;
@@ -1915,7 +1912,7 @@ constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
 
 // What the vector road converts with: the constants of a value's axes and the sums so far.
 struct S_WideSums {
-  __m256i low6, past, first;
+  __m256i past, first;
   __m256d offsets, units;
   __m256i high_exponent, low_exponent;
   __m256d both_exponents;
@@ -1923,21 +1920,14 @@ struct S_WideSums {
   __m256i on_grid;  // the top bit of every lane stays set while every sum lies on the grid
 };
 
-// Two points from their groups at g: summed after s->last, checked, converted and divided.
+// Two points from their differences at g: summed after s->last, checked, converted and divided.
 // *points: their sums. kLow: the sums are taken to lie below 2^52 (checked against s->past, set
 // to 2^52) and s->offsets holds 2^52 less each offset, exactly.
 template <bool kLow>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_wide_two(S_WideSums *s,
-                                                                      const uint64_t *g,
+                                                                      const int64_t *g,
                                                                       __m256i *points) {
-  const __m256i groups = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
-  // Magnitude: the first group's six low bits, then the groups above its sign bit; negated
-  // where that bit (moved to the top) is set.
-  const __m256i mag = _mm256_or_si256(_mm256_and_si256(groups, s->low6),
-                                      _mm256_andnot_si256(s->low6, _mm256_srli_epi64(groups, 1)));
-  __m256i d = _mm256_castpd_si256(_mm256_blendv_pd(
-      _mm256_castsi256_pd(mag), _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), mag)),
-      _mm256_castsi256_pd(_mm256_slli_epi64(groups, 57))));
+  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g));
   // The sums of x and y from the point before.
   d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
   const __m256i p = _mm256_add_epi64(d, s->last);
@@ -1969,7 +1959,7 @@ template <bool kLow>
   return same & (same >> 1) & 5u;
 }
 
-// The m pairs of groups at g (room for four values past them, zeroed here) as the points after
+// The m pairs of differences at g (room for four values past them, zeroed here) as the points after
 // *x, *y: summed, converted and stored from o->p on (backwards for a ring), *x, *y and o->p
 // moved past them, two points at a time. ends: the block holds the value's last point. False
 // when a point is off the grid, or a ring's first point fx, fy comes back before its last point.
@@ -1977,13 +1967,12 @@ template <bool kLow>
 // moved, where one is not or the block is turned down (the caller then converts it again
 // without kLow).
 template <bool kArea, bool kLow>
-[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(uint64_t *g, int64_t m,
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_convert(int64_t *g, int64_t m,
                                                                        bool ends, int64_t *x,
                                                                        int64_t *y, int64_t fx,
                                                                        int64_t fy, S_PlainOut *o) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(g + 2 * m), _mm256_setzero_si256());
   S_WideSums s;
-  s.low6 = _mm256_set1_epi64x(0x3f);
   s.past = _mm256_set1_epi64x(kLow ? int64_t{1} << 52 : kGridMax + 1);
   s.first = _mm256_set_epi64x(fy, fx, fy, fx);
   // The offsets are whole numbers of at most 2^53 steps: exact as doubles; with kLow, 2^52 less
@@ -2048,7 +2037,7 @@ template <bool kArea, bool kLow>
 
 // S_plain_points on the vector road (whole offsets), from c on to the end of the bytes: the
 // pairs that start eight bytes or more before the end are read in place, the rest from a copy of
-// the last bytes followed by zeros, into the same block of groups (each block is converted in
+// the last bytes followed by zeros, into the same block of differences (each block is converted in
 // one call). *x, *y: the sums before point k, then of the last point. False when the points do
 // not all end within the bytes or one may not stand on this road.
 template <bool kArea>
@@ -2056,12 +2045,12 @@ template <bool kArea>
     const Reader &r, const uint8_t *c, int64_t k, int64_t n, int64_t *x, int64_t *y, int64_t fx,
     int64_t fy, S_PlainOut *o) {
   constexpr int64_t kPairRoom = 16;
-  uint64_t g[2 * kWideBlock + 4];  // read and written unaligned
+  int64_t g[2 * kWideBlock + 4];  // read and written unaligned
   const uint8_t *const end = r.end;
   const bool low = o->low;
   while (k < n) {
     const int64_t want = n - k < kWideBlock ? n - k : kWideBlock;
-    int64_t got = S_wide_groups(&c, end - 7, g, want);
+    int64_t got = S_wide_differences(&c, end - 7, g, want);
     const int64_t left = end - c;
     if (got < want && left > 0 && left < kPairRoom) {
       // The last bytes, where a pair may start less than eight bytes before the end.
@@ -2072,7 +2061,7 @@ template <bool kArea>
       else
         std::memcpy(tail + kPairRoom - left, c, static_cast<size_t>(left));
       const uint8_t *t = from;
-      got += S_wide_groups(&t, tail + 2 * kPairRoom - 7, g + 2 * got, want - got);
+      got += S_wide_differences(&t, tail + 2 * kPairRoom - 7, g + 2 * got, want - got);
       if (t > tail + kPairRoom) return false;  // the last pair ran past the end
       c += t - from;
     }
@@ -2087,30 +2076,160 @@ template <bool kArea>
   return k == n;
 }
 
-// S_plain_write on the vector road (whole offsets, bit extraction). A line's first point is
-// summed from zero with the others; an area's is read first, for the test of its coming back.
+// The runs below keep each sum with the bits of the double 2^52 added (kRunBias): a sum of 0 to
+// 2^52 - 1 then holds the bits of the double 2^52 more than itself, and is one of them exactly
+// when its bits from the 52nd on read those of 2^52 (0x433).
+constexpr int64_t kRunBias = 0x4330000000000000;
+
+// The two points of the differences d after last (twice the point before, kRunBias added):
+// summed into *q (kRunBias added). All ones in the lanes of the sums that lie on the grid below
+// 2^52. exponent: 0x433 in each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_run_sum(__m256i d, __m256i last,
+                                                                          __m256i exponent,
+                                                                          __m256i *q) {
+  d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
+  *q = _mm256_add_epi64(d, last);
+  return _mm256_cmpeq_epi64(_mm256_srli_epi64(*q, 52), exponent);
+}
+
+// Whether every lane of held is all ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_held(__m256i held) {
+  return _mm256_movemask_pd(_mm256_castsi256_pd(held)) == 0xf;
+}
+
+// Whether an area's first point (first, twice; kRunBias added) comes back at a point of
+// q, but for its second point when that is the value's last.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_wide_run_back(__m256i q, __m256i first,
+                                                                        bool second_last) {
+  const unsigned same =
+      static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(q, first))));
+  return (same & (same >> 1) & (second_last ? 1u : 5u)) != 0;
+}
+
+// The two points of q (sums below 2^52, kRunBias added) converted as S_wide_two converts such
+// sums and stored at p (an area's backwards): the place after them.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline uint8_t *S_wide_run_put(__m256i q,
+                                                                           __m256d offsets,
+                                                                           __m256d units,
+                                                                           uint8_t *p) {
+  const __m256d v = _mm256_div_pd(_mm256_sub_pd(_mm256_castsi256_pd(q), offsets), units);
+  if constexpr (kArea) {
+    _mm256_storeu_pd(reinterpret_cast<double *>(p - 16), _mm256_permute4x64_pd(v, 0x4e));
+    return p - 32;
+  }
+  _mm256_storeu_pd(reinterpret_cast<double *>(p), v);
+  return p + 32;
+}
+
+// Runs of pairs whose forms all take four bytes, from *at on, for offsets of -2^52 to 2^53
+// (o->low): decoded, summed, checked, converted and stored four points a step straight from the
+// bytes while 32 bytes from the step lie before end (then once two points when 16 bytes do), as
+// S_wide_convert converts them below 2^52. Stops before other bytes and before a step with a sum
+// off the grid or of 2^52 or more or where an area's first point fx, fy comes back before its
+// last point: what is left goes to the roads after it (a step not taken stores nothing past
+// o->p). *k, *x, *y (the sums of the point before) and o->p move past the points taken.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_wide_runs(const uint8_t **at,
+                                                                    const uint8_t *end, int64_t *k,
+                                                                    int64_t n, int64_t *x,
+                                                                    int64_t *y, int64_t fx,
+                                                                    int64_t fy, S_PlainOut *o) {
+  const uint8_t *c = *at;
+  int64_t i = *k;
+  if (n - i < 2 || end - c < 16) return;
+  const __m256i exponent = _mm256_set1_epi64x(kRunBias >> 52);
+  // 2^52 less each offset, exactly (see S_wide_convert).
+  const double bx = static_cast<double>((int64_t{1} << 52) - o->ox);
+  const double by = static_cast<double>((int64_t{1} << 52) - o->oy);
+  const __m256d offsets = _mm256_set_pd(by, bx, by, bx);
+  const __m256d units = _mm256_set1_pd(o->units);
+  // The first point and the sums with kRunBias added (fx, fy, *x and *y lie on the grid: no
+  // sum wraps).
+  const __m256i first =
+      _mm256_set_epi64x(fy + kRunBias, fx + kRunBias, fy + kRunBias, fx + kRunBias);
+  __m256i last = _mm256_set_epi64x(*y + kRunBias, *x + kRunBias, *y + kRunBias, *x + kRunBias);
+  uint8_t *p = o->p;
+  bool stopped = false;
+  while (n - i >= 4 && end - c >= 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
+    if (_mm256_movemask_epi8(v) != 0x77777777) {
+      stopped = true;
+      break;
+    }
+    const __m256i values = S_wide_four_values(v);
+    // Both halves summed, then tested at once (the second half's sums mean nothing when the
+    // first half's do not hold; neither is kept then).
+    __m256i q0, q1;
+    const __m256i held0 =
+        S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, exponent, &q0);
+    const __m256i held1 = S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)),
+                                         _mm256_permute2x128_si256(q0, q0, 0x11), exponent, &q1);
+    if (!S_wide_run_held(_mm256_and_si256(held0, held1)) ||
+        (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
+                   S_wide_run_back(q1, first, i + 3 == n - 1)))) {
+      stopped = true;
+      break;
+    }
+    p = S_wide_run_put<kArea>(q0, offsets, units, p);
+    p = S_wide_run_put<kArea>(q1, offsets, units, p);
+    last = _mm256_permute2x128_si256(q1, q1, 0x11);
+    c += 32;
+    i += 4;
+  }
+  if (!stopped && n - i >= 2 && end - c >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+    __m256i q0;
+    if (_mm_movemask_epi8(v) == 0x7777 &&
+        S_wide_run_held(S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(
+                                           S_wide_four_values(_mm256_castsi128_si256(v)))),
+                                       last, exponent, &q0)) &&
+        !(kArea && S_wide_run_back(q0, first, i + 1 == n - 1))) {
+      p = S_wide_run_put<kArea>(q0, offsets, units, p);
+      last = _mm256_permute2x128_si256(q0, q0, 0x11);
+      c += 16;
+      i += 2;
+    }
+  }
+  *at = c;
+  *k = i;
+  o->p = p;
+  *x = _mm256_extract_epi64(last, 0) - kRunBias;
+  *y = _mm256_extract_epi64(last, 1) - kRunBias;
+}
+
+// Fewer points than this left after the runs are converted one at a time.
+constexpr int64_t kWideRest = 8;
+
+// S_plain_write on the vector road (whole offsets, bit extraction): the first point read alone,
+// the runs of four-byte forms several points a step (offsets of -2^52 to 2^53), then the points
+// left one at a time when they are few, else a block at a time.
 template <bool kArea>
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_write(Reader r, int64_t n,
                                                                               S_PlainOut *o) {
-  int64_t fx = 0, fy = 0, k = 0;
-  if constexpr (kArea) {
-    constexpr int64_t kPairRoom = 16;
-    uint64_t taken = 0;
-    if (r.end - r.cursor >= kPairRoom) {
-      taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
-      if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
-    }
-    if (taken != 0)
-      r.cursor += taken;
-    else if (!r.int64(&fx) || !r.int64(&fy))
-      return false;
-    if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
-    S_plain_put<true>(*o, o->p, fx, fy);
-    o->p -= 16;
-    k = 1;
+  constexpr int64_t kPairRoom = 16;
+  int64_t fx = 0, fy = 0;
+  uint64_t taken = 0;
+  if (r.end - r.cursor >= kPairRoom) {
+    taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
+    if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
   }
-  int64_t x = fx, y = fy;
-  if (!S_wide_points<kArea>(r, r.cursor, k, n, &x, &y, fx, fy, o)) return false;
+  if (taken != 0)
+    r.cursor += taken;
+  else if (!r.int64(&fx) || !r.int64(&fy))
+    return false;
+  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  S_plain_put<true>(*o, o->p, fx, fy);
+  o->p += kArea ? -16 : 16;
+  const uint8_t *c = r.cursor;
+  int64_t k = 1, x = fx, y = fy;
+  if (o->low) {
+    S_wide_runs<kArea>(&c, r.end, &k, n, &x, &y, fx, fy, o);
+    // A ring closes at its last point.
+    if (k == n) return !kArea || (x == fx && y == fy);
+  }
+  if (n - k < kWideRest) return S_plain_rest<kArea, true, S_PairBits>(r, c, k, n, x, y, fx, fy, o);
+  if (!S_wide_points<kArea>(r, c, k, n, &x, &y, fx, fy, o)) return false;
   // A ring closes at its last point.
   return !kArea || (x == fx && y == fy);
 }
@@ -2396,6 +2515,26 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
 
 namespace {
 
+// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
+// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
+// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
+[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
+                                                       Header *h) {
+  if (buffer == nullptr || length <= 7) return false;
+  const uint64_t w = S_load_word(buffer);
+  const bool two = (w & 0x80) != 0;
+  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
+    return S_read_header_inline(buffer, length, h);
+  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
+  if (payload + KRS_HEADER_SIZE > length) return false;
+  h->payload = payload;
+  h->precision = static_cast<int>((w >> 32) & 0xff);
+  h->content = static_cast<int32_t>((w >> 40) & 0xff);
+  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
+  h->shape_flags_byte = static_cast<int>(w >> 56);
+  return true;
+}
+
 // What the one-pass road needs of a plain value: its payload, the first byte that may be read,
 // its points and its kind.
 struct S_PlainValue {
@@ -2427,7 +2566,7 @@ struct S_PlainValue {
       return -1;
   }
   Header h;
-  if (numpts <= 0 || !S_read_header_inline(buffer, length, &h)) return -1;
+  if (numpts <= 0 || !S_read_header_plain(buffer, length, &h)) return -1;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M)) return -1;
   const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
   if (flags & TQ_FLAG_PARAMETRIC) return -1;
@@ -2463,15 +2602,16 @@ int64_t KrsStoredShape::PlainWkbSize(const uint8_t *buffer, int32_t length, int3
 }
 
 int KrsStoredShape::WritePlainWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
-  return WritePlain(ref, out, size, plain_at_, plain_end_, plain_start_, plain_n_, plain_multi_,
+  if (plain_n_ <= 0 || size != S_plain_wkb_size(plain_n_, plain_multi_, plain_area_))
+    return KRS_ERR_FAILED;
+  return WritePlain(ref, out, plain_at_, plain_end_, plain_start_, plain_n_, plain_multi_,
                     plain_area_);
 }
 
-int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
+int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, const uint8_t *at,
                                const uint8_t *end, const uint8_t *start, int64_t n, bool multi,
                                bool area) const {
-  if (ref == nullptr || out == nullptr || n <= 0 || size != S_plain_wkb_size(n, multi, area))
-    return KRS_ERR_FAILED;
+  if (ref == nullptr || out == nullptr) return KRS_ERR_FAILED;
   // Coordinates truncated to a rounding step are left to the shape-based writer; the host is
   // asked once for a run as long as WriteWkb asks it for.
   if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
@@ -2544,6 +2684,5 @@ int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size
   S_PlainValue v;
   const int64_t size = S_plain_value(buffer, length, numpts, entity, &v);
   if (size < 0 || size > room) return -1;
-  return WritePlain(ref, out, size, v.at, v.end, v.start, v.n, v.multi, v.area) == KRS_OK ? size
-                                                                                          : -1;
+  return WritePlain(ref, out, v.at, v.end, v.start, v.n, v.multi, v.area) == KRS_OK ? size : -1;
 }

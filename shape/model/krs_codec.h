@@ -311,9 +311,10 @@ class KrsStoredShape {
  private:
   bool Reserve(int64_t points, bool z, bool m);
   bool FindRuns();
-  /* WritePlainWkb of the value with these facts (as PlainWkbSize finds them). */
-  int WritePlain(const TqCoordRef *ref, uint8_t *out, int64_t size, const uint8_t *at,
-                 const uint8_t *end, const uint8_t *start, int64_t n, bool multi, bool area) const;
+  /* WritePlainWkb of the value with these facts (as PlainWkbSize finds them; n above 0), into
+   * room for its size. */
+  int WritePlain(const TqCoordRef *ref, uint8_t *out, const uint8_t *at, const uint8_t *end,
+                 const uint8_t *start, int64_t n, bool multi, bool area) const;
 
   TqSimpleIntPoint *xy_ = nullptr;
   int64_t *z_ = nullptr, *m_ = nullptr;

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to every reader of stored shape bytes: the decoders with and without
 // sections and conversion, the header predicates, the section locators, the annotation reader
 // and the bounded integer readers; and holds the writer of WKB straight from stored bytes to the
-// shape-based writer byte for byte. The first four bytes choose the point count, the entity type
-// and the options; the rest is the stored buffer.
+// shape-based writer byte for byte, and its one-pass road (vector and scalar) to it. The first four
+// bytes choose the point count, the entity type and the options; the rest is the stored buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,13 +77,36 @@ void Decode(const uint8_t *bytes, size_t size, int32_t n, int16_t entity, uint8_
   std::free(f.shape.parametric);
 }
 
-// Where the stored-shape writer writes the bytes, the shape-based writer must write the same.
+// The one-pass writer's WKB, with the vector road allowed or not: its size, or -1 where it
+// leaves the value to the reader of every line and area.
+int64_t PlainWkb(KrsStoredShape *stored, const uint8_t *bytes, size_t size, int32_t n,
+                 int16_t entity, bool vector, std::vector<uint8_t> *out) {
+  if (n <= 0) return -1;
+  KRS_decode_vector(vector ? 1 : 0);
+  const int64_t room = KrsStoredShape::PlainWkbRoom(n);
+  out->assign(static_cast<size_t>(room), 0);
+  uint8_t *copy = stored_wkb_reference::HeapCopy(bytes, size);
+  const int64_t written =
+      stored->PlainWkb(copy, static_cast<int32_t>(size), n, entity, FuzzGrid(), out->data(), room);
+  std::free(copy);
+  KRS_decode_vector(1);
+  if (written >= 0) out->resize(static_cast<size_t>(written));
+  return written;
+}
+
+// Where the stored-shape writer writes the bytes, the shape-based writer must write the same;
+// where the one-pass writer does (on either road), the stored-shape writer must.
 void StoredWkb(const uint8_t *bytes, size_t size, int32_t n, int16_t entity) {
   static KrsStoredShape stored;
-  std::vector<uint8_t> direct, shaped;
-  if (stored_wkb_reference::StoredWkb(&stored, bytes, size, n, entity, FuzzGrid(), &direct) !=
-      KRS_OK)
-    return;
+  std::vector<uint8_t> direct, shaped, plain;
+  const int general =
+      stored_wkb_reference::StoredWkb(&stored, bytes, size, n, entity, FuzzGrid(), &direct);
+  for (const bool vector : {true, false}) {
+    if (PlainWkb(&stored, bytes, size, n, entity, vector, &plain) >= 0 &&
+        (general != KRS_OK || plain != direct))
+      std::abort();
+  }
+  if (general != KRS_OK) return;
   if (stored_wkb_reference::ShapeWkb(bytes, size, n, entity, FuzzGrid(), &shaped) != 0 ||
       shaped != direct)
     std::abort();

@@ -762,6 +762,162 @@ TEST(StoredWkbRoads, FourByteFormsWithOneOtherAtEveryPlace) {
   KRS_decode_vector(1);
 }
 
+// A line of two points behind headers of every kind: the payload length in forms of one to four
+// bytes (padded, signed, too long, too short, with other bytes after it), every content byte,
+// annotation bytes with and without sign or more bytes, two precision bytes: the one-pass road
+// reads a header as the general road reads it, writing the same values (all but those with z or
+// m, which it leaves to the general road) and the same bytes.
+TEST(StoredWkbRoads, HeadersOfEveryForm) {
+  Grids grids;
+  const Bytes points = {0x05, 0x06, 0x01, 0x41};  // (5, 6), then (6, 5)
+  const std::vector<Bytes> lengths = {
+      {0x04, 0x00, 0x00, 0x00}, {0x04, 0xff, 0xff, 0xff}, {0x84, 0x00, 0xff, 0xff},
+      {0x84, 0x80, 0x00, 0xff}, {0x84, 0x80, 0x80, 0x00}, {0x44, 0x00, 0x00, 0x00},
+      {0xc4, 0x00, 0x00, 0x00}, {0x40, 0x00, 0x00, 0x00}, {0x05, 0x00, 0x00, 0x00},
+      {0x03, 0x00, 0x00, 0x00}, {0x84, 0x01, 0x00, 0x00}, {0xc0, 0x00, 0x00, 0x00}};
+  const uint8_t kAnno[] = {0x00, 0x21, 0x3f, 0x40, 0x41, 0x7f, 0x80, 0xc0};
+  KrsStoredShape plain_reader, general_reader;
+  int taken = 0;
+  for (size_t l = 0; l < lengths.size(); ++l) {
+    for (int content = 0; content < 256; ++content) {
+      for (const uint8_t anno : kAnno) {
+        for (const uint8_t precision : {uint8_t{1}, uint8_t{0xff}}) {
+          Bytes b = lengths[l];
+          b.push_back(precision);
+          b.push_back(static_cast<uint8_t>(content));
+          b.push_back(anno);
+          b.push_back(0);
+          b.insert(b.end(), points.begin(), points.end());
+          const int32_t length = static_cast<int32_t>(b.size());
+          const Written p = OnBlock(b, [&](const uint8_t *block) {
+            return PlainWkb(&plain_reader, block, length, 2, TQ_ENTITY_LINE, grids.refs[3]);
+          });
+          const Written g = OnBlock(b, [&](const uint8_t *block) {
+            return GeneralWkb(&general_reader, block, length, 2, TQ_ENTITY_LINE, grids.refs[3]);
+          });
+          SCOPED_TRACE(testing::Message()
+                       << "length form " << l << " content " << content << " anno " << int{anno});
+          const bool z_or_m = g.ok && (content & (KRS_CONTENT_Z | KRS_CONTENT_M)) != 0;
+          EXPECT_EQ(p.ok, g.ok && !z_or_m);
+          if (p.ok) {
+            ++taken;
+            EXPECT_EQ(p.wkb, g.wkb);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 100);
+}
+
+// A difference written in exactly four bytes: its shortest form padded with empty groups, or
+// for the zero with the sign bit set (no encoder writes it; the readers take it as 0).
+Bytes FourByteForm(int64_t v, bool negative_zero) {
+  Bytes b;
+  if (negative_zero) return {0xc0, 0x80, 0x80, 0x00};
+  PutVar(&b, v, 0);
+  const size_t natural = b.size();
+  b.clear();
+  PutVar(&b, v, static_cast<int>(4 - natural));
+  return b;
+}
+
+// Lines and areas of 1 to 21 points all of whose differences take four bytes, taken from a table
+// of the values such a form holds at its edges (the largest magnitude, the smallest that needs
+// four bytes, small ones padded to four, the zero with its sign bit, every other bit of the
+// magnitude set, each with either sign), placed so that each turns up in every lane of a run:
+// the one-pass road writes every value the general road writes, the same bytes, with every
+// road of this processor. A checksum of the written bytes was recorded.
+TEST(StoredWkbRoads, RunsOfFourByteFormsOfEveryEdgeValue) {
+  struct Edge {
+    int64_t v;
+    bool negative_zero;
+  };
+  const int64_t kMax = (int64_t{1} << 27) - 1;
+  const Edge kEdges[] = {{kMax, false},
+                         {-kMax, false},
+                         {int64_t{1} << 20, false},
+                         {-(int64_t{1} << 20), false},
+                         {0, false},
+                         {0, true},
+                         {1, false},
+                         {-1, false},
+                         {63, false},
+                         {-64, false},
+                         {0x5555555, false},
+                         {-0x2aaaaaa, false},
+                         {8191, false},
+                         {-8192, false}};
+  const int edges = static_cast<int>(sizeof kEdges / sizeof kEdges[0]);
+  Grids grids;
+  KrsStoredShape plain_reader, general_reader;
+  uint64_t first_sum = 0;
+  for (const int road : {0, 1, 2}) {
+    KRS_decode_bit_extract(road != 1 ? 1 : 0);
+    KRS_decode_vector(road == 0 ? 1 : 0);
+    Checksum sum;
+    int taken = 0;
+    for (int n = 1; n <= 21; ++n) {
+      for (int kind = 0; kind < 4; ++kind) {
+        const bool area = kind >= 2, multi = kind % 2 != 0;
+        if (area && n < 3) continue;
+        const int entity =
+            (area ? TQ_ENTITY_AREA : TQ_ENTITY_LINE) | (multi ? TQ_ENTITY_MULTIPART : 0);
+        const int flags = area ? TQ_FLAG_JOINED_TESTED : 0;
+        const TqCoordRef *grid = grids.refs[static_cast<size_t>(n + kind) % 2];
+        for (int shift = 0; shift < edges; ++shift) {
+          // The edge values in turn from a shifted start; an area goes out and comes back the
+          // same way (its first point comes back at its last only).
+          std::vector<Edge> diffs;
+          const int out = area ? (n - 1) / 2 : n - 1;
+          for (int k = 0; k < 2 * out; ++k) diffs.push_back(kEdges[(k + shift) % edges]);
+          if (area) {
+            for (int k = 2 * out - 1; k >= 0; k -= 2) {
+              diffs.push_back({-diffs[static_cast<size_t>(k - 1)].v, false});
+              diffs.push_back({-diffs[static_cast<size_t>(k)].v, false});
+            }
+          }
+          const int32_t points = static_cast<int32_t>(diffs.size() / 2) + 1;
+          Bytes payload;
+          PutVar(&payload, (int64_t{1} << 40) + shift, 0);
+          PutVar(&payload, (int64_t{1} << 41) + n, 0);
+          for (const Edge &e : diffs) {
+            const Bytes f = FourByteForm(e.v, e.negative_zero);
+            payload.insert(payload.end(), f.begin(), f.end());
+          }
+          Bytes b = Header(static_cast<int32_t>(payload.size()), KRS_CONTENT_SHAPE_FLAGS, flags);
+          b.insert(b.end(), payload.begin(), payload.end());
+          const int32_t length = static_cast<int32_t>(b.size());
+          const Written p = OnBlock(b, [&](const uint8_t *block) {
+            return PlainWkb(&plain_reader, block, length, points, entity, grid);
+          });
+          const Written g = OnBlock(b, [&](const uint8_t *block) {
+            return GeneralWkb(&general_reader, block, length, points, entity, grid);
+          });
+          SCOPED_TRACE(testing::Message()
+                       << "road " << road << " n " << n << " kind " << kind << " shift " << shift);
+          // A line is always written; an area whose way out passes its first point is not.
+          if (!area) {
+            EXPECT_TRUE(g.ok);
+          }
+          EXPECT_EQ(p.ok, g.ok);
+          if (p.ok) {
+            ++taken;
+            EXPECT_EQ(p.wkb, g.wkb);
+          }
+          MixWritten(p, &sum);
+        }
+      }
+    }
+    EXPECT_GT(taken, 1000);
+    if (road == 0) first_sum = sum.h;
+    EXPECT_EQ(sum.h, first_sum);
+    EXPECT_EQ(sum.h, 0xc26e286fff9ed770ull) << std::hex << sum.h;
+  }
+  KRS_decode_bit_extract(1);
+  KRS_decode_vector(1);
+}
+
 // Lines and areas of every length from 1 to 40 points (every place of the last point in a
 // group of points converted together), on grids whose offsets take the sums of the points near
 // 2^53 past it (where the conversion to a double rounds) or below zero, each whole, then with
