@@ -194,19 +194,53 @@ uint64_t Run(const Case &c) {
   return d.Done(c.name);
 }
 
+// The same kinds of input on coarse grids (a metre or ten centimetres a step instead of a tenth of
+// a millimetre): crossings rounded to the grid move by a good part of a circle's chord, cut
+// pieces of one band's edges come near each other, and the cutting snaps and checks its cuts
+// again more often.
+uint64_t RunOnGrid(const Case &c, double units) {
+  const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
+  Rng rng{c.seed};
+  geobuffer_test::GuardDigest d;
+  for (int i = 0; i < c.count; ++i) {
+    Input made = Make(c, &rng);
+    for (P &p : made.pts)
+      if (!(p.x == kSeparator.x && p.y == kSeparator.y))
+        p = P{std::llround(static_cast<double>(p.x) / geobuffer_test::kUnits * units),
+              std::llround(static_cast<double>(p.y) / geobuffer_test::kUnits * units)};
+    tqs_test::ShapePtr in = tqs_test::MakeShape(made.entity, made.pts, units, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, tqs_test::kWgs84), 0);
+    d.Buffer(c.name, i, in.get(), args);
+  }
+  return d.Done(c.name);
+}
+
+// A case on a grid of its own.
+struct OnGrid {
+  Case c;
+  double units;  // per degree
+};
+
+const Case &CaseOf(const Case &c) { return c; }
+const Case &CaseOf(const OnGrid &g) { return g.c; }
+uint64_t Digest(const Case &c) { return Run(c); }
+uint64_t Digest(const OnGrid &g) { return RunOnGrid(g.c, g.units); }
+
 // How many unions of pieces the cases made at once: in all, cut only where pieces come near
 // each other, and with runs of far segments as single edges.
 struct Counts {
   int64_t united = 0, near = 0, chained = 0;
 };
 
-Counts Check(const Case *begin, const Case *end) {
+template <typename Item>
+Counts Check(const Item *begin, const Item *end) {
   int64_t before[3] = {}, after[3] = {};
   S_GeodesicBufferUnionCounts(before);
-  for (const Case *c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->name);
-    const uint64_t h = Run(*c);
-    EXPECT_EQ(h, c->digest) << std::hex << "0x" << h;
+  for (const Item *item = begin; item != end; ++item) {
+    const Case &c = CaseOf(*item);
+    SCOPED_TRACE(c.name);
+    const uint64_t h = Digest(*item);
+    EXPECT_EQ(h, c.digest) << std::hex << "0x" << h;
   }
   S_GeodesicBufferUnionCounts(after);
   const Counts n{after[0] - before[0], after[1] - before[1], after[2] - before[2]};
@@ -264,32 +298,7 @@ TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
   CheckMostlyNear(std::begin(cases), std::end(cases));
 }
 
-// The same kinds of input on coarse grids (a metre or ten centimetres a step instead of a tenth of
-// a millimetre): crossings rounded to the grid move by a good part of a circle's chord, cut
-// pieces of one band's edges come near each other, and the cutting snaps and checks its cuts
-// again more often.
-uint64_t RunOnGrid(const Case &c, double units) {
-  const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(c.distance, c.vertices);
-  Rng rng{c.seed};
-  geobuffer_test::GuardDigest d;
-  for (int i = 0; i < c.count; ++i) {
-    Input made = Make(c, &rng);
-    for (P &p : made.pts)
-      if (!(p.x == kSeparator.x && p.y == kSeparator.y))
-        p = P{std::llround(static_cast<double>(p.x) / geobuffer_test::kUnits * units),
-              std::llround(static_cast<double>(p.y) / geobuffer_test::kUnits * units)};
-    tqs_test::ShapePtr in = tqs_test::MakeShape(made.entity, made.pts, units, {}, {}, -400, -400);
-    EXPECT_EQ(TqCoordRefSetByDescription(in->coordref, tqs_test::kWgs84), 0);
-    d.Buffer(c.name, i, in.get(), args);
-  }
-  return d.Done(c.name);
-}
-
 TEST(GeodesicBufferUnions, CoarseGridsKeepTheirBytes) {
-  struct OnGrid {
-    Case c;
-    double units;  // per degree
-  };
   const OnGrid cases[] = {
       {{"retracing walks on 1e5, 2 km, 96", kRetrace, 20, 0.012, 2000.0, 96, 91,
         0xb24356ad26437f53ull},
@@ -308,25 +317,13 @@ TEST(GeodesicBufferUnions, CoarseGridsKeepTheirBytes) {
         0xf2e65e2350fbcb2dull},
        1e5},
   };
-  int64_t before[3] = {}, after[3] = {};
-  S_GeodesicBufferUnionCounts(before);
-  for (const OnGrid &g : cases) {
-    SCOPED_TRACE(g.c.name);
-    const uint64_t h = RunOnGrid(g.c, g.units);
-    EXPECT_EQ(h, g.c.digest) << std::hex << "0x" << h;
-  }
-  S_GeodesicBufferUnionCounts(after);
-  EXPECT_GT(after[1] - before[1], 0);
+  EXPECT_GT(Check(std::begin(cases), std::end(cases)).near, 0);
 }
 
 // Circles and bands of few points a turn on short lines, clusters and areas: most groups of
 // pieces have few segments between them, on fine and coarse grids, and their unions meet the
 // same crossings, snapping and second checks as those of larger groups.
 TEST(GeodesicBufferUnions, SmallGroupsKeepTheirBytes) {
-  struct OnGrid {
-    Case c;
-    double units;  // per degree
-  };
   const OnGrid cases[] = {
       {{"repeated points, 2 km, 8", kRepeats, 30, 0.01, 2000.0, 8, 101, 0xb5cc55495c704ecbull},
        1e9},
@@ -356,18 +353,7 @@ TEST(GeodesicBufferUnions, SmallGroupsKeepTheirBytes) {
       {{"multilines on 1e5, 400 m, 8", kParts, 20, 0.005, 400.0, 8, 112, 0x71a50aac649cc627ull},
        1e5},
   };
-  int64_t before[3] = {}, after[3] = {};
-  S_GeodesicBufferUnionCounts(before);
-  for (const OnGrid &g : cases) {
-    SCOPED_TRACE(g.c.name);
-    const uint64_t h = RunOnGrid(g.c, g.units);
-    EXPECT_EQ(h, g.c.digest) << std::hex << "0x" << h;
-  }
-  S_GeodesicBufferUnionCounts(after);
-  if (geobuffer_test::GuardPrint())
-    printf("unions %lld, near %lld, chained %lld\n", static_cast<long long>(after[0] - before[0]),
-           static_cast<long long>(after[1] - before[1]),
-           static_cast<long long>(after[2] - before[2]));
+  Check(std::begin(cases), std::end(cases));
 }
 
 }  // namespace
