@@ -2,13 +2,18 @@
 // into valid areas, then overlaid and united. Every result must verify; intersection plus each
 // difference must give the cleaned input's area, up to what cutting its boundary at rounded
 // crossings may move (at most half a cell diagonal times half the longest segment for each result
-// vertex that is not the input's own); the union must equal the three parts together.
+// vertex that is not the input's own); the union must equal the three parts together. Areas are
+// compared as measured (TqsShapeArea sums products of coordinate differences in double), so each
+// comparison also allows the rounding of those sums, which far from the origin or on wide shapes
+// exceeds any fixed bound (an area of 3e17 is measured to the nearest 64), and of its own
+// additions; nothing else.
 // Input that starts with "POLYGON" or "MULTIPOLYGON" is two such texts split by ';' (the seeds
 // hold real shapes in this form), cleaned the same way.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -112,6 +117,40 @@ void Vertices(const TqShape *s, std::set<Key> &out) {
     if (s->points[k].x != -1) out.insert({s->points[k].x, s->points[k].y});
 }
 
+// A bound on the rounding of TqsShapeArea(s): ring by ring it halves a double sum of products of
+// coordinate differences (with n points, at most n + 1 roundings, each at most 2^-53 of the
+// magnitudes of the products summed) and adds up the rings' areas (one more rounding each); the
+// bound is twice that, for the rounding of the magnitudes' own sum.
+double AreaRounding(const TqShape *s) {
+  if (s == nullptr) return 0.0;
+  double magnitude = 0.0;
+  for (int32_t k = 0; k < s->num_points;) {
+    if (s->points[k].x == -1) {
+      ++k;
+      continue;
+    }
+    const TqSimpleIntPoint &first = s->points[k];
+    int32_t e = k + 1;
+    while (e < s->num_points && !(s->points[e].x == first.x && s->points[e].y == first.y)) ++e;
+    if (e >= s->num_points) break;
+    for (int32_t p = k + 1; p < e; ++p)
+      magnitude += std::fabs(double(s->points[p].x - first.x) *
+                             double(s->points[p + 1].y - s->points[p - 1].y));
+    k = e + 1;
+  }
+  return 2.0 * (s->num_points + 2) * 0x1p-53 * 0.5 * magnitude;
+}
+
+// Whether two sums of measured areas agree within `allowed` plus the rounding of the measures
+// and of the sums themselves.
+bool Balances(double lhs, double rhs, double allowed, std::initializer_list<const TqShape *> shapes,
+              std::initializer_list<double> terms) {
+  double rounding = 1e-6;
+  for (const TqShape *s : shapes) rounding += AreaRounding(s);
+  for (double t : terms) rounding += 4 * 0x1p-53 * std::fabs(t);
+  return std::fabs(lhs - rhs) <= allowed + rounding;
+}
+
 double LongestSegment(const TqShape *s) {
   double best = 0;
   for (int32_t k = 0; k + 1 < s->num_points; ++k) {
@@ -164,8 +203,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       moved_b += of_b.count(k) ? 0 : 1;
     }
     const double step = 0.7072 * std::max(LongestSegment(a), LongestSegment(b)) / 2;
-    Check(std::fabs(both + only_a - TqsShapeArea(a)) <= moved_a * step + 1e-6);
-    Check(std::fabs(both + only_b - TqsShapeArea(b)) <= moved_b * step + 1e-6);
+    const double area_a = TqsShapeArea(a), area_b = TqsShapeArea(b);
+    Check(Balances(both + only_a, area_a, moved_a * step, {a, res.intersection, res.only_first},
+                   {both, only_a, area_a}));
+    Check(Balances(both + only_b, area_b, moved_b * step, {b, res.intersection, res.only_second},
+                   {both, only_b, area_b}));
 
     TqShape *u = NewShape(2 * (a->num_points + b->num_points) + 8);
     int us = TqsUnionAreas(a, b, u);
@@ -175,7 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     Check(us == 0);
     Check(TqsShapeVerify(u) == 0);
-    Check(std::fabs(TqsShapeArea(u) - (both + only_a + only_b)) <= 1e-6);
+    const double area_u = TqsShapeArea(u);
+    Check(Balances(area_u, both + only_a + only_b, 0.0,
+                   {u, res.intersection, res.only_first, res.only_second},
+                   {area_u, both, only_a, only_b}));
     TqShapeFree(u);
   }
   TqsFreeOverlay(&res);
