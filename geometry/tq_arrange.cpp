@@ -376,7 +376,13 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   return kOk;
 }
 
-// Whether the segment a b meets the unit square about the grid point p (closed).
+// Whether the segment a b passes through the inside of the unit square about the grid point p.
+// Ends lie on the grid, never on the square's sides, so a segment that meets the closed square
+// but not its inside only passes through one of its corners. Such a segment is not cut at p:
+// snapping it there would move it by up to half a cell diagonal though it never enters p's cell,
+// and fold away a spike of half a cell when p is the next vertex of its ring after the segment's
+// end (the segment and p's side then run back on each other). A crossing that pieces cut at p
+// still make with it is cut by the next round like any other.
 bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
   const Pt a2{2 * a.x, 2 * a.y}, b2{2 * b.x, 2 * b.y};
   const int64_t x0 = 2 * p.x - 1, x1 = 2 * p.x + 1, y0 = 2 * p.y - 1, y1 = 2 * p.y + 1;
@@ -385,11 +391,12 @@ bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
     return false;
   const int s1 = Orient(a2, b2, {x0, y0}), s2 = Orient(a2, b2, {x1, y0});
   const int s3 = Orient(a2, b2, {x1, y1}), s4 = Orient(a2, b2, {x0, y1});
-  return !((s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) || (s1 < 0 && s2 < 0 && s3 < 0 && s4 < 0));
+  return !((s1 >= 0 && s2 >= 0 && s3 >= 0 && s4 >= 0) ||
+           (s1 <= 0 && s2 <= 0 && s3 <= 0 && s4 <= 0));
 }
 
-// Snap rounding: every segment passing through the unit square of a cut point is cut there too,
-// so that cutting at rounded crossings makes no new crossings.
+// Snap rounding: every segment passing through the inside of the unit square of a cut point is
+// cut there too, so that cutting at rounded crossings makes no new crossings.
 int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   std::vector<Pt> pixels;
   pixels.reserve(cuts.size());

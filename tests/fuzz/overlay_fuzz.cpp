@@ -1,14 +1,25 @@
 // Overlays pairs of valid areas built from the fuzz bytes: rings of arbitrary points are cleaned
-// into valid areas, then overlaid and united. Every result must verify; intersection plus each
-// difference must give the cleaned input's area, up to what cutting its boundary at rounded
-// crossings may move (at most half a cell diagonal times half the longest segment for each result
-// vertex that is not the input's own); the union must equal the three parts together.
+// into valid areas, then overlaid and united. Every result must verify. The areas are balanced on
+// the overlay made without the sliver rule: intersection plus each difference must give the
+// cleaned input's area, up to what cutting its boundary at rounded crossings may move (at most
+// half a cell diagonal times half the longest segment for each result vertex that is not the
+// input's own), and the union, which has no sliver rule, must equal the three parts together.
+// The overlay with the rule (minimum area 0.5, squared envelope side over area at most 10^12, as
+// the shape operations call it) may differ from it only by the faces that the rule hands across
+// the first input's boundary: the first's difference loses at most the area of its parts that
+// fail the rule, the intersection gains or loses at most that of the intersection's and the
+// second's difference's parts that fail it, and the second input's cover stays whole. Areas are
+// compared as measured (TqsShapeArea sums products of coordinate differences in double), so each
+// comparison also allows the rounding of those sums, which far from the origin or on wide shapes
+// exceeds any fixed bound (an area of 3e17 is measured to the nearest 64), and of its own
+// additions; nothing else.
 // Input that starts with "POLYGON" or "MULTIPOLYGON" is two such texts split by ';' (the seeds
 // hold real shapes in this form), cleaned the same way.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -112,6 +123,89 @@ void Vertices(const TqShape *s, std::set<Key> &out) {
     if (s->points[k].x != -1) out.insert({s->points[k].x, s->points[k].y});
 }
 
+// A bound on the rounding of TqsShapeArea(s): ring by ring it halves a double sum of products of
+// coordinate differences (with n points, at most n + 1 roundings, each at most 2^-53 of the
+// magnitudes of the products summed) and adds up the rings' areas (one more rounding each); the
+// bound is twice that, for the rounding of the magnitudes' own sum.
+double AreaRounding(const TqShape *s) {
+  if (s == nullptr) return 0.0;
+  double magnitude = 0.0;
+  for (int32_t k = 0; k < s->num_points;) {
+    if (s->points[k].x == -1) {
+      ++k;
+      continue;
+    }
+    const TqSimpleIntPoint &first = s->points[k];
+    int32_t e = k + 1;
+    while (e < s->num_points && !(s->points[e].x == first.x && s->points[e].y == first.y)) ++e;
+    if (e >= s->num_points) break;
+    for (int32_t p = k + 1; p < e; ++p)
+      magnitude += std::fabs(double(s->points[p].x - first.x) *
+                             double(s->points[p + 1].y - s->points[p - 1].y));
+    k = e + 1;
+  }
+  return 2.0 * (s->num_points + 2) * 0x1p-53 * 0.5 * magnitude;
+}
+
+// Whether two sums of measured areas agree within `allowed` plus the rounding of the measures
+// and of the sums themselves.
+bool Balances(double lhs, double rhs, double allowed, std::initializer_list<const TqShape *> shapes,
+              std::initializer_list<double> terms) {
+  double rounding = 1e-6;
+  for (const TqShape *s : shapes) rounding += AreaRounding(s);
+  for (double t : terms) rounding += 4 * 0x1p-53 * std::fabs(t);
+  return std::fabs(lhs - rhs) <= allowed + rounding;
+}
+
+// The sliver rule of the shape operations' overlays.
+constexpr double kMinArea = 0.5, kMaxThin = 1e12;
+
+// The area of the parts of an overlay result (without the sliver rule) that the rule may find
+// too small or too thin. Faces of one result never share a side (across a side the coverage of
+// one input changes), so each part (a shell and its holes, in the order the results are written)
+// is one face. The rule measures a face's outer boundary, with the holes that touch it and
+// without those apart from it, and the longer side of its envelope: a part is counted when its
+// own area, which is no larger, fails the rule.
+double SliverArea(const TqShape *s) {
+  if (s == nullptr) return 0.0;
+  double total = 0.0;
+  __int128 twice = 0;  // the current part's area, twice
+  int64_t side = 0;    // the longer side of its shell's envelope
+  auto close_part = [&] {
+    const double area = static_cast<double>(twice) / 2.0, d = static_cast<double>(side);
+    if (twice > 0 && (!(area >= kMinArea) || d * d / area > kMaxThin)) total += area;
+    twice = 0;
+  };
+  for (int32_t k = 0; k < s->num_points;) {
+    if (s->points[k].x == -1) {
+      ++k;
+      continue;
+    }
+    const TqSimpleIntPoint &first = s->points[k];
+    int32_t e = k + 1;
+    while (e < s->num_points && !(s->points[e].x == first.x && s->points[e].y == first.y)) ++e;
+    if (e >= s->num_points) break;
+    __int128 ring = 0;
+    int64_t minx = first.x, maxx = first.x, miny = first.y, maxy = first.y;
+    for (int32_t p = k + 1; p < e; ++p) {
+      ring += static_cast<__int128>(s->points[p].x - first.x) *
+              (s->points[p + 1].y - s->points[p - 1].y);
+      minx = std::min(minx, s->points[p].x);
+      maxx = std::max(maxx, s->points[p].x);
+      miny = std::min(miny, s->points[p].y);
+      maxy = std::max(maxy, s->points[p].y);
+    }
+    if (ring > 0) {  // a shell starts a part
+      close_part();
+      side = std::max(maxx - minx, maxy - miny);
+    }
+    twice += ring;
+    k = e + 1;
+  }
+  close_part();
+  return total;
+}
+
 double LongestSegment(const TqShape *s) {
   double best = 0;
   for (int32_t k = 0; k + 1 < s->num_points; ++k) {
@@ -144,19 +238,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   TqsNvelop(a);
   TqsNvelop(b);
-  TqOverlayResult res{};
-  const int status = TqsOverlay(a, b, &res, 0.5, 1e12);
+  // The overlay as the shape operations call it, and the same without the sliver rule.
+  TqOverlayResult res{}, raw{};
+  const int status = TqsOverlay(a, b, &res, kMinArea, kMaxThin);
   Check(status == 0 || status == -2000 || status == -3003);
+  Check(TqsOverlay(a, b, &raw, 0.0, HUGE_VAL) == status);
   if (status == 0) {
-    const double both = VerifiedArea(res.intersection);
-    const double only_a = VerifiedArea(res.only_first);
-    const double only_b = VerifiedArea(res.only_second);
+    const double both = VerifiedArea(raw.intersection);
+    const double only_a = VerifiedArea(raw.only_first);
+    const double only_b = VerifiedArea(raw.only_second);
     std::set<Key> of_a, of_b, results;
     Vertices(a, of_a);
     Vertices(b, of_b);
-    Vertices(res.intersection, results);
-    Vertices(res.only_first, results);
-    Vertices(res.only_second, results);
+    Vertices(raw.intersection, results);
+    Vertices(raw.only_first, results);
+    Vertices(raw.only_second, results);
     // A boundary moves only where it was cut at a point not its own.
     size_t moved_a = 0, moved_b = 0;
     for (const Key &k : results) {
@@ -164,8 +260,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       moved_b += of_b.count(k) ? 0 : 1;
     }
     const double step = 0.7072 * std::max(LongestSegment(a), LongestSegment(b)) / 2;
-    Check(std::fabs(both + only_a - TqsShapeArea(a)) <= moved_a * step + 1e-6);
-    Check(std::fabs(both + only_b - TqsShapeArea(b)) <= moved_b * step + 1e-6);
+    const double area_a = TqsShapeArea(a), area_b = TqsShapeArea(b);
+    Check(Balances(both + only_a, area_a, moved_a * step, {a, raw.intersection, raw.only_first},
+                   {both, only_a, area_a}));
+    Check(Balances(both + only_b, area_b, moved_b * step, {b, raw.intersection, raw.only_second},
+                   {both, only_b, area_b}));
+
+    // The sliver rule only hands faces it finds too small or too thin to the other side of the
+    // first input's boundary: one only in the first leaves the results, one in the second moves
+    // between the intersection and the second's difference.
+    const double ruled_both = VerifiedArea(res.intersection);
+    const double ruled_a = VerifiedArea(res.only_first);
+    const double ruled_b = VerifiedArea(res.only_second);
+    const double slivers_a = SliverArea(raw.only_first);
+    const double slivers_b = SliverArea(raw.intersection) + SliverArea(raw.only_second);
+    Check(Balances(ruled_a, only_a, 0.0, {res.only_first, raw.only_first}, {ruled_a, only_a}) ||
+          (ruled_a < only_a && Balances(ruled_a, only_a, slivers_a,
+                                        {res.only_first, raw.only_first}, {ruled_a, only_a})));
+    Check(Balances(ruled_both + ruled_b, both + only_b, 0.0,
+                   {res.intersection, res.only_second, raw.intersection, raw.only_second},
+                   {ruled_both, ruled_b, both, only_b}));
+    Check(Balances(ruled_both, both, slivers_b, {res.intersection, raw.intersection},
+                   {ruled_both, both}));
 
     TqShape *u = NewShape(2 * (a->num_points + b->num_points) + 8);
     int us = TqsUnionAreas(a, b, u);
@@ -175,9 +291,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     Check(us == 0);
     Check(TqsShapeVerify(u) == 0);
-    Check(std::fabs(TqsShapeArea(u) - (both + only_a + only_b)) <= 1e-6);
+    // The union has no sliver rule.
+    const double area_u = TqsShapeArea(u);
+    Check(Balances(area_u, both + only_a + only_b, 0.0,
+                   {u, raw.intersection, raw.only_first, raw.only_second},
+                   {area_u, both, only_a, only_b}));
     TqShapeFree(u);
   }
+  TqsFreeOverlay(&raw);
   TqsFreeOverlay(&res);
   TqShapeFree(a);
   TqShapeFree(b);

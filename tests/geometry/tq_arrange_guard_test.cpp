@@ -121,8 +121,9 @@ const Space kSpaces[] = {
 };
 
 TEST(ArrangementGuard, SoupsKeepTheirBytes) {
-  // Checksums per space.
-  const uint64_t expected[] = {0xa482ec64abd2c03aull, 0x77242fb83161d591ull, 0x291645930edd9aadull};
+  // Checksums per space. Spaces 0 and 2 re-recorded when snap rounding stopped cutting a segment
+  // at a cut point whose cell it passes only at a corner (space 1's points lie too far apart).
+  const uint64_t expected[] = {0x2abb98598d119b55ull, 0x77242fb83161d591ull, 0xde6527dbe297663cull};
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
     std::mt19937_64 rng(100 + s);
@@ -138,7 +139,9 @@ TEST(ArrangementGuard, SoupsKeepTheirBytes) {
 }
 
 TEST(ArrangementGuard, RingsKeepTheirBytes) {
-  const uint64_t expected[] = {0xe3dcf9cab659c343ull, 0xefa6df02ec4c98d5ull, 0xae267ba0fcc25518ull};
+  // Spaces 0 and 2 re-recorded when snap rounding stopped cutting a segment at a cut point whose
+  // cell it passes only at a corner.
+  const uint64_t expected[] = {0xaa3f9a7e6b4eb87dull, 0xefa6df02ec4c98d5ull, 0x954927809931c835ull};
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
     std::mt19937_64 rng(200 + s);

@@ -49,7 +49,9 @@ TEST(CleanGuard, CleanedAreasThatVerifyKeepTheirBytes) {
   // 22 more verify since the ring parse reads a ring that passes its own start again right after
   // a loop of its own; every case that verified before kept its bytes.
   EXPECT_EQ(verified, 6500);
-  EXPECT_EQ(d.h, 11134660402847004074ull);
+  // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
+  // only at a corner: such a segment now keeps its course (as many verify).
+  EXPECT_EQ(d.h, 16689617440071201757ull);
 }
 
 // Cleaning hands on only what verification accepts: an area whose points reach below the grid

@@ -300,8 +300,10 @@ TEST(GeodesicBufferUnions, ClustersAndAreasKeepTheirBytes) {
 
 TEST(GeodesicBufferUnions, CoarseGridsKeepTheirBytes) {
   const OnGrid cases[] = {
+      // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it
+      // passes only at a corner.
       {{"retracing walks on 1e5, 2 km, 96", kRetrace, 20, 0.012, 2000.0, 96, 91,
-        0xb24356ad26437f53ull},
+        0xfe420ba54f509fd3ull},
        1e5},
       {{"crossing loops on 1e5, 500 m, 24", kCrossing, 20, 0.01, 500.0, 24, 92,
         0x148bc34b600204aeull},
@@ -338,8 +340,10 @@ TEST(GeodesicBufferUnions, SmallGroupsKeepTheirBytes) {
        1e9},
       {{"long walks on 1e6, 1.5 km, 16", kLong, 6, 0.01, 1500.0, 16, 107, 0x3ec811c358509ec1ull},
        1e6},
+      // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it
+      // passes only at a corner.
       {{"retracing walks on 1e5, 2 km, 8", kRetrace, 20, 0.012, 2000.0, 8, 108,
-        0x25fc7d43fc7ce7ebull},
+        0x4c58e4bbe8fc5e9cull},
        1e5},
       {{"crossing loops on 1e5, 500 m, 12", kCrossing, 20, 0.01, 500.0, 12, 109,
         0x434c53f1d4de0b66ull},

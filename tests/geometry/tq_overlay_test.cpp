@@ -257,6 +257,39 @@ TEST(AreaOverlay, Slivers) {
   EXPECT_DOUBLE_EQ(tri.both, 0.5);
 }
 
+TEST(AreaOverlay, SpikeBesideRoundedCrossingsIsKept) {
+  // The first area has a spike of area 0.5, (1, 15) (0, 14) (1, 14); the second's side from
+  // (7, 133) to (0, 0) crosses both its sides, at crossings rounded to (1, 15) and (1, 14). The
+  // spike's side from (1, 15) to (0, 14) passes the corner of the cell about (1, 14) and nothing
+  // crosses it there: it stays as it is, and the spike stays the first's own (only its area, 0.5,
+  // is at the minimum, which keeps it). Snapped through (1, 14), the spike folded onto its other
+  // side and its area was lost. Mirrored, the side passes the cell's corner on its other side.
+  struct Case {
+    const char *name;
+    int64_t sx;  // 1, or -1 for the mirror image in x = 0
+  };
+  for (const Case c : {Case{"as drawn", 1}, Case{"mirrored", -1}}) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](int64_t x, int64_t y) { return TqSimpleIntPoint{1000 + c.sx * x, y}; };
+    Ring spiked{at(0, 0), at(30, 0), at(7, 133), at(1, 15), at(0, 14), at(1, 14), at(0, 0)};
+    Ring triangle{at(0, 0), at(40, 0), at(7, 133), at(0, 0)};
+    if (c.sx < 0) {
+      spiked = Rev(spiked);
+      triangle = Rev(triangle);
+    }
+    ShapePtr a = Area({{spiked}}), b = Area({{triangle}});
+    Split s = Overlay(a.get(), b.get());
+    ASSERT_EQ(s.status, 0);
+    EXPECT_DOUBLE_EQ(s.first, 0.5);
+    EXPECT_DOUBLE_EQ(s.both + s.first, TqsShapeArea(a.get()));
+    ShapePtr u = MakeShape(TQ_ENTITY_NIL, {});
+    TqsShapeAllocate(u.get(), 64, 0, 0);
+    ASSERT_EQ(TqsUnionAreas(a.get(), b.get(), u.get()), 0);
+    EXPECT_EQ(TqsShapeVerify(u.get()), 0);
+    EXPECT_DOUBLE_EQ(TqsShapeArea(u.get()), s.both + s.first + s.second);
+  }
+}
+
 TEST(AreaOverlay, ManyCrossingsAndRoundedPoints) {
   // Two combs whose teeth cross: 10 x 10 crossings, and crossings that fall between grid points.
   Ring comb_a{{0, 0}};

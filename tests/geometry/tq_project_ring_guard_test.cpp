@@ -169,12 +169,14 @@ TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
   EXPECT_EQ(pairs[1].moved, 629);
   EXPECT_EQ(pairs[2].moved, 622);
   EXPECT_EQ(pairs[3].moved, 626);
-  EXPECT_EQ(pairs[0].digest, 5001015970890975646ull);
   // Pairs 1 and 2 re-recorded when the ring parse learnt to read a ring that passes its own
-  // start again right after a loop of its own: moved areas it refused before now verify.
-  EXPECT_EQ(pairs[1].digest, 8601296126356118410ull);
-  EXPECT_EQ(pairs[2].digest, 4655016056801316779ull);
-  EXPECT_EQ(pairs[3].digest, 8215017414841506034ull);
+  // start again right after a loop of its own: moved areas it refused before now verify. All four
+  // re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
+  // only at a corner (the same areas move, some of them cleaned along other courses).
+  EXPECT_EQ(pairs[0].digest, 3270840622693001422ull);
+  EXPECT_EQ(pairs[1].digest, 11328498384053606982ull);
+  EXPECT_EQ(pairs[2].digest, 10288303371537477254ull);
+  EXPECT_EQ(pairs[3].digest, 12793755596316662388ull);
 }
 
 // A move gives the same bytes however many systems the process used before: areas moved from UTM
@@ -227,7 +229,9 @@ TEST(ProjectRingGuard, MovesDoNotDependOnSystemsUsedBefore) {
     MixShape(&d, out.get());
   }
   EXPECT_EQ(moved, 272);
-  EXPECT_EQ(d.h, 2268783788629597717ull);
+  // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
+  // only at a corner.
+  EXPECT_EQ(d.h, 10232854771609451937ull);
 }
 
 }  // namespace

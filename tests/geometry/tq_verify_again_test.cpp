@@ -175,9 +175,12 @@ TEST(VerifyAgain, CleanedAreasVerifyTwiceWithTheSameBytes) {
   // 28 more verify twice (one of them changed by the first verification) since the ring parse
   // reads a ring that passes its own start again right after a loop of its own, as the
   // verification writes rings touching at vertices: the second verification refused them.
-  EXPECT_EQ(changed, 583);
-  EXPECT_EQ(twice, 10006);
-  EXPECT_EQ(d.h, 16939963977505040187ull);
+  // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
+  // only at a corner: 2 more cleaned areas verify (4 more of all are changed by the second
+  // verification; none is refused by it).
+  EXPECT_EQ(changed, 587);
+  EXPECT_EQ(twice, 10008);
+  EXPECT_EQ(d.h, 3062570691422955089ull);
 }
 
 }  // namespace

@@ -426,11 +426,13 @@ TEST(WkbValueGuard, StatusesShapesAndForms) {
   // Recorded before the reader's and verification's per-value work was cut; kinds as in
   // Generate (STGEOM_GUARD_PRINT=1 prints the counts and checksums). Kind 4 re-recorded when the
   // ring parse learnt to read a ring that passes its own start again right after a loop of its
-  // own.
+  // own. Kinds 4 and 6 re-recorded when snap rounding stopped cutting a segment at a cut point
+  // whose cell it passes only at a corner: values read from rings that need cleaning keep such
+  // segments as they were given (same statuses and counts).
   const uint64_t expected[9] = {
       0x1b681895f7788a0aull, 0xf79fe8d720bbcce1ull, 0x472f959a49e9f0f2ull,
-      0xa953fce7439c67e1ull, 0x0c1d6825fe3db937ull, 0x30a085984b582574ull,
-      0xef2a276fc6b650d6ull, 0x3969815bc710b0e7ull, 0xb714eaa7069d8bb6ull};
+      0xa953fce7439c67e1ull, 0xcfbf536cc4fdca76ull, 0x30a085984b582574ull,
+      0x841e897501b207d7ull, 0x3969815bc710b0e7ull, 0xb714eaa7069d8bb6ull};
   const int cases[9] = {300, 600, 300, 300, 900, 300, 600, 900, 600};
   bool record = std::getenv("STGEOM_GUARD_PRINT") != nullptr;
   for (int kind = 0; kind < 9; ++kind) {

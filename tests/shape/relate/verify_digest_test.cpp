@@ -662,7 +662,9 @@ TEST(VerifyDigest, WideShapesKeepTheirRecordedResults) {
   EXPECT_GT(counts[0], 900);
   EXPECT_GT(counts[1], 500);
   EXPECT_GT(wkb_read, 1200);
-  EXPECT_EQ(d.h, 0xd8d3478f9faa6423ull) << std::hex << d.h << " accepted " << std::dec << counts[0]
+  // Re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
+  // only at a corner (same counts; some shapes cleaned along other courses).
+  EXPECT_EQ(d.h, 0xa0834000f0508bddull) << std::hex << d.h << " accepted " << std::dec << counts[0]
                                         << " refused " << counts[1] << " read " << wkb_read;
 }
 
