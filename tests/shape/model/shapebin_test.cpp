@@ -396,6 +396,17 @@ Bytes FirstRingTurned(Bytes b) {
   return b;
 }
 
+// The distinct points of a shape with their z (-7 without), in order, part separators left out.
+std::vector<std::vector<int64_t>> PointTriples(const TqShape *s) {
+  std::vector<std::vector<int64_t>> out;
+  for (int i = 0; i < s->num_points; ++i)
+    if (s->points[i].x != -1)
+      out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // Areas whose rings touch at vertices, with holes and islands so thin that the middle of a
 // ring's first edge rounded to the grid lies on or beyond the boundary of the ring holding it.
 // Both roads of the reader give back the verified area: the same points with their z, as many.
@@ -443,14 +454,6 @@ TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
                                                          : TQ_ENTITY_AREA);
     ASSERT_EQ(TqsNvelop(s_), 0);
     ASSERT_EQ(TqsShapeVerify(s_), 0);
-    const auto triples = [](const TqShape *s) {
-      std::vector<std::vector<int64_t>> out;
-      for (int i = 0; i < s->num_points; ++i)
-        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
-      std::sort(out.begin(), out.end());
-      out.erase(std::unique(out.begin(), out.end()), out.end());
-      return out;
-    };
     const Bytes fast = Write(s_);
     const Bytes slow = FirstRingTurned(fast);
     ASSERT_EQ(slow.size(), fast.size());
@@ -468,7 +471,7 @@ TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
       EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
       EXPECT_EQ(t_->entity, s_->entity);
       EXPECT_EQ(t_->num_points, s_->num_points);
-      EXPECT_EQ(triples(t_), triples(s_));
+      EXPECT_EQ(PointTriples(t_), PointTriples(s_));
       EXPECT_DOUBLE_EQ(TqsShapeArea(t_), TqsShapeArea(s_));
     }
   }
@@ -490,14 +493,6 @@ TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackOnTheFullRoadWithZ) {
   Fill(s_, TQ_ENTITY_AREA, area, z);
   ASSERT_EQ(TqsShapeVerify(s_), 0);
   ASSERT_EQ(s_->num_points, 19);
-  const auto triples = [](const TqShape *s) {
-    std::vector<std::vector<int64_t>> out;
-    for (int i = 0; i < s->num_points; ++i)
-      out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  };
   const Bytes fast = Write(s_);
   for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
     int32_t type = 0;
@@ -505,7 +500,7 @@ TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackOnTheFullRoadWithZ) {
     EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
     EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
     EXPECT_EQ(t_->num_points, s_->num_points);
-    EXPECT_EQ(triples(t_), triples(s_));
+    EXPECT_EQ(PointTriples(t_), PointTriples(s_));
   }
 }
 
@@ -548,15 +543,6 @@ TEST_F(ShapeBinTest, FuzzAreaWithThinHolesComesBackOnTheFullRoad) {
   ASSERT_EQ(TqsShapeAllocate(s_, s_->num_points, 1, 0), 0);
   for (int32_t k = 0; k < s_->num_points; ++k) s_->z[k] = s_->points[k].x ^ s_->points[k].y;
   ASSERT_EQ(s_->num_points, 126);
-  const auto triples = [](const TqShape *s) {
-    std::vector<std::vector<int64_t>> out;
-    for (int i = 0; i < s->num_points; ++i)
-      if (s->points[i].x != -1)
-        out.push_back({s->points[i].x, s->points[i].y, s->z != nullptr ? s->z[i] : -7});
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  };
   const Bytes fast = Write(s_);
   for (const Bytes &b : {fast, FirstRingTurned(fast)}) {
     SCOPED_TRACE(&b == &fast ? "as written" : "first ring turned");
@@ -565,7 +551,7 @@ TEST_F(ShapeBinTest, FuzzAreaWithThinHolesComesBackOnTheFullRoad) {
     EXPECT_EQ(type, TQ_SHP_POLYGON_Z);
     EXPECT_EQ(t_->entity, s_->entity);
     EXPECT_EQ(t_->num_points, 126);
-    EXPECT_EQ(triples(t_), triples(s_));
+    EXPECT_EQ(PointTriples(t_), PointTriples(s_));
   }
 }
 
