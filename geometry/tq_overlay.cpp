@@ -407,10 +407,12 @@ constexpr int64_t kGridCells = 128;
 constexpr size_t kNearMinSegments = 256;
 
 // The chains of the last union of this thread, and the table of their points inside, with the
-// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+// state of each slot: 0 empty, 2 a point inside a chain.
 thread_local Chains far_chains;
 thread_local std::vector<Pt> chain_points;
 thread_local std::vector<uint8_t> chain_point_seen;
+// FarChains' ranges of segments starting inside chains.
+thread_local std::vector<std::pair<size_t, size_t>> chain_inside;
 
 }  // namespace
 
@@ -448,8 +450,11 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
   Pt *const points = table.data();
-  // 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+  // 0 empty, 2 a point inside a chain (seen as the start of its own segment).
   uint8_t *const state = seen.data();
+  // The segments starting inside chains, as ranges of indices in increasing order.
+  std::vector<std::pair<size_t, size_t>> &inside = chain_inside;
+  inside.clear();
   auto slot = [&](const Pt &p) {
     // Both coordinates mixed by two multiplications and the high half folded into the low one
     // (the grid's points are often multiples of a power of ten), then the slots probed in turn;
@@ -467,12 +472,15 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     }
     const Segment &f = segs[b], &l = segs[e - 1];
     if (f.a == l.b) return false;
+    // Each point inside is entered as the start of its own segment, which is looked at below
+    // and may meet no other start there.
     for (size_t k = b + 1; k < e; ++k) {
       const size_t i = slot(segs[k].a);
       if (state[i] != 0) return false;  // passed twice
       points[i] = segs[k].a;
-      state[i] = 1;
+      state[i] = 2;
     }
+    inside.push_back({b + 1, e});
     chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
                        segs.begin() + static_cast<std::ptrdiff_t>(e));
     chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
@@ -500,16 +508,22 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     k = e;
   }
   if (chains.Count() == 0) return false;
-  // Each point inside a chain must start one segment only (the chain's own next one). Segments
-  // near the other side (kind 2) are looked at only when asked.
-  for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 2 && !look_at_near) continue;
-    const size_t i = slot(segs[k].a);
-    if (state[i] == 0) continue;
-    if (state[i] == 2) return false;
-    state[i] = 2;
+  // Each point inside a chain must start one segment only (the chain's own next one, entered
+  // with the point): no other segment looked at may start there. Segments near the other side
+  // (kind 2) are looked at only when asked.
+  auto looked_at = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      if (kind[k] == 2 && !look_at_near) continue;
+      if (state[slot(segs[k].a)] != 0) return false;
+    }
+    return true;
+  };
+  size_t from = 0;
+  for (const auto &[b, e] : inside) {
+    if (!looked_at(from, b)) return false;
+    from = e;
   }
-  return true;
+  return looked_at(from, n);
 }
 
 }  // namespace tq_overlay
@@ -614,6 +628,9 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   }
   PlanarizeWatch watch;
   watch.kept = &kept;
+  // Two segments of one verified operand meet only at shared ends, where they cut nothing: the
+  // first round tests pairs across the operands only.
+  watch.sources_apart = true;
   if (Planarize(cut, limit, kPlanarizeRounds, &watch) != kOk) {
     ++counts.status;
     return false;
