@@ -403,7 +403,10 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
 // Returns false when the full cutting must be made instead (the operands are not spread so that
 // leaving segments out pays, a check failed, or the cutting gave any status but kOk).
 constexpr int64_t kFar = 16;
-constexpr int64_t kGridCells = 128;
+// Cells of a 256th of the span leave out about half again as many segments of the aggregate's
+// unions of circles as cells of a 128th did, for a little more marking (boxes across cells).
+constexpr int64_t kGridCells = 256;
+static_assert(kGridCells <= 256, "cell indices are bytes");
 constexpr size_t kNearMinSegments = 256;
 
 // The chains of the last union of this thread, and the table of their points inside, with the
@@ -552,7 +555,8 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     uint8_t grown[4], plain[4];
   };
   std::vector<Cells> box(n);
-  constexpr int64_t kMaxCells = 64;
+  // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
+  constexpr int64_t kMaxCells = 256;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
   constexpr size_t kArea = static_cast<size_t>(kGridCells * kGridCells);
   // Cells met by the grown boxes of each operand's segments, then by those of its near ones. The
@@ -566,7 +570,7 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
-  // Most boxes lie in one cell (a cell is a 128th of the operands' span): that one is looked
+  // Most boxes lie in one cell (a cell is a 256th of the operands' span): that one is looked
   // at directly.
   auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
     uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
