@@ -417,6 +417,17 @@ thread_local std::vector<uint8_t> chain_point_seen;
 // FarChains' ranges of segments starting inside chains.
 thread_local std::vector<std::pair<size_t, size_t>> chain_inside;
 
+// The hash of a point for the open-addressed tables of points: both coordinates mixed by two
+// multiplications and the high half folded into the low one (the grid's points are often
+// multiples of a power of ten); cheaper than a fuller mix and as good for the look-ups of the
+// unions measured. The tables only ever ask whether a point is in them, so the hash decides the
+// probes, never an answer.
+inline size_t PointHash(const Pt &p) {
+  uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
+  h *= 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
 }  // namespace
 
 namespace tq_overlay {
@@ -459,12 +470,7 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   std::vector<std::pair<size_t, size_t>> &inside = chain_inside;
   inside.clear();
   auto slot = [&](const Pt &p) {
-    // Both coordinates mixed by two multiplications and the high half folded into the low one
-    // (the grid's points are often multiples of a power of ten), then the slots probed in turn;
-    // cheaper than a fuller mix and as good for the look-ups of the unions measured.
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
-    h *= 0xD6E8FEB86659FD93ull;
-    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
+    size_t i = PointHash(p) & mask;
     while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
     return i;
   };
@@ -710,7 +716,7 @@ bool RingsApart(const TqShape *first, const TqShape *second,
   const std::vector<TqIntEnvelope> env[2] = {RingEnvelopes(own[0]), RingEnvelopes(own[1])};
   using Key = HalfEdgeKey;
   std::vector<std::pair<Key, const std::vector<Pt> *>> kept;
-  std::vector<Pt> points;
+  size_t points = 0;
   for (int s = 0; s < 2; ++s) {
     for (const auto &r : own[s]) {
       if (MidpointInRings(r[0], r[0], own[1 - s], env[1 - s])) continue;
@@ -721,11 +727,30 @@ bool RingsApart(const TqShape *first, const TqShape *second,
       const Pt &prev = r[(low + m - 1) % m], &next = r[(low + 1) % m];
       Key key{r[low], next < prev ? next : prev, next < prev ? 0 : 1};
       kept.push_back({key, &r});
-      points.insert(points.end(), r.begin(), r.end() - 1);
+      points += m;
     }
   }
-  std::sort(points.begin(), points.end());
-  if (std::adjacent_find(points.begin(), points.end()) != points.end()) return false;
+  // No point may come twice among the kept rings' points (closing points left out): each is
+  // entered in an open-addressed table of a power of two slots, at most a quarter full.
+  size_t slots = 16;
+  while (slots < 4 * points) slots *= 2;
+  std::vector<Pt> &table = chain_points;
+  std::vector<uint8_t> &used = chain_point_seen;
+  table.resize(slots);
+  used.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (const auto &[key, r] : kept) {
+    for (size_t k = 0; k + 1 < r->size(); ++k) {
+      const Pt &p = (*r)[k];
+      size_t i = PointHash(p) & mask;
+      while (used[i] != 0) {
+        if (table[i] == p) return false;
+        i = (i + 1) & mask;
+      }
+      table[i] = p;
+      used[i] = 1;
+    }
+  }
   std::sort(kept.begin(), kept.end(),
             [](const auto &a, const auto &b) { return a.first < b.first; });
   rings.clear();
