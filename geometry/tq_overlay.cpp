@@ -577,11 +577,17 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
   // Most boxes lie in one cell (a cell is a 256th of the operands' span): that one is looked
-  // at directly.
+  // at directly. Most others lie across two cells a side at most: their four corner cells are
+  // looked at without a loop (a corner may be another's when the box lies in one row or column).
   auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
     uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
     if (r[0] == r[1] && r[2] == r[3]) {
       row[r[0]] = stamp;
+      return;
+    }
+    if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
+      uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
+      row[r[0]] = row[r[1]] = top[r[0]] = top[r[1]] = stamp;
       return;
     }
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
@@ -590,6 +596,11 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
     const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
     if (r[0] == r[1] && r[2] == r[3]) return row[r[0]] == stamp;
+    if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
+      const uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
+      return ((row[r[0]] == stamp) | (row[r[1]] == stamp) | (top[r[0]] == stamp) |
+              (top[r[1]] == stamp)) != 0;
+    }
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x)
         if (row[x] == stamp) return true;
@@ -602,7 +613,9 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     Cells &c = box[k];
     c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
               {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
-    if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
+    if ((c.grown[1] - c.grown[0] > 1 || c.grown[3] - c.grown[2] > 1) &&
+        (c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells)
+      return false;
     mark(c.grown, cells + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
