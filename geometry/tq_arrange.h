@@ -61,6 +61,7 @@ struct Segment {
 // The box of segments' end points (INT64_MAX/INT64_MIN corners when there are none).
 struct SegmentsBox {
   int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  SegmentsBox() = default;
   explicit SegmentsBox(const std::vector<Segment> &segs) {
     for (const Segment &s : segs) {
       minx = std::min({minx, s.a.x, s.b.x});

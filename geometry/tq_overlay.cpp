@@ -40,17 +40,29 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
   return TQ_OK;
 }
 
-int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs) {
+int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
+                       SegmentsBox *box) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
+  // The box of the segments' starts is the box of their ends: the segments of a closed ring
+  // left when those of no length are dropped follow one another end to start around the ring.
+  SegmentsBox starts;
+  if (box != nullptr) starts = *box;
   // The rings' segments straight from the point array, as ShapeRings would give the rings.
   const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
     for (int32_t k = rs; k + 1 < rs + rc; ++k) {
       const Pt a = P(shape->points[k]), b = P(shape->points[k + 1]);
-      if (a != b) segs.push_back({a, b, source, 1});
+      if (a != b) {
+        segs.push_back({a, b, source, 1});
+        starts.minx = std::min(starts.minx, a.x);
+        starts.miny = std::min(starts.miny, a.y);
+        starts.maxx = std::max(starts.maxx, a.x);
+        starts.maxy = std::max(starts.maxy, a.y);
+      }
     }
     return TQ_OK;
   });
+  if (box != nullptr) *box = starts;
   return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
@@ -540,13 +552,13 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
 namespace {
 
 // *none_near is set when no segment comes near the other operand (see RingsApart).
-bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
-                     int *status, bool *chained, bool *none_near) {
+// `all` is the box of the segments' ends.
+bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, int64_t limit,
+                     Arrangement &arr, int *status, bool *chained, bool *none_near) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
   if (n < kNearMinSegments) return false;
-  const tq_arrange::SegmentsBox all(segs);
   const int64_t minx = all.minx, miny = all.miny, maxx = all.maxx, maxy = all.maxy;
   // Square cells of a power of two over the box grown by kFar, at most kGridCells a side;
   // coordinates far from the grid's range are left to the full cutting.
@@ -817,13 +829,14 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
-  int status = AppendAreaSegments(first, 0, segs);
-  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
+  SegmentsBox box;
+  int status = AppendAreaSegments(first, 0, segs, &box);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box);
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
   if (!trusted_operands ||
-      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained, &none_near)) {
+      !NearArrangement(segs, box, CutLimit(first, second), arr, &status, &chained, &none_near)) {
     apart = none_near && RingsApart(first, second, rings);
     if (apart)
       ++near_cutting_counts.apart;
