@@ -321,11 +321,13 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
+  bool two_sources = true;  // every source 0 or 1
   for (const Segment &s : segs) {
     const int64_t lo = std::min(s.a.y, s.b.y), hi = std::max(s.a.y, s.b.y);
     ylo = std::min(ylo, lo);
     yhi = std::max(yhi, hi);
     heights += static_cast<I128>(hi) - lo;
+    two_sources &= static_cast<uint32_t>(s.source) <= 1;
   }
   // Bands about four mean segment heights high, about 32 segments or more each.
   const I128 span = n > 0 ? static_cast<I128>(yhi) - ylo + 1 : 1;
@@ -345,16 +347,22 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   Keyed order;
   SweepOrder(segs, order, false);
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
-  // and the others (list 0): a segment of list 0 meets list 1 only.
+  // and the others (list 0): a segment of list 0 meets list 1 only. Pairs only across two
+  // sources (0 and 1, in a first round) keep each source's segments in a list of its own
+  // instead, and a segment meets the other source's list only: the same pairs.
+  const bool by_source = across && two_sources && is_fresh == nullptr;
   std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
-    const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
+    const int kind = by_source                                 ? s.source
+                     : is_fresh == nullptr || is_fresh[k] != 0 ? 1
+                                                               : 0;
+    const int met_from = 1 - kind, met_to = by_source ? met_from : 1;
     for (int32_t b = b0; b <= b1; ++b) {
-      for (int list_kind = 1 - kind; list_kind < 2; ++list_kind) {
+      for (int list_kind = met_from; list_kind <= met_to; ++list_kind) {
         std::vector<Active> &list = active[2 * static_cast<size_t>(b) + list_kind];
         if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
         size_t keep = 0;
