@@ -1302,9 +1302,33 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   };
   for (const Cycle &cycle : cycles) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
+    const size_t n = cycle.end - cycle.begin;
+    // A walk that passes no node twice is one ring, read from its least half-edge on: what the
+    // splitting below would give it (most walks; the points inside chains are passed once).
+    bool repeats = false;
+    for (size_t at = cycle.begin; at < cycle.end; ++at) {
+      const int32_t v = steps[at].node;
+      if (v < 0) continue;
+      if (where[v] >= 0) {
+        repeats = true;
+        break;
+      }
+      where[v] = 0;
+    }
+    for (size_t at = cycle.begin; at < cycle.end; ++at)
+      if (steps[at].node >= 0) where[steps[at].node] = -1;
+    if (!repeats) {
+      if (n + 1 < 4) continue;
+      std::vector<Pt> ring;
+      ring.reserve(n + 1);
+      for (size_t at = cycle.least; at < cycle.end; ++at) ring.push_back(steps[at].p);
+      for (size_t at = cycle.begin; at < cycle.least; ++at) ring.push_back(steps[at].p);
+      ring.push_back(steps[cycle.least].p);
+      rings.push_back(std::move(ring));
+      continue;
+    }
     // The walk from the least half-edge, split where it passes a node twice.
     stack.clear();
-    const size_t n = cycle.end - cycle.begin;
     for (size_t r = 0; r < n; ++r) {
       size_t at = cycle.least + r;
       if (at >= cycle.end) at -= n;
