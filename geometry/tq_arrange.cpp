@@ -1415,13 +1415,15 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
 }
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-              std::vector<std::vector<int32_t>> &order) {
+              std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env_out) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  const std::vector<TqIntEnvelope> env = RingEnvelopes(rings);
+  std::vector<TqIntEnvelope> own;
+  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
+  env = RingEnvelopes(rings);
   std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
   for (size_t s = 0; s < shells.size(); ++s) {

@@ -233,10 +233,11 @@ bool MidpointInRings(const Pt &p, const Pt &q, const std::vector<std::vector<Pt>
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 
 // Shells with their holes: each hole joined to the smallest shell holding it; holes in no shell
-// are dropped. `order` receives, per shell in decreasing area, the shell index then its holes.
-// kOk, or TQ_ERR_INTERRUPTED when the host asked to stop.
+// are dropped. `order` receives, per shell in decreasing area, the shell index then its holes;
+// `env`, when given, the envelope of each ring (RingEnvelopes). kOk, or TQ_ERR_INTERRUPTED when
+// the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-              std::vector<std::vector<int32_t>> &order);
+              std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
 
 }  // namespace tq_arrange
 

@@ -4,6 +4,7 @@
 #include "geometry/tq_overlay.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -202,7 +203,7 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
-  if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
+  if (NestRings(out.rings, areas, out.order, &out.env) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
@@ -226,10 +227,26 @@ void WriteAssembled(const Assembled &a, TqShape *out) {
   TqsShapeSortStoreFree(out);
   int32_t n = 0;
   TqIntEnvelope env{INT64_MAX, INT64_MAX, 0, 0};
+  // With the rings' envelopes at hand, each ring is copied as it is and its envelope taken in.
+  static_assert(sizeof(Pt) == sizeof(TqSimpleIntPoint) &&
+                    offsetof(Pt, y) == offsetof(TqSimpleIntPoint, y),
+                "a point of the arrangement is laid out as a shape's point");
+  const bool enveloped = a.env.size() == a.rings.size();
   for (size_t p = 0; p < a.order.size(); ++p) {
     if (p > 0) out->points[n++] = TqSimpleIntPoint{-1, 0};
     for (int32_t r : a.order[p]) {
-      for (const Pt &q : a.rings[r]) {
+      const std::vector<Pt> &ring = a.rings[r];
+      if (enveloped) {
+        if (!ring.empty()) std::memcpy(out->points + n, ring.data(), ring.size() * sizeof(Pt));
+        n += static_cast<int32_t>(ring.size());
+        const TqIntEnvelope &e = a.env[r];
+        env.minx = std::min(env.minx, e.minx);
+        env.miny = std::min(env.miny, e.miny);
+        env.maxx = std::max(env.maxx, e.maxx);
+        env.maxy = std::max(env.maxy, e.maxy);
+        continue;
+      }
+      for (const Pt &q : ring) {
         out->points[n++] = TqSimpleIntPoint{q.x, q.y};
         env.minx = std::min(env.minx, q.x);
         env.miny = std::min(env.miny, q.y);

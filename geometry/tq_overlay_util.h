@@ -20,6 +20,8 @@ constexpr int64_t kMinCutLimit = 200000;
 struct Assembled {
   std::vector<std::vector<tq_arrange::Pt>> rings;
   std::vector<std::vector<int32_t>> order;
+  // The envelope of each ring, when Assemble made them (empty otherwise).
+  std::vector<TqIntEnvelope> env;
   int64_t points = 0;  // separators included
   double area = 0.0;
   // Whether no ring of a part of several rings passes a point that the part passes elsewhere
