@@ -287,9 +287,11 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
 // order of discovery (with `exact`; otherwise the same set); `collinear` is given the overlapping
 // collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                bool across, Pairs *collinear, bool exact, bool *tie = nullptr) {
-  Keyed order;
-  SweepOrder(segs, order, exact || collinear != nullptr);
+                bool across, Pairs *collinear, bool exact, bool *tie = nullptr,
+                const Keyed *given = nullptr) {
+  Keyed own;
+  if (given == nullptr) SweepOrder(segs, own, exact || collinear != nullptr);
+  const Keyed &order = given != nullptr ? *given : own;
   std::vector<Active> active;
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
@@ -316,8 +318,10 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
 // that a segment meets only those of the bands its y range spans. A pair is tested in the lowest
 // band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
 // tested as they are in an earlier round and found apart.
+// `given`, when not null, is the order of the sweep (as SweepOrder gives it).
 int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                      const std::vector<uint8_t> *fresh, bool *tie, bool across = false) {
+                      const std::vector<uint8_t> *fresh, bool *tie, bool across = false,
+                      const Keyed *given = nullptr) {
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
@@ -336,7 +340,8 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
   const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
   if (bands < 4) {
-    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, across, nullptr, false, tie);
+    if (is_fresh == nullptr)
+      return FindCutList(segs, cuts, limit, across, nullptr, false, tie, given);
     bands = 1;
   }
   const double scale = static_cast<double>(bands) / static_cast<double>(span);
@@ -344,8 +349,9 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  Keyed order;
-  SweepOrder(segs, order, false);
+  Keyed own;
+  if (given == nullptr) SweepOrder(segs, own, false);
+  const Keyed &order = given != nullptr ? *given : own;
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
   // and the others (list 0): a segment of list 0 meets list 1 only. Pairs only across two
   // sources (0 and 1, in a first round) keep each source's segments in a list of its own
@@ -566,6 +572,38 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   return false;
 }
 
+// The sweep order of segs as the same round of the whole array's cutting gives it (see
+// PlanarizeWatch::whole): the round's whole array is made of the segments left out, in their
+// places, and of segs (the pieces of each taken segment in place of it; origin[k] is the place in
+// the whole array of the segment that segs[k] comes from, increasing), sorted as SweepOrder
+// sorts it, and the entries of segs kept in that order.
+void WholeOrder(const std::vector<Segment> &segs, const std::vector<int32_t> &origin,
+                const std::vector<Segment> &whole, const std::vector<uint8_t> &is_taken,
+                Keyed &order) {
+  std::vector<Segment> round;
+  std::vector<int32_t> own;  // the index in segs of each entry of round, -1 for one left out
+  round.reserve(whole.size() + segs.size());
+  own.reserve(whole.size() + segs.size());
+  size_t j = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (is_taken[i] == 0) {
+      round.push_back(whole[i]);
+      own.push_back(-1);
+      continue;
+    }
+    for (; j < segs.size() && origin[j] == static_cast<int32_t>(i); ++j) {
+      round.push_back(segs[j]);
+      own.push_back(static_cast<int32_t>(j));
+    }
+  }
+  Keyed keyed;
+  SweepOrder(round, keyed, false);
+  order.clear();
+  order.reserve(segs.size());
+  for (const auto &[x, k] : keyed)
+    if (own[k] >= 0) order.push_back({x, own[k]});
+}
+
 }  // namespace
 
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
@@ -593,18 +631,42 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
       }
   }
   bool *tie = watch != nullptr ? &watch->tie_crossing : nullptr;
+  // With the whole array: the place there of the segment each segment comes from, followed
+  // through the rounds as the kept flags are.
+  const std::vector<Segment> *whole =
+      watch != nullptr && watch->taken != nullptr ? watch->whole : nullptr;
+  std::vector<int32_t> origin;
+  std::vector<uint8_t> is_taken;
+  if (whole != nullptr) {
+    if (watch->taken->size() != segs.size()) return kNoConvergence;
+    origin = *watch->taken;
+    is_taken.assign(whole->size(), 0);
+    for (size_t k = 0; k < origin.size(); ++k) {
+      if (origin[k] < 0 || static_cast<size_t>(origin[k]) >= whole->size() ||
+          (k > 0 && origin[k] <= origin[k - 1]))
+        return kNoConvergence;
+      is_taken[static_cast<size_t>(origin[k])] = 1;
+    }
+    size_t kept_to = 0;
+    for (size_t k = 0; k < segs.size(); ++k)
+      if (segs[k].a != segs[k].b) origin[kept_to++] = origin[k];
+    origin.resize(kept_to);
+  }
   segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
              segs.end());
   int64_t total = 0;
   // The segments made by the last round's cuts; the others were all tested against each other.
   std::vector<uint8_t> fresh;
+  Keyed order;
   for (int round = 0; round < rounds; ++round) {
     // A round that finds nothing ends the cutting; one that may find a cut is made in full.
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
+    if (whole != nullptr) WholeOrder(segs, origin, *whole, is_taken, order);
     std::vector<Cut> cuts;
     const int status =
         FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie,
-                          round == 0 && watch != nullptr && watch->sources_apart);
+                          round == 0 && watch != nullptr && watch->sources_apart,
+                          whole != nullptr ? &order : nullptr);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
@@ -627,6 +689,7 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
     std::vector<uint8_t> made;
     made.reserve(segs.size() + cuts.size());
     std::vector<uint8_t> next_kept;  // the kept flags of the output segments
+    std::vector<int32_t> next_origin;  // and their origins in the whole array
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
       const Segment &s = segs[k];
@@ -641,15 +704,18 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
         out.push_back({from, cuts[c].p, s.source, s.weight});
         made.push_back(cut);
         if (!kept.empty()) next_kept.push_back(kept[k]);
+        if (whole != nullptr) next_origin.push_back(origin[k]);
         from = cuts[c].p;
       }
       if (from != s.b) {
         out.push_back({from, s.b, s.source, s.weight});
         made.push_back(cut);
         if (!kept.empty()) next_kept.push_back(kept[k]);
+        if (whole != nullptr) next_origin.push_back(origin[k]);
       }
     }
     if (!kept.empty()) kept.swap(next_kept);
+    if (whole != nullptr) origin.swap(next_origin);
     segs.swap(out);
     fresh.swap(made);
   }

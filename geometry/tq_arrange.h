@@ -98,6 +98,14 @@ struct PlanarizeWatch {
   // The caller vouches that two segments of one source meet only at shared ends: the first round
   // does not test such pairs.
   bool sources_apart = false;
+  // The array the input segments were taken from (`whole`), with the place there of each input
+  // segment (`taken`, increasing), when the caller vouches that the cutting of the whole array
+  // cuts none of the segments left out and cuts the others as the cutting of the input does:
+  // every round then meets the segments in the order in which the same round of the whole
+  // array's cutting meets them (the segments left out in place of their own), so that two
+  // crossing segments of one lowest x are cut as there.
+  const std::vector<Segment> *whole = nullptr;
+  const std::vector<int32_t> *taken = nullptr;
 };
 
 // Segments cut at every contact until no two of them cross or touch except at shared ends; at

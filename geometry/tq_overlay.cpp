@@ -427,7 +427,9 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
 // - the cuts of a pair of segments do not depend on which of them the sweep meets first, except
 //   for a pair that crosses properly, whose rounded crossing is computed along the first one; that
 //   one is the segment of lower lowest x, and when two crossing segments have the same lowest x
-//   (checked by the cutting) the order depends on the whole array;
+//   (checked by the cutting) the order depends on the whole array: the cutting is then made
+//   again with each round's order taken from the whole array of that round of the full cutting
+//   (the far segments uncut in their places, the near ones' pieces in place of them);
 // - the arrangement depends on the set of segments, not on their order.
 // Returns false when the full cutting must be made instead (the operands are not spread so that
 // leaving segments out pays, a check failed, or the cutting gave any status but kOk).
@@ -672,12 +674,15 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   if (in_cut == n) return false;
   std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
-  for (size_t k = 0, c = 0; k < n; ++k) {
-    if (kind[k] != 0) {
-      kept[c] = kind[k] == 1 ? 1 : 0;
-      cut[c++] = segs[k];
+  auto take = [&] {
+    for (size_t k = 0, c = 0; k < n; ++k) {
+      if (kind[k] != 0) {
+        kept[c] = kind[k] == 1 ? 1 : 0;
+        cut[c++] = segs[k];
+      }
     }
-  }
+  };
+  take();
   PlanarizeWatch watch;
   watch.kept = &kept;
   // Two segments of one verified operand meet only at shared ends, where they cut nothing: the
@@ -688,8 +693,34 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
     return false;
   }
   if (watch.kept_cut) ++counts.kept_cut;
-  if (watch.tie_crossing) ++counts.tie_crossing;
-  if (watch.kept_cut || watch.tie_crossing) return false;
+  if (watch.kept_cut) return false;
+  if (watch.tie_crossing) {
+    // Two crossing segments of one lowest x: the cutting is made again, each round meeting the
+    // segments in the order of the same round of the full cutting, in which the far segments
+    // stand uncut in their places.
+    ++counts.tie_crossing;
+    cut.resize(in_cut);
+    kept.resize(in_cut);
+    take();
+    std::vector<int32_t> taken;
+    taken.reserve(in_cut);
+    for (size_t k = 0; k < n; ++k)
+      if (kind[k] != 0) taken.push_back(static_cast<int32_t>(k));
+    PlanarizeWatch again;
+    again.kept = &kept;
+    again.sources_apart = true;
+    again.whole = &segs;
+    again.taken = &taken;
+    if (Planarize(cut, limit, kPlanarizeRounds, &again) != kOk) {
+      ++counts.status;
+      return false;
+    }
+    if (again.kept_cut) {
+      ++counts.kept_cut;
+      return false;
+    }
+    ++counts.tie_ordered;
+  }
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
