@@ -587,9 +587,12 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   const int64_t span = std::max(maxx - ox, maxy - oy) + kFar + 1;
   int shift = 0;
   while ((span >> shift) >= kGridCells) ++shift;
-  // Cell ranges of each segment's box, grown by kFar and as it is: x0 x1 y0 y1.
+  // Cell ranges of each segment's box grown by kFar: x0 x1 y0 y1. The tests below look at the
+  // grown boxes too, where the box as it is would do: a segment whose grown box meets no cell of
+  // a set of grown boxes lies further still from their segments, and boxes grown by kFar reach
+  // another cell than they would reach as they are only within kFar of the cell's side.
   struct Cells {
-    uint8_t grown[4], plain[4];
+    uint8_t grown[4];
   };
   std::vector<Cells> box(n);
   // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
@@ -642,8 +645,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
     const int64_t lx = std::min(t.a.x, t.b.x), hx = std::max(t.a.x, t.b.x);
     const int64_t ly = std::min(t.a.y, t.b.y), hy = std::max(t.a.y, t.b.y);
     Cells &c = box[k];
-    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
-              {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
+    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)}};
     if ((c.grown[1] - c.grown[0] > 1 || c.grown[3] - c.grown[2] > 1) &&
         (c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells)
       return false;
@@ -653,7 +655,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].plain, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
+    if (meets(box[k].grown, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
               touched)) {
       kind[k] = 2;
       ++near;
@@ -667,7 +669,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].plain, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
+        meets(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
