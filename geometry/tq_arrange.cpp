@@ -902,6 +902,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   std::vector<Pt> chain_low;  // least point inside each chain
   std::vector<int32_t> chain_low_seg;  // the segment starting there
   std::vector<int32_t> chain_edge;     // the edge of each chain
+  std::vector<int64_t> chain_ylo, chain_yhi;  // the y range of each chain's points
   if (chains != nullptr) {
     chain_of_edge_.assign(ne, -1);
     chain_forward_.assign(ne, 0);
@@ -910,6 +911,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
     chain_low.resize(count);
     chain_low_seg.resize(count);
     chain_edge.resize(count);
+    chain_ylo.resize(count);
+    chain_yhi.resize(count);
     auto node = [&](const Pt &p) {
       const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), p);
       return it != nodes_.end() && *it == p ? static_cast<int32_t>(it - nodes_.begin()) : -1;
@@ -946,9 +949,13 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       Pt least_lo = std::min(f.a, f.b), least_hi = std::max(f.a, f.b);
       chain_low[c] = chains->segs[b + 1].a;
       chain_low_seg[c] = b + 1;
+      // The chain's points: its first and last, and the start of each segment after the first.
+      int64_t ylo = std::min(f.a.y, l.b.y), yhi = std::max(f.a.y, l.b.y);
       for (int32_t k = b + 1; k < end; ++k) {
         const Segment &t = chains->segs[k], &u = chains->segs[k - 1];
         if (t.source != f.source || t.weight != f.weight || t.a != u.b) return kChainsRefused;
+        ylo = std::min(ylo, t.a.y);
+        yhi = std::max(yhi, t.a.y);
         const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
         if (Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
           return kChainsRefused;
@@ -964,6 +971,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         }
       }
       chain_min_seg_[c] = least;
+      chain_ylo[c] = ylo;
+      chain_yhi[c] = yhi;
     }
     chains_ = chains;
   }
@@ -1110,12 +1119,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         // A chain crosses the rays as its own segments do, each an edge of its own.
         const int32_t ch = chain_of_edge_[e];
         const int32_t b = chains_->begin[ch], end = chains_->begin[ch + 1];
-        int64_t ylo = INT64_MAX, yhi = INT64_MIN;
-        for (int32_t k = b; k < end; ++k) {
-          const Segment &t = chains_->segs[k];
-          ylo = std::min({ylo, t.a.y, t.b.y});
-          yhi = std::max({yhi, t.a.y, t.b.y});
-        }
+        const int64_t ylo = chain_ylo[ch], yhi = chain_yhi[ch];
         const auto *first = ray_at_or_above(ylo), *last = first;
         while (last != rays_end && last->first < yhi && last - first <= kFewRays) ++last;
         if (first == last) continue;  // no ray in reach
