@@ -487,10 +487,9 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   chains.begin.assign(1, 0);
   // Points inside chains, in an open-addressed table of a power of two slots. Only whether a
   // point is in it is ever asked, so its size and hash decide the probes, never the answer.
-  size_t far = 0;
-  for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
+  // Sized by the count of all segments, which bounds the points inside chains.
   size_t slots = 16;
-  while (slots < 4 * far) slots *= 2;  // at most a quarter full: most look-ups miss
+  while (slots < 4 * n) slots *= 2;  // at most a quarter full: most look-ups miss
   table.resize(slots);
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
