@@ -609,15 +609,11 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
-  // Most boxes lie in one cell (a cell is a 256th of the operands' span): that one is looked
-  // at directly. Most others lie across two cells a side at most: their four corner cells are
-  // looked at without a loop (a corner may be another's when the box lies in one row or column).
+  // Most boxes lie in one cell (a cell is a 256th of the operands' span) or across two cells a
+  // side at most: their four corner cells are looked at without a loop (a corner may be
+  // another's when the box lies in one row or column, or in one cell).
   auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
     uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[0] == r[1] && r[2] == r[3]) {
-      row[r[0]] = stamp;
-      return;
-    }
     if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
       uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
       row[r[0]] = row[r[1]] = top[r[0]] = top[r[1]] = stamp;
@@ -628,7 +624,6 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   };
   auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
     const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[0] == r[1] && r[2] == r[3]) return row[r[0]] == stamp;
     if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
       const uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
       return ((row[r[0]] == stamp) | (row[r[1]] == stamp) | (top[r[0]] == stamp) |
