@@ -589,10 +589,17 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   // Cell ranges of each segment's box grown by kFar: x0 x1 y0 y1. The tests below look at the
   // grown boxes too, where the box as it is would do: a segment whose grown box meets no cell of
   // a set of grown boxes lies further still from their segments, and boxes grown by kFar reach
-  // another cell than they would reach as they are only within kFar of the cell's side.
+  // another cell than they would reach as they are only within kFar of the cell's side. Most
+  // boxes lie in one cell (a cell is a 256th of the operands' span) or across two cells a side
+  // at most: for those the places in a grid of their lower and upper rows are kept too, and
+  // their four corner cells are looked at without a loop (a corner may be another's when the box
+  // lies in one row or column, or in one cell); `top` is kLarger for the others.
   struct Cells {
     uint8_t grown[4];
+    uint16_t row, top;
   };
+  static_assert(kGridCells * kGridCells <= 65536, "a row's place in a grid fits 16 bits");
+  constexpr uint16_t kLarger = 0xFFFF;  // above every row's place
   std::vector<Cells> box(n);
   // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
   constexpr int64_t kMaxCells = 256;
@@ -609,26 +616,22 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
-  // Most boxes lie in one cell (a cell is a 256th of the operands' span) or across two cells a
-  // side at most: their four corner cells are looked at without a loop (a corner may be
-  // another's when the box lies in one row or column, or in one cell).
-  auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
-    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
-      uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
-      row[r[0]] = row[r[1]] = top[r[0]] = top[r[1]] = stamp;
+  auto mark = [&](const Cells &c, uint8_t *g, uint8_t stamp) {
+    const uint8_t *r = c.grown;
+    if (c.top != kLarger) {
+      g[c.row + r[0]] = g[c.row + r[1]] = g[c.top + r[0]] = g[c.top + r[1]] = stamp;
       return;
     }
+    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x) row[x] = stamp;
   };
-  auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
+  auto meets = [&](const Cells &c, const uint8_t *g, uint8_t stamp) {
+    const uint8_t *r = c.grown;
+    if (c.top != kLarger)
+      return ((g[c.row + r[0]] == stamp) | (g[c.row + r[1]] == stamp) |
+              (g[c.top + r[0]] == stamp) | (g[c.top + r[1]] == stamp)) != 0;
     const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[1] - r[0] <= 1 && r[3] - r[2] <= 1) {
-      const uint8_t *const top = row + static_cast<size_t>(r[3] - r[2]) * kGridCells;
-      return ((row[r[0]] == stamp) | (row[r[1]] == stamp) | (top[r[0]] == stamp) |
-              (top[r[1]] == stamp)) != 0;
-    }
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x)
         if (row[x] == stamp) return true;
@@ -639,17 +642,26 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
     const int64_t lx = std::min(t.a.x, t.b.x), hx = std::max(t.a.x, t.b.x);
     const int64_t ly = std::min(t.a.y, t.b.y), hy = std::max(t.a.y, t.b.y);
     Cells &c = box[k];
-    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)}};
-    if ((c.grown[1] - c.grown[0] > 1 || c.grown[3] - c.grown[2] > 1) &&
-        (c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells)
-      return false;
-    mark(c.grown, cells + static_cast<size_t>(t.source) * kArea, touched);
+    const uint8_t x0 = at(lx - kFar, ox), x1 = at(hx + kFar, ox);
+    const uint8_t y0 = at(ly - kFar, oy), y1 = at(hy + kFar, oy);
+    c.grown[0] = x0;
+    c.grown[1] = x1;
+    c.grown[2] = y0;
+    c.grown[3] = y1;
+    c.row = static_cast<uint16_t>(y0 * kGridCells);
+    if (x1 - x0 <= 1 && y1 - y0 <= 1) {
+      c.top = static_cast<uint16_t>(y1 * kGridCells);
+    } else {
+      c.top = kLarger;
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) return false;
+    }
+    mark(c, cells + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].grown, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
+    if (meets(box[k], cells + static_cast<size_t>(1 - segs[k].source) * kArea,
               touched)) {
       kind[k] = 2;
       ++near;
@@ -659,11 +671,11 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
     if (kind[k] == 2)
-      mark(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
+      mark(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
+        meets(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
