@@ -287,9 +287,11 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
 // order of discovery (with `exact`; otherwise the same set); `collinear` is given the overlapping
 // collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                bool across, Pairs *collinear, bool exact, bool *tie = nullptr) {
-  Keyed order;
-  SweepOrder(segs, order, exact || collinear != nullptr);
+                bool across, Pairs *collinear, bool exact, bool *tie = nullptr,
+                const Keyed *given = nullptr) {
+  Keyed own;
+  if (given == nullptr) SweepOrder(segs, own, exact || collinear != nullptr);
+  const Keyed &order = given != nullptr ? *given : own;
   std::vector<Active> active;
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
@@ -316,16 +318,20 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
 // that a segment meets only those of the bands its y range spans. A pair is tested in the lowest
 // band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
 // tested as they are in an earlier round and found apart.
+// `given`, when not null, is the order of the sweep (as SweepOrder gives it).
 int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                      const std::vector<uint8_t> *fresh, bool *tie, bool across = false) {
+                      const std::vector<uint8_t> *fresh, bool *tie, bool across = false,
+                      const Keyed *given = nullptr) {
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
+  bool two_sources = true;  // every source 0 or 1
   for (const Segment &s : segs) {
     const int64_t lo = std::min(s.a.y, s.b.y), hi = std::max(s.a.y, s.b.y);
     ylo = std::min(ylo, lo);
     yhi = std::max(yhi, hi);
     heights += static_cast<I128>(hi) - lo;
+    two_sources &= static_cast<uint32_t>(s.source) <= 1;
   }
   // Bands about four mean segment heights high, about 32 segments or more each.
   const I128 span = n > 0 ? static_cast<I128>(yhi) - ylo + 1 : 1;
@@ -334,7 +340,8 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
   const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
   if (bands < 4) {
-    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, across, nullptr, false, tie);
+    if (is_fresh == nullptr)
+      return FindCutList(segs, cuts, limit, across, nullptr, false, tie, given);
     bands = 1;
   }
   const double scale = static_cast<double>(bands) / static_cast<double>(span);
@@ -342,19 +349,26 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  Keyed order;
-  SweepOrder(segs, order, false);
+  Keyed own;
+  if (given == nullptr) SweepOrder(segs, own, false);
+  const Keyed &order = given != nullptr ? *given : own;
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
-  // and the others (list 0): a segment of list 0 meets list 1 only.
+  // and the others (list 0): a segment of list 0 meets list 1 only. Pairs only across two
+  // sources (0 and 1, in a first round) keep each source's segments in a list of its own
+  // instead, and a segment meets the other source's list only: the same pairs.
+  const bool by_source = across && two_sources && is_fresh == nullptr;
   std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
-    const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
+    const int kind = by_source                                 ? s.source
+                     : is_fresh == nullptr || is_fresh[k] != 0 ? 1
+                                                               : 0;
+    const int met_from = 1 - kind, met_to = by_source ? met_from : 1;
     for (int32_t b = b0; b <= b1; ++b) {
-      for (int list_kind = 1 - kind; list_kind < 2; ++list_kind) {
+      for (int list_kind = met_from; list_kind <= met_to; ++list_kind) {
         std::vector<Active> &list = active[2 * static_cast<size_t>(b) + list_kind];
         if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
         size_t keep = 0;
@@ -565,6 +579,38 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   return false;
 }
 
+// The sweep order of segs as the same round of the whole array's cutting gives it (see
+// PlanarizeWatch::whole): the round's whole array is made of the segments left out, in their
+// places, and of segs (the pieces of each taken segment in place of it; origin[k] is the place in
+// the whole array of the segment that segs[k] comes from, increasing), sorted as SweepOrder
+// sorts it, and the entries of segs kept in that order.
+void WholeOrder(const std::vector<Segment> &segs, const std::vector<int32_t> &origin,
+                const std::vector<Segment> &whole, const std::vector<uint8_t> &is_taken,
+                Keyed &order) {
+  std::vector<Segment> round;
+  std::vector<int32_t> own;  // the index in segs of each entry of round, -1 for one left out
+  round.reserve(whole.size() + segs.size());
+  own.reserve(whole.size() + segs.size());
+  size_t j = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (is_taken[i] == 0) {
+      round.push_back(whole[i]);
+      own.push_back(-1);
+      continue;
+    }
+    for (; j < segs.size() && origin[j] == static_cast<int32_t>(i); ++j) {
+      round.push_back(segs[j]);
+      own.push_back(static_cast<int32_t>(j));
+    }
+  }
+  Keyed keyed;
+  SweepOrder(round, keyed, false);
+  order.clear();
+  order.reserve(segs.size());
+  for (const auto &[x, k] : keyed)
+    if (own[k] >= 0) order.push_back({x, own[k]});
+}
+
 }  // namespace
 
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
@@ -592,18 +638,42 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
       }
   }
   bool *tie = watch != nullptr ? &watch->tie_crossing : nullptr;
+  // With the whole array: the place there of the segment each segment comes from, followed
+  // through the rounds as the kept flags are.
+  const std::vector<Segment> *whole =
+      watch != nullptr && watch->taken != nullptr ? watch->whole : nullptr;
+  std::vector<int32_t> origin;
+  std::vector<uint8_t> is_taken;
+  if (whole != nullptr) {
+    if (watch->taken->size() != segs.size()) return kNoConvergence;
+    origin = *watch->taken;
+    is_taken.assign(whole->size(), 0);
+    for (size_t k = 0; k < origin.size(); ++k) {
+      if (origin[k] < 0 || static_cast<size_t>(origin[k]) >= whole->size() ||
+          (k > 0 && origin[k] <= origin[k - 1]))
+        return kNoConvergence;
+      is_taken[static_cast<size_t>(origin[k])] = 1;
+    }
+    size_t kept_to = 0;
+    for (size_t k = 0; k < segs.size(); ++k)
+      if (segs[k].a != segs[k].b) origin[kept_to++] = origin[k];
+    origin.resize(kept_to);
+  }
   segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
              segs.end());
   int64_t total = 0;
   // The segments made by the last round's cuts; the others were all tested against each other.
   std::vector<uint8_t> fresh;
+  Keyed order;
   for (int round = 0; round < rounds; ++round) {
     // A round that finds nothing ends the cutting; one that may find a cut is made in full.
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
+    if (whole != nullptr) WholeOrder(segs, origin, *whole, is_taken, order);
     std::vector<Cut> cuts;
     const int status =
         FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie,
-                          round == 0 && watch != nullptr && watch->sources_apart);
+                          round == 0 && watch != nullptr && watch->sources_apart,
+                          whole != nullptr ? &order : nullptr);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
@@ -626,6 +696,7 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
     std::vector<uint8_t> made;
     made.reserve(segs.size() + cuts.size());
     std::vector<uint8_t> next_kept;  // the kept flags of the output segments
+    std::vector<int32_t> next_origin;  // and their origins in the whole array
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
       const Segment &s = segs[k];
@@ -640,15 +711,18 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
         out.push_back({from, cuts[c].p, s.source, s.weight});
         made.push_back(cut);
         if (!kept.empty()) next_kept.push_back(kept[k]);
+        if (whole != nullptr) next_origin.push_back(origin[k]);
         from = cuts[c].p;
       }
       if (from != s.b) {
         out.push_back({from, s.b, s.source, s.weight});
         made.push_back(cut);
         if (!kept.empty()) next_kept.push_back(kept[k]);
+        if (whole != nullptr) next_origin.push_back(origin[k]);
       }
     }
     if (!kept.empty()) kept.swap(next_kept);
+    if (whole != nullptr) origin.swap(next_origin);
     segs.swap(out);
     fresh.swap(made);
   }
@@ -835,6 +909,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   std::vector<Pt> chain_low;  // least point inside each chain
   std::vector<int32_t> chain_low_seg;  // the segment starting there
   std::vector<int32_t> chain_edge;     // the edge of each chain
+  std::vector<int64_t> chain_ylo, chain_yhi;  // the y range of each chain's points
   if (chains != nullptr) {
     chain_of_edge_.assign(ne, -1);
     chain_forward_.assign(ne, 0);
@@ -843,6 +918,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
     chain_low.resize(count);
     chain_low_seg.resize(count);
     chain_edge.resize(count);
+    chain_ylo.resize(count);
+    chain_yhi.resize(count);
     auto node = [&](const Pt &p) {
       const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), p);
       return it != nodes_.end() && *it == p ? static_cast<int32_t>(it - nodes_.begin()) : -1;
@@ -879,9 +956,13 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       Pt least_lo = std::min(f.a, f.b), least_hi = std::max(f.a, f.b);
       chain_low[c] = chains->segs[b + 1].a;
       chain_low_seg[c] = b + 1;
+      // The chain's points: its first and last, and the start of each segment after the first.
+      int64_t ylo = std::min(f.a.y, l.b.y), yhi = std::max(f.a.y, l.b.y);
       for (int32_t k = b + 1; k < end; ++k) {
         const Segment &t = chains->segs[k], &u = chains->segs[k - 1];
         if (t.source != f.source || t.weight != f.weight || t.a != u.b) return kChainsRefused;
+        ylo = std::min(ylo, t.a.y);
+        yhi = std::max(yhi, t.a.y);
         const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
         if (Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
           return kChainsRefused;
@@ -897,6 +978,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         }
       }
       chain_min_seg_[c] = least;
+      chain_ylo[c] = ylo;
+      chain_yhi[c] = yhi;
     }
     chains_ = chains;
   }
@@ -1043,12 +1126,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         // A chain crosses the rays as its own segments do, each an edge of its own.
         const int32_t ch = chain_of_edge_[e];
         const int32_t b = chains_->begin[ch], end = chains_->begin[ch + 1];
-        int64_t ylo = INT64_MAX, yhi = INT64_MIN;
-        for (int32_t k = b; k < end; ++k) {
-          const Segment &t = chains_->segs[k];
-          ylo = std::min({ylo, t.a.y, t.b.y});
-          yhi = std::max({yhi, t.a.y, t.b.y});
-        }
+        const int64_t ylo = chain_ylo[ch], yhi = chain_yhi[ch];
         const auto *first = ray_at_or_above(ylo), *last = first;
         while (last != rays_end && last->first < yhi && last - first <= kFewRays) ++last;
         if (first == last) continue;  // no ray in reach
@@ -1301,9 +1379,33 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   };
   for (const Cycle &cycle : cycles) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
+    const size_t n = cycle.end - cycle.begin;
+    // A walk that passes no node twice is one ring, read from its least half-edge on: what the
+    // splitting below would give it (most walks; the points inside chains are passed once).
+    bool repeats = false;
+    for (size_t at = cycle.begin; at < cycle.end; ++at) {
+      const int32_t v = steps[at].node;
+      if (v < 0) continue;
+      if (where[v] >= 0) {
+        repeats = true;
+        break;
+      }
+      where[v] = 0;
+    }
+    for (size_t at = cycle.begin; at < cycle.end; ++at)
+      if (steps[at].node >= 0) where[steps[at].node] = -1;
+    if (!repeats) {
+      if (n + 1 < 4) continue;
+      std::vector<Pt> ring;
+      ring.reserve(n + 1);
+      for (size_t at = cycle.least; at < cycle.end; ++at) ring.push_back(steps[at].p);
+      for (size_t at = cycle.begin; at < cycle.least; ++at) ring.push_back(steps[at].p);
+      ring.push_back(steps[cycle.least].p);
+      rings.push_back(std::move(ring));
+      continue;
+    }
     // The walk from the least half-edge, split where it passes a node twice.
     stack.clear();
-    const size_t n = cycle.end - cycle.begin;
     for (size_t r = 0; r < n; ++r) {
       size_t at = cycle.least + r;
       if (at >= cycle.end) at -= n;
@@ -1390,13 +1492,15 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
 }
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-              std::vector<std::vector<int32_t>> &order) {
+              std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env_out) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  const std::vector<TqIntEnvelope> env = RingEnvelopes(rings);
+  std::vector<TqIntEnvelope> own;
+  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
+  env = RingEnvelopes(rings);
   std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
   for (size_t s = 0; s < shells.size(); ++s) {

@@ -61,6 +61,7 @@ struct Segment {
 // The box of segments' end points (INT64_MAX/INT64_MIN corners when there are none).
 struct SegmentsBox {
   int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  SegmentsBox() = default;
   explicit SegmentsBox(const std::vector<Segment> &segs) {
     for (const Segment &s : segs) {
       minx = std::min({minx, s.a.x, s.b.x});
@@ -97,6 +98,14 @@ struct PlanarizeWatch {
   // The caller vouches that two segments of one source meet only at shared ends: the first round
   // does not test such pairs.
   bool sources_apart = false;
+  // The array the input segments were taken from (`whole`), with the place there of each input
+  // segment (`taken`, increasing), when the caller vouches that the cutting of the whole array
+  // cuts none of the segments left out and cuts the others as the cutting of the input does:
+  // every round then meets the segments in the order in which the same round of the whole
+  // array's cutting meets them (the segments left out in place of their own), so that two
+  // crossing segments of one lowest x are cut as there.
+  const std::vector<Segment> *whole = nullptr;
+  const std::vector<int32_t> *taken = nullptr;
 };
 
 // Segments cut at every contact until no two of them cross or touch except at shared ends; at
@@ -232,10 +241,11 @@ bool MidpointInRings(const Pt &p, const Pt &q, const std::vector<std::vector<Pt>
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 
 // Shells with their holes: each hole joined to the smallest shell holding it; holes in no shell
-// are dropped. `order` receives, per shell in decreasing area, the shell index then its holes.
-// kOk, or TQ_ERR_INTERRUPTED when the host asked to stop.
+// are dropped. `order` receives, per shell in decreasing area, the shell index then its holes;
+// `env`, when given, the envelope of each ring (RingEnvelopes). kOk, or TQ_ERR_INTERRUPTED when
+// the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-              std::vector<std::vector<int32_t>> &order);
+              std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
 
 }  // namespace tq_arrange
 

@@ -4,6 +4,7 @@
 #include "geometry/tq_overlay.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -40,17 +41,29 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
   return TQ_OK;
 }
 
-int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs) {
+int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
+                       SegmentsBox *box) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
+  // The box of the segments' starts is the box of their ends: the segments of a closed ring
+  // left when those of no length are dropped follow one another end to start around the ring.
+  SegmentsBox starts;
+  if (box != nullptr) starts = *box;
   // The rings' segments straight from the point array, as ShapeRings would give the rings.
   const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
     for (int32_t k = rs; k + 1 < rs + rc; ++k) {
       const Pt a = P(shape->points[k]), b = P(shape->points[k + 1]);
-      if (a != b) segs.push_back({a, b, source, 1});
+      if (a != b) {
+        segs.push_back({a, b, source, 1});
+        starts.minx = std::min(starts.minx, a.x);
+        starts.miny = std::min(starts.miny, a.y);
+        starts.maxx = std::max(starts.maxx, a.x);
+        starts.maxy = std::max(starts.maxy, a.y);
+      }
     }
     return TQ_OK;
   });
+  if (box != nullptr) *box = starts;
   return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
@@ -190,7 +203,7 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
-  if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
+  if (NestRings(out.rings, areas, out.order, &out.env) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
@@ -214,10 +227,26 @@ void WriteAssembled(const Assembled &a, TqShape *out) {
   TqsShapeSortStoreFree(out);
   int32_t n = 0;
   TqIntEnvelope env{INT64_MAX, INT64_MAX, 0, 0};
+  // With the rings' envelopes at hand, each ring is copied as it is and its envelope taken in.
+  static_assert(sizeof(Pt) == sizeof(TqSimpleIntPoint) &&
+                    offsetof(Pt, y) == offsetof(TqSimpleIntPoint, y),
+                "a point of the arrangement is laid out as a shape's point");
+  const bool enveloped = a.env.size() == a.rings.size();
   for (size_t p = 0; p < a.order.size(); ++p) {
     if (p > 0) out->points[n++] = TqSimpleIntPoint{-1, 0};
     for (int32_t r : a.order[p]) {
-      for (const Pt &q : a.rings[r]) {
+      const std::vector<Pt> &ring = a.rings[r];
+      if (enveloped) {
+        if (!ring.empty()) std::memcpy(out->points + n, ring.data(), ring.size() * sizeof(Pt));
+        n += static_cast<int32_t>(ring.size());
+        const TqIntEnvelope &e = a.env[r];
+        env.minx = std::min(env.minx, e.minx);
+        env.miny = std::min(env.miny, e.miny);
+        env.maxx = std::max(env.maxx, e.maxx);
+        env.maxy = std::max(env.maxy, e.maxy);
+        continue;
+      }
+      for (const Pt &q : ring) {
         out->points[n++] = TqSimpleIntPoint{q.x, q.y};
         env.minx = std::min(env.minx, q.x);
         env.miny = std::min(env.miny, q.y);
@@ -398,19 +427,37 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
 // - the cuts of a pair of segments do not depend on which of them the sweep meets first, except
 //   for a pair that crosses properly, whose rounded crossing is computed along the first one; that
 //   one is the segment of lower lowest x, and when two crossing segments have the same lowest x
-//   (checked by the cutting) the order depends on the whole array;
+//   (checked by the cutting) the order depends on the whole array: the cutting is then made
+//   again with each round's order taken from the whole array of that round of the full cutting
+//   (the far segments uncut in their places, the near ones' pieces in place of them);
 // - the arrangement depends on the set of segments, not on their order.
 // Returns false when the full cutting must be made instead (the operands are not spread so that
 // leaving segments out pays, a check failed, or the cutting gave any status but kOk).
 constexpr int64_t kFar = 16;
-constexpr int64_t kGridCells = 128;
+// Cells of a 256th of the span leave out about half again as many segments of the aggregate's
+// unions of circles as cells of a 128th did, for a little more marking (boxes across cells).
+constexpr int64_t kGridCells = 256;
+static_assert(kGridCells <= 256, "cell indices are bytes");
 constexpr size_t kNearMinSegments = 256;
 
 // The chains of the last union of this thread, and the table of their points inside, with the
-// state of each slot: 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+// state of each slot: 0 empty, 2 a point inside a chain.
 thread_local Chains far_chains;
 thread_local std::vector<Pt> chain_points;
 thread_local std::vector<uint8_t> chain_point_seen;
+// FarChains' ranges of segments starting inside chains.
+thread_local std::vector<std::pair<size_t, size_t>> chain_inside;
+
+// The hash of a point for the open-addressed tables of points: both coordinates mixed by two
+// multiplications and the high half folded into the low one (the grid's points are often
+// multiples of a power of ten); cheaper than a fuller mix and as good for the look-ups of the
+// unions measured. The tables only ever ask whether a point is in them, so the hash decides the
+// probes, never an answer.
+inline size_t PointHash(const Pt &p) {
+  uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
+  h *= 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 
 }  // namespace
 
@@ -440,23 +487,20 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
   chains.begin.assign(1, 0);
   // Points inside chains, in an open-addressed table of a power of two slots. Only whether a
   // point is in it is ever asked, so its size and hash decide the probes, never the answer.
-  size_t far = 0;
-  for (size_t k = 0; k < n; ++k) far += kind[k] == 0 ? 1 : 0;
+  // Sized by the count of all segments, which bounds the points inside chains.
   size_t slots = 16;
-  while (slots < 4 * far) slots *= 2;  // at most a quarter full: most look-ups miss
+  while (slots < 4 * n) slots *= 2;  // at most a quarter full: most look-ups miss
   table.resize(slots);
   seen.assign(slots, 0);
   const size_t mask = slots - 1;
   Pt *const points = table.data();
-  // 0 empty, 1 a point inside a chain, 2 that point also seen as a start.
+  // 0 empty, 2 a point inside a chain (seen as the start of its own segment).
   uint8_t *const state = seen.data();
+  // The segments starting inside chains, as ranges of indices in increasing order.
+  std::vector<std::pair<size_t, size_t>> &inside = chain_inside;
+  inside.clear();
   auto slot = [&](const Pt &p) {
-    // Both coordinates mixed by two multiplications and the high half folded into the low one
-    // (the grid's points are often multiples of a power of ten), then the slots probed in turn;
-    // cheaper than a fuller mix and as good for the look-ups of the unions measured.
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
-    h *= 0xD6E8FEB86659FD93ull;
-    size_t i = static_cast<size_t>(h ^ (h >> 32)) & mask;
+    size_t i = PointHash(p) & mask;
     while (state[i] != 0 && points[i] != p) i = (i + 1) & mask;
     return i;
   };
@@ -467,12 +511,15 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     }
     const Segment &f = segs[b], &l = segs[e - 1];
     if (f.a == l.b) return false;
+    // Each point inside is entered as the start of its own segment, which is looked at below
+    // and may meet no other start there.
     for (size_t k = b + 1; k < e; ++k) {
       const size_t i = slot(segs[k].a);
       if (state[i] != 0) return false;  // passed twice
       points[i] = segs[k].a;
-      state[i] = 1;
+      state[i] = 2;
     }
+    inside.push_back({b + 1, e});
     chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
                        segs.begin() + static_cast<std::ptrdiff_t>(e));
     chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
@@ -500,16 +547,22 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
     k = e;
   }
   if (chains.Count() == 0) return false;
-  // Each point inside a chain must start one segment only (the chain's own next one). Segments
-  // near the other side (kind 2) are looked at only when asked.
-  for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 2 && !look_at_near) continue;
-    const size_t i = slot(segs[k].a);
-    if (state[i] == 0) continue;
-    if (state[i] == 2) return false;
-    state[i] = 2;
+  // Each point inside a chain must start one segment only (the chain's own next one, entered
+  // with the point): no other segment looked at may start there. Segments near the other side
+  // (kind 2) are looked at only when asked.
+  auto looked_at = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      if (kind[k] == 2 && !look_at_near) continue;
+      if (state[slot(segs[k].a)] != 0) return false;
+    }
+    return true;
+  };
+  size_t from = 0;
+  for (const auto &[b, e] : inside) {
+    if (!looked_at(from, b)) return false;
+    from = e;
   }
-  return true;
+  return looked_at(from, n);
 }
 
 }  // namespace tq_overlay
@@ -517,13 +570,13 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
 namespace {
 
 // *none_near is set when no segment comes near the other operand (see RingsApart).
-bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangement &arr,
-                     int *status, bool *chained, bool *none_near) {
+// `all` is the box of the segments' ends.
+bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, int64_t limit,
+                     Arrangement &arr, int *status, bool *chained, bool *none_near) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
   if (n < kNearMinSegments) return false;
-  const tq_arrange::SegmentsBox all(segs);
   const int64_t minx = all.minx, miny = all.miny, maxx = all.maxx, maxy = all.maxy;
   // Square cells of a power of two over the box grown by kFar, at most kGridCells a side;
   // coordinates far from the grid's range are left to the full cutting.
@@ -533,12 +586,23 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   const int64_t span = std::max(maxx - ox, maxy - oy) + kFar + 1;
   int shift = 0;
   while ((span >> shift) >= kGridCells) ++shift;
-  // Cell ranges of each segment's box, grown by kFar and as it is: x0 x1 y0 y1.
+  // Cell ranges of each segment's box grown by kFar: x0 x1 y0 y1. The tests below look at the
+  // grown boxes too, where the box as it is would do: a segment whose grown box meets no cell of
+  // a set of grown boxes lies further still from their segments, and boxes grown by kFar reach
+  // another cell than they would reach as they are only within kFar of the cell's side. Most
+  // boxes lie in one cell (a cell is a 256th of the operands' span) or across two cells a side
+  // at most: for those the places in a grid of their lower and upper rows are kept too, and
+  // their four corner cells are looked at without a loop (a corner may be another's when the box
+  // lies in one row or column, or in one cell); `top` is kLarger for the others.
   struct Cells {
-    uint8_t grown[4], plain[4];
+    uint8_t grown[4];
+    uint16_t row, top;
   };
+  static_assert(kGridCells * kGridCells <= 65536, "a row's place in a grid fits 16 bits");
+  constexpr uint16_t kLarger = 0xFFFF;  // above every row's place
   std::vector<Cells> box(n);
-  constexpr int64_t kMaxCells = 64;
+  // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
+  constexpr int64_t kMaxCells = 256;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
   constexpr size_t kArea = static_cast<size_t>(kGridCells * kGridCells);
   // Cells met by the grown boxes of each operand's segments, then by those of its near ones. The
@@ -552,20 +616,22 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   }
   const uint8_t touched = ++last_stamp, near_own = ++last_stamp;
   uint8_t *const cells = grid.data();
-  // Most boxes lie in one cell (a cell is a 128th of the operands' span): that one is looked
-  // at directly.
-  auto mark = [&](const uint8_t *r, uint8_t *g, uint8_t stamp) {
-    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[0] == r[1] && r[2] == r[3]) {
-      row[r[0]] = stamp;
+  auto mark = [&](const Cells &c, uint8_t *g, uint8_t stamp) {
+    const uint8_t *r = c.grown;
+    if (c.top != kLarger) {
+      g[c.row + r[0]] = g[c.row + r[1]] = g[c.top + r[0]] = g[c.top + r[1]] = stamp;
       return;
     }
+    uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x) row[x] = stamp;
   };
-  auto meets = [&](const uint8_t *r, const uint8_t *g, uint8_t stamp) {
+  auto meets = [&](const Cells &c, const uint8_t *g, uint8_t stamp) {
+    const uint8_t *r = c.grown;
+    if (c.top != kLarger)
+      return ((g[c.row + r[0]] == stamp) | (g[c.row + r[1]] == stamp) |
+              (g[c.top + r[0]] == stamp) | (g[c.top + r[1]] == stamp)) != 0;
     const uint8_t *row = g + static_cast<size_t>(r[2]) * kGridCells;
-    if (r[0] == r[1] && r[2] == r[3]) return row[r[0]] == stamp;
     for (int y = r[2]; y <= r[3]; ++y, row += kGridCells)
       for (int x = r[0]; x <= r[1]; ++x)
         if (row[x] == stamp) return true;
@@ -576,16 +642,26 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
     const int64_t lx = std::min(t.a.x, t.b.x), hx = std::max(t.a.x, t.b.x);
     const int64_t ly = std::min(t.a.y, t.b.y), hy = std::max(t.a.y, t.b.y);
     Cells &c = box[k];
-    c = Cells{{at(lx - kFar, ox), at(hx + kFar, ox), at(ly - kFar, oy), at(hy + kFar, oy)},
-              {at(lx, ox), at(hx, ox), at(ly, oy), at(hy, oy)}};
-    if ((c.grown[1] - c.grown[0] + 1) * (c.grown[3] - c.grown[2] + 1) > kMaxCells) return false;
-    mark(c.grown, cells + static_cast<size_t>(t.source) * kArea, touched);
+    const uint8_t x0 = at(lx - kFar, ox), x1 = at(hx + kFar, ox);
+    const uint8_t y0 = at(ly - kFar, oy), y1 = at(hy + kFar, oy);
+    c.grown[0] = x0;
+    c.grown[1] = x1;
+    c.grown[2] = y0;
+    c.grown[3] = y1;
+    c.row = static_cast<uint16_t>(y0 * kGridCells);
+    if (x1 - x0 <= 1 && y1 - y0 <= 1) {
+      c.top = static_cast<uint16_t>(y1 * kGridCells);
+    } else {
+      c.top = kLarger;
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) return false;
+    }
+    mark(c, cells + static_cast<size_t>(t.source) * kArea, touched);
   }
   // 0 far, 1 kept (uncut), 2 near.
   std::vector<uint8_t> kind(n, 0);
   size_t near = 0;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k].plain, cells + static_cast<size_t>(1 - segs[k].source) * kArea,
+    if (meets(box[k], cells + static_cast<size_t>(1 - segs[k].source) * kArea,
               touched)) {
       kind[k] = 2;
       ++near;
@@ -595,32 +671,64 @@ bool NearArrangement(const std::vector<Segment> &segs, int64_t limit, Arrangemen
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
     if (kind[k] == 2)
-      mark(box[k].grown, cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
+      mark(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
     if (kind[k] == 0 &&
-        meets(box[k].plain, cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
+        meets(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
       kind[k] = 1;
     if (kind[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
   std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
-  for (size_t k = 0, c = 0; k < n; ++k) {
-    if (kind[k] != 0) {
-      kept[c] = kind[k] == 1 ? 1 : 0;
-      cut[c++] = segs[k];
+  auto take = [&] {
+    for (size_t k = 0, c = 0; k < n; ++k) {
+      if (kind[k] != 0) {
+        kept[c] = kind[k] == 1 ? 1 : 0;
+        cut[c++] = segs[k];
+      }
     }
-  }
+  };
+  take();
   PlanarizeWatch watch;
   watch.kept = &kept;
+  // Two segments of one verified operand meet only at shared ends, where they cut nothing: the
+  // first round tests pairs across the operands only.
+  watch.sources_apart = true;
   if (Planarize(cut, limit, kPlanarizeRounds, &watch) != kOk) {
     ++counts.status;
     return false;
   }
   if (watch.kept_cut) ++counts.kept_cut;
-  if (watch.tie_crossing) ++counts.tie_crossing;
-  if (watch.kept_cut || watch.tie_crossing) return false;
+  if (watch.kept_cut) return false;
+  if (watch.tie_crossing) {
+    // Two crossing segments of one lowest x: the cutting is made again, each round meeting the
+    // segments in the order of the same round of the full cutting, in which the far segments
+    // stand uncut in their places.
+    ++counts.tie_crossing;
+    cut.resize(in_cut);
+    kept.resize(in_cut);
+    take();
+    std::vector<int32_t> taken;
+    taken.reserve(in_cut);
+    for (size_t k = 0; k < n; ++k)
+      if (kind[k] != 0) taken.push_back(static_cast<int32_t>(k));
+    PlanarizeWatch again;
+    again.kept = &kept;
+    again.sources_apart = true;
+    again.whole = &segs;
+    again.taken = &taken;
+    if (Planarize(cut, limit, kPlanarizeRounds, &again) != kOk) {
+      ++counts.status;
+      return false;
+    }
+    if (again.kept_cut) {
+      ++counts.kept_cut;
+      return false;
+    }
+    ++counts.tie_ordered;
+  }
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
@@ -689,7 +797,7 @@ bool RingsApart(const TqShape *first, const TqShape *second,
   const std::vector<TqIntEnvelope> env[2] = {RingEnvelopes(own[0]), RingEnvelopes(own[1])};
   using Key = HalfEdgeKey;
   std::vector<std::pair<Key, const std::vector<Pt> *>> kept;
-  std::vector<Pt> points;
+  size_t points = 0;
   for (int s = 0; s < 2; ++s) {
     for (const auto &r : own[s]) {
       if (MidpointInRings(r[0], r[0], own[1 - s], env[1 - s])) continue;
@@ -700,11 +808,30 @@ bool RingsApart(const TqShape *first, const TqShape *second,
       const Pt &prev = r[(low + m - 1) % m], &next = r[(low + 1) % m];
       Key key{r[low], next < prev ? next : prev, next < prev ? 0 : 1};
       kept.push_back({key, &r});
-      points.insert(points.end(), r.begin(), r.end() - 1);
+      points += m;
     }
   }
-  std::sort(points.begin(), points.end());
-  if (std::adjacent_find(points.begin(), points.end()) != points.end()) return false;
+  // No point may come twice among the kept rings' points (closing points left out): each is
+  // entered in an open-addressed table of a power of two slots, at most a quarter full.
+  size_t slots = 16;
+  while (slots < 4 * points) slots *= 2;
+  std::vector<Pt> &table = chain_points;
+  std::vector<uint8_t> &used = chain_point_seen;
+  table.resize(slots);
+  used.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (const auto &[key, r] : kept) {
+    for (size_t k = 0; k + 1 < r->size(); ++k) {
+      const Pt &p = (*r)[k];
+      size_t i = PointHash(p) & mask;
+      while (used[i] != 0) {
+        if (table[i] == p) return false;
+        i = (i + 1) & mask;
+      }
+      table[i] = p;
+      used[i] = 1;
+    }
+  }
   std::sort(kept.begin(), kept.end(),
             [](const auto &a, const auto &b) { return a.first < b.first; });
   rings.clear();
@@ -758,13 +885,14 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
-  int status = AppendAreaSegments(first, 0, segs);
-  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
+  SegmentsBox box;
+  int status = AppendAreaSegments(first, 0, segs, &box);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box);
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
   if (!trusted_operands ||
-      !NearArrangement(segs, CutLimit(first, second), arr, &status, &chained, &none_near)) {
+      !NearArrangement(segs, box, CutLimit(first, second), arr, &status, &chained, &none_near)) {
     apart = none_near && RingsApart(first, second, rings);
     if (apart)
       ++near_cutting_counts.apart;

@@ -101,14 +101,15 @@ struct Chains;
 
 namespace tq_overlay {
 /* How the unions of trusted operands went on this thread: tried, spread enough to leave segments
- * out, given up for a status of the cutting, for a kept segment that would be cut, for two
- * crossing segments of one lowest x, and made with the near segments only; of the last, those
- * whose arrangement took runs of far segments as single edges (chained), and those that could
- * not (unchained). Of the unions whose operands come near each other nowhere, those made from
- * the operands' rings without an arrangement (apart). */
+ * out, given up for a status of the cutting, for a kept segment that would be cut, met two
+ * crossing segments of one lowest x (cut again in the full cutting's order: tie_ordered, when
+ * that went through), and made with the near segments only; of the last, those whose
+ * arrangement took runs of far segments as single edges (chained), and those that could not
+ * (unchained). Of the unions whose operands come near each other nowhere, those made from the
+ * operands' rings without an arrangement (apart). */
 struct NearCuttingCounts {
   int64_t tried = 0, spread = 0, status = 0, kept_cut = 0, tie_crossing = 0, used = 0;
-  int64_t chained = 0, unchained = 0, apart = 0;
+  int64_t chained = 0, unchained = 0, apart = 0, tie_ordered = 0;
 };
 NearCuttingCounts &NearCutting();
 

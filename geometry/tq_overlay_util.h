@@ -20,6 +20,8 @@ constexpr int64_t kMinCutLimit = 200000;
 struct Assembled {
   std::vector<std::vector<tq_arrange::Pt>> rings;
   std::vector<std::vector<int32_t>> order;
+  // The envelope of each ring, when Assemble made them (empty otherwise).
+  std::vector<TqIntEnvelope> env;
   int64_t points = 0;  // separators included
   double area = 0.0;
   // Whether no ring of a part of several rings passes a point that the part passes elsewhere
@@ -35,7 +37,10 @@ bool EnvelopesDisjoint(const TqShape *a, const TqShape *b);
 int64_t CutLimit(const TqShape *a, const TqShape *b);
 int AppendRingSegments(const std::vector<tq_arrange::Pt> &ring, int source, int weight,
                        std::vector<tq_arrange::Segment> &segs);
-int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange::Segment> &segs);
+// The segments of an area's rings (none of no length). `box`, when given, grows to hold their
+// ends.
+int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange::Segment> &segs,
+                       tq_arrange::SegmentsBox *box = nullptr);
 // TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop. `points_apart`: the caller knows
 // that no point is a point of two of the rings and no ring passes a point twice but its closing
 // point (the rings' starts then stand, and the result has its rings apart).

@@ -467,8 +467,9 @@ int TqsShapeSortPointArray(TqShape *shape, int start, int end, POINT_REF **refs,
   POINT_REF *r = *refs;
   for (int32_t i = 0; i < m; ++i)
     r[i] = POINT_REF{shape->points[start + i].x, shape->points[start + i].y, start + i};
-  // The indexes are distinct, so the order is total and any sort gives these entries.
-  std::sort(r, r + m, S_RefLess);
+  // The indexes are distinct, so the order is total and any sort gives these entries. The order
+  // is handed over as a lambda, which the sort takes inline (a function pointer it calls).
+  std::sort(r, r + m, [](const POINT_REF &a, const POINT_REF &b) { return S_RefLess(a, b); });
   S_PushSortNode(shape, start, end, r, m);
   return TQ_OK;
 }

@@ -188,9 +188,11 @@ TEST(UnionNearCutting, SameBytesAsTheFullCuttingOnGeneratedPairs) {
   }
   const NearCuttingCounts &after = NearCutting();
   EXPECT_GE(pairs, 120);
-  // Most pairs take the near cutting; some give way for crossings of one lowest x.
+  // Most pairs take the near cutting; some meet crossings of one lowest x and are cut again in
+  // the full cutting's order (every one of them here), still the full cutting's bytes.
   EXPECT_GE(after.used - before.used, pairs / 2);
   EXPECT_GT(after.tie_crossing - before.tie_crossing, 0);
+  EXPECT_EQ(after.tie_ordered - before.tie_ordered, after.tie_crossing - before.tie_crossing);
   // Most of those take runs of far segments as single edges; some cannot.
   EXPECT_GE(after.chained - before.chained, (after.used - before.used) / 2);
   EXPECT_EQ(after.chained - before.chained + after.unchained - before.unchained,
