@@ -176,14 +176,84 @@ struct SegmentBox {
 // negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
 // b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
 // ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring, or one
-// reaching the largest step count. Two boxes are taken at a time, in the two lanes of a vector.
+// reaching within kBeyond steps of the largest step count. The neighbours are taken two at a
+// time, in the two lanes of a vector; the other pairs two at a time too, or four at a time where
+// the processor has 256-bit integer vectors (FewBoxesMeetWide).
 constexpr int32_t kFewSegments = 32;
+
+// The boxes of a ring of few segments, laid out for the vector tests: the first box again at
+// index segments, then points beyond the ring's envelope, the k-th (k from 1) at k steps past
+// its greatest x and y, each of which meets no box of the ring and no other such point.
+struct FewBoxes {
+  static constexpr int32_t kBeyond = 4;
+  static constexpr int32_t kRoom = kFewSegments + 1 + kBeyond;
+  int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
+};
+
+// Whether two boxes of the ring that are not neighbours meet: the pairs (i, i + d) for each
+// distance d from 2 to segments - 2, two at a time. Where a distance leaves an odd count of
+// pairs, the lane past the last one pairs box segments - d with the first box again (at index
+// segments), a pair of distance segments - d that is itself tested.
+inline bool FewBoxesMeetNarrow(const FewBoxes &b, int32_t segments) {
+  using Lanes = int64_t __attribute__((vector_size(16)));
+  auto load = [](const int64_t *at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  Lanes apart = {-1, -1};
+  for (int32_t d = 2; d + 2 <= segments; ++d) {
+    for (int32_t i = 0; i + d < segments; i += 2)
+      apart &= (load(b.maxx + i) - load(b.minx + i + d)) |
+               (load(b.maxx + i + d) - load(b.minx + i)) |
+               (load(b.maxy + i) - load(b.miny + i + d)) | (load(b.maxy + i + d) - load(b.miny + i));
+  }
+  return (apart[0] & apart[1]) >= 0;
+}
+
+// FewBoxesMeetNarrow four pairs at a time. The lanes past the last pair of a distance d pair box
+// segments - d with the first box again (a pair of the ring, as above), or a later box of the ring
+// or the first box again with a point beyond, which meet nowhere.
+using WideLanes = int64_t __attribute__((vector_size(32)));
+[[gnu::target("avx2"), gnu::always_inline]] inline WideLanes LoadWide(const int64_t *at) {
+  WideLanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+[[gnu::target("avx2"), gnu::noinline]] inline bool FewBoxesMeetWide(const FewBoxes &b,
+                                                                    int32_t segments) {
+  using Lanes = WideLanes;
+  constexpr auto load = LoadWide;
+  Lanes apart = {-1, -1, -1, -1};
+  for (int32_t d = 2; d + 2 <= segments; ++d) {
+    for (int32_t i = 0; i + d < segments; i += 4)
+      apart &= (load(b.maxx + i) - load(b.minx + i + d)) |
+               (load(b.maxx + i + d) - load(b.minx + i)) |
+               (load(b.maxy + i) - load(b.miny + i + d)) | (load(b.maxy + i + d) - load(b.miny + i));
+  }
+  return ((apart[0] & apart[1]) & (apart[2] & apart[3])) >= 0;
+}
+
+// Which road FewSegmentBoxesApart takes for the pairs that are not neighbours: -1 not yet
+// asked, 0 two lanes, 1 four lanes. FewBoxesRoad(allow) turns the four-lane road off (0) or back
+// on where the processor has it (1, for the tests of both roads) and answers the road now taken.
+inline int g_few_boxes_road = -1;
+inline bool FewBoxesWide() {
+  if (g_few_boxes_road < 0) [[unlikely]]
+    g_few_boxes_road = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return g_few_boxes_road != 0;
+}
+inline int FewBoxesRoad(bool allow) {
+  g_few_boxes_road = allow ? -1 : 0;
+  return FewBoxesWide() ? 1 : 0;
+}
+
 inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
                                                 TqIntEnvelope *envelope) {
   using Lanes = int64_t __attribute__((vector_size(16)));
-  // Room for the first box again after the last, and for a box that meets none.
-  constexpr int32_t kRoom = kFewSegments + 2;
-  int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
+  FewBoxes boxes;
+  int64_t *const minx = boxes.minx, *const maxx = boxes.maxx, *const miny = boxes.miny,
+                 *const maxy = boxes.maxy;
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 0; i < segments; ++i) {
     const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
@@ -197,25 +267,26 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
     env.maxy = std::max(env.maxy, maxy[i]);
   }
   constexpr uint64_t kSpan = uint64_t{1} << 62;
-  constexpr int64_t kTop = INT64_MAX;
+  constexpr int64_t kTop = INT64_MAX - FewBoxes::kBeyond;
   if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
       static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan ||
-      env.maxx == kTop || env.maxy == kTop)
+      env.maxx >= kTop || env.maxy >= kTop)
     return std::nullopt;
   minx[segments] = minx[0];
   maxx[segments] = maxx[0];
   miny[segments] = miny[0];
   maxy[segments] = maxy[0];
-  // A point beyond the ring's envelope, whose box lies within no other and meets none.
-  minx[segments + 1] = maxx[segments + 1] = env.maxx + 1;
-  miny[segments + 1] = maxy[segments + 1] = env.maxy + 1;
+  for (int32_t k = 1; k <= FewBoxes::kBeyond; ++k) {
+    minx[segments + k] = maxx[segments + k] = env.maxx + k;
+    miny[segments + k] = maxy[segments + k] = env.maxy + k;
+  }
   auto load = [](const int64_t *at) {
     Lanes v;
     std::memcpy(&v, at, sizeof v);
     return v;
   };
   // Neighbours always meet (they share a vertex): neither box may lie within the other. Box i
-  // and box i + 1, two at a time; past the last pair, the first box again and the point.
+  // and box i + 1, two at a time; past the last pair, the first box again and a point beyond.
   Lanes within = {-1, -1};
   for (int32_t i = 0; i < segments; i += 2) {
     const Lanes ax0 = load(minx + i), ax1 = load(maxx + i), ay0 = load(miny + i),
@@ -226,17 +297,9 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
               ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
   }
   if ((within[0] & within[1]) >= 0) return false;
-  // Every other pair (the last segment and the first are neighbours) must stay apart: the pairs
-  // (i, i + d) for each distance d from 2 to segments - 2, two of them at a time. Where a distance
-  // leaves an odd count of pairs, the lane past the last one pairs box segments - d with the first
-  // box again (at index segments), a pair of distance segments - d that is itself tested.
-  Lanes apart = {-1, -1};
-  for (int32_t d = 2; d + 2 <= segments; ++d) {
-    for (int32_t i = 0; i + d < segments; i += 2)
-      apart &= (load(maxx + i) - load(minx + i + d)) | (load(maxx + i + d) - load(minx + i)) |
-               (load(maxy + i) - load(miny + i + d)) | (load(maxy + i + d) - load(miny + i));
-  }
-  if ((apart[0] & apart[1]) >= 0) return false;
+  // Every other pair (the last segment and the first are neighbours) must stay apart.
+  if (FewBoxesWide() ? FewBoxesMeetWide(boxes, segments) : FewBoxesMeetNarrow(boxes, segments))
+    return false;
   *envelope = env;
   return true;
 }
