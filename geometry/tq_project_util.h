@@ -176,81 +176,41 @@ struct SegmentBox {
 // negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
 // b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
 // ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring, or one
-// reaching within kBeyond steps of the largest step count. The neighbours are taken two at a
-// time, in the two lanes of a vector; the other pairs two at a time too, or four at a time where
-// the processor has 256-bit integer vectors (FewBoxesMeetWide).
+// reaching within FewBoxes::kBeyond steps of the largest step count. Pairs are taken two at a
+// time, in the two lanes of a vector, or four at a time where the processor has 256-bit integer
+// vectors.
 constexpr int32_t kFewSegments = 32;
 
 // The boxes of a ring of few segments, laid out for the vector tests: the first box again at
 // index segments, then points beyond the ring's envelope, the k-th (k from 1) at k steps past
-// its greatest x and y, each of which meets no box of the ring and no other such point.
+// its greatest x and y, each of which meets no box of the ring and lies within no other point.
 struct FewBoxes {
   static constexpr int32_t kBeyond = 4;
   static constexpr int32_t kRoom = kFewSegments + 1 + kBeyond;
   int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
 };
 
-// Whether two boxes of the ring that are not neighbours meet: the pairs (i, i + d) for each
-// distance d from 2 to segments - 2, two at a time. Where a distance leaves an odd count of
-// pairs, the lane past the last one pairs box segments - d with the first box again (at index
-// segments), a pair of distance segments - d that is itself tested.
-inline bool FewBoxesMeetNarrow(const FewBoxes &b, int32_t segments) {
-  using Lanes = int64_t __attribute__((vector_size(16)));
-  auto load = [](const int64_t *at) {
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-  };
-  Lanes apart = {-1, -1};
-  for (int32_t d = 2; d + 2 <= segments; ++d) {
-    for (int32_t i = 0; i + d < segments; i += 2)
-      apart &= (load(b.maxx + i) - load(b.minx + i + d)) |
-               (load(b.maxx + i + d) - load(b.minx + i)) |
-               (load(b.maxy + i) - load(b.miny + i + d)) | (load(b.maxy + i + d) - load(b.miny + i));
-  }
-  return (apart[0] & apart[1]) >= 0;
-}
+// The few-segment test with vectors of Lanes lanes (2 or 4). Past the last pair of a step, the
+// lanes pair the first box again (index segments) with a box of the ring at the distance tested
+// (a pair of the ring that is itself tested), or a box with a point beyond, or two points beyond:
+// pairs that neither meet nor lie one within the other.
+// The vector of int64 values of Lanes lanes.
+template <int Lanes>
+struct LaneVector;
+template <>
+struct LaneVector<2> {
+  using type = int64_t __attribute__((vector_size(16)));
+};
+template <>
+struct LaneVector<4> {
+  using type = int64_t __attribute__((vector_size(32)));
+};
 
-// FewBoxesMeetNarrow four pairs at a time. The lanes past the last pair of a distance d pair box
-// segments - d with the first box again (a pair of the ring, as above), or a later box of the ring
-// or the first box again with a point beyond, which meet nowhere.
-using WideLanes = int64_t __attribute__((vector_size(32)));
-[[gnu::target("avx2"), gnu::always_inline]] inline WideLanes LoadWide(const int64_t *at) {
-  WideLanes v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-[[gnu::target("avx2"), gnu::noinline]] inline bool FewBoxesMeetWide(const FewBoxes &b,
-                                                                    int32_t segments) {
-  using Lanes = WideLanes;
-  constexpr auto load = LoadWide;
-  Lanes apart = {-1, -1, -1, -1};
-  for (int32_t d = 2; d + 2 <= segments; ++d) {
-    for (int32_t i = 0; i + d < segments; i += 4)
-      apart &= (load(b.maxx + i) - load(b.minx + i + d)) |
-               (load(b.maxx + i + d) - load(b.minx + i)) |
-               (load(b.maxy + i) - load(b.miny + i + d)) | (load(b.maxy + i + d) - load(b.miny + i));
-  }
-  return ((apart[0] & apart[1]) & (apart[2] & apart[3])) >= 0;
-}
-
-// Which road FewSegmentBoxesApart takes for the pairs that are not neighbours: -1 not yet
-// asked, 0 two lanes, 1 four lanes. FewBoxesRoad(allow) turns the four-lane road off (0) or back
-// on where the processor has it (1, for the tests of both roads) and answers the road now taken.
-inline int g_few_boxes_road = -1;
-inline bool FewBoxesWide() {
-  if (g_few_boxes_road < 0) [[unlikely]]
-    g_few_boxes_road = __builtin_cpu_supports("avx2") ? 1 : 0;
-  return g_few_boxes_road != 0;
-}
-inline int FewBoxesRoad(bool allow) {
-  g_few_boxes_road = allow ? -1 : 0;
-  return FewBoxesWide() ? 1 : 0;
-}
-
-inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
-                                                TqIntEnvelope *envelope) {
-  using Lanes = int64_t __attribute__((vector_size(16)));
+template <int Lanes>
+[[gnu::always_inline]] inline std::optional<bool> FewBoxesApartBy(const TqSimpleIntPoint *p,
+                                                                  int32_t segments,
+                                                                  TqIntEnvelope *envelope) {
+  using V = typename LaneVector<Lanes>::type;
   FewBoxes boxes;
   int64_t *const minx = boxes.minx, *const maxx = boxes.maxx, *const miny = boxes.miny,
                  *const maxy = boxes.maxy;
@@ -280,28 +240,73 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
     minx[segments + k] = maxx[segments + k] = env.maxx + k;
     miny[segments + k] = maxy[segments + k] = env.maxy + k;
   }
-  auto load = [](const int64_t *at) {
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
+  // Loads through a pointer: no vector passes by value (whose way of passing depends on the
+  // processor's units).
+  auto load = [](V *v, const int64_t *at) { std::memcpy(v, at, sizeof *v); };
+  auto all_negative = [](const V &v) {
+    int64_t all = v[0];
+    for (int k = 1; k < Lanes; ++k) all &= v[k];
+    return all < 0;
   };
   // Neighbours always meet (they share a vertex): neither box may lie within the other. Box i
-  // and box i + 1, two at a time; past the last pair, the first box again and a point beyond.
-  Lanes within = {-1, -1};
-  for (int32_t i = 0; i < segments; i += 2) {
-    const Lanes ax0 = load(minx + i), ax1 = load(maxx + i), ay0 = load(miny + i),
-                ay1 = load(maxy + i);
-    const Lanes bx0 = load(minx + i + 1), bx1 = load(maxx + i + 1), by0 = load(miny + i + 1),
-                by1 = load(maxy + i + 1);
+  // and box i + 1, Lanes at a time.
+  V within;
+  for (int k = 0; k < Lanes; ++k) within[k] = -1;
+  for (int32_t i = 0; i < segments; i += Lanes) {
+    V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+    load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
+    load(&bx0, minx + i + 1), load(&bx1, maxx + i + 1), load(&by0, miny + i + 1);
+    load(&by1, maxy + i + 1);
     within &= ((ax0 - bx0) | (bx1 - ax1) | (ay0 - by0) | (by1 - ay1)) &
               ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
   }
-  if ((within[0] & within[1]) >= 0) return false;
-  // Every other pair (the last segment and the first are neighbours) must stay apart.
-  if (FewBoxesWide() ? FewBoxesMeetWide(boxes, segments) : FewBoxesMeetNarrow(boxes, segments))
-    return false;
+  if (!all_negative(within)) return false;
+  // Every other pair (the last segment and the first are neighbours) must stay apart: the pairs
+  // (i, i + d) for each distance d from 2 to segments - 2, Lanes at a time.
+  V apart = within;  // all lanes negative here
+  for (int32_t d = 2; d + 2 <= segments; ++d) {
+    for (int32_t i = 0; i + d < segments; i += Lanes) {
+      V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+      load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
+      load(&bx0, minx + i + d), load(&bx1, maxx + i + d), load(&by0, miny + i + d);
+      load(&by1, maxy + i + d);
+      apart &= (ax1 - bx0) | (bx1 - ax0) | (ay1 - by0) | (by1 - ay0);
+    }
+  }
+  if (!all_negative(apart)) return false;
   *envelope = env;
   return true;
+}
+
+[[gnu::noinline]] inline std::optional<bool> FewBoxesApartNarrow(const TqSimpleIntPoint *p,
+                                                                 int32_t segments,
+                                                                 TqIntEnvelope *envelope) {
+  return FewBoxesApartBy<2>(p, segments, envelope);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline std::optional<bool> FewBoxesApartWide(
+    const TqSimpleIntPoint *p, int32_t segments, TqIntEnvelope *envelope) {
+  return FewBoxesApartBy<4>(p, segments, envelope);
+}
+
+// Which road FewSegmentBoxesApart takes: -1 not yet asked, 0 two lanes, 1 four lanes.
+// FewBoxesRoad(allow) turns the four-lane road off (0) or back on where the processor has it (1,
+// for the tests of both roads) and answers the road now taken.
+inline int g_few_boxes_road = -1;
+inline bool FewBoxesWide() {
+  if (g_few_boxes_road < 0) [[unlikely]]
+    g_few_boxes_road = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return g_few_boxes_road != 0;
+}
+inline int FewBoxesRoad(bool allow) {
+  g_few_boxes_road = allow ? -1 : 0;
+  return FewBoxesWide() ? 1 : 0;
+}
+
+inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
+                                                TqIntEnvelope *envelope) {
+  return FewBoxesWide() ? FewBoxesApartWide(p, segments, envelope)
+                        : FewBoxesApartNarrow(p, segments, envelope);
 }
 
 // SegmentBoxesApart on its working arrays (segments of each).
