@@ -855,15 +855,21 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 // out and the ring falls into the rings they separated; rings left without area are dropped.
 // geo holds the longitudes and latitudes of the n points of c, which holds their projections.
 // *count: the points of the rings put in out, 0 when nothing is left, -1 when nothing was cut.
+// Whether a point of p[0..n-1] lies on either edge (longitude +-half) as the intermediate grid
+// rounds it: without one a ring has no seam to cut. |x| - half is x - half, or the negative of
+// x + half, exactly.
+bool OnAnEdge(const TqSimplePoint *p, int32_t n, double half) {
+  const double on = 1e-12 * half;  // as in CutSeams
+  bool edge_point = false;
+  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
+  return edge_point;
+}
+
+// Callers ask first whether a point lies on an edge (OnAnEdge): only then can a seam be cut.
 int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, double half,
              Coords *out, int32_t *count) {
   *count = -1;
-  // Without a point on either edge there is no seam: nothing is cut.
   const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
-  bool edge_point = false;
-  for (int32_t i = 0; i < n && !edge_point; ++i)
-    edge_point = std::fabs(geo[i].x - half) <= on || std::fabs(geo[i].x + half) <= on;
-  if (!edge_point) return TQ_OK;
   std::vector<std::vector<int32_t>> work, done;
   for (int32_t a = 0; a < n;) {
     int32_t b = a + 1;
@@ -1362,7 +1368,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
       if (n < 0) return Fail(out, n);
       use = &stepped;
     }
-    const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
+    const bool seams = steps && Low(s) == TQ_ENTITY_AREA && OnAnEdge(use->xy.data(), n, half);
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
     if ((inverse && Project(false, from, n, use->Pairs()) != n) ||
         Project(true, to, n, use->Pairs()) != n)
