@@ -214,8 +214,36 @@ template <int Lanes>
   FewBoxes boxes;
   int64_t *const minx = boxes.minx, *const maxx = boxes.maxx, *const miny = boxes.miny,
                  *const maxy = boxes.maxy;
+  // Loads through a pointer: no vector passes by value (whose way of passing depends on the
+  // processor's units).
+  auto load = [](V *v, const void *at) { std::memcpy(v, at, sizeof *v); };
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (int32_t i = 0; i < segments; ++i) {
+  int32_t i = 0;
+  if constexpr (Lanes == 4) {
+    // Four segments a step from the points as they lie (x, y, x, y): the least and greatest of
+    // each coordinate of a segment's two ends, then the x and the y of the four gathered.
+    V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
+    constexpr V kX = {0, 2, 4, 6}, kY = {1, 3, 5, 7};
+    for (; i + 4 <= segments; i += 4) {
+      V a0, a1, b0, b1;
+      load(&a0, p + i), load(&a1, p + i + 2), load(&b0, p + i + 1), load(&b1, p + i + 3);
+      const V less0 = a0 < b0, less1 = a1 < b1;
+      const V min0 = less0 ? a0 : b0, max0 = less0 ? b0 : a0;
+      const V min1 = less1 ? a1 : b1, max1 = less1 ? b1 : a1;
+      const V gx0 = __builtin_shuffle(min0, min1, kX), gy0 = __builtin_shuffle(min0, min1, kY);
+      const V gx1 = __builtin_shuffle(max0, max1, kX), gy1 = __builtin_shuffle(max0, max1, kY);
+      std::memcpy(minx + i, &gx0, sizeof gx0);
+      std::memcpy(miny + i, &gy0, sizeof gy0);
+      std::memcpy(maxx + i, &gx1, sizeof gx1);
+      std::memcpy(maxy + i, &gy1, sizeof gy1);
+      const V lower = min0 < min1 ? min0 : min1, higher = max0 < max1 ? max1 : max0;
+      low = lower < low ? lower : low;
+      high = high < higher ? higher : high;
+    }
+    env = TqIntEnvelope{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                        std::max(high[0], high[2]), std::max(high[1], high[3])};
+  }
+  for (; i < segments; ++i) {
     const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
     minx[i] = std::min(a.x, b.x);
     maxx[i] = std::max(a.x, b.x);
@@ -240,9 +268,6 @@ template <int Lanes>
     minx[segments + k] = maxx[segments + k] = env.maxx + k;
     miny[segments + k] = maxy[segments + k] = env.maxy + k;
   }
-  // Loads through a pointer: no vector passes by value (whose way of passing depends on the
-  // processor's units).
-  auto load = [](V *v, const int64_t *at) { std::memcpy(v, at, sizeof *v); };
   auto all_negative = [](const V &v) {
     int64_t all = v[0];
     for (int k = 1; k < Lanes; ++k) all &= v[k];
@@ -252,7 +277,7 @@ template <int Lanes>
   // and box i + 1, Lanes at a time.
   V within;
   for (int k = 0; k < Lanes; ++k) within[k] = -1;
-  for (int32_t i = 0; i < segments; i += Lanes) {
+  for (i = 0; i < segments; i += Lanes) {
     V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
     load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
     load(&bx0, minx + i + 1), load(&bx1, maxx + i + 1), load(&by0, miny + i + 1);
@@ -265,7 +290,7 @@ template <int Lanes>
   // (i, i + d) for each distance d from 2 to segments - 2, Lanes at a time.
   V apart = within;  // all lanes negative here
   for (int32_t d = 2; d + 2 <= segments; ++d) {
-    for (int32_t i = 0; i + d < segments; i += Lanes) {
+    for (i = 0; i + d < segments; i += Lanes) {
       V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
       load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
       load(&bx0, minx + i + d), load(&bx1, maxx + i + d), load(&by0, miny + i + d);
