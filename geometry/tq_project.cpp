@@ -251,6 +251,14 @@ int Runs(const TqShape *s, std::vector<std::pair<int32_t, int32_t>> *runs) {
   }
   const TqSimpleIntPoint *p = s->points;
   const int32_t n = s->num_points;
+  // Most shapes are one part: a pass without branches finds no x of -1, which every separator
+  // has.
+  bool marked = false;
+  for (int32_t i = 0; i < n; ++i) marked |= p[i].x == -1;
+  if (!marked) {
+    runs->emplace_back(0, n);
+    return TQ_OK;
+  }
   int32_t start = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (!IsSeparator(p[i])) continue;
@@ -529,6 +537,11 @@ int32_t Splice(const Coords &c, int32_t n, const std::vector<Insertion> &add, Co
 void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
                    std::vector<Insertion> *add) {
   add->clear();
+  // Most parts have no long step at all: one pass without branches finds none (the steps
+  // between rings, which the loop below skips, are among those it looks at).
+  bool any = false;
+  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(c.xy[i + 1].x - c.xy[i].x) >= half;
+  if (!any) return;
   const double step = half / 180;
   int32_t ring = 0;
   for (int32_t i = 0; i + 1 < n; ++i) {
