@@ -264,9 +264,18 @@ template <int Lanes>
   maxx[segments] = maxx[0];
   miny[segments] = miny[0];
   maxy[segments] = maxy[0];
-  for (int32_t k = 1; k <= FewBoxes::kBeyond; ++k) {
-    minx[segments + k] = maxx[segments + k] = env.maxx + k;
-    miny[segments + k] = maxy[segments + k] = env.maxy + k;
+  static_assert(FewBoxes::kBeyond % Lanes == 0);
+  for (int32_t k = 0; k < FewBoxes::kBeyond; k += Lanes) {
+    V x, y;
+    for (int l = 0; l < Lanes; ++l) {
+      x[l] = env.maxx + (k + l + 1);
+      y[l] = env.maxy + (k + l + 1);
+    }
+    const int32_t at = segments + 1 + k;
+    std::memcpy(minx + at, &x, sizeof x);
+    std::memcpy(maxx + at, &x, sizeof x);
+    std::memcpy(miny + at, &y, sizeof y);
+    std::memcpy(maxy + at, &y, sizeof y);
   }
   auto all_negative = [](const V &v) {
     int64_t all = v[0];
