@@ -1494,16 +1494,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
     // One pass for the common value, points alone in one part: no x of -1 (neither deleted
     // points nor separators, nor anything the loop below would look at twice) and no point
     // repeating the one before; anything else is left to that loop.
-    bool plain = p[0].x != -1;
-    for (int32_t i = 1; i < n; ++i) {
-      const TqSimpleIntPoint &q = p[i];
-      plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
-      env.minx = std::min(env.minx, q.x);
-      env.miny = std::min(env.miny, q.y);
-      env.maxx = std::max(env.maxx, q.x);
-      env.maxy = std::max(env.maxy, q.y);
-    }
-    if (plain) {
+    if (PlainPointsOf(p, n, &env)) {
       if (n < min_part || env.minx < 0 || env.miny < 0) return false;
       *view = *in;
       view->sort_store = nullptr;

@@ -323,23 +323,76 @@ template <int Lanes>
   return FewBoxesApartBy<4>(p, segments, envelope);
 }
 
-// Which road FewSegmentBoxesApart takes: -1 not yet asked, 0 two lanes, 1 four lanes.
-// FewBoxesRoad(allow) turns the four-lane road off (0) or back on where the processor has it (1,
-// for the tests of both roads) and answers the road now taken.
-inline int g_few_boxes_road = -1;
-inline bool FewBoxesWide() {
-  if (g_few_boxes_road < 0) [[unlikely]]
-    g_few_boxes_road = __builtin_cpu_supports("avx2") ? 1 : 0;
-  return g_few_boxes_road != 0;
+// Whether the moves take their four-lane roads (the few-segment box test, the scan of an input's
+// points in ViewWithExtent): -1 not yet asked, 0 no, 1 yes. WideRoads(allow) turns them off (0)
+// or back on where the processor has 256-bit integer vectors (1, for the tests of both roads) and
+// answers whether they are taken now.
+inline int g_wide_roads = -1;
+inline bool WideRoadsTaken() {
+  if (g_wide_roads < 0) [[unlikely]]
+    g_wide_roads = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return g_wide_roads != 0;
 }
-inline int FewBoxesRoad(bool allow) {
-  g_few_boxes_road = allow ? -1 : 0;
-  return FewBoxesWide() ? 1 : 0;
+inline int WideRoads(bool allow) {
+  g_wide_roads = allow ? -1 : 0;
+  return WideRoadsTaken() ? 1 : 0;
+}
+
+// Whether none of the n points of p has an x of -1 and none repeats the one before, with their
+// envelope (when the answer is true), in one pass without branches.
+[[gnu::always_inline]] inline bool PlainPointsIn(const TqSimpleIntPoint *p, int32_t n, int32_t i,
+                                                 bool plain, TqIntEnvelope *envelope) {
+  TqIntEnvelope env = *envelope;
+  for (; i < n; ++i) {
+    const TqSimpleIntPoint &q = p[i];
+    plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
+    env.minx = std::min(env.minx, q.x);
+    env.miny = std::min(env.miny, q.y);
+    env.maxx = std::max(env.maxx, q.x);
+    env.maxy = std::max(env.maxy, q.y);
+  }
+  *envelope = env;
+  return plain;
+}
+
+inline bool PlainPoints(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  *envelope = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
+  return PlainPointsIn(p, n, 1, p[0].x != -1, envelope);
+}
+
+// PlainPoints two points a step, in the lanes x, y, x, y of a 256-bit vector: a point repeats the
+// one before where both its lanes equal those of the vector loaded a point earlier.
+[[gnu::target("avx2"), gnu::noinline]] inline bool PlainPointsWide(const TqSimpleIntPoint *p,
+                                                                   int32_t n,
+                                                                   TqIntEnvelope *envelope) {
+  using V = int64_t __attribute__((vector_size(32)));
+  V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low, bad = {0, 0, 0, 0};
+  constexpr V kMinusOne = {-1, -1, -1, -1}, kXLanes = {-1, 0, -1, 0};
+  constexpr V kSwap = {1, 0, 3, 2};
+  int32_t i = 1;
+  for (; i + 2 <= n; i += 2) {
+    V a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i - 1, sizeof b);
+    const V same = a == b;
+    bad |= (same & __builtin_shuffle(same, kSwap)) | ((a == kMinusOne) & kXLanes);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  *envelope = TqIntEnvelope{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                            std::max(high[0], high[2]), std::max(high[1], high[3])};
+  const bool plain = p[0].x != -1 && ((bad[0] | bad[1]) | (bad[2] | bad[3])) == 0;
+  return PlainPointsIn(p, n, i, plain, envelope);
+}
+
+// PlainPoints on the road the processor has (WideRoads).
+inline bool PlainPointsOf(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  return WideRoadsTaken() ? PlainPointsWide(p, n, envelope) : PlainPoints(p, n, envelope);
 }
 
 inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
                                                 TqIntEnvelope *envelope) {
-  return FewBoxesWide() ? FewBoxesApartWide(p, segments, envelope)
+  return WideRoadsTaken() ? FewBoxesApartWide(p, segments, envelope)
                         : FewBoxesApartNarrow(p, segments, envelope);
 }
 

@@ -303,12 +303,12 @@ TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
 // reached), and with the envelope ending a few steps short of the largest step count, where the
 // test gives no answer and the sweep answers.
 TEST(SegmentBoxesApart, FewSegmentRoadsAgreeWithEveryPair) {
-  const int wide = tq_project::FewBoxesRoad(true);
+  const int wide = tq_project::WideRoads(true);
   std::mt19937_64 rng(12289);
   int apart = 0, meeting = 0;
   for (int road : {0, 1}) {
     if (road == 1 && wide == 0) break;  // the processor has no four-lane road
-    ASSERT_EQ(tq_project::FewBoxesRoad(road == 1), road);
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
     for (int s = 3; s <= tq_project::kFewSegments; ++s) {
       for (int variant = 0; variant < 48; ++variant) {
         SCOPED_TRACE(testing::Message() << "road " << road << " segments " << s << " variant "
@@ -338,7 +338,7 @@ TEST(SegmentBoxesApart, FewSegmentRoadsAgreeWithEveryPair) {
       }
     }
   }
-  tq_project::FewBoxesRoad(true);
+  tq_project::WideRoads(true);
   EXPECT_GT(apart, 500);
   EXPECT_GT(meeting, 500);
 }
