@@ -1349,7 +1349,11 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   return ProjectToGCS(a, target, geogtran, direction, b, nullptr);
 }
 
-int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
+namespace {
+
+// S_ShapeProjectToPCS; known: the facts of the system known_cs, when the caller has them at hand.
+int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known_cs = nullptr,
+                 const SystemFacts *known = nullptr) {
   if (s->entity == TQ_ENTITY_NIL) {
     TqsShapeMakeEmpty(out);
     return TQ_OK;
@@ -1366,7 +1370,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   qo_struct_t *to = out->coordref->coordsys;
   const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
   // Longitudes and latitudes (the geographic intermediate) have their long edges stepped.
-  const SystemFacts from_facts = FactsOf(from);
+  const SystemFacts from_facts = known != nullptr && from == known_cs ? *known : FactsOf(from);
   const qo_struct_t *gcs = from_facts.gcs;
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
   const double half = steps ? kPi / from_facts.factor : 0;
@@ -1408,6 +1412,12 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     if (whole) return TQ_OK;
   }
   return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
+}
+
+}  // namespace
+
+int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
+  return ProjectToPCS(s, inverse, out);
 }
 
 namespace {
@@ -1641,10 +1651,10 @@ int FullProjected(const Move &mv) {
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
                         (keeps || Unchanged(b, c));
-  status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
-                    : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
+  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0])
+                    : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
-    status = S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
+    status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
   return status;
 }
 
