@@ -1152,9 +1152,10 @@ namespace {
 
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
+// one_run: a's points are known to be one run (what Runs gives a shape without separators).
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
-                 const SystemFacts *known = nullptr) {
+                 const SystemFacts *known = nullptr, bool one_run = false) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1248,8 +1249,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
 
   const Kept<GcsWork> kept;
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-  status = Runs(w, &runs);
-  if (status != TQ_OK) return status;
+  if (one_run && w == a) {
+    runs.assign(1, {0, w->num_points});
+  } else {
+    status = Runs(w, &runs);
+    if (status != TQ_OK) return status;
+  }
   status = ReuseShape(&kept->part, b->coordref);
   if (status != TQ_OK) return status;
   TqShape *p = kept->part.get();
@@ -1351,17 +1356,23 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
 
 namespace {
 
-// S_ShapeProjectToPCS; known: the facts of the system known_cs, when the caller has them at hand.
+// S_ShapeProjectToPCS; known: the facts of the system known_cs, when the caller has them at hand;
+// one_run: s's points are known to be one run (what Runs gives a shape without separators).
 int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known_cs = nullptr,
-                 const SystemFacts *known = nullptr) {
+                 const SystemFacts *known = nullptr, bool one_run = false) {
   if (s->entity == TQ_ENTITY_NIL) {
     TqsShapeMakeEmpty(out);
     return TQ_OK;
   }
   const Kept<PcsWork> kept;
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-  int status = Runs(s, &runs);
-  if (status != TQ_OK) return Fail(out, status);
+  int status = TQ_OK;
+  if (one_run) {
+    runs.assign(1, {0, s->num_points});
+  } else {
+    status = Runs(s, &runs);
+    if (status != TQ_OK) return Fail(out, status);
+  }
   status = ReuseShape(&kept->part, out->coordref);
   if (status != TQ_OK) return Fail(out, status);
   TqShape *p = kept->part.get();
@@ -1488,8 +1499,9 @@ bool ReadInPlace(TqShape *in, bool projected) {
 // flag), sharing in's arrays and reference, for a line or area whose envelope is not current,
 // when TqsNvelop on a copy of in would change nothing else: no deleted or repeated point, no
 // separator first or last, every part long enough, z and m 0 at separators. False otherwise.
-// The view is only read; a sorted copy made for it is its own (ViewStore releases it).
-bool ViewWithExtent(const TqShape *in, TqShape *view) {
+// The view is only read; a sorted copy made for it is its own (ViewStore releases it). *one_run:
+// set true when no point has an x of -1 (no separator: the shape's points are one run).
+bool ViewWithExtent(const TqShape *in, TqShape *view, bool *one_run) {
   const int low = Low(in);
   if ((in->flags & (TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_PARAMETRIC)) != 0 ||
       (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE && low != TQ_ENTITY_AREA) ||
@@ -1512,6 +1524,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
       view->zmin = view->zmax = 0;
       view->mmin = view->mmax = -1;
       view->flags |= TQ_FLAG_EXTENT_CURRENT;
+      *one_run = true;
       return true;
     }
     env = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -1579,7 +1592,8 @@ int FullProjected(const Move &mv) {
   auto *in = const_cast<TqShape *>(mv.in);
   TqShape view;
   ViewStore view_store;
-  if (ViewWithExtent(in, &view)) {
+  bool one_run = false;  // the input's points are one run (Runs), as the view found
+  if (ViewWithExtent(in, &view, &one_run)) {
     in = &view;
     view_store.view = &view;
   }
@@ -1602,7 +1616,8 @@ int FullProjected(const Move &mv) {
   // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
   // only when the clip does not keep it whole.
   bool length_deferred = false;
-  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts);
+  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
+                        a == in && one_run);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1651,8 +1666,11 @@ int FullProjected(const Move &mv) {
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
                         (keeps || Unchanged(b, c));
-  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0])
-                    : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
+  // The input read through its view, and the intermediate made of one plain ring (length_deferred)
+  // and kept whole, are one run each.
+  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0], a == in && one_run)
+                    : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1],
+                                   c == b && length_deferred);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
     status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
   return status;
