@@ -150,7 +150,7 @@ int Direction(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
               const qo_struct_t *gt, bool no_datum_check, int *direction) {
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
-  const bool valid = qo_geogtran_p(gt) != 0;
+  const bool valid = gt != nullptr && qo_geogtran_p(gt) != 0;
   // Systems on one datum need no transformation, whatever their names.
   const bool equal = SameDatum(source_cs, target_cs, source, target);
   if (!projected && equal) return TQ_OK;
@@ -1152,10 +1152,12 @@ namespace {
 
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
-// one_run: a's points are known to be one run (what Runs gives a shape without separators).
+// one_run: a's points are known to be one run (what Runs gives a shape without separators);
+// extent: a's extent (ShapeExtent) when the caller has it at hand.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
-                 const SystemFacts *known = nullptr, bool one_run = false) {
+                 const SystemFacts *known = nullptr, bool one_run = false,
+                 const TqEnvelope *extent = nullptr) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1176,8 +1178,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // The window is read in the unit of the shape's own longitudes and latitudes.
     const double fa = source_facts.factor;
     TqEnvelope e;
-    status = ShapeExtent(a, &e);
-    if (status != TQ_OK) return status;
+    if (extent != nullptr) {
+      e = *extent;
+    } else {
+      status = ShapeExtent(a, &e);
+      if (status != TQ_OK) return status;
+    }
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
         e.maxx > test.maxx && e.maxy > test.maxy)
@@ -1477,8 +1483,10 @@ int FullGeographic(const Move &mv) {
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window).
-bool ReadInPlace(TqShape *in, bool projected) {
+// the world window). facts: those of in's system. *extent: in's extent as ShapeExtent gives it,
+// when a geographic shape is read in place (*has_extent set true).
+bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelope *extent,
+                 bool *has_extent) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
       (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
     return false;
@@ -1486,13 +1494,19 @@ bool ReadInPlace(TqShape *in, bool projected) {
     int keeps = 0;
     return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
   }
-  const qo_struct_t *gcs = nullptr;
-  if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
+  // Not projected: geographic (the move refuses other kinds), its own geographic system.
+  if (!facts.geographic || facts.gcs == nullptr) return false;
   TqEnvelope e;
   EnvelopeToPlane(in->coordref, in->envelope, &e);
-  const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
-  return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
-         e.maxy <= test.maxy;
+  const TqEnvelope test = InUnit(kWholeWorldTest, facts.factor);
+  const bool inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+                      e.maxy <= test.maxy;
+  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
+  if (inside && TqsShapeIsActive(in)) {
+    *extent = e;
+    *has_extent = true;
+  }
+  return inside;
 }
 
 // *view := in with its envelope, z and m ranges and kind as TqsNvelop sets them (and the extent
@@ -1599,7 +1613,9 @@ int FullProjected(const Move &mv) {
   }
   ShapePtr own;
   TqShape *a = in;
-  if (!ReadInPlace(in, mv.source_projected)) {
+  TqEnvelope in_extent;
+  bool has_extent = false;
+  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &in_extent, &has_extent)) {
     own = NewShape(mv.in->coordref, &status);
     if (status != TQ_OK) return status;
     status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
@@ -1617,7 +1633,7 @@ int FullProjected(const Move &mv) {
   // only when the clip does not keep it whole.
   bool length_deferred = false;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
-                        a == in && one_run);
+                        a == in && one_run, a == in && has_extent ? &in_extent : nullptr);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
