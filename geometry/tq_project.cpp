@@ -150,7 +150,7 @@ int Direction(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
               const qo_struct_t *gt, bool no_datum_check, int *direction) {
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
-  const bool valid = qo_geogtran_p(gt) != 0;
+  const bool valid = gt != nullptr && qo_geogtran_p(gt) != 0;
   // Systems on one datum need no transformation, whatever their names.
   const bool equal = SameDatum(source_cs, target_cs, source, target);
   if (!projected && equal) return TQ_OK;
@@ -251,6 +251,14 @@ int Runs(const TqShape *s, std::vector<std::pair<int32_t, int32_t>> *runs) {
   }
   const TqSimpleIntPoint *p = s->points;
   const int32_t n = s->num_points;
+  // Most shapes are one part: a pass without branches finds no x of -1, which every separator
+  // has.
+  bool marked = false;
+  for (int32_t i = 0; i < n; ++i) marked |= p[i].x == -1;
+  if (!marked) {
+    runs->emplace_back(0, n);
+    return TQ_OK;
+  }
   int32_t start = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (!IsSeparator(p[i])) continue;
@@ -529,6 +537,11 @@ int32_t Splice(const Coords &c, int32_t n, const std::vector<Insertion> &add, Co
 void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
                    std::vector<Insertion> *add) {
   add->clear();
+  // Most parts have no long step at all: one pass without branches finds none (the steps
+  // between rings, which the loop below skips, are among those it looks at).
+  bool any = false;
+  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(c.xy[i + 1].x - c.xy[i].x) >= half;
+  if (!any) return;
   const double step = half / 180;
   int32_t ring = 0;
   for (int32_t i = 0; i + 1 < n; ++i) {
@@ -661,7 +674,9 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // Longitudes farther than twice that from either edge are left as they are without looking
   // for their nearest edge (which is -half or half, more than snap away).
   const double inner = half - 2 * snap;
-  for (int32_t i = 0; i < n; ++i) {
+  bool outer = false;  // a longitude beyond inner, found in one pass without branches
+  for (int32_t i = 0; i < n; ++i) outer |= std::fabs(p[i].x) > inner;
+  for (int32_t i = 0; outer && i < n; ++i) {
     if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
     if (p[i].x != edge && std::fabs(p[i].x - edge) <= snap) {
@@ -757,6 +772,10 @@ int32_t RingEnd(const TqSimplePoint *plane, int32_t n, bool area, int32_t a) {
 void OntoTheEdge(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, bool area, double half,
                  double snap) {
   auto on_edge = [&](int32_t j) { return std::fabs(std::fabs(p[j].x) - half) <= snap; };
+  // Most parts have no point on an edge: one pass without branches finds none, and nothing moves.
+  bool any = false;
+  for (int32_t j = 0; j < n; ++j) any |= on_edge(j);
+  if (!any) return;
   for (int32_t a = 0; a < n;) {
     const int32_t b = RingEnd(plane, n, area, a);
     const bool closed = area && b > a && plane[b].x == plane[a].x && plane[b].y == plane[a].y;
@@ -855,15 +874,21 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 // out and the ring falls into the rings they separated; rings left without area are dropped.
 // geo holds the longitudes and latitudes of the n points of c, which holds their projections.
 // *count: the points of the rings put in out, 0 when nothing is left, -1 when nothing was cut.
+// Whether a point of p[0..n-1] lies on either edge (longitude +-half) as the intermediate grid
+// rounds it: without one a ring has no seam to cut. |x| - half is x - half, or the negative of
+// x + half, exactly.
+bool OnAnEdge(const TqSimplePoint *p, int32_t n, double half) {
+  const double on = 1e-12 * half;  // as in CutSeams
+  bool edge_point = false;
+  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
+  return edge_point;
+}
+
+// Callers ask first whether a point lies on an edge (OnAnEdge): only then can a seam be cut.
 int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, double half,
              Coords *out, int32_t *count) {
   *count = -1;
-  // Without a point on either edge there is no seam: nothing is cut.
   const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
-  bool edge_point = false;
-  for (int32_t i = 0; i < n && !edge_point; ++i)
-    edge_point = std::fabs(geo[i].x - half) <= on || std::fabs(geo[i].x + half) <= on;
-  if (!edge_point) return TQ_OK;
   std::vector<std::vector<int32_t>> work, done;
   for (int32_t a = 0; a < n;) {
     int32_t b = a + 1;
@@ -1127,9 +1152,12 @@ namespace {
 
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
+// one_run: a's points are known to be one run (what Runs gives a shape without separators);
+// extent: a's extent (ShapeExtent) when the caller has it at hand.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
-                 const SystemFacts *known = nullptr) {
+                 const SystemFacts *known = nullptr, bool one_run = false,
+                 const TqEnvelope *extent = nullptr) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1150,8 +1178,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // The window is read in the unit of the shape's own longitudes and latitudes.
     const double fa = source_facts.factor;
     TqEnvelope e;
-    status = ShapeExtent(a, &e);
-    if (status != TQ_OK) return status;
+    if (extent != nullptr) {
+      e = *extent;
+    } else {
+      status = ShapeExtent(a, &e);
+      if (status != TQ_OK) return status;
+    }
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
         e.maxx > test.maxx && e.maxy > test.maxy)
@@ -1206,8 +1238,7 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // y near one pole or the other).
     const double quarter_turn = half / 2;
     bool near = false;
-    for (int32_t i = 0; i < n && !near; ++i)
-      near = std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
+    for (int32_t i = 0; i < n; ++i) near |= std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
     if (!near) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
@@ -1224,8 +1255,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
 
   const Kept<GcsWork> kept;
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-  status = Runs(w, &runs);
-  if (status != TQ_OK) return status;
+  if (one_run && w == a) {
+    runs.assign(1, {0, w->num_points});
+  } else {
+    status = Runs(w, &runs);
+    if (status != TQ_OK) return status;
+  }
   status = ReuseShape(&kept->part, b->coordref);
   if (status != TQ_OK) return status;
   TqShape *p = kept->part.get();
@@ -1325,15 +1360,25 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   return ProjectToGCS(a, target, geogtran, direction, b, nullptr);
 }
 
-int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
+namespace {
+
+// S_ShapeProjectToPCS; known: the facts of the system known_cs, when the caller has them at hand;
+// one_run: s's points are known to be one run (what Runs gives a shape without separators).
+int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known_cs = nullptr,
+                 const SystemFacts *known = nullptr, bool one_run = false) {
   if (s->entity == TQ_ENTITY_NIL) {
     TqsShapeMakeEmpty(out);
     return TQ_OK;
   }
   const Kept<PcsWork> kept;
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-  int status = Runs(s, &runs);
-  if (status != TQ_OK) return Fail(out, status);
+  int status = TQ_OK;
+  if (one_run) {
+    runs.assign(1, {0, s->num_points});
+  } else {
+    status = Runs(s, &runs);
+    if (status != TQ_OK) return Fail(out, status);
+  }
   status = ReuseShape(&kept->part, out->coordref);
   if (status != TQ_OK) return Fail(out, status);
   TqShape *p = kept->part.get();
@@ -1342,7 +1387,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   qo_struct_t *to = out->coordref->coordsys;
   const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
   // Longitudes and latitudes (the geographic intermediate) have their long edges stepped.
-  const SystemFacts from_facts = FactsOf(from);
+  const SystemFacts from_facts = known != nullptr && from == known_cs ? *known : FactsOf(from);
   const qo_struct_t *gcs = from_facts.gcs;
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
   const double half = steps ? kPi / from_facts.factor : 0;
@@ -1362,7 +1407,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
       if (n < 0) return Fail(out, n);
       use = &stepped;
     }
-    const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
+    const bool seams = steps && Low(s) == TQ_ENTITY_AREA && OnAnEdge(use->xy.data(), n, half);
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
     if ((inverse && Project(false, from, n, use->Pairs()) != n) ||
         Project(true, to, n, use->Pairs()) != n)
@@ -1384,6 +1429,12 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     if (whole) return TQ_OK;
   }
   return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
+}
+
+}  // namespace
+
+int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
+  return ProjectToPCS(s, inverse, out);
 }
 
 namespace {
@@ -1432,8 +1483,10 @@ int FullGeographic(const Move &mv) {
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window).
-bool ReadInPlace(TqShape *in, bool projected) {
+// the world window). facts: those of in's system. *extent: in's extent as ShapeExtent gives it,
+// when a geographic shape is read in place (*has_extent set true).
+bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelope *extent,
+                 bool *has_extent) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
       (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
     return false;
@@ -1441,21 +1494,28 @@ bool ReadInPlace(TqShape *in, bool projected) {
     int keeps = 0;
     return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
   }
-  const qo_struct_t *gcs = nullptr;
-  if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
+  // Not projected: geographic (the move refuses other kinds), its own geographic system.
+  if (!facts.geographic || facts.gcs == nullptr) return false;
   TqEnvelope e;
   EnvelopeToPlane(in->coordref, in->envelope, &e);
-  const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
-  return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
-         e.maxy <= test.maxy;
+  const TqEnvelope test = InUnit(kWholeWorldTest, facts.factor);
+  const bool inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+                      e.maxy <= test.maxy;
+  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
+  if (inside && TqsShapeIsActive(in)) {
+    *extent = e;
+    *has_extent = true;
+  }
+  return inside;
 }
 
 // *view := in with its envelope, z and m ranges and kind as TqsNvelop sets them (and the extent
 // flag), sharing in's arrays and reference, for a line or area whose envelope is not current,
 // when TqsNvelop on a copy of in would change nothing else: no deleted or repeated point, no
 // separator first or last, every part long enough, z and m 0 at separators. False otherwise.
-// The view is only read; a sorted copy made for it is its own (ViewStore releases it).
-bool ViewWithExtent(const TqShape *in, TqShape *view) {
+// The view is only read; a sorted copy made for it is its own (ViewStore releases it). *one_run:
+// set true when no point has an x of -1 (no separator: the shape's points are one run).
+bool ViewWithExtent(const TqShape *in, TqShape *view, bool *one_run) {
   const int low = Low(in);
   if ((in->flags & (TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_PARAMETRIC)) != 0 ||
       (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE && low != TQ_ENTITY_AREA) ||
@@ -1470,16 +1530,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
     // One pass for the common value, points alone in one part: no x of -1 (neither deleted
     // points nor separators, nor anything the loop below would look at twice) and no point
     // repeating the one before; anything else is left to that loop.
-    bool plain = p[0].x != -1;
-    for (int32_t i = 1; i < n; ++i) {
-      const TqSimpleIntPoint &q = p[i];
-      plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
-      env.minx = std::min(env.minx, q.x);
-      env.miny = std::min(env.miny, q.y);
-      env.maxx = std::max(env.maxx, q.x);
-      env.maxy = std::max(env.maxy, q.y);
-    }
-    if (plain) {
+    if (PlainPointsOf(p, n, &env)) {
       if (n < min_part || env.minx < 0 || env.miny < 0) return false;
       *view = *in;
       view->sort_store = nullptr;
@@ -1487,6 +1538,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view) {
       view->zmin = view->zmax = 0;
       view->mmin = view->mmax = -1;
       view->flags |= TQ_FLAG_EXTENT_CURRENT;
+      *one_run = true;
       return true;
     }
     env = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -1554,13 +1606,16 @@ int FullProjected(const Move &mv) {
   auto *in = const_cast<TqShape *>(mv.in);
   TqShape view;
   ViewStore view_store;
-  if (ViewWithExtent(in, &view)) {
+  bool one_run = false;  // the input's points are one run (Runs), as the view found
+  if (ViewWithExtent(in, &view, &one_run)) {
     in = &view;
     view_store.view = &view;
   }
   ShapePtr own;
   TqShape *a = in;
-  if (!ReadInPlace(in, mv.source_projected)) {
+  TqEnvelope in_extent;
+  bool has_extent = false;
+  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &in_extent, &has_extent)) {
     own = NewShape(mv.in->coordref, &status);
     if (status != TQ_OK) return status;
     status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
@@ -1577,7 +1632,8 @@ int FullProjected(const Move &mv) {
   // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
   // only when the clip does not keep it whole.
   bool length_deferred = false;
-  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts);
+  status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
+                        a == in && one_run, a == in && has_extent ? &in_extent : nullptr);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1626,10 +1682,13 @@ int FullProjected(const Move &mv) {
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
                         (keeps || Unchanged(b, c));
-  status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
-                    : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
+  // The input read through its view, and the intermediate made of one plain ring (length_deferred)
+  // and kept whole, are one run each.
+  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0], a == in && one_run)
+                    : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1],
+                                   c == b && length_deferred);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
-    status = S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
+    status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
   return status;
 }
 

@@ -176,16 +176,74 @@ struct SegmentBox {
 // negative, that is when their bitwise or is not; a lies within b when none of a.minx - b.minx,
 // b.maxx - a.maxx, a.miny - b.miny, b.maxy - a.maxy is. Those differences are exact while the
 // ring spans less than 2^62 steps either way; no answer (nullopt) for a wider ring, or one
-// reaching the largest step count. Two boxes are taken at a time, in the two lanes of a vector.
+// reaching within FewBoxes::kBeyond steps of the largest step count. Pairs are taken two at a
+// time, in the two lanes of a vector, or four at a time where the processor has 256-bit integer
+// vectors.
 constexpr int32_t kFewSegments = 32;
-inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
-                                                TqIntEnvelope *envelope) {
-  using Lanes = int64_t __attribute__((vector_size(16)));
-  // Room for the first box again after the last, and for a box that meets none.
-  constexpr int32_t kRoom = kFewSegments + 2;
+
+// The boxes of a ring of few segments, laid out for the vector tests: the first box again at
+// index segments, then points beyond the ring's envelope, the k-th (k from 1) at k steps past
+// its greatest x and y, each of which meets no box of the ring and lies within no other point.
+struct FewBoxes {
+  static constexpr int32_t kBeyond = 4;
+  static constexpr int32_t kRoom = kFewSegments + 1 + kBeyond;
   int64_t minx[kRoom], maxx[kRoom], miny[kRoom], maxy[kRoom];
+};
+
+// The few-segment test with vectors of Lanes lanes (2 or 4). Past the last pair of a step, the
+// lanes pair the first box again (index segments) with a box of the ring at the distance tested
+// (a pair of the ring that is itself tested), or a box with a point beyond, or two points beyond:
+// pairs that neither meet nor lie one within the other.
+// The vector of int64 values of Lanes lanes.
+template <int Lanes>
+struct LaneVector;
+template <>
+struct LaneVector<2> {
+  using type = int64_t __attribute__((vector_size(16)));
+};
+template <>
+struct LaneVector<4> {
+  using type = int64_t __attribute__((vector_size(32)));
+};
+
+template <int Lanes>
+[[gnu::always_inline]] inline std::optional<bool> FewBoxesApartBy(const TqSimpleIntPoint *p,
+                                                                  int32_t segments,
+                                                                  TqIntEnvelope *envelope) {
+  using V = typename LaneVector<Lanes>::type;
+  FewBoxes boxes;
+  int64_t *const minx = boxes.minx, *const maxx = boxes.maxx, *const miny = boxes.miny,
+                 *const maxy = boxes.maxy;
+  // Loads through a pointer: no vector passes by value (whose way of passing depends on the
+  // processor's units).
+  auto load = [](V *v, const void *at) { std::memcpy(v, at, sizeof *v); };
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (int32_t i = 0; i < segments; ++i) {
+  int32_t i = 0;
+  if constexpr (Lanes == 4) {
+    // Four segments a step from the points as they lie (x, y, x, y): the least and greatest of
+    // each coordinate of a segment's two ends, then the x and the y of the four gathered.
+    V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
+    constexpr V kX = {0, 2, 4, 6}, kY = {1, 3, 5, 7};
+    for (; i + 4 <= segments; i += 4) {
+      V a0, a1, b0, b1;
+      load(&a0, p + i), load(&a1, p + i + 2), load(&b0, p + i + 1), load(&b1, p + i + 3);
+      const V less0 = a0 < b0, less1 = a1 < b1;
+      const V min0 = less0 ? a0 : b0, max0 = less0 ? b0 : a0;
+      const V min1 = less1 ? a1 : b1, max1 = less1 ? b1 : a1;
+      const V gx0 = __builtin_shuffle(min0, min1, kX), gy0 = __builtin_shuffle(min0, min1, kY);
+      const V gx1 = __builtin_shuffle(max0, max1, kX), gy1 = __builtin_shuffle(max0, max1, kY);
+      std::memcpy(minx + i, &gx0, sizeof gx0);
+      std::memcpy(miny + i, &gy0, sizeof gy0);
+      std::memcpy(maxx + i, &gx1, sizeof gx1);
+      std::memcpy(maxy + i, &gy1, sizeof gy1);
+      const V lower = min0 < min1 ? min0 : min1, higher = max0 < max1 ? max1 : max0;
+      low = lower < low ? lower : low;
+      high = high < higher ? higher : high;
+    }
+    env = TqIntEnvelope{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                        std::max(high[0], high[2]), std::max(high[1], high[3])};
+  }
+  for (; i < segments; ++i) {
     const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
     minx[i] = std::min(a.x, b.x);
     maxx[i] = std::max(a.x, b.x);
@@ -197,48 +255,145 @@ inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32
     env.maxy = std::max(env.maxy, maxy[i]);
   }
   constexpr uint64_t kSpan = uint64_t{1} << 62;
-  constexpr int64_t kTop = INT64_MAX;
+  constexpr int64_t kTop = INT64_MAX - FewBoxes::kBeyond;
   if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
       static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan ||
-      env.maxx == kTop || env.maxy == kTop)
+      env.maxx >= kTop || env.maxy >= kTop)
     return std::nullopt;
   minx[segments] = minx[0];
   maxx[segments] = maxx[0];
   miny[segments] = miny[0];
   maxy[segments] = maxy[0];
-  // A point beyond the ring's envelope, whose box lies within no other and meets none.
-  minx[segments + 1] = maxx[segments + 1] = env.maxx + 1;
-  miny[segments + 1] = maxy[segments + 1] = env.maxy + 1;
-  auto load = [](const int64_t *at) {
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
+  static_assert(FewBoxes::kBeyond % Lanes == 0);
+  for (int32_t k = 0; k < FewBoxes::kBeyond; k += Lanes) {
+    V x, y;
+    for (int l = 0; l < Lanes; ++l) {
+      x[l] = env.maxx + (k + l + 1);
+      y[l] = env.maxy + (k + l + 1);
+    }
+    const int32_t at = segments + 1 + k;
+    std::memcpy(minx + at, &x, sizeof x);
+    std::memcpy(maxx + at, &x, sizeof x);
+    std::memcpy(miny + at, &y, sizeof y);
+    std::memcpy(maxy + at, &y, sizeof y);
+  }
+  auto all_negative = [](const V &v) {
+    int64_t all = v[0];
+    for (int k = 1; k < Lanes; ++k) all &= v[k];
+    return all < 0;
   };
   // Neighbours always meet (they share a vertex): neither box may lie within the other. Box i
-  // and box i + 1, two at a time; past the last pair, the first box again and the point.
-  Lanes within = {-1, -1};
-  for (int32_t i = 0; i < segments; i += 2) {
-    const Lanes ax0 = load(minx + i), ax1 = load(maxx + i), ay0 = load(miny + i),
-                ay1 = load(maxy + i);
-    const Lanes bx0 = load(minx + i + 1), bx1 = load(maxx + i + 1), by0 = load(miny + i + 1),
-                by1 = load(maxy + i + 1);
+  // and box i + 1, Lanes at a time.
+  V within;
+  for (int k = 0; k < Lanes; ++k) within[k] = -1;
+  for (i = 0; i < segments; i += Lanes) {
+    V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+    load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
+    load(&bx0, minx + i + 1), load(&bx1, maxx + i + 1), load(&by0, miny + i + 1);
+    load(&by1, maxy + i + 1);
     within &= ((ax0 - bx0) | (bx1 - ax1) | (ay0 - by0) | (by1 - ay1)) &
               ((bx0 - ax0) | (ax1 - bx1) | (by0 - ay0) | (ay1 - by1));
   }
-  if ((within[0] & within[1]) >= 0) return false;
+  if (!all_negative(within)) return false;
   // Every other pair (the last segment and the first are neighbours) must stay apart: the pairs
-  // (i, i + d) for each distance d from 2 to segments - 2, two of them at a time. Where a distance
-  // leaves an odd count of pairs, the lane past the last one pairs box segments - d with the first
-  // box again (at index segments), a pair of distance segments - d that is itself tested.
-  Lanes apart = {-1, -1};
+  // (i, i + d) for each distance d from 2 to segments - 2, Lanes at a time.
+  V apart = within;  // all lanes negative here
   for (int32_t d = 2; d + 2 <= segments; ++d) {
-    for (int32_t i = 0; i + d < segments; i += 2)
-      apart &= (load(maxx + i) - load(minx + i + d)) | (load(maxx + i + d) - load(minx + i)) |
-               (load(maxy + i) - load(miny + i + d)) | (load(maxy + i + d) - load(miny + i));
+    for (i = 0; i + d < segments; i += Lanes) {
+      V ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
+      load(&ax0, minx + i), load(&ax1, maxx + i), load(&ay0, miny + i), load(&ay1, maxy + i);
+      load(&bx0, minx + i + d), load(&bx1, maxx + i + d), load(&by0, miny + i + d);
+      load(&by1, maxy + i + d);
+      apart &= (ax1 - bx0) | (bx1 - ax0) | (ay1 - by0) | (by1 - ay0);
+    }
   }
-  if ((apart[0] & apart[1]) >= 0) return false;
+  if (!all_negative(apart)) return false;
   *envelope = env;
   return true;
+}
+
+[[gnu::noinline]] inline std::optional<bool> FewBoxesApartNarrow(const TqSimpleIntPoint *p,
+                                                                 int32_t segments,
+                                                                 TqIntEnvelope *envelope) {
+  return FewBoxesApartBy<2>(p, segments, envelope);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline std::optional<bool> FewBoxesApartWide(
+    const TqSimpleIntPoint *p, int32_t segments, TqIntEnvelope *envelope) {
+  return FewBoxesApartBy<4>(p, segments, envelope);
+}
+
+// Whether the moves take their four-lane roads (the few-segment box test, the scan of an input's
+// points in ViewWithExtent): -1 not yet asked, 0 no, 1 yes. WideRoads(allow) turns them off (0)
+// or back on where the processor has 256-bit integer vectors (1, for the tests of both roads) and
+// answers whether they are taken now.
+inline int g_wide_roads = -1;
+inline bool WideRoadsTaken() {
+  if (g_wide_roads < 0) [[unlikely]]
+    g_wide_roads = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return g_wide_roads != 0;
+}
+inline int WideRoads(bool allow) {
+  g_wide_roads = allow ? -1 : 0;
+  return WideRoadsTaken() ? 1 : 0;
+}
+
+// Whether none of the n points of p has an x of -1 and none repeats the one before, with their
+// envelope (when the answer is true), in one pass without branches.
+[[gnu::always_inline]] inline bool PlainPointsIn(const TqSimpleIntPoint *p, int32_t n, int32_t i,
+                                                 bool plain, TqIntEnvelope *envelope) {
+  TqIntEnvelope env = *envelope;
+  for (; i < n; ++i) {
+    const TqSimpleIntPoint &q = p[i];
+    plain &= (q.x != -1) & !((q.x == p[i - 1].x) & (q.y == p[i - 1].y));
+    env.minx = std::min(env.minx, q.x);
+    env.miny = std::min(env.miny, q.y);
+    env.maxx = std::max(env.maxx, q.x);
+    env.maxy = std::max(env.maxy, q.y);
+  }
+  *envelope = env;
+  return plain;
+}
+
+inline bool PlainPoints(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  *envelope = TqIntEnvelope{p[0].x, p[0].y, p[0].x, p[0].y};
+  return PlainPointsIn(p, n, 1, p[0].x != -1, envelope);
+}
+
+// PlainPoints two points a step, in the lanes x, y, x, y of a 256-bit vector: a point repeats the
+// one before where both its lanes equal those of the vector loaded a point earlier.
+[[gnu::target("avx2"), gnu::noinline]] inline bool PlainPointsWide(const TqSimpleIntPoint *p,
+                                                                   int32_t n,
+                                                                   TqIntEnvelope *envelope) {
+  using V = int64_t __attribute__((vector_size(32)));
+  V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low, bad = {0, 0, 0, 0};
+  constexpr V kMinusOne = {-1, -1, -1, -1}, kXLanes = {-1, 0, -1, 0};
+  constexpr V kSwap = {1, 0, 3, 2};
+  int32_t i = 1;
+  for (; i + 2 <= n; i += 2) {
+    V a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i - 1, sizeof b);
+    const V same = a == b;
+    bad |= (same & __builtin_shuffle(same, kSwap)) | ((a == kMinusOne) & kXLanes);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  *envelope = TqIntEnvelope{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                            std::max(high[0], high[2]), std::max(high[1], high[3])};
+  const bool plain = p[0].x != -1 && ((bad[0] | bad[1]) | (bad[2] | bad[3])) == 0;
+  return PlainPointsIn(p, n, i, plain, envelope);
+}
+
+// PlainPoints on the road the processor has (WideRoads).
+inline bool PlainPointsOf(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  return WideRoadsTaken() ? PlainPointsWide(p, n, envelope) : PlainPoints(p, n, envelope);
+}
+
+inline std::optional<bool> FewSegmentBoxesApart(const TqSimpleIntPoint *p, int32_t segments,
+                                                TqIntEnvelope *envelope) {
+  return WideRoadsTaken() ? FewBoxesApartWide(p, segments, envelope)
+                        : FewBoxesApartNarrow(p, segments, envelope);
 }
 
 // SegmentBoxesApart on its working arrays (segments of each).

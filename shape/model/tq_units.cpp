@@ -59,9 +59,18 @@ int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
                      const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
   const double limit = S_Limit(c);
   const XYAxes &axes = S_XYAxes(c, limit);
-  const tq_grid::SystemAxis &x = axes.x, &y = axes.y;
-  for (int i = 0; i < count; ++i) {
-    if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
+  // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
+  // stay in registers through the loop.
+  const tq_grid::SystemAxis x = axes.x, y = axes.y;
+  if (x.Whole() && y.Whole()) {
+    for (int i = 0; i < count; ++i) {
+      if (!x.OnWhole(xy_in[i].x, &xy_out[i].x) || !y.OnWhole(xy_in[i].y, &xy_out[i].y))
+        return TQ_ERR_OUT_OF_GRID;
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
+    }
   }
   if (z_out != nullptr) {
     const tq_grid::SystemAxis z(c->false_z, c->z_units, limit);
@@ -89,10 +98,18 @@ int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse, const TqSimpleI
                     double *m_out, bool truncate) {
   const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
   const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
-  for (int i = 0; i < count; ++i) {
-    const int k = reverse == 1 ? count - 1 - i : i;
-    xy_out[i].x = S_ToPlane(xy_in[k].x, x, truncate);
-    xy_out[i].y = S_ToPlane(xy_in[k].y, y, truncate);
+  if (!truncate && reverse != 1) {
+    // The common call, without the tests of each point.
+    for (int i = 0; i < count; ++i) {
+      xy_out[i].x = x.plane(xy_in[i].x);
+      xy_out[i].y = y.plane(xy_in[i].y);
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const int k = reverse == 1 ? count - 1 - i : i;
+      xy_out[i].x = S_ToPlane(xy_in[k].x, x, truncate);
+      xy_out[i].y = S_ToPlane(xy_in[k].y, y, truncate);
+    }
   }
   if (z_out != nullptr) {
     const Axis z{c->false_z, c->z_units, c->z_round, c->z_half};

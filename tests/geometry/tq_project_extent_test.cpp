@@ -322,6 +322,57 @@ TEST(ProjectExtent, PartCountsOfAreasAnswerAsTheRingSearch) {
   EXPECT_LT(one, compared);
 }
 
+
+// The one pass over the points of an input whose envelope is not current (as a decoder leaves
+// it), on both roads (four lanes where the processor has them): plain when no x is -1 and no
+// point repeats the one before, with the points' envelope then. Arrays of 1 to 40 points (both
+// parities of the two-point steps), plain or with a repeated point, an x of -1 (separators,
+// deleted points, a plain -1), a point equal to the one before in x or y only, or extreme values,
+// at every place, the first and the last among them.
+TEST(ProjectExtent, PlainPointsOnBothRoads) {
+  test_rng::SplitMix rng{7919};
+  const int wide = tq_project::WideRoads(true);
+  int plain = 0, other = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const int n = 1 + k % 40;
+    std::vector<TqSimpleIntPoint> pts;
+    for (int i = 0; i < n; ++i) {
+      pts.push_back({static_cast<int64_t>(rng.Bits() % 64), static_cast<int64_t>(rng.Bits() % 64)});
+      if (k % 7 == 0) pts.back().x = static_cast<int64_t>(rng.Bits());  // any value, negative too
+    }
+    const int fault = (k / 40) % 7, at = static_cast<int>(rng.Bits() % n);
+    if (fault == 1 && at > 0) pts[at] = pts[at - 1];
+    if (fault == 2) pts[at] = {-1, 0};
+    if (fault == 3) pts[at] = {-1, -1};
+    if (fault == 4) pts[at].x = -1;
+    if (fault == 5 && at > 0) pts[at].x = pts[at - 1].x;
+    if (fault == 6 && at > 0) pts[at].y = pts[at - 1].y;
+    // The answer by its definition.
+    bool want = true;
+    TqIntEnvelope all{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (int i = 0; i < n; ++i) {
+      const TqSimpleIntPoint &q = pts[i];
+      if (q.x == -1 || (i > 0 && q.x == pts[i - 1].x && q.y == pts[i - 1].y)) want = false;
+      all = {std::min(all.minx, q.x), std::min(all.miny, q.y), std::max(all.maxx, q.x),
+             std::max(all.maxy, q.y)};
+    }
+    (want ? plain : other)++;
+    for (int road : {0, 1}) {
+      if (road == 1 && wide == 0) break;
+      ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+      TqIntEnvelope env{-7, -7, -7, -7};
+      ASSERT_EQ(tq_project::PlainPointsOf(pts.data(), n, &env), want)
+          << "case " << k << " road " << road;
+      if (want) {
+        EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << k << " road " << road;
+      }
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GT(plain, 5000);
+  EXPECT_GT(other, 5000);
+}
+
 }  // namespace
 
 }  // namespace tq_project_extent_test

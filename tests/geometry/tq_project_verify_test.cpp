@@ -295,6 +295,54 @@ TEST(SegmentBoxesApart, FewSegmentsAgreeWithEveryPair) {
   for (int n = 5; n < 34; ++n) EXPECT_GT(met_at[n], 0) << n;
 }
 
+// The two roads of the few-segment box test (two lanes, and four where the processor has them)
+// answer as testing every pair does on rings of every count of segments from 3 to 32: convex
+// rings on a grid of a few steps, one vertex then moved so that its segments' boxes touch or come
+// one step short of touching, or overlap, a box at each distance along the ring (the lanes past
+// the last pair of a distance, the first box again and the points beyond the envelope are all
+// reached), and with the envelope ending a few steps short of the largest step count, where the
+// test gives no answer and the sweep answers.
+TEST(SegmentBoxesApart, FewSegmentRoadsAgreeWithEveryPair) {
+  const int wide = tq_project::WideRoads(true);
+  std::mt19937_64 rng(12289);
+  int apart = 0, meeting = 0;
+  for (int road : {0, 1}) {
+    if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    for (int s = 3; s <= tq_project::kFewSegments; ++s) {
+      for (int variant = 0; variant < 48; ++variant) {
+        SCOPED_TRACE(testing::Message() << "road " << road << " segments " << s << " variant "
+                                        << variant);
+        const double r = 4.0 * s;
+        const int64_t origin = variant % 6 == 5 ? INT64_MAX - 1 - variant % 7 : 100 * s;
+        std::vector<TqSimpleIntPoint> p;
+        for (int k = 0; k < s; ++k) {
+          const double a = 2 * M_PI * k / s;
+          p.push_back({origin - static_cast<int64_t>(std::llround(r + r * std::cos(a))),
+                       origin - static_cast<int64_t>(std::llround(r + r * std::sin(a)))});
+        }
+        // Move one vertex onto (or one step off) another segment's box corner.
+        const int k = static_cast<int>(rng() % s), j = static_cast<int>(rng() % s);
+        const TqSimpleIntPoint &q = p[j];
+        const int64_t off = static_cast<int64_t>(variant % 3) - 1;
+        if (variant % 4 != 0) p[k] = {q.x + off, q.y + (variant % 2 == 0 ? 0 : off)};
+        p.push_back(p.front());
+        const auto count = static_cast<int32_t>(p.size());
+        const bool want = BoxesApartByEveryPair(p);
+        TqIntEnvelope env{-1, -1, -1, -1};
+        ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want);
+        (want ? apart : meeting)++;
+        if (!want) continue;
+        const TqIntEnvelope all = TqEnvelopeOfPoints(p);
+        EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0);
+      }
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GT(apart, 500);
+  EXPECT_GT(meeting, 500);
+}
+
 // A shape of two parts, or one whose points are not the part's, is left to the verification.
 TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   RefPtr ref = Geographic(4326);
