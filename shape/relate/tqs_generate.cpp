@@ -300,6 +300,25 @@ int S_AsLineKind(const TqShape *in, TqShape *out, int16_t target) {
   return S_Finish(out);
 }
 
+// Enters the points from .. to - 1 into an open table of mask + 1 cleared slots (1 + their index,
+// 0 free), found by a multiplicative hash: whether one of them repeats an earlier one.
+bool S_RepeatsPoint(const TqSimpleIntPoint *p, int32_t from, int32_t to, int32_t *slots,
+                    uint64_t mask) {
+  for (int32_t k = from; k < to; ++k) {
+    const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
+                       (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
+    for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
+      if (slots[at] == 0) {
+        slots[at] = k + 1;
+        break;
+      }
+      const TqSimpleIntPoint &q = p[slots[at] - 1];
+      if (q.x == p[k].x && q.y == p[k].y) return true;
+    }
+  }
+  return false;
+}
+
 // Whether a ring of the area passes a vertex twice (a spike out and straight back, or a ring
 // pinched at a point). Verification passes such a ring when it is the only one, but a second
 // pass splits it at that vertex and may then find a ring of no area or a loop outside its shell:
@@ -325,17 +344,7 @@ bool S_RingRepeatsVertex(const TqShape *shape) {
     while ((int64_t{1} << bits) < 2 * static_cast<int64_t>(e - r)) ++bits;
     const uint64_t mask = (uint64_t{1} << bits) - 1;
     slots.assign(static_cast<size_t>(mask + 1), 0);
-    for (int32_t k = r; k < e; ++k) {
-      const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
-                         (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
-      for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
-        if (slots[at] == 0) {
-          slots[at] = k + 1;
-          break;
-        }
-        if (same(p[slots[at] - 1], p[k])) return true;
-      }
-    }
+    if (S_RepeatsPoint(p, r, e, slots.data(), mask)) return true;
     r = e + 1;
   }
   return false;
@@ -373,20 +382,9 @@ bool S_PlainRing(const TqShape *shape) {
   int32_t slots[int32_t{1} << kBits];
   const uint64_t mask = (uint64_t{1} << bits) - 1;
   std::memset(slots, 0, static_cast<size_t>(mask + 1) * sizeof(int32_t));
-  for (int32_t k = 0; k < n - 1; ++k) {
+  for (int32_t k = 0; k < n - 1; ++k)
     if (p[k].x < 0 || p[k].y < 0) return false;
-    const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
-                       (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
-    for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
-      if (slots[at] == 0) {
-        slots[at] = k + 1;
-        break;
-      }
-      const TqSimpleIntPoint &q = p[slots[at] - 1];
-      if (q.x == p[k].x && q.y == p[k].y) return false;
-    }
-  }
-  return true;
+  return !S_RepeatsPoint(p, 0, n - 1, slots, mask);
 }
 
 // TqsShapeVerify of a plain ring (see S_PlainRing): the same status and shape.
