@@ -123,13 +123,10 @@ void Vertices(const TqShape *s, std::set<Key> &out) {
     if (s->points[k].x != -1) out.insert({s->points[k].x, s->points[k].y});
 }
 
-// A bound on the rounding of TqsShapeArea(s): ring by ring it halves a double sum of products of
-// coordinate differences (with n points, at most n + 1 roundings, each at most 2^-53 of the
-// magnitudes of the products summed) and adds up the rings' areas (one more rounding each); the
-// bound is twice that, for the rounding of the magnitudes' own sum.
-double AreaRounding(const TqShape *s) {
-  if (s == nullptr) return 0.0;
-  double magnitude = 0.0;
+// Calls ring(k, e) for each closed ring of s, with the index of its first point and of its
+// closing point; stops at a ring left open.
+template <typename Ring>
+void ForEachRing(const TqShape *s, Ring ring) {
   for (int32_t k = 0; k < s->num_points;) {
     if (s->points[k].x == -1) {
       ++k;
@@ -139,11 +136,24 @@ double AreaRounding(const TqShape *s) {
     int32_t e = k + 1;
     while (e < s->num_points && !(s->points[e].x == first.x && s->points[e].y == first.y)) ++e;
     if (e >= s->num_points) break;
+    ring(k, e);
+    k = e + 1;
+  }
+}
+
+// A bound on the rounding of TqsShapeArea(s): ring by ring it halves a double sum of products of
+// coordinate differences (with n points, at most n + 1 roundings, each at most 2^-53 of the
+// magnitudes of the products summed) and adds up the rings' areas (one more rounding each); the
+// bound is twice that, for the rounding of the magnitudes' own sum.
+double AreaRounding(const TqShape *s) {
+  if (s == nullptr) return 0.0;
+  double magnitude = 0.0;
+  ForEachRing(s, [&](int32_t k, int32_t e) {
+    const TqSimpleIntPoint &first = s->points[k];
     for (int32_t p = k + 1; p < e; ++p)
       magnitude += std::fabs(double(s->points[p].x - first.x) *
                              double(s->points[p + 1].y - s->points[p - 1].y));
-    k = e + 1;
-  }
+  });
   return 2.0 * (s->num_points + 2) * 0x1p-53 * 0.5 * magnitude;
 }
 
@@ -176,15 +186,8 @@ double SliverArea(const TqShape *s) {
     if (twice > 0 && (!(area >= kMinArea) || d * d / area > kMaxThin)) total += area;
     twice = 0;
   };
-  for (int32_t k = 0; k < s->num_points;) {
-    if (s->points[k].x == -1) {
-      ++k;
-      continue;
-    }
+  ForEachRing(s, [&](int32_t k, int32_t e) {
     const TqSimpleIntPoint &first = s->points[k];
-    int32_t e = k + 1;
-    while (e < s->num_points && !(s->points[e].x == first.x && s->points[e].y == first.y)) ++e;
-    if (e >= s->num_points) break;
     __int128 ring = 0;
     int64_t minx = first.x, maxx = first.x, miny = first.y, maxy = first.y;
     for (int32_t p = k + 1; p < e; ++p) {
@@ -200,8 +203,7 @@ double SliverArea(const TqShape *s) {
       side = std::max(maxx - minx, maxy - miny);
     }
     twice += ring;
-    k = e + 1;
-  }
+  });
   close_part();
   return total;
 }
