@@ -223,15 +223,16 @@ template <int Lanes>
     // Four segments a step from the points as they lie (x, y, x, y): the least and greatest of
     // each coordinate of a segment's two ends, then the x and the y of the four gathered.
     V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
-    constexpr V kX = {0, 2, 4, 6}, kY = {1, 3, 5, 7};
     for (; i + 4 <= segments; i += 4) {
       V a0, a1, b0, b1;
       load(&a0, p + i), load(&a1, p + i + 2), load(&b0, p + i + 1), load(&b1, p + i + 3);
       const V less0 = a0 < b0, less1 = a1 < b1;
       const V min0 = less0 ? a0 : b0, max0 = less0 ? b0 : a0;
       const V min1 = less1 ? a1 : b1, max1 = less1 ? b1 : a1;
-      const V gx0 = __builtin_shuffle(min0, min1, kX), gy0 = __builtin_shuffle(min0, min1, kY);
-      const V gx1 = __builtin_shuffle(max0, max1, kX), gy1 = __builtin_shuffle(max0, max1, kY);
+      const V gx0 = __builtin_shufflevector(min0, min1, 0, 2, 4, 6);
+      const V gy0 = __builtin_shufflevector(min0, min1, 1, 3, 5, 7);
+      const V gx1 = __builtin_shufflevector(max0, max1, 0, 2, 4, 6);
+      const V gy1 = __builtin_shufflevector(max0, max1, 1, 3, 5, 7);
       std::memcpy(minx + i, &gx0, sizeof gx0);
       std::memcpy(miny + i, &gy0, sizeof gy0);
       std::memcpy(maxx + i, &gx1, sizeof gx1);
@@ -368,14 +369,13 @@ inline bool PlainPoints(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *env
   using V = int64_t __attribute__((vector_size(32)));
   V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low, bad = {0, 0, 0, 0};
   constexpr V kMinusOne = {-1, -1, -1, -1}, kXLanes = {-1, 0, -1, 0};
-  constexpr V kSwap = {1, 0, 3, 2};
   int32_t i = 1;
   for (; i + 2 <= n; i += 2) {
     V a, b;
     std::memcpy(&a, p + i, sizeof a);
     std::memcpy(&b, p + i - 1, sizeof b);
     const V same = a == b;
-    bad |= (same & __builtin_shuffle(same, kSwap)) | ((a == kMinusOne) & kXLanes);
+    bad |= (same & __builtin_shufflevector(same, same, 1, 0, 3, 2)) | ((a == kMinusOne) & kXLanes);
     low = a < low ? a : low;
     high = high < a ? a : high;
   }
