@@ -48,6 +48,18 @@ void SetEnvelope(TqShape *s) {
   S_PointsEnvelope(s->points, s->num_points, &s->envelope);
 }
 
+// Whether an outline reaches on every side at least half the distance d beyond its piece's
+// envelope. A band does reach about d there (its circles have at least 8 points, one within an
+// eighth of a turn of each axis direction, and reach past d cos(pi/8)); a corridor that verifies
+// and falls short of half of it has lost a side of its piece's band.
+bool ReachesAround(const TqIntEnvelope &outline, const TqIntEnvelope &piece, double d) {
+  const double reach = d / 2 - 2.0;
+  return static_cast<double>(outline.minx) <= static_cast<double>(piece.minx) - reach &&
+         static_cast<double>(outline.miny) <= static_cast<double>(piece.miny) - reach &&
+         static_cast<double>(outline.maxx) >= static_cast<double>(piece.maxx) + reach &&
+         static_cast<double>(outline.maxy) >= static_cast<double>(piece.maxy) + reach;
+}
+
 // A local piece record over points that belong to someone else.
 TqShape Piece(const Point *points, int32_t count) {
   TqShape p{};
@@ -83,7 +95,9 @@ class Builder {
   }
 
   // Outlines a run of count points (a monotone group of segments) in one corridor; when that
-  // corridor does not verify, each segment gets its own band.
+  // corridor does not verify, or verifies but does not reach around the run (a run turning back
+  // sharply, as (0, 6) (6, 0) (0, 0) (6, -15) at 46 units, came out as a valid ring on one side
+  // of it only), each segment gets its own band.
   int AddGroup(const Point *points, int32_t count) {
     if (count <= 2) return Add(points, count);
     if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
@@ -104,6 +118,7 @@ class Builder {
       s->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
       if (TqsShapeVerify(s) == TQ_OK) {
         SetEnvelope(s);
+        if (!ReachesAround(s->envelope, piece.envelope, d_)) continue;
         s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
         return Push(owned.release());
       }

@@ -304,6 +304,9 @@ int TqsShapeVerifyOrClean(TqShape *shape) {
   TqShapeFree(copy);
   if (status != TQ_OK) {
     TqShapeFree(rebuilt);
+    // An area cleaned away is left empty: kept as it was, it would still be the invalid area
+    // that verification refused, which a caller taking the status for "nothing left" hands on.
+    if (status == TQS_ERR_CLEANED_AWAY) TqsShapeMakeEmpty(shape);
     return status;
   }
   // The shape takes over the rebuilt arrays and record, keeping its own coordinate reference.

@@ -3,6 +3,7 @@
 // at the antimeridian and at the edge of a projection's region of validity, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -320,6 +321,31 @@ TEST(MoveEdges, EmptyAndDegenerateInputs) {
   ShapePtr tiny = Make(wgs84.get(), TQ_ENTITY_AREA, Rectangle(10, 10, 10.000001, 10.000001));
   EXPECT_EQ(TqShapeChangeCoordRef(tiny.get(), coarse.get(), nullptr, out.get()),
             TQS_ERR_TOO_FEW_POINTS);
+  EXPECT_EQ(out->num_points, 0);
+}
+
+// Two slivers a few millimetres long at 89.9984 S that touch at a vertex go into the south polar grid, on
+// which they overlap along a shared edge once rounded to its tenth of a millimetre; cleaning
+// leaves nothing of them. The move then answers nothing, not the invalid overlapping pair (the
+// reprojection fuzz input that found it).
+TEST(MoveEdges, SliversRoundedIntoAnOverlapAreCleanedAway) {
+  const RefPtr wgs84 = Geographic(4326), ups_south = Projected(32761);
+  // Longitudes and latitudes in 1e-9 degree from -400.
+  const std::vector<TqSimpleIntPoint> slivers = {
+      {570001599968, 310001599984}, {570001599920, 310001599936}, {570001600000, 310001600000},
+      {570001599968, 310001599984}, {-1, 0},
+      {570001599952, 310001599920}, {570001600000, 310001599984}, {570001600000, 310001600000},
+      {570001599952, 310001599920}};
+  ShapePtr in = Empty(wgs84.get());
+  ASSERT_EQ(TqsShapeAllocate(in.get(), static_cast<int>(slivers.size()), 0, 0), 0);
+  std::copy(slivers.begin(), slivers.end(), in->points);
+  in->num_points = static_cast<int32_t>(slivers.size());
+  in->entity = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+  TqsNvelop(in.get());
+  ASSERT_EQ(TqsShapeVerify(in.get()), 0);
+  ShapePtr out = Empty(ups_south.get());
+  ASSERT_EQ(TqShapeChangeCoordRef(in.get(), ups_south.get(), nullptr, out.get()), 0);
+  EXPECT_EQ(out->entity, TQ_ENTITY_NIL);
   EXPECT_EQ(out->num_points, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "geometry/tq_geobuffer.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_search.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
@@ -156,6 +157,38 @@ TEST(PlanarBuffer, LinesWithSharpTurnsAndSelfContact) {
   ASSERT_EQ(TqsShapeGetPartCounts(ring.get(), &parts, &rings), 0);
   EXPECT_EQ(parts, 1);
   EXPECT_EQ(rings, 2);
+}
+
+// A short line turning back on itself twice within a few grid units, buffered by ten times its
+// width: the run's corridor came out as a valid ring on one side of the line only (the buffer
+// fuzz input that found it). Its buffer holds the whole line and reaches the distance beyond it
+// on every side.
+TEST(PlanarBuffer, RunTurningBackSharplyIsBandedAllRound) {
+  auto in = Shape(TQ_ENTITY_LINE, {{0, 21}, {3, 18}, {6, 15}, {0, 15}, {6, 0}});
+  TqsNvelop(in.get());
+  const TqIntEnvelope e = in->envelope;
+  for (const int vertices : {8, 24, 96}) {
+    for (const double d : {0.046, 0.1}) {
+      SCOPED_TRACE(testing::Message() << vertices << " vertices at " << d);
+      auto out = Buffer(in.get(), d, vertices);
+      ASSERT_EQ(out->entity, TQ_ENTITY_AREA);
+      out->flags &= ~TQ_FLAG_EXTENT_CURRENT;
+      TqsNvelop(out.get());
+      const double r = d * kUnits;
+      EXPECT_NEAR(static_cast<double>(e.minx - out->envelope.minx), r, 2.0);
+      EXPECT_NEAR(static_cast<double>(e.miny - out->envelope.miny), r, 2.0);
+      EXPECT_NEAR(static_cast<double>(out->envelope.maxx - e.maxx), r, 2.0);
+      EXPECT_NEAR(static_cast<double>(out->envelope.maxy - e.maxy), r, 2.0);
+      TqsFeatureSpec line{}, band{};
+      line.shape = in.get();
+      band.shape = out.get();
+      int32_t flags = 0;
+      TqsRelationMatrix m{};
+      ASSERT_EQ(TqsSrchTest2(&line, &band, &flags, &m), 0);
+      EXPECT_LT(m.dim[TQS_IE], 0);
+      EXPECT_LT(m.dim[TQS_BE], 0);
+    }
+  }
 }
 
 // The union of the bands of every segment, built one by one with the corridor of two points.

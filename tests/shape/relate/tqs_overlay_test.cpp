@@ -273,6 +273,28 @@ TEST(ShapeVerifyOrClean, CleansWhatItCan) {
   EXPECT_EQ(TqsShapeVerify(crossing.get()), 0);
 }
 
+// Two slivers about a tenth of a unit thick that overlap along their long sides (two parts
+// sharing the edge (13, 25)-(16, 8) on the same side of it), as a move rounding onto a coarser grid
+// made them: the cleaning leaves nothing of them. The shape is then left empty, not as the invalid
+// area it was, and a repair of it says it emptied it.
+TEST(ShapeVerifyOrClean, AnAreaCleanedAwayIsLeftEmpty) {
+  const Pts slivers = {{13, 25}, {16, 8}, {4, 78}, {13, 25}, kSep,
+                       {1, 95},  {13, 25}, {16, 8}, {1, 95}};
+  const int16_t kind = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+  ShapePtr s = Make(kind, slivers);
+  ASSERT_EQ(TqsShapeVerify(s.get()), TQS_ERR_SELF_CROSSING);
+  s = Make(kind, slivers);
+  EXPECT_EQ(TqsShapeVerifyOrClean(s.get()), TQS_ERR_CLEANED_AWAY);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+  EXPECT_EQ(s->num_points, 0);
+  const ShapePtr in = Make(kind, slivers);
+  ShapePtr out = Empty();
+  EXPECT_EQ(TqShapeRepair(in.get(), out.get()), TQS_REPAIR_EMPTIED);
+  EXPECT_EQ(out->entity, TQ_ENTITY_NIL);
+  EXPECT_EQ(out->num_points, 0);
+  EXPECT_EQ(in->num_points, 9);  // the input is not changed
+}
+
 TEST(ShapeRepairAndTest, Statuses) {
   ShapePtr good = Make(TQ_ENTITY_AREA, Rect(0, 0, 10, 10));
   ShapePtr out = Empty();

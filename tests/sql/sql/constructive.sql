@@ -287,6 +287,9 @@ RESET statement_timeout;
 -- Checksums of the stored bytes of buffers of generated points, lines and
 -- polygons (the benchmark's distance, small circles whose points crowd, single
 -- grid units, an inward buffer): faster code must store the same values.
+-- Lines re-recorded when a run's corridor that verified but fell short of its
+-- run was refused: at 0.01 some zigzag lines' buffers had lost a stretch of
+-- their band (tens of units of line left outside the buffer).
 CREATE TEMP TABLE gen_points AS
   SELECT k, pg_temp.g(format('POINT (%s %s)', (k * 7919) % 1000 + ((k * 13) % 1000) / 1000.0,
                               (k * 104729) % 1000 + ((k * 29) % 1000) / 1000.0)) AS g
