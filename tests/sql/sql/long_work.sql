@@ -17,6 +17,9 @@ DECLARE
 BEGIN
   BEGIN
     EXECUTE query;
+    -- Done before the timeout: wait for its cancel here, where it is caught, and not in what
+    -- follows (a query ending just before the timeout would be cancelled there).
+    PERFORM pg_sleep(extract(epoch FROM timeout));
   EXCEPTION WHEN query_canceled THEN
     NULL;
   END;
