@@ -98,21 +98,28 @@ Points Generate(test_rng::SplitMix &rng, int k) {
   }
 }
 
+// The ring verified on the plain-ring road (into *plain) and on the general road: both give the
+// same status and, when they accept it, the same shape. The status.
+int VerifyOnBothRoads(const Points &ring, int k, tqs_test::ShapePtr *plain) {
+  *plain = MakeShape(TQ_ENTITY_AREA, ring);
+  tqs_test::ShapePtr general = MakeShape(TQ_ENTITY_AREA, ring);
+  EXPECT_EQ(TqsNvelop(plain->get()), 0);
+  EXPECT_EQ(TqsNvelop(general.get()), 0);
+  const int status = TqsShapeVerifyPlainRing(plain->get());
+  EXPECT_EQ(status, TqsShapeVerifyEnveloped(general.get())) << "case " << k;
+  if (status == 0) ExpectSame(plain->get(), general.get(), k);
+  return status;
+}
+
 TEST(VerifyShortcuts, PlainRingsAsTheGeneralRoadVerifiesThem) {
   test_rng::SplitMix rng{0x7e51f1ull};
   int compared = 0, accepted = 0, refused = 0;
   for (int k = 0; k < 3000; ++k) {
     const Points ring = Generate(rng, k);
     if (!Plain(ring)) continue;
-    auto a = MakeShape(TQ_ENTITY_AREA, ring);
-    auto b = MakeShape(TQ_ENTITY_AREA, ring);
-    ASSERT_EQ(TqsNvelop(a.get()), 0);
-    ASSERT_EQ(TqsNvelop(b.get()), 0);
-    const int sa = TqsShapeVerifyPlainRing(a.get());
-    const int sb = TqsShapeVerifyEnveloped(b.get());
-    ASSERT_EQ(sa, sb) << "case " << k;
+    tqs_test::ShapePtr a;
+    const int sa = VerifyOnBothRoads(ring, k, &a);
     if (sa == 0) {
-      ExpectSame(a.get(), b.get(), k);
       ++accepted;
     } else {
       ++refused;
@@ -186,15 +193,8 @@ TEST(VerifyShortcuts, StarShapedRingsAsTheGeneralRoadVerifiesThem) {
     if (cw) ring = Points(ring.rbegin(), ring.rend());
     ring.push_back(ring.front());
     if (!Plain(ring)) continue;
-    auto a = MakeShape(TQ_ENTITY_AREA, ring);
-    auto b = MakeShape(TQ_ENTITY_AREA, ring);
-    ASSERT_EQ(TqsNvelop(a.get()), 0);
-    ASSERT_EQ(TqsNvelop(b.get()), 0);
-    const int sa = TqsShapeVerifyPlainRing(a.get());
-    const int sb = TqsShapeVerifyEnveloped(b.get());
-    ASSERT_EQ(sa, sb) << "case " << k;
-    if (sa != 0) continue;
-    ExpectSame(a.get(), b.get(), k);
+    tqs_test::ShapePtr a;
+    if (VerifyOnBothRoads(ring, k, &a) != 0) continue;
     ++accepted;
     // Counter-clockwise now: a right turn anywhere makes the ring not convex.
     const TqSimpleIntPoint *p = a->points;
