@@ -327,21 +327,25 @@ TEST_F(ShapeBinTest, ArgumentChecksAndKeepPartial) {
 }
 
 // Three holes touching one another at vertices (each closed, in the order the area cleaning
+// gives them), in a square shell.
+const std::vector<TqSimplePoint> kJoinedHoles = {
+    // the shell
+    {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
+    // a triangle touching the third hole at (-845, -656.499)
+    {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
+    // a hole touching the third at (-844.994, -656.497)
+    {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
+    {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
+    // the third hole
+    {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+
+// Three holes touching one another at vertices (each closed, in the order the area cleaning
 // gives them). The verification joins them into one ring that starts at a vertex it passes again
 // in its middle, right after a loop of its own; that ring must verify again as written, so that
 // the shape binary's reader takes back what its writer wrote instead of repairing it into
 // another shape.
 TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackAsWritten) {
-  const std::vector<TqSimplePoint> area = {
-      // the shell
-      {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
-      // a triangle touching the third hole at (-845, -656.499)
-      {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
-      // a hole touching the third at (-844.994, -656.497)
-      {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
-      {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
-      // the third hole
-      {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+  const std::vector<TqSimplePoint> &area = kJoinedHoles;
   Fill(s_, TQ_ENTITY_AREA, area);
   ASSERT_EQ(TqsShapeVerify(s_), 0);
   // One ring for the three holes, its start passed again in its middle.
@@ -482,12 +486,7 @@ TEST_F(ShapeBinTest, ThinRingsTouchingAtVerticesComeBackOnBothRoads) {
 // (before, its rounded test point fell outside the shell, the triangle became a second shell,
 // and the repair rebuilt the area without it: one point less and every z 0).
 TEST_F(ShapeBinTest, HolesJoinedAtVerticesComeBackOnTheFullRoadWithZ) {
-  const std::vector<TqSimplePoint> area = {
-      {-860, -670}, {-820, -670}, {-820, -630}, {-860, -630}, {-860, -670},
-      {-844.333, -655.832}, {-845, -656.499}, {-848, -657.499}, {-844.333, -655.832},
-      {-842, -655.499}, {-839, -654.499}, {-838.625, -654.374}, {-843.7, -657.999},
-      {-847.998, -657.999}, {-844.994, -656.497}, {-842, -655.499},
-      {-845, -656.499}, {-837, -652.499}, {-837, -652.5}, {-844.994, -656.497}, {-845, -656.499}};
+  const std::vector<TqSimplePoint> &area = kJoinedHoles;
   std::vector<double> z;
   for (const TqSimplePoint &p : area) z.push_back(std::round((p.x * 3 - p.y) * 1000) / 1000 + 5000);
   Fill(s_, TQ_ENTITY_AREA, area, z);

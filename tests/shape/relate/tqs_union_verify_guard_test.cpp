@@ -39,6 +39,17 @@ std::vector<TqSimpleIntPoint> Part(std::initializer_list<std::vector<TqSimpleInt
   return out;
 }
 
+// n circles of 96 points and radii 20 to 30 about centres spread over a square of the given side.
+std::vector<ShapePtr> Circles(uint64_t seed, int n, double side) {
+  Rng rng{seed};
+  std::vector<ShapePtr> values;
+  for (int i = 0; i < n; ++i) {
+    const double x = rng.Next() * side, y = rng.Next() * side, r = 20 + 10 * rng.Next();
+    values.push_back(Circle(x, y, r, 96));
+  }
+  return values;
+}
+
 ShapePtr Unite(TqShape *a, TqShape *b) {
   ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
   EXPECT_EQ(TqShapeUnion(a, b, r.get()), 0);
@@ -73,12 +84,7 @@ void ExpectVerifiedAsGeneral(TqShape *a, TqShape *b) {
 }
 
 TEST(UnionVerifyGuard, EveryStepOfALeftFoldKeepsItsBytes) {
-  Rng rng{7};
-  std::vector<ShapePtr> values;
-  for (int i = 0; i < 503; ++i) {
-    const double x = rng.Next() * 400, y = rng.Next() * 400, r = 20 + 10 * rng.Next();
-    values.push_back(Circle(x, y, r, 96));
-  }
+  std::vector<ShapePtr> values = Circles(7, 503, 400);
   tqs_test::ShapeDigest digest, measures;
   ShapePtr acc = std::move(values[0]);
   for (size_t k = 1; k < values.size(); ++k) {
@@ -238,12 +244,7 @@ ScannedRings Scan(const TqShape *s) {
 // left fold of circles, each record checked against the result's points as the ring scans
 // measure them, and against the shape measures' area of the unverified result.
 TEST(UnionVerifyGuard, RecordedRingsAreTheWrittenOnes) {
-  Rng rng{13};
-  std::vector<ShapePtr> values;
-  for (int i = 0; i < 120; ++i) {
-    const double x = rng.Next() * 200, y = rng.Next() * 200, r = 20 + 10 * rng.Next();
-    values.push_back(Circle(x, y, r, 96));
-  }
+  std::vector<ShapePtr> values = Circles(13, 120, 200);
   ShapePtr acc = std::move(values[0]);
   int recorded = 0;
   for (size_t k = 1; k < values.size(); ++k) {
