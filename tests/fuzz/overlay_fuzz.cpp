@@ -1,5 +1,7 @@
 // Overlays pairs of valid areas built from the fuzz bytes: rings of arbitrary points are cleaned
-// into valid areas, then overlaid and united. Every result must verify. The areas are balanced on
+// into valid areas, then overlaid and united. Every result must verify, except that holes of two
+// parts may meet where the parts' shells meet, which verification refuses by rule though no
+// writing of such a region passes (see OnlyHolesOfPartsMeetingAtShells). The areas are balanced on
 // the overlay made without the sliver rule: intersection plus each difference must give the
 // cleaned input's area, up to what cutting its boundary at rounded crossings may move (at most
 // half a cell diagonal times half the longest segment for each result vertex that is not the
@@ -101,7 +103,137 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// A copy of an engine result in a shape of its own, verified; its area (0 for none).
+using Ring = std::vector<TqSimpleIntPoint>;
+using Parts = std::vector<std::vector<Ring>>;
+
+// The verification status of an area made of these parts (each a shell and its holes).
+int VerifyParts(const Parts &parts) {
+  std::vector<TqSimpleIntPoint> pts;
+  for (const auto &part : parts) {
+    if (!pts.empty()) pts.push_back({-1, 0});
+    for (const Ring &r : part) pts.insert(pts.end(), r.begin(), r.end());
+  }
+  TqShape *s = NewShape(static_cast<int>(pts.size()));
+  Check(s != nullptr);
+  std::copy(pts.begin(), pts.end(), s->points);
+  s->num_points = static_cast<int32_t>(pts.size());
+  s->entity = parts.size() > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
+  const int status = TqsShapeVerify(s);
+  TqShapeFree(s);
+  return status;
+}
+
+int Side(const TqSimpleIntPoint &p, const TqSimpleIntPoint &q, const TqSimpleIntPoint &r) {
+  const __int128 c = static_cast<__int128>(q.x - p.x) * (r.y - p.y) -
+                     static_cast<__int128>(q.y - p.y) * (r.x - p.x);
+  return (c > 0) - (c < 0);
+}
+
+// Whether r lies on the closed segment p q.
+bool OnSegment(const TqSimpleIntPoint &p, const TqSimpleIntPoint &q, const TqSimpleIntPoint &r) {
+  return Side(p, q, r) == 0 && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
+         std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+}
+
+bool Same(const TqSimpleIntPoint &p, const TqSimpleIntPoint &q) {
+  return p.x == q.x && p.y == q.y;
+}
+
+// Whether the closed segments a b and c d meet anywhere but at `p`, an end of both (the only
+// point they may share).
+bool MeetElsewhere(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
+                   const TqSimpleIntPoint &d, const TqSimpleIntPoint &p) {
+  const int d1 = Side(a, b, c), d2 = Side(a, b, d), d3 = Side(c, d, a), d4 = Side(c, d, b);
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  auto elsewhere = [&](const TqSimpleIntPoint &s, const TqSimpleIntPoint &t,
+                       const TqSimpleIntPoint &r) { return !Same(r, p) && OnSegment(s, t, r); };
+  return elsewhere(a, b, c) || elsewhere(a, b, d) || elsewhere(c, d, a) || elsewhere(c, d, b);
+}
+
+bool IsVertex(const Ring &ring, const TqSimpleIntPoint &p) {
+  return std::any_of(ring.begin(), ring.end(),
+                     [&](const TqSimpleIntPoint &q) { return Same(q, p); });
+}
+
+// Verification refuses two holes of different parts that touch (-2034, "parts overlap"), also
+// where they meet only at a point that both parts' shells pass through: the faces S1 - H1 and
+// S2 - H2 of an overlay, with the shells S1 and S2 meeting at a point that H1 and H2 reach too.
+// No writing of such a region passes: verification splits any ring through that point into
+// those four rings again, each hole can only be a hole of the shell that holds it, and a part
+// has one shell. Such a result is taken as sound when that rule is verification's only
+// complaint: every part verifies on its own, the area without the holes that touch a hole of
+// another part verifies, and each of those holes meets the rings of the other parts only at
+// its own vertices that are vertices of both parts' shells.
+bool OnlyHolesOfPartsMeetingAtShells(const TqShape *r) {
+  Parts parts(1);
+  for (int32_t k = 0; k < r->num_points;) {
+    if (r->points[k].x == -1) {
+      if (parts.back().empty()) return false;
+      parts.emplace_back();
+      ++k;
+      continue;
+    }
+    const TqSimpleIntPoint &first = r->points[k];
+    int32_t e = k + 1;
+    while (e < r->num_points && !Same(r->points[e], first)) ++e;
+    if (e >= r->num_points || e - k < 3) return false;
+    parts.back().emplace_back(r->points + k, r->points + e + 1);
+    k = e + 1;
+  }
+  if (parts.size() < 2 || parts.back().empty()) return false;
+  for (const auto &part : parts)
+    if (VerifyParts({part}) != 0) return false;
+  // The holes that share a vertex with a hole of another part.
+  std::vector<std::vector<bool>> touching(parts.size());
+  bool any = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    touching[i].assign(parts[i].size(), false);
+    for (size_t h = 1; h < parts[i].size(); ++h)
+      for (size_t j = 0; j < parts.size() && !touching[i][h]; ++j)
+        for (size_t g = 1; j != i && g < parts[j].size() && !touching[i][h]; ++g)
+          for (const TqSimpleIntPoint &p : parts[i][h])
+            if (IsVertex(parts[j][g], p)) {
+              touching[i][h] = true;
+              any = true;
+              break;
+            }
+  }
+  if (!any) return false;
+  Parts rest(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (size_t h = 0; h < parts[i].size(); ++h)
+      if (!touching[i][h]) rest[i].push_back(parts[i][h]);
+  if (VerifyParts(rest) != 0) return false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t h = 1; h < parts[i].size(); ++h) {
+      if (!touching[i][h]) continue;
+      const Ring &hole = parts[i][h];
+      for (size_t j = 0; j < parts.size(); ++j) {
+        if (j == i) continue;
+        for (const Ring &ring : parts[j]) {
+          for (size_t a = 0; a + 1 < hole.size(); ++a) {
+            for (size_t c = 0; c + 1 < ring.size(); ++c) {
+              const TqSimpleIntPoint &p = hole[a], &q = hole[a + 1], &u = ring[c], &v = ring[c + 1];
+              const TqSimpleIntPoint *shared = Same(p, u) || Same(p, v)   ? &p
+                                               : Same(q, u) || Same(q, v) ? &q
+                                                                          : nullptr;
+              if (shared == nullptr) {
+                if (MeetElsewhere(p, q, u, v, TqSimpleIntPoint{-1, -1})) return false;
+                continue;
+              }
+              if (MeetElsewhere(p, q, u, v, *shared)) return false;
+              if (!IsVertex(parts[i][0], *shared) || !IsVertex(parts[j][0], *shared)) return false;
+            }
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// A copy of an engine result in a shape of its own, verified (or refused only for holes of two
+// parts meeting where the parts' shells meet, see above); its area (0 for none).
 double VerifiedArea(const TqShape *r) {
   if (r == nullptr) return 0.0;
   TqShape *s = NewShape(r->num_points);
@@ -109,8 +241,9 @@ double VerifiedArea(const TqShape *r) {
   std::copy(r->points, r->points + r->num_points, s->points);
   s->num_points = r->num_points;
   s->entity = r->entity;
-  Check(TqsShapeVerify(s) == 0);
-  const double area = TqsShapeArea(s);
+  const int status = TqsShapeVerify(s);
+  Check(status == 0 || (status == TQS_ERR_PARTS_OVERLAP && OnlyHolesOfPartsMeetingAtShells(r)));
+  const double area = status == 0 ? TqsShapeArea(s) : TqsShapeArea(r);
   TqShapeFree(s);
   return area;
 }
@@ -292,12 +425,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       us = TqsUnionAreas(a, b, u);
     }
     Check(us == 0);
-    Check(TqsShapeVerify(u) == 0);
+    // The union's outline may hold holes of two parts that meet where their shells meet, as an
+    // overlay result may (see OnlyHolesOfPartsMeetingAtShells): it is then measured as written.
+    TqShape *written = NewShape(u->num_points);
+    Check(written != nullptr);
+    std::copy(u->points, u->points + u->num_points, written->points);
+    written->num_points = u->num_points;
+    written->entity = u->entity;
+    const int verified = TqsShapeVerify(u);
+    Check(verified == 0 ||
+          (verified == TQS_ERR_PARTS_OVERLAP && OnlyHolesOfPartsMeetingAtShells(written)));
+    const TqShape *measured = verified == 0 ? u : written;
     // The union has no sliver rule.
-    const double area_u = TqsShapeArea(u);
+    const double area_u = TqsShapeArea(measured);
     Check(Balances(area_u, both + only_a + only_b, 0.0,
-                   {u, raw.intersection, raw.only_first, raw.only_second},
+                   {measured, raw.intersection, raw.only_first, raw.only_second},
                    {area_u, both, only_a, only_b}));
+    TqShapeFree(written);
     TqShapeFree(u);
   }
   TqsFreeOverlay(&raw);

@@ -370,6 +370,69 @@ TEST(AreaOverlay, TooManyCrossingsAreRefused) {
   EXPECT_EQ(r.block, nullptr);
 }
 
+// Two squares meeting at the corner (10, 10), less two triangles that reach that corner from
+// inside each: the region is the squares with those holes, and both holes touch at the corner.
+// Verification refuses two holes of different parts that touch (-2034, "parts overlap"), and no
+// writing of this region passes: a ring that passes the corner twice is split into the same
+// four rings, a hole is a hole of the one shell that holds it, and a part has one shell. The
+// overlay and the union give the region as it is (the overlay fuzz target accepts such results
+// when that rule is verification's only complaint); with the holes apart, it verifies.
+TEST(AreaOverlay, HolesOfTwoPartsMeetingWhereTheirShellsMeet) {
+  const Ring low = Rect(0, 0, 10, 10), high = Rect(10, 10, 20, 20);
+  const Ring t1{{10, 10}, {5, 8}, {8, 5}, {10, 10}}, t2{{10, 10}, {15, 12}, {12, 15}, {10, 10}};
+  ShapePtr squares = Area({{low}, {high}}), triangles = Area({{t1}, {t2}});
+  TqOverlayResult r{};
+  ASSERT_EQ(TqsOverlay(triangles.get(), squares.get(), &r, 0.5, 1e12), 0);
+  EXPECT_EQ(r.only_first, nullptr);
+  int status = 0;
+  ShapePtr both = Own(r.intersection, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_DOUBLE_EQ(AreaOf(both.get()), 21);
+  ASSERT_NE(r.only_second, nullptr);
+  EXPECT_EQ(CountRings(r.only_second), 4);
+  EXPECT_EQ(r.only_second->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(r.only_second), 179);
+  ShapePtr second = Own(r.only_second, &status);
+  EXPECT_EQ(status, TQS_ERR_PARTS_OVERLAP);
+  TqsFreeOverlay(&r);
+
+  // The union of the squares with their holes gives the same region.
+  ShapePtr holed_low = Area({{low, Rev(t1)}}), holed_high = Area({{high, Rev(t2)}});
+  ShapePtr united = MakeShape(TQ_ENTITY_NIL, {});
+  TqsShapeAllocate(united.get(), 64, 0, 0);
+  ASSERT_EQ(TqsUnionAreas(holed_low.get(), holed_high.get(), united.get()), 0);
+  EXPECT_EQ(CountRings(united.get()), 4);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(united.get()), 179);
+  EXPECT_EQ(TqsShapeVerify(united.get()), TQS_ERR_PARTS_OVERLAP);
+
+  // Other writings of the region, each refused.
+  const Ring joined_low{{0, 0}, {10, 0}, {10, 10}, {8, 5}, {5, 8}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring joined_high{{20, 10}, {20, 20}, {10, 20}, {10, 10},
+                         {12, 15}, {15, 12}, {10, 10}, {20, 10}};
+  const Ring eight{{0, 0},   {10, 0},  {10, 10}, {20, 10}, {20, 20},
+                   {10, 20}, {10, 10}, {0, 10},  {0, 0}};
+  struct Writing {
+    const char *name;
+    std::vector<std::vector<Ring>> parts;
+    int status;
+  };
+  const std::vector<Writing> writings = {
+      {"shells with their holes", {{low, Rev(t1)}, {high, Rev(t2)}}, TQS_ERR_PARTS_OVERLAP},
+      {"joined rings", {{joined_low}, {joined_high}}, TQS_ERR_PARTS_OVERLAP},
+      {"both holes in one part", {{low, Rev(t1), Rev(t2)}, {high}}, TQS_ERR_HOLE_OUTSIDE},
+      {"one shell through the corner twice", {{eight, Rev(t1), Rev(t2)}}, TQS_ERR_HOLE_OUTSIDE},
+  };
+  for (const Writing &w : writings) {
+    SCOPED_TRACE(w.name);
+    ShapePtr s = Area(w.parts);
+    EXPECT_EQ(TqsShapeVerify(s.get()), w.status);
+  }
+  // A hole that does not reach the corner leaves the region valid.
+  const Ring apart{{11, 11}, {15, 12}, {12, 15}, {11, 11}};
+  ShapePtr fine = Area({{low, Rev(t1)}, {high, Rev(apart)}});
+  EXPECT_EQ(TqsShapeVerify(fine.get()), 0);
+}
+
 }  // namespace
 
 }  // namespace tq_overlay_test
