@@ -66,8 +66,10 @@ class SystemAxis {
   // True when the offset is a whole number of steps: OnWhole then converts as the call does.
   bool Whole() const { return whole_; }
 
-  // What a vector road of OnWhole needs (Whole() only): the units, the offset in steps and the
-  // greatest step count that passes away from a tie.
+  // What a vector road needs: the origin, units and limit, and for OnWhole the offset in steps
+  // and the greatest step count that passes away from a tie.
+  double Origin() const { return origin_; }
+  double Limit() const { return limit_; }
   double Units() const { return units_; }
   int64_t OffsetSteps() const { return offset_steps_; }
   int64_t LastSteps() const { return last_; }
@@ -126,9 +128,10 @@ class PlaneAxis {
   PlaneAxis(double origin, double units)
       : origin_(origin), units_(units), whole_(WholeOffset(origin, units, &offset_)) {}
   // What a vector road needs: whether the offset is a whole number of steps, that number (as a
-  // double) and the units.
+  // double, 0 when not whole), the origin and the units.
   bool Whole() const { return whole_; }
   double Offset() const { return offset_; }
+  double Origin() const { return origin_; }
   double Units() const { return units_; }
 
   double operator()(int64_t n) const {

@@ -286,9 +286,10 @@ TEST(GridAxis, ArraysAndWkbMatchThePerValueConversion) {
 }
 
 // The x/y point loops on their four-lane roads and on the scalar ones: runs of every length up
-// to a few steps of two points, of values accepted and refused, on cell halves (ties) and beyond
-// 2^51 steps, give the same step counts and coordinates bit for bit, the same answer, and write
-// the same points before a refused one.
+// to a few steps of two points, of values accepted and refused, on cell halves (ties), at the
+// limit and beyond 2^51 steps (where the lanes' conversions between doubles and integers need
+// more than one step), on grids with whole and other offsets, give the same step counts and
+// coordinates bit for bit, the same answer, and write the same points before a refused one.
 TEST(GridAxis, PointLoopsMatchOnBothRoads) {
   const int wide = TqsUnitsVector(1);
   std::mt19937_64 rng(3857);
@@ -342,8 +343,9 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
       for (TqSimpleIntPoint &p : steps) {
         int64_t *both[2] = {&p.x, &p.y};
         for (int64_t *v : both) {
-          switch (rng() % 4) {
+          switch (rng() % 5) {
             case 0: *v = int64_t{1} << shift(rng); break;
+            case 3: *v = (int64_t{1} << (51 + rng() % 12)) * (rng() % 2 ? 1 : -1) + near(rng); break;
             case 1: *v = (int64_t{1} << 51) + near(rng) - offset; break;
             case 2: *v = -(int64_t{1} << 51) + near(rng) - offset; break;
             default: *v = run % 16 == 0 ? INT64_MAX - near(rng) * near(rng) : near(rng); break;
