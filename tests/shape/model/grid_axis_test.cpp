@@ -345,7 +345,9 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
         for (int64_t *v : both) {
           switch (rng() % 5) {
             case 0: *v = int64_t{1} << shift(rng); break;
-            case 3: *v = (int64_t{1} << (51 + rng() % 12)) * (rng() % 2 ? 1 : -1) + near(rng); break;
+            case 3:
+              *v = (int64_t{1} << (51 + rng() % 12)) * (rng() % 2 ? 1 : -1) + near(rng);
+              break;
             case 1: *v = (int64_t{1} << 51) + near(rng) - offset; break;
             case 2: *v = -(int64_t{1} << 51) + near(rng) - offset; break;
             default: *v = run % 16 == 0 ? INT64_MAX - near(rng) * near(rng) : near(rng); break;

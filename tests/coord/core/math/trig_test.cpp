@@ -197,7 +197,8 @@ TEST(TrigTanHalfColatitude, PoleFlags) {
 TEST(TrigTanHalfColatitude, UnguardedLatitudesMatchTheGuardedForm) {
   auto guarded = [](bool plus, int north, int south, double phi) {
     double c = qo_cos_eps(phi, QO_EPS_52);
-    if (c <= 0) c = ((north == 0 && phi > 0) || (south == 0 && phi < 0)) ? 6.123233995736766e-17 : 0;
+    const double pole = 6.123233995736766e-17;  // the library's cosine of pi/2
+    if (c <= 0) c = ((north == 0 && phi > 0) || (south == 0 && phi < 0)) ? pole : 0;
     const double t = c / (1.0 + qo_sin_eps(std::fabs(phi), QO_EPS_52));
     return (plus ? phi > 0 : phi < 0) ? 1.0 / t : t;
   };
