@@ -673,11 +673,11 @@ inline double AngularFactor(const qo_struct_t *gcs) {
 // keeps naming it; any other system is asked afresh.
 struct SystemFacts {
   bool projected = false, geographic = false;
-  const qo_struct_t *gcs = nullptr;
-  double factor = 0;
   // Whether TqsCoordRefProjectedExtent finds an extent for an active reference holding the
   // system: 1 yes, 0 no, -1 not asked (the facts of a system not kept: ask it).
-  int projected_extent = -1;
+  int8_t projected_extent = -1;
+  const qo_struct_t *gcs = nullptr;
+  double factor = 0;
 };
 
 inline SystemFacts AskFacts(const qo_struct_t *cs) {

@@ -200,27 +200,9 @@ template <bool kWhole>
   for (; i < count; ++i) xy_out[i] = TqSimplePoint{x(xy_in[i].x), y(xy_in[i].y)};
 }
 
-int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
-                     const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
-  const double limit = S_Limit(c);
-  const XYAxes &axes = S_XYAxes(c, limit);
-  // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
-  // stay in registers through the loop.
-  const tq_grid::SystemAxis x = axes.x, y = axes.y;
-  if (x.Whole() == y.Whole() && count >= 2 && S_UnitsVector()) {
-    const int status = x.Whole() ? S_ToSystemWide<true>(x, y, count, xy_in, xy_out)
-                                 : S_ToSystemWide<false>(x, y, count, xy_in, xy_out);
-    if (status != TQ_OK) return status;
-  } else if (x.Whole() && y.Whole()) {
-    for (int i = 0; i < count; ++i) {
-      if (!x.OnWhole(xy_in[i].x, &xy_out[i].x) || !y.OnWhole(xy_in[i].y, &xy_out[i].y))
-        return TQ_ERR_OUT_OF_GRID;
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
-    }
-  }
+// The z and m steps of S_SimpleToSystem, after its x and y.
+int S_SimpleToSystemZM(const TqCoordRef *c, double limit, int count, const double *z_in,
+                       const double *m_in, int64_t *z_out, int64_t *m_out) {
   if (z_out != nullptr) {
     const tq_grid::SystemAxis z(c->false_z, c->z_units, limit);
     for (int i = 0; i < count; ++i) {
@@ -242,24 +224,69 @@ int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
   return TQ_OK;
 }
 
+// The x and y axes of the conversion to coordinates for a grid, kept by the thread for the last
+// few grids asked for, as S_XYAxes keeps those to steps.
+struct XYPlaneAxes {
+  tq_grid::PlaneAxis x, y;
+};
+
+const XYPlaneAxes &S_XYPlaneAxes(const TqCoordRef *c) {
+  static thread_local tq_grid::KeptByBits<XYPlaneAxes, 3> kept;
+  const double key[3] = {c->false_x, c->false_y, c->xy_units};
+  return kept.Get(key, [&] {
+    return XYPlaneAxes{tq_grid::PlaneAxis(c->false_x, c->xy_units),
+                       tq_grid::PlaneAxis(c->false_y, c->xy_units)};
+  });
+}
+
+int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
+                     const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
+  const double limit = S_Limit(c);
+  const XYAxes &axes = S_XYAxes(c, limit);
+  if (axes.x.Whole() == axes.y.Whole() && count >= 2 && S_UnitsVector()) {
+    const int status = axes.x.Whole()
+                           ? S_ToSystemWide<true>(axes.x, axes.y, count, xy_in, xy_out)
+                           : S_ToSystemWide<false>(axes.x, axes.y, count, xy_in, xy_out);
+    if (status != TQ_OK) return status;
+    return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
+  }
+  // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
+  // stay in registers through the loop.
+  const tq_grid::SystemAxis x = axes.x, y = axes.y;
+  if (x.Whole() && y.Whole()) {
+    for (int i = 0; i < count; ++i) {
+      if (!x.OnWhole(xy_in[i].x, &xy_out[i].x) || !y.OnWhole(xy_in[i].y, &xy_out[i].y))
+        return TQ_ERR_OUT_OF_GRID;
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
+    }
+  }
+  return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
+}
+
 int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse, const TqSimpleIntPoint *xy_in,
                     const int64_t *z_in, const int64_t *m_in, TqSimplePoint *xy_out, double *z_out,
                     double *m_out, bool truncate) {
-  const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
-  const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
-  if (!truncate && reverse != 1 && count >= 2 && x.plane.Whole() == y.plane.Whole() &&
-      S_UnitsVector()) {
-    if (x.plane.Whole())
-      S_ToPlaneWide<true>(x.plane, y.plane, count, xy_in, xy_out);
-    else
-      S_ToPlaneWide<false>(x.plane, y.plane, count, xy_in, xy_out);
-  } else if (!truncate && reverse != 1) {
-    // The common call, without the tests of each point.
-    for (int i = 0; i < count; ++i) {
-      xy_out[i].x = x.plane(xy_in[i].x);
-      xy_out[i].y = y.plane(xy_in[i].y);
+  if (!truncate && reverse != 1) {
+    // The common call, through the thread's axes of the grid, without the tests of each point.
+    const XYPlaneAxes &axes = S_XYPlaneAxes(c);
+    if (count >= 2 && axes.x.Whole() == axes.y.Whole() && S_UnitsVector()) {
+      if (axes.x.Whole())
+        S_ToPlaneWide<true>(axes.x, axes.y, count, xy_in, xy_out);
+      else
+        S_ToPlaneWide<false>(axes.x, axes.y, count, xy_in, xy_out);
+    } else {
+      const tq_grid::PlaneAxis x = axes.x, y = axes.y;
+      for (int i = 0; i < count; ++i) {
+        xy_out[i].x = x(xy_in[i].x);
+        xy_out[i].y = y(xy_in[i].y);
+      }
     }
   } else {
+    const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
+    const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
     for (int i = 0; i < count; ++i) {
       const int k = reverse == 1 ? count - 1 - i : i;
       xy_out[i].x = S_ToPlane(xy_in[k].x, x, truncate);
