@@ -1221,8 +1221,14 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   double half = 0, tol = 0, snap = 0;
   bool pole_point[2] = {false, false};
   if (source_projected) {
+    // Only whether the source's system has an extent matters here: known with its facts when
+    // they were kept.
     double extent[4];
-    if (TqsCoordRefProjectedExtent(a->coordref, extent) != 0) return TQ_ERR_FAILURE;
+    const bool has_extent =
+        source_facts.projected_extent >= 0
+            ? TqsCoordRefIsActive(a->coordref) != 0 && source_facts.projected_extent == 1
+            : TqsCoordRefProjectedExtent(a->coordref, extent) == 0;
+    if (!has_extent) return TQ_ERR_FAILURE;
     const double fs = source_facts.factor;
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
@@ -1660,8 +1666,13 @@ int FullProjected(const Move &mv) {
     // Each part is built afresh on the target's grid, as the builders make every shape.
     const Kept<PcsWork> kept;
     std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-    status = Runs(c, &runs);
-    if (status != TQ_OK) return status;
+    if (c == b && length_deferred) {
+      // The intermediate made of one plain ring and kept whole is one run.
+      runs.assign(1, {0, c->num_points});
+    } else {
+      status = Runs(c, &runs);
+      if (status != TQ_OK) return status;
+    }
     status = ReuseShape(&kept->part, mv.target);
     if (status != TQ_OK) return status;
     TqShape *p = kept->part.get();

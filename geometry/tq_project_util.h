@@ -673,6 +673,9 @@ inline double AngularFactor(const qo_struct_t *gcs) {
 // keeps naming it; any other system is asked afresh.
 struct SystemFacts {
   bool projected = false, geographic = false;
+  // Whether TqsCoordRefProjectedExtent finds an extent for an active reference holding the
+  // system: 1 yes, 0 no, -1 not asked (the facts of a system not kept: ask it).
+  int8_t projected_extent = -1;
   const qo_struct_t *gcs = nullptr;
   double factor = 0;
 };
@@ -703,8 +706,10 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   Table &table = ThreadOwn<Table>();
   for (int i = 0; i < kKept; ++i)
     if (table.system[i] == cs) return table.facts[i];
-  const SystemFacts f = AskFacts(cs);
+  SystemFacts f = AskFacts(cs);
   if (CoordRefPtr held = HoldSystem(cs)) {
+    double extent[4];
+    f.projected_extent = TqsCoordRefProjectedExtent(held.get(), extent) == 0 ? 1 : 0;
     table.held[table.next] = std::move(held);
     table.system[table.next] = cs;
     table.facts[table.next] = f;

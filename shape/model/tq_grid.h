@@ -66,6 +66,14 @@ class SystemAxis {
   // True when the offset is a whole number of steps: OnWhole then converts as the call does.
   bool Whole() const { return whole_; }
 
+  // What a vector road needs: the origin, units and limit, and for OnWhole the offset in steps
+  // and the greatest step count that passes away from a tie.
+  double Origin() const { return origin_; }
+  double Limit() const { return limit_; }
+  double Units() const { return units_; }
+  int64_t OffsetSteps() const { return offset_steps_; }
+  int64_t LastSteps() const { return last_; }
+
   // The conversion of an axis whose offset is a whole number of steps (Whole()).
   bool OnWhole(double v, int64_t *out) const {
     constexpr double kHalf = 0.5;
@@ -119,6 +127,13 @@ class PlaneAxis {
  public:
   PlaneAxis(double origin, double units)
       : origin_(origin), units_(units), whole_(WholeOffset(origin, units, &offset_)) {}
+  // What a vector road needs: whether the offset is a whole number of steps, that number (as a
+  // double, 0 when not whole), the origin and the units.
+  bool Whole() const { return whole_; }
+  double Offset() const { return offset_; }
+  double Origin() const { return origin_; }
+  double Units() const { return units_; }
+
   double operator()(int64_t n) const {
     int64_t sum = 0;
     if (!whole_ || __builtin_add_overflow(n, static_cast<int64_t>(offset_), &sum))

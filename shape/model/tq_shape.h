@@ -344,6 +344,10 @@ STGEOM_EXPORT extern int TqGlobalCoordinateTruncationFlag;
 STGEOM_EXPORT void TqsCalcHalfSU(double *half, double rounding);
 STGEOM_EXPORT void TqsCalcCRound(double *rounding, double units);
 
+/* Whether the x/y point loops (TqsSimplePointsToSystem, TqsSimplePointsToPlane) take their
+ * four-lane roads, which give the same values as the scalar ones: 0 turns them off, anything
+ * else back on where the processor has 256-bit integer vectors; answers whether they are taken. */
+STGEOM_EXPORT int TqsUnitsVector(int allow);
 STGEOM_EXPORT int TqsSimplePointsToSystem(const TqCoordRef *coordref, int count,
                                           const TqSimplePoint *xy_in, const double *z_in,
                                           const double *m_in, TqSimpleIntPoint *xy_out,

@@ -2,6 +2,8 @@
  * origin of a coordinate reference), for points, single values and envelopes, both ways, each
  * value through the grid's one conversion (tq_grid.h). These loops allocate nothing; they never
  * change the coordinate reference. */
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,23 +57,152 @@ const XYAxes &S_XYAxes(const TqCoordRef *c, double limit) {
   });
 }
 
-int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
-                     const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
-  const double limit = S_Limit(c);
-  const XYAxes &axes = S_XYAxes(c, limit);
-  // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
-  // stay in registers through the loop.
-  const tq_grid::SystemAxis x = axes.x, y = axes.y;
-  if (x.Whole() && y.Whole()) {
-    for (int i = 0; i < count; ++i) {
-      if (!x.OnWhole(xy_in[i].x, &xy_out[i].x) || !y.OnWhole(xy_in[i].y, &xy_out[i].y))
-        return TQ_ERR_OUT_OF_GRID;
+// Whether the x/y loops take their four-lane roads: -1 not yet asked, 0 no, 1 yes
+// (TqsUnitsVector turns them off for the tests of both roads).
+int g_units_vector = -1;
+bool S_UnitsVector() {
+  if (g_units_vector < 0) [[unlikely]]
+    g_units_vector = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return g_units_vector != 0;
+}
+
+// The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
+// hidden bit, shifted by the exponent (one of the two shifts is by more than 63 and gives 0, or
+// both are by 0 and give the same), then the sign. 0 and -0 give 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_WholeToInt64(__m256d t) {
+  const __m256i bits = _mm256_castpd_si256(t);
+  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(INT64_MAX));
+  const __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), _mm256_set1_epi64x(1075));
+  const __m256i m =
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)),
+                      _mm256_set1_epi64x(int64_t{1} << 52));
+  const __m256i value =
+      _mm256_or_si256(_mm256_sllv_epi64(m, e),
+                      _mm256_srlv_epi64(m, _mm256_sub_epi64(_mm256_setzero_si256(), e)));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), bits);
+  return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
+}
+
+// The double nearest each int64, as the conversion gives it: with the sign bit flipped the value
+// is 2^63 above, and its two 32-bit halves convert exactly; the high half less 2^31 times 2^32
+// is exact too, so that the one addition rounds once.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_Int64ToDouble(__m256i n) {
+  const __m256i u = _mm256_xor_si256(n, _mm256_set1_epi64x(INT64_MIN));
+  const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  const __m256d high = _mm256_sub_pd(
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(u, 32), exponent)),
+      _mm256_set1_pd(4503601774854144.0));  // 2^52 + 2^31
+  const __m256d low = _mm256_sub_pd(
+      _mm256_castsi256_pd(
+          _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi64x(0xffffffff)), exponent)),
+      _mm256_set1_pd(4503599627370496.0));  // 2^52
+  return _mm256_add_pd(_mm256_mul_pd(high, _mm256_set1_pd(4294967296.0)), low);
+}
+
+// Both axes of the conversion to steps for the points of xy_in, two a step in the four lanes
+// (x, y, x, y): a step whose values all convert without a tie and are accepted is written at
+// once; any other goes through the axes point by point, in order, which write and refuse as the
+// scalar loops do. Axes with whole offsets (OnWhole) when whole, else the plain formula. Returns
+// TQ_OK or TQ_ERR_OUT_OF_GRID.
+template <bool kWhole>
+[[gnu::target("avx2")]] int S_ToSystemWide(const tq_grid::SystemAxis &x,
+                                           const tq_grid::SystemAxis &y, int count,
+                                           const TqSimplePoint *xy_in, TqSimpleIntPoint *xy_out) {
+  auto one = [&](int k) {
+    if constexpr (kWhole)
+      return x.OnWhole(xy_in[k].x, &xy_out[k].x) && y.OnWhole(xy_in[k].y, &xy_out[k].y);
+    else
+      return x(xy_in[k].x, &xy_out[k].x) && y(xy_in[k].y, &xy_out[k].y);
+  };
+  const __m256d units = _mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units());
+  const __m256d origin = _mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin());
+  const __m256d limit = _mm256_setr_pd(x.Limit(), y.Limit(), x.Limit(), y.Limit());
+  const __m256i offset =
+      _mm256_setr_epi64x(x.OffsetSteps(), y.OffsetSteps(), x.OffsetSteps(), y.OffsetSteps());
+  const __m256i last =
+      _mm256_setr_epi64x(x.LastSteps(), y.LastSteps(), x.LastSteps(), y.LastSteps());
+  const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62, OnWhole's
+  const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256d v = _mm256_loadu_pd(&xy_in[i].x);
+    bool written = false;
+    if constexpr (kWhole) {
+      const __m256d p = _mm256_mul_pd(v, units);
+      // Truncated as the conversion to int64 truncates; the fraction is exact.
+      const __m256d whole = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+      const __m256d frac = _mm256_sub_pd(p, whole);
+      // Below 2^62 (false for a NaN) and no tie.
+      const __m256d plain =
+          _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, p), room, _CMP_LT_OQ),
+                        _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
+      // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
+      const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
+      const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
+      const __m256i n = _mm256_sub_epi64(
+          _mm256_add_epi64(_mm256_sub_epi64(S_WholeToInt64(whole), up), down), offset);
+      const __m256i refused =
+          _mm256_or_si256(_mm256_cmpgt_epi64(zero, n), _mm256_cmpgt_epi64(n, last));
+      if (_mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&xy_out[i].x), n);
+        written = true;
+      }
+    } else {
+      const __m256d a = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, origin), units), half);
+      // In (0, limit] (false for a NaN); the limit is below 2^63.
+      const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(a, limit, _CMP_LE_OQ),
+                                           _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ));
+      if (_mm256_movemask_pd(inside) == 0xf) {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i *>(&xy_out[i].x),
+            S_WholeToInt64(_mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+        written = true;
+      }
     }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
+    if (!written && (!one(i) || !one(i + 1))) return TQ_ERR_OUT_OF_GRID;
+  }
+  for (; i < count; ++i)
+    if (!one(i)) return TQ_ERR_OUT_OF_GRID;
+  return TQ_OK;
+}
+
+// Both axes of the conversion to coordinates for the points of xy_in, two a step: with whole
+// offsets (n + offset) / units where no sum of a step overflows, else n / units + origin; the
+// points of a step where a sum overflows go through the axes.
+template <bool kWhole>
+[[gnu::target("avx2")]] void S_ToPlaneWide(const tq_grid::PlaneAxis &x,
+                                           const tq_grid::PlaneAxis &y, int count,
+                                           const TqSimpleIntPoint *xy_in, TqSimplePoint *xy_out) {
+  const __m256d units = _mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units());
+  const __m256d origin = _mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin());
+  const auto ox = static_cast<int64_t>(x.Offset()), oy = static_cast<int64_t>(y.Offset());
+  const __m256i offset = _mm256_setr_epi64x(ox, oy, ox, oy);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&xy_in[i].x));
+    if constexpr (kWhole) {
+      const __m256i sum = _mm256_add_epi64(n, offset);
+      // Overflow: the sum's sign differs from both addends'.
+      const __m256i over =
+          _mm256_and_si256(_mm256_xor_si256(sum, n), _mm256_xor_si256(sum, offset));
+      if (_mm256_movemask_pd(_mm256_castsi256_pd(over)) != 0) {
+        for (int k = i; k < i + 2; ++k) xy_out[k] = TqSimplePoint{x(xy_in[k].x), y(xy_in[k].y)};
+        continue;
+      }
+      _mm256_storeu_pd(&xy_out[i].x, _mm256_div_pd(S_Int64ToDouble(sum), units));
+    } else {
+      _mm256_storeu_pd(&xy_out[i].x,
+                       _mm256_add_pd(_mm256_div_pd(S_Int64ToDouble(n), units), origin));
     }
   }
+  for (; i < count; ++i) xy_out[i] = TqSimplePoint{x(xy_in[i].x), y(xy_in[i].y)};
+}
+
+// The z and m steps of S_SimpleToSystem, after its x and y.
+int S_SimpleToSystemZM(const TqCoordRef *c, double limit, int count, const double *z_in,
+                       const double *m_in, int64_t *z_out, int64_t *m_out) {
   if (z_out != nullptr) {
     const tq_grid::SystemAxis z(c->false_z, c->z_units, limit);
     for (int i = 0; i < count; ++i) {
@@ -93,18 +224,69 @@ int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
   return TQ_OK;
 }
 
+// The x and y axes of the conversion to coordinates for a grid, kept by the thread for the last
+// few grids asked for, as S_XYAxes keeps those to steps.
+struct XYPlaneAxes {
+  tq_grid::PlaneAxis x, y;
+};
+
+const XYPlaneAxes &S_XYPlaneAxes(const TqCoordRef *c) {
+  static thread_local tq_grid::KeptByBits<XYPlaneAxes, 3> kept;
+  const double key[3] = {c->false_x, c->false_y, c->xy_units};
+  return kept.Get(key, [&] {
+    return XYPlaneAxes{tq_grid::PlaneAxis(c->false_x, c->xy_units),
+                       tq_grid::PlaneAxis(c->false_y, c->xy_units)};
+  });
+}
+
+int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
+                     const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
+  const double limit = S_Limit(c);
+  const XYAxes &axes = S_XYAxes(c, limit);
+  if (axes.x.Whole() == axes.y.Whole() && count >= 2 && S_UnitsVector()) {
+    const int status = axes.x.Whole()
+                           ? S_ToSystemWide<true>(axes.x, axes.y, count, xy_in, xy_out)
+                           : S_ToSystemWide<false>(axes.x, axes.y, count, xy_in, xy_out);
+    if (status != TQ_OK) return status;
+    return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
+  }
+  // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
+  // stay in registers through the loop.
+  const tq_grid::SystemAxis x = axes.x, y = axes.y;
+  if (x.Whole() && y.Whole()) {
+    for (int i = 0; i < count; ++i) {
+      if (!x.OnWhole(xy_in[i].x, &xy_out[i].x) || !y.OnWhole(xy_in[i].y, &xy_out[i].y))
+        return TQ_ERR_OUT_OF_GRID;
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
+    }
+  }
+  return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
+}
+
 int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse, const TqSimpleIntPoint *xy_in,
                     const int64_t *z_in, const int64_t *m_in, TqSimplePoint *xy_out, double *z_out,
                     double *m_out, bool truncate) {
-  const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
-  const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
   if (!truncate && reverse != 1) {
-    // The common call, without the tests of each point.
-    for (int i = 0; i < count; ++i) {
-      xy_out[i].x = x.plane(xy_in[i].x);
-      xy_out[i].y = y.plane(xy_in[i].y);
+    // The common call, through the thread's axes of the grid, without the tests of each point.
+    const XYPlaneAxes &axes = S_XYPlaneAxes(c);
+    if (count >= 2 && axes.x.Whole() == axes.y.Whole() && S_UnitsVector()) {
+      if (axes.x.Whole())
+        S_ToPlaneWide<true>(axes.x, axes.y, count, xy_in, xy_out);
+      else
+        S_ToPlaneWide<false>(axes.x, axes.y, count, xy_in, xy_out);
+    } else {
+      const tq_grid::PlaneAxis x = axes.x, y = axes.y;
+      for (int i = 0; i < count; ++i) {
+        xy_out[i].x = x(xy_in[i].x);
+        xy_out[i].y = y(xy_in[i].y);
+      }
     }
   } else {
+    const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
+    const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
     for (int i = 0; i < count; ++i) {
       const int k = reverse == 1 ? count - 1 - i : i;
       xy_out[i].x = S_ToPlane(xy_in[k].x, x, truncate);
@@ -143,6 +325,11 @@ void TqsCalcCRound(double *rounding, double units) {
   }
   const double t = std::trunc(std::log10(units - 1) + 1);
   *rounding = std::pow(10.0, -t);
+}
+
+int TqsUnitsVector(int allow) {
+  g_units_vector = allow != 0 ? -1 : 0;
+  return S_UnitsVector() ? 1 : 0;
 }
 
 double TqsSystemUnitLimit(const TqCoordRef *coordref) {

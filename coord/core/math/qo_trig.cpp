@@ -38,6 +38,12 @@ int rotation_sense(int32_t dir1, int32_t dir2) {
   return (dir1 < 0 ? -1 : 1) * (dir2 < 0 ? 1 : -1);
 }
 
+// Below this latitude in magnitude tan(pi/4 +- phi/2) meets no guard: the reduction leaves |phi|
+// as it is, it is near neither a pole nor a half turn, and its cosine is positive; the guarded
+// form then takes the library's cosine and sine of |phi| itself (the sign of a sine times 1 is
+// the sine), which the form without the guards takes at once.
+constexpr double kUnguarded = 1.5;
+
 // Limit value of cos(phi) for tan(pi/4 +- phi/2): at or beyond a pole it is 0 when that pole
 // is to be exact, else the library's finite cosine of pi/2.
 double pole_guarded_cos(int north_exact, int south_exact, double phi) {
@@ -93,6 +99,11 @@ double qo_tan_eps(double x, double eps) {
 }
 
 double qo_tan_pid4_minus_phid2(int north_exact, int south_exact, double phi) {
+  const double a = std::fabs(phi);
+  if (a < kUnguarded) {
+    const double t = std::cos(a) / (1.0 + std::sin(a));
+    return phi < 0 ? 1.0 / t : t;
+  }
   double c = pole_guarded_cos(north_exact, south_exact, phi);
   if (phi < 0) {
     double t = c / (1.0 + qo_sin_eps(-phi, QO_EPS_52));
@@ -102,6 +113,11 @@ double qo_tan_pid4_minus_phid2(int north_exact, int south_exact, double phi) {
 }
 
 double qo_tan_pid4_plus_phid2(int north_exact, int south_exact, double phi) {
+  const double a = std::fabs(phi);
+  if (a < kUnguarded) {
+    const double t = std::cos(a) / (1.0 + std::sin(a));
+    return phi > 0 ? 1.0 / t : t;
+  }
   double c = pole_guarded_cos(north_exact, south_exact, phi);
   double t = c / (1.0 + qo_sin_eps(std::fabs(phi), QO_EPS_52));
   return phi > 0 ? 1.0 / t : t;

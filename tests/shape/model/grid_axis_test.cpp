@@ -285,6 +285,97 @@ TEST(GridAxis, ArraysAndWkbMatchThePerValueConversion) {
   }
 }
 
+// The x/y point loops on their four-lane roads and on the scalar ones: runs of every length up
+// to a few steps of two points, of values accepted and refused, on cell halves (ties), at the
+// limit and beyond 2^51 steps (where the lanes' conversions between doubles and integers need
+// more than one step), on grids with whole and other offsets, give the same step counts and
+// coordinates bit for bit, the same answer, and write the same points before a refused one.
+TEST(GridAxis, PointLoopsMatchOnBothRoads) {
+  const int wide = TqsUnitsVector(1);
+  std::mt19937_64 rng(3857);
+  for (const Grid &g : kGrids) {
+    if (g.units < 1) continue;
+    SCOPED_TRACE(testing::Message() << g.origin << " / " << g.units << " / " << g.precision);
+    TqCoordRef *c = MakeRef(g);
+    const std::vector<double> values = Values(g, rng);
+    std::vector<double> ok;
+    for (double v : values) {
+      int64_t n = 0;
+      if (PerValueToSystem(v, g.origin, g.units, g.Limit(), &n)) ok.push_back(v);
+    }
+    ASSERT_GT(ok.size(), 500u);
+    std::uniform_int_distribution<size_t> any(0, values.size() - 1), any_ok(0, ok.size() - 1);
+    std::uniform_int_distribution<int> length(1, 9), shift(0, 60);
+    std::uniform_int_distribution<int64_t> near(-4, 4);
+    for (int run = 0; run < 3000; ++run) {
+      const int n = run < 600 ? length(rng) : length(rng) + 32;
+      // Mostly accepted values, a refused one in some runs.
+      const bool mixed = run % 4 == 0;
+      std::vector<TqSimplePoint> xy(n);
+      for (TqSimplePoint &p : xy) {
+        p.x = mixed ? values[any(rng)] : ok[any_ok(rng)];
+        p.y = mixed && run % 8 == 0 ? values[any(rng)] : ok[any_ok(rng)];
+      }
+      std::vector<TqSimpleIntPoint> out[2];
+      int status[2];
+      for (int road = 0; road <= wide; ++road) {
+        ASSERT_EQ(TqsUnitsVector(road), road);
+        out[road].assign(n, TqSimpleIntPoint{-7, -7});
+        status[road] = TqsSimplePointsToSystem(c, n, xy.data(), nullptr, nullptr,
+                                               out[road].data(), nullptr, nullptr);
+      }
+      if (wide) {
+        ASSERT_EQ(status[1], status[0]) << run;
+        ASSERT_EQ(std::memcmp(out[1].data(), out[0].data(), sizeof(TqSimpleIntPoint) * n), 0)
+            << run;
+      }
+      if (status[0] == TQ_OK) {
+        for (int i = 0; i < n; ++i) {
+          int64_t want = 0;
+          ASSERT_TRUE(PerValueToSystem(xy[i].x, g.origin, g.units, g.Limit(), &want));
+          ASSERT_EQ(out[0][i].x, want);
+        }
+      }
+      // Back to coordinates: step counts about the grid's, near 2^51 from either side, and the
+      // extremes of int64.
+      std::vector<TqSimpleIntPoint> steps(n);
+      const auto offset = static_cast<int64_t>(g.origin * g.units);
+      for (TqSimpleIntPoint &p : steps) {
+        int64_t *both[2] = {&p.x, &p.y};
+        for (int64_t *v : both) {
+          switch (rng() % 5) {
+            case 0: *v = int64_t{1} << shift(rng); break;
+            case 3:
+              *v = (int64_t{1} << (51 + rng() % 12)) * (rng() % 2 ? 1 : -1) + near(rng);
+              break;
+            case 1: *v = (int64_t{1} << 51) + near(rng) - offset; break;
+            case 2: *v = -(int64_t{1} << 51) + near(rng) - offset; break;
+            default: *v = run % 16 == 0 ? INT64_MAX - near(rng) * near(rng) : near(rng); break;
+          }
+        }
+      }
+      std::vector<TqSimplePoint> back[2];
+      for (int road = 0; road <= wide; ++road) {
+        TqsUnitsVector(road);
+        back[road].assign(n, TqSimplePoint{-7, -7});
+        ASSERT_EQ(TqsSimplePointsToPlane(c, n, 0, steps.data(), nullptr, nullptr,
+                                         back[road].data(), nullptr, nullptr),
+                  0);
+      }
+      for (int i = 0; i < n; ++i) {
+        const double want = PerValueToPlane(steps[i].y, g.origin, g.units);
+        ASSERT_EQ(std::memcmp(&back[0][i].y, &want, sizeof want), 0) << steps[i].y;
+      }
+      if (wide) {
+        ASSERT_EQ(std::memcmp(back[1].data(), back[0].data(), sizeof(TqSimplePoint) * n), 0)
+            << run;
+      }
+    }
+    TqCoordRefFree(c);
+  }
+  TqsUnitsVector(1);
+}
+
 }  // namespace
 
 }  // namespace grid_axis_test

@@ -191,6 +191,34 @@ TEST(TrigTanHalfColatitude, PoleFlags) {
   }
 }
 
+// Latitudes away from the poles take the form without the guards: bit for bit what the guarded
+// form (cosine and sine through their guards and the pole's limit) gives, for both pole flags,
+// on both sides of the latitude where the guards start and at signed zeros.
+TEST(TrigTanHalfColatitude, UnguardedLatitudesMatchTheGuardedForm) {
+  auto guarded = [](bool plus, int north, int south, double phi) {
+    double c = qo_cos_eps(phi, QO_EPS_52);
+    const double pole = 6.123233995736766e-17;  // the library's cosine of pi/2
+    if (c <= 0) c = ((north == 0 && phi > 0) || (south == 0 && phi < 0)) ? pole : 0;
+    const double t = c / (1.0 + qo_sin_eps(std::fabs(phi), QO_EPS_52));
+    return (plus ? phi > 0 : phi < 0) ? 1.0 / t : t;
+  };
+  std::vector<double> lats = {0.0, -0.0, 1e-300, -1e-300, 1.5, -1.5, kHalfPi, -kHalfPi, 2.0, -3.0};
+  for (double edge : {1.5, -1.5})
+    for (double d = edge, k = 0; k < 4; ++k) lats.push_back(d = std::nextafter(d, 0.0));
+  for (int i = 0; i <= 3000; ++i) lats.push_back(-1.6 + 3.2 * i / 3000);
+  for (double phi : lats) {
+    for (int flags = 0; flags < 4; ++flags) {
+      const int north = flags & 1, south = flags >> 1;
+      const double plus = qo_tan_pid4_plus_phid2(north, south, phi);
+      const double minus = qo_tan_pid4_minus_phid2(north, south, phi);
+      const double want_plus = guarded(true, north, south, phi);
+      const double want_minus = guarded(false, north, south, phi);
+      EXPECT_EQ(std::memcmp(&plus, &want_plus, sizeof plus), 0) << phi << " " << flags;
+      EXPECT_EQ(std::memcmp(&minus, &want_minus, sizeof minus), 0) << phi << " " << flags;
+    }
+  }
+}
+
 TEST(TrigInverse, ClampedAsinAcos) {
   EXPECT_EQ(qo_asin(1 + 4e-15), kHalfPi);
   EXPECT_EQ(qo_asin(-1 - 4e-15), -kHalfPi);
