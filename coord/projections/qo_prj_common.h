@@ -179,11 +179,13 @@ inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double 
     double step[2] = {-f[0], -f[1]};
     qo_prj_solve_pair(jac, step);
     int32_t check = 0;
-    if (qo_solve::line_search(2, old, grad, max_step, x, f, step, &half_norm, &check, residual) ==
-        0) {
+    // A step too small to matter ends the solution at old whatever the residual there, so that
+    // trial is not evaluated.
+    if (qo_solve::line_search<false>(2, old, grad, max_step, x, f, step, &half_norm, &check,
+                                     residual) == 0) {
       break;
     }
-    if (settled(f) || check != 0) return;
+    if (check != 0 || settled(f)) return;
     double change = 0.0;
     for (int k = 0; k < 2; ++k) {
       change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
