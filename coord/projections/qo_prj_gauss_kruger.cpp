@@ -255,7 +255,7 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
 // the series evaluated in place. The iteration asks for the Jacobian only at the point it has just
 // evaluated, so the terms of that point are kept and the Jacobian formed from them.
 void newton_series(const Consts &d, const double start[2], const double target[2], double x[2]) {
-  SeriesPoint p{};  // the point last evaluated
+  SeriesPoint p;  // the point last evaluated (the Jacobian is asked for no other)
   qo_prj_newton_pair_with(
       start,
       [&](const double *at, double *f) {
