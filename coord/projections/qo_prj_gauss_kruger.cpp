@@ -187,7 +187,7 @@ void series_point(const Consts &d, const double *point, SeriesPoint *p) {
   const double cphi = std::cos(phi);
   const double s = std::sin(2.0 * phi);
   const double r = std::cos(2.0 * phi);
-  const double mu = qo_phi_to_mu_wconst_sc(d.at(K::RectBlock), e2, phi, s, r);
+  const double mu = qo_auxlat::phi_to_mu_sc(d.at(K::RectBlock), e2, phi, s, r);
   const double k = k0 * n;
   const double l = dlam * dlam;
 
