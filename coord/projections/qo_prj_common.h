@@ -130,7 +130,7 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
  * n = 2 in their order (row-scaled partial pivoting, a zero pivot replaced by 1e-20, a zero row
  * leaving the matrix undecomposed), so that every result is bit for bit theirs; a is overwritten
  * by its decomposition and b by x. Inline: the Newton iterations solve one pair a step. */
-inline void qo_prj_solve_pair(double a[2][2], double b[2]) {
+inline __attribute__((always_inline)) void qo_prj_solve_pair(double a[2][2], double b[2]) {
   // A zero pivot is replaced by this so that the decomposition can go on (as qo_ludcmp does).
   constexpr double kLuTiny = 1e-20;
   // qo_ludcmp: row scales (a zero row stops the decomposition with the rows untouched and the
