@@ -311,7 +311,7 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
       const double mu = target[1] / (k0 * d[K::RectR]) + d[K::Mu0];
       const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
                               ? 0.0
-                              : qo_mu_to_phi_wconst(d.at(K::RectBlock), e2, mu);
+                              : qo_auxlat::mu_to_phi(d.at(K::RectBlock), e2, mu);
       const double c = std::cos(phi1);
       const double t = std::tan(phi1);
       const double tt = t * t;

@@ -68,6 +68,15 @@ inline double phi_to_mu_sc(const double *block, double e2, double phi, double si
   return qo_phi_to_mu_wconst_sc(block, e2, phi, sin2phi, cos2phi);
 }
 
+/* qo_mu_to_phi_wconst likewise: the inverse series (7 doubles into the block) in line where it
+ * applies, else the function. The same answer. */
+inline double mu_to_phi(const double *block, double e2, double mu) {
+  if (std::fabs(mu) < 1.5 && mu != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT) {
+    return series_sc(block + 7, mu, std::sin(2 * mu), std::cos(2 * mu));
+  }
+  return qo_mu_to_phi_wconst(block, e2, mu);
+}
+
 }  // namespace qo_auxlat
 #endif
 
