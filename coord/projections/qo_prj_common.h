@@ -214,8 +214,10 @@ inline constexpr double kQoPrjNewtonStep = 8.881784197001252e-16;  // 2^-50
  * residual(x, f) writes the residual at x into f; jacobian(x, f, rows) writes its Jacobian at x
  * into the two rows and is only asked for the point that residual evaluated last, whose residual
  * f holds (it may write the same values to f again), so that a series can keep the terms the two
- * share. Writes the solution to x, or the estimate when the estimate's residual is infinite or
- * already within 2^-52, when the line search fails or when 200 steps do not settle. */
+ * share. A line-search trial whose step is too small to matter is not evaluated (the solution is
+ * then the point before it, whatever the residual there). Writes the solution to x, or the
+ * estimate when the estimate's residual is infinite or already within 2^-52, when the line search
+ * fails or when 200 steps do not settle. */
 template <class Residual, class Jacobian>
 inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double start[2],
                                                                    Residual &&residual,
