@@ -19,8 +19,6 @@ namespace {
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 // cos phi sin dlam at +-1 becomes +-(1 - 2^-48) so that the easting stays finite.
 constexpr double kUnitBound = 0.9999999999999964;
-// A zero pivot is replaced by this so that the decomposition can go on (as qo_ludcmp does).
-constexpr double kLuTiny = 1e-20;
 
 constexpr qo_prj_valid_parm kTmParameters[] = {
     {qo_parm::False_Easting, QO_SEV_WARNING},      {qo_parm::False_Northing, QO_SEV_WARNING},
@@ -124,75 +122,6 @@ void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, doubl
     xy[i][0] = qo_delta(lam0 + std::atan2(ep - em, 2.0 * std::cos(d)));
     xy[i][1] = std::asin(v);
   }
-}
-
-void qo_prj_solve_pair(double a[2][2], double b[2]) {
-  // qo_ludcmp: row scales (a zero row stops the decomposition with the rows untouched and the
-  // pivots at 0).
-  int32_t pivot[2] = {0, 0};
-  double scale[2];
-  bool decomposed = true;
-  for (int i = 0; i < 2 && decomposed; ++i) {
-    double big = 0.0;
-    big = qo_max(std::fabs(a[i][0]), big);
-    big = qo_max(std::fabs(a[i][1]), big);
-    if (big == 0.0) {
-      decomposed = false;
-    } else {
-      scale[i] = 1.0 / big;
-    }
-  }
-  if (decomposed) {
-    auto swap_rows = [&](int p, int q) {
-      for (int k = 0; k < 2; ++k) {
-        const double t = a[p][k];
-        a[p][k] = a[q][k];
-        a[q][k] = t;
-      }
-    };
-    // Column 0: the pivot row by its scaled size (the last of equals; NaN merits choose none).
-    int imax = 0;
-    double big = 0.0;
-    for (int i = 0; i < 2; ++i) {
-      const double merit = scale[i] * std::fabs(a[i][0]);
-      if (merit >= big) {
-        big = merit;
-        imax = i;
-      }
-    }
-    if (imax != 0) {
-      swap_rows(imax, 0);
-      scale[imax] = scale[0];
-    }
-    pivot[0] = imax;
-    if (a[0][0] == 0.0) a[0][0] = kLuTiny;
-    a[1][0] *= 1.0 / a[0][0];
-    // Column 1: row 1 alone is a candidate; a NaN merit keeps the pivot of column 0.
-    const double sum = a[1][1] - a[1][0] * a[0][1];
-    a[1][1] = sum;
-    if (scale[1] * std::fabs(sum) >= 0.0) imax = 1;
-    if (imax != 1) {
-      swap_rows(imax, 1);
-      scale[imax] = scale[1];
-    }
-    pivot[1] = imax;
-    if (a[1][1] == 0.0) a[1][1] = kLuTiny;
-  }
-  // qo_lubksb: forward substitution (row 1 takes row 0's term only when that entry is not 0),
-  // then back substitution.
-  const int32_t p0 = pivot[0];
-  const double s0 = b[p0];
-  b[p0] = b[0];
-  b[0] = s0;
-  const int32_t p1 = pivot[1];
-  double s1 = b[p1];
-  b[p1] = b[1];
-  if (s0 != 0.0) s1 -= a[1][0] * b[0];
-  b[1] = s1;
-  b[1] = b[1] / a[1][1];
-  double sum = b[0];
-  sum -= a[0][1] * b[1];
-  b[0] = sum / a[0][0];
 }
 
 void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2, void *a3,

@@ -129,8 +129,77 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
 /* Solves a x = b for two unknowns in place, with the operations of qo_ludcmp and qo_lubksb for
  * n = 2 in their order (row-scaled partial pivoting, a zero pivot replaced by 1e-20, a zero row
  * leaving the matrix undecomposed), so that every result is bit for bit theirs; a is overwritten
- * by its decomposition and b by x. */
-void qo_prj_solve_pair(double a[2][2], double b[2]);
+ * by its decomposition and b by x. Inline: the Newton iterations solve one pair a step. */
+inline __attribute__((always_inline)) void qo_prj_solve_pair(double a[2][2], double b[2]) {
+  // A zero pivot is replaced by this so that the decomposition can go on (as qo_ludcmp does).
+  constexpr double kLuTiny = 1e-20;
+  // qo_ludcmp: row scales (a zero row stops the decomposition with the rows untouched and the
+  // pivots at 0).
+  int32_t pivot[2] = {0, 0};
+  double scale[2];
+  bool decomposed = true;
+  for (int i = 0; i < 2 && decomposed; ++i) {
+    double big = 0.0;
+    big = qo_max(std::fabs(a[i][0]), big);
+    big = qo_max(std::fabs(a[i][1]), big);
+    if (big == 0.0) {
+      decomposed = false;
+    } else {
+      scale[i] = 1.0 / big;
+    }
+  }
+  if (decomposed) {
+    auto swap_rows = [&](int p, int q) {
+      for (int k = 0; k < 2; ++k) {
+        const double t = a[p][k];
+        a[p][k] = a[q][k];
+        a[q][k] = t;
+      }
+    };
+    // Column 0: the pivot row by its scaled size (the last of equals; NaN merits choose none).
+    int imax = 0;
+    double big = 0.0;
+    for (int i = 0; i < 2; ++i) {
+      const double merit = scale[i] * std::fabs(a[i][0]);
+      if (merit >= big) {
+        big = merit;
+        imax = i;
+      }
+    }
+    if (imax != 0) {
+      swap_rows(imax, 0);
+      scale[imax] = scale[0];
+    }
+    pivot[0] = imax;
+    if (a[0][0] == 0.0) a[0][0] = kLuTiny;
+    a[1][0] *= 1.0 / a[0][0];
+    // Column 1: row 1 alone is a candidate; a NaN merit keeps the pivot of column 0.
+    const double sum = a[1][1] - a[1][0] * a[0][1];
+    a[1][1] = sum;
+    if (scale[1] * std::fabs(sum) >= 0.0) imax = 1;
+    if (imax != 1) {
+      swap_rows(imax, 1);
+      scale[imax] = scale[1];
+    }
+    pivot[1] = imax;
+    if (a[1][1] == 0.0) a[1][1] = kLuTiny;
+  }
+  // qo_lubksb: forward substitution (row 1 takes row 0's term only when that entry is not 0),
+  // then back substitution.
+  const int32_t p0 = pivot[0];
+  const double s0 = b[p0];
+  b[p0] = b[0];
+  b[0] = s0;
+  const int32_t p1 = pivot[1];
+  double s1 = b[p1];
+  b[p1] = b[1];
+  if (s0 != 0.0) s1 -= a[1][0] * b[0];
+  b[1] = s1;
+  b[1] = b[1] / a[1][1];
+  double sum = b[0];
+  sum -= a[0][1] * b[1];
+  b[0] = sum / a[0][0];
+}
 
 /* Limits of the Newton solution of a pair: the largest step per unit of the estimate's length
  * (2.1 degrees in radians), the number of steps, and the residual and relative step that count as
@@ -145,8 +214,10 @@ inline constexpr double kQoPrjNewtonStep = 8.881784197001252e-16;  // 2^-50
  * residual(x, f) writes the residual at x into f; jacobian(x, f, rows) writes its Jacobian at x
  * into the two rows and is only asked for the point that residual evaluated last, whose residual
  * f holds (it may write the same values to f again), so that a series can keep the terms the two
- * share. Writes the solution to x, or the estimate when the estimate's residual is infinite or
- * already within 2^-52, when the line search fails or when 200 steps do not settle. */
+ * share. A line-search trial whose step is too small to matter is not evaluated (the solution is
+ * then the point before it, whatever the residual there). Writes the solution to x, or the
+ * estimate when the estimate's residual is infinite or already within 2^-52, when the line search
+ * fails or when 200 steps do not settle. */
 template <class Residual, class Jacobian>
 inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double start[2],
                                                                    Residual &&residual,
@@ -159,7 +230,7 @@ inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double 
   x[1] = start[1];
   double f[2];
   residual(static_cast<const double *>(x), f);
-  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
+  if (std::isinf(f[0]) || std::isinf(f[1]) || settled(f)) return;
 
   double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
   // max(|start|, 2): the length is only needed when it may pass 2.
@@ -179,11 +250,13 @@ inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double 
     double step[2] = {-f[0], -f[1]};
     qo_prj_solve_pair(jac, step);
     int32_t check = 0;
-    if (qo_solve::line_search(2, old, grad, max_step, x, f, step, &half_norm, &check, residual) ==
-        0) {
+    // A step too small to matter ends the solution at old whatever the residual there, so that
+    // trial is not evaluated.
+    if (qo_solve::line_search<false>(2, old, grad, max_step, x, f, step, &half_norm, &check,
+                                     residual) == 0) {
       break;
     }
-    if (settled(f) || check != 0) return;
+    if (check != 0 || settled(f)) return;
     double change = 0.0;
     for (int k = 0; k < 2; ++k) {
       change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));

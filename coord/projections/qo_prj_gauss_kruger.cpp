@@ -6,6 +6,7 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
+#include <utility>
 
 #include "coord/core/math/qo_auxlat.h"
 #include "coord/core/math/qo_ellipsoid.h"
@@ -61,10 +62,14 @@ constexpr int32_t kIntegers = 2;
 constexpr double kB7[] = {-30.0, -59.0, 60.0, 90.0};
 constexpr double kA8[] = {-148.0, 63.0, 840.0, 630.0};
 
-// p(r) by Horner's rule, coefficients r^0..r^degree.
-double horner(const double *c, int degree, double r) {
-  double v = c[degree];
-  for (int i = degree - 1; i >= 0; --i) v = v * r + c[i];
+// p(r) by Horner's rule, coefficients r^0..r^Degree, written out step by step (a loop is left
+// rolled for the longer polynomials).
+template <int Degree>
+inline __attribute__((always_inline)) double horner(const double *c, double r) {
+  double v = c[Degree];
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    ((v = v * r + c[Degree - 1 - I]), ...);
+  }(std::make_integer_sequence<int, Degree>{});
   return v;
 }
 
@@ -182,16 +187,16 @@ void series_point(const Consts &d, const double *point, SeriesPoint *p) {
   const double cphi = std::cos(phi);
   const double s = std::sin(2.0 * phi);
   const double r = std::cos(2.0 * phi);
-  const double mu = qo_phi_to_mu_wconst_sc(d.at(K::RectBlock), e2, phi, s, r);
+  const double mu = qo_auxlat::phi_to_mu_sc(d.at(K::RectBlock), e2, phi, s, r);
   const double k = k0 * n;
   const double l = dlam * dlam;
 
   const double b3 = ((r + 2.0) * d[K::H] + 4.0) * r + d[K::H];
-  const double b5 = horner(d.at(K::B5), 5, r);
-  const double b7 = horner(kB7, 3, r);
-  const double a4 = horner(d.at(K::A4), 3, r);
-  const double a6 = horner(d.at(K::A6), 6, r);
-  const double a8 = horner(kA8, 3, r);
+  const double b5 = horner<5>(d.at(K::B5), r);
+  const double b7 = horner<3>(kB7, r);
+  const double a4 = horner<3>(d.at(K::A4), r);
+  const double a6 = horner<6>(d.at(K::A6), r);
+  const double a8 = horner<3>(kA8, r);
 
   p->x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
   p->y = k0 * d[K::RectR] * (mu - d[K::Mu0]) +
@@ -222,9 +227,9 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
   const double l = p.l;
   const double w2 = p.w * p.w;
   const double l3 = l * dlam;
-  // U + V / W^2 of one derivative rule.
-  auto rule = [&](K u, int udeg, K v, int vdeg) {
-    return horner(d.at(u), udeg, r) + horner(d.at(v), vdeg, r) / w2;
+  // U + V / W^2 of one derivative rule, U of degree UDeg and V one degree above.
+  auto rule = [&]<int UDeg>(K u, K v) {
+    return horner<UDeg>(d.at(u), r) + horner<UDeg + 1>(d.at(v), r) / w2;
   };
 
   // Easting.
@@ -233,24 +238,24 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
   jacobian[0][1] =
       -k * sphi * (1.0 - e2) * dlam / w2 +
       k0 * (n * sphi / 2.0) * l3 *
-          (rule(K::U3, 2, K::V3, 3) / 24.0 +
-           l * (rule(K::U5, 5, K::V5, 6) / 1920.0 + l * rule(K::U7, 3, K::V7, 4) / 5040.0));
+          (rule.operator()<2>(K::U3, K::V3) / 24.0 +
+           l * (rule.operator()<5>(K::U5, K::V5) / 1920.0 + l * rule.operator()<3>(K::U7, K::V7) / 5040.0));
   // Northing.
   jacobian[1][0] = k * s * dlam *
                    (0.5 + l * (p.a4 / 48.0 + l * (p.a6 / 3840.0 + l * p.a8 / 10080.0)));
   const double rho = a * (1.0 - e2) / (w2 * p.w);
   const double g2 = 4.0 * r + e2 * (1.0 - r * r) / w2;
   jacobian[1][1] = k0 * rho + k0 * (n / 2.0) * l *
-                                  (g2 / 4.0 + l * (rule(K::U4, 4, K::V4, 5) / 192.0 +
-                                                   l * (rule(K::U6, 7, K::V6, 8) / 23040.0 +
-                                                        l * rule(K::U8, 4, K::V8, 5) / 80640.0)));
+                                  (g2 / 4.0 + l * (rule.operator()<4>(K::U4, K::V4) / 192.0 +
+                                                   l * (rule.operator()<7>(K::U6, K::V6) / 23040.0 +
+                                                        l * rule.operator()<4>(K::U8, K::V8) / 80640.0)));
 }
 
 // Solves series(x) = target from the estimate start into x by the shared Newton iteration, with
 // the series evaluated in place. The iteration asks for the Jacobian only at the point it has just
 // evaluated, so the terms of that point are kept and the Jacobian formed from them.
 void newton_series(const Consts &d, const double start[2], const double target[2], double x[2]) {
-  SeriesPoint p{};  // the point last evaluated
+  SeriesPoint p;  // the point last evaluated (the Jacobian is asked for no other)
   qo_prj_newton_pair_with(
       start,
       [&](const double *at, double *f) {
@@ -306,7 +311,7 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
       const double mu = target[1] / (k0 * d[K::RectR]) + d[K::Mu0];
       const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
                               ? 0.0
-                              : qo_mu_to_phi_wconst(d.at(K::RectBlock), e2, mu);
+                              : qo_auxlat::mu_to_phi(d.at(K::RectBlock), e2, mu);
       const double c = std::cos(phi1);
       const double t = std::tan(phi1);
       const double tt = t * t;

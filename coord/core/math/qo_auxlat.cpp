@@ -123,7 +123,7 @@ void series_coefficients(double *out, const SeriesTable &table, double v) {
 
 // The series about x given s = sin 2x and c = cos 2x.
 double eval_series_sc(const double *p, double x, double s, double c) {
-  return x + s * (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
+  return qo_auxlat::series_sc(p, x, s, c);
 }
 
 double eval_series(const double *p, double x) {

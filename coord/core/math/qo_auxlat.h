@@ -47,4 +47,37 @@ STGEOM_EXPORT double qo_mu_to_phi(double e2, double mu);
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include <cmath>
+
+namespace qo_auxlat {
+
+/* The seven-term series of a block about x given s = sin 2x and c = cos 2x, its coefficients p
+ * (the forward series at the block's start, the inverse one 7 further on). */
+inline double series_sc(const double *p, double x, double s, double c) {
+  return x + s * (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
+}
+
+/* qo_phi_to_mu_wconst_sc for a caller on a hot path: the series in line where it applies (below
+ * the series limit, phi neither 0 nor near a pole), else the function. The same answer. */
+inline double phi_to_mu_sc(const double *block, double e2, double phi, double sin2phi,
+                           double cos2phi) {
+  if (std::fabs(phi) < 1.5 && phi != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT) {
+    return series_sc(block, phi, sin2phi, cos2phi);
+  }
+  return qo_phi_to_mu_wconst_sc(block, e2, phi, sin2phi, cos2phi);
+}
+
+/* qo_mu_to_phi_wconst likewise: the inverse series (7 doubles into the block) in line where it
+ * applies, else the function. The same answer. */
+inline double mu_to_phi(const double *block, double e2, double mu) {
+  if (std::fabs(mu) < 1.5 && mu != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT) {
+    return series_sc(block + 7, mu, std::sin(2 * mu), std::cos(2 * mu));
+  }
+  return qo_mu_to_phi_wconst(block, e2, mu);
+}
+
+}  // namespace qo_auxlat
+#endif
+
 #endif

@@ -53,7 +53,11 @@ STGEOM_EXTERN_C_END
 /* The line search of qo_lnsrch over any evaluation: eval(x, fvec) writes the n equations at x
  * into fvec. A solver that knows its equations passes them as a callable, which is inlined, and
  * gets every bit of qo_lnsrch without a call through a pointer per trial; qo_lnsrch is this
- * routine over its callback. The pointers are the caller's to check. */
+ * routine over its callback. The pointers are the caller's to check.
+ * A trial whose step is too small sends x back to xold; a caller that then has no use for the
+ * values at the trial point (it takes xold whatever they are) passes EvaluateTooSmall = false,
+ * and that trial is not evaluated: fvec and *f keep what they held. Every other result is the
+ * same. */
 namespace qo_solve {
 
 // Sufficient-decrease coefficient, smallest relative step and trial limit of the line search.
@@ -63,7 +67,7 @@ inline constexpr int kLnsrchMaxRounds = 1001;
 
 // Backtracking along the Newton direction with quadratic, then cubic models of f (Dennis and
 // Schnabel, "Numerical Methods for Unconstrained Optimization", section 6.3).
-template <class Eval>
+template <bool EvaluateTooSmall = true, class Eval>
 inline __attribute__((always_inline)) int32_t line_search(int32_t n, const double *xold,
                                                           const double *g, double stpmax,
                                                           double *x, double *fvec, double *p,
@@ -91,6 +95,13 @@ inline __attribute__((always_inline)) int32_t line_search(int32_t n, const doubl
   double f2 = 0.0;
   for (int rounds = 0;; ++rounds) {
     for (int32_t i = 0; i < n; ++i) x[i] = xold[i] + lambda * p[i];
+    if constexpr (!EvaluateTooSmall) {
+      if (lambda < lambda_min) {
+        for (int32_t i = 0; i < n; ++i) x[i] = xold[i];
+        *check = 1;
+        return 1;
+      }
+    }
     eval(static_cast<const double *>(x), fvec);
     double sum = 0.0;
     for (int32_t i = 0; i < n; ++i) sum += fvec[i] * fvec[i];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -162,6 +163,95 @@ TEST(GaussKrugerGuard, EveryOutputBitAsRecorded) {
       ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, 1, one, k.ivals(), k.dvals()), 1);
       EXPECT_EQ(0, std::memcmp(one[0], inv[i].data(), sizeof one[0])) << sys.name << " " << i;
     }
+  }
+}
+
+// A regular grid of planar points (metres, false origin removed) from the central meridian out to
+// 1e8 m, both signs of zero, and NaN; and of longitude differences and latitudes (radians) out to
+// ten radians, at and beyond the poles, and NaN.
+std::vector<double> GridAxis(double step, int steps, std::initializer_list<double> extra) {
+  std::vector<double> v;
+  for (int i = -steps; i <= steps; ++i) v.push_back(i * step);
+  v.insert(v.end(), extra);
+  return v;
+}
+
+// Inverse and forward-then-inverse of the grids, and the series with and without its Jacobian at
+// each geographic grid point against a target off the origin, on the three ellipsoidal systems:
+// every value as recorded (any NaN as one). The Newton inverse's exits are all met: an infinite or
+// settled start, a settled residual, a step too small to matter, a small relative step after one
+// or more steps (with backtracking), and 200 steps without settling.
+TEST(GaussKrugerGuard, GridOfInverseAndSeriesAsRecorded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> xs =
+      GridAxis(1e5, 45, {-0.0, 1e-9, 0.5, -20.0, 333333.3, -6e6, 8e6, 1.5e7, -3e7, 1e8, -1e8, nan});
+  const std::vector<double> ys =
+      GridAxis(2.5e5, 42, {-0.0, 1e-9, -0.5, 9999999.0, -1.2e7, 2e7, -5e7, 1e8, nan});
+  const std::vector<double> dlams =
+      GridAxis(kPi / 72, 72, {-0.0, 1e-12, -1e-7, 4.0, -5.5, 10.0, nan});
+  const std::vector<double> phis = GridAxis(
+      kPi / 72, 36,
+      {-0.0, 1e-12, kPi / 2 - 1e-15, -kPi / 2 + 1e-15, 1.5, -1.5, 1.6, -2.0, 3.0, 7.0, nan});
+  constexpr uint64_t kRecorded[][3] = {
+      {0xd352798356132ea6, 0xca76b39a9f2ca1c5, 0x7e1b535c8387465a},
+      {0xbd38c8109f2b67a0, 0xf1c39c81e38fd654, 0x90db32a9d6e778c5},
+      {0x1a31efa4b841c199, 0x3b35f3b28a453cdf, 0xe49841cd88ab8f2a},
+  };
+  const std::vector<System> systems = Systems();
+  for (size_t s = 0; s < std::size(kRecorded); ++s) {
+    const System &sys = systems[s];
+    Parms parm = sys.parm;
+    Constants k;
+    ASSERT_GT(qo_prj_gauss_kruger_vector.constfunc(k.c, sys.sphere, parm.v), 0);
+
+    Pairs planar;
+    for (double x : xs)
+      for (double y : ys) planar.push_back({x, y});
+    const auto m = static_cast<int32_t>(planar.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, m, raw(planar), k.ivals(), k.dvals()),
+              m);
+    Checksum inverse;
+    for (const auto &p : planar) {
+      inverse.MixValue(p[0]);
+      inverse.MixValue(p[1]);
+    }
+
+    Pairs geo;
+    for (double dl : dlams)
+      for (double phi : phis) geo.push_back({dl + sys.lam0_deg * kDeg, phi});
+    const auto n = static_cast<int32_t>(geo.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_fwd(sys.sphere, parm.v, n, raw(geo), k.ivals(), k.dvals()), n);
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, n, raw(geo), k.ivals(), k.dvals()), n);
+    Checksum round_trip;
+    for (const auto &p : geo) {
+      round_trip.MixValue(p[0]);
+      round_trip.MixValue(p[1]);
+    }
+
+    Checksum series;
+    double target[2] = {123456.789, -4567890.123};
+    for (double dl : dlams) {
+      for (double phi : phis) {
+        const double point[2] = {dl, phi};
+        double out[2];
+        double only[2];
+        double jac[2][2];
+        double *rows[2] = {jac[0], jac[1]};
+        qo_local_lamphi_to_xy(point, target, nullptr, const_cast<double *>(k.dvals()), out, rows);
+        qo_local_lamphi_to_xy(point, target, nullptr, const_cast<double *>(k.dvals()), only,
+                              nullptr);
+        for (int i = 0; i < 2; ++i) {
+          ASSERT_TRUE(out[i] == only[i] || (std::isnan(out[i]) && std::isnan(only[i])));
+          series.MixValue(out[i]);
+          series.MixValue(jac[i][0]);
+          series.MixValue(jac[i][1]);
+        }
+      }
+    }
+
+    EXPECT_EQ(inverse.h, kRecorded[s][0]) << sys.name << std::hex << " 0x" << inverse.h;
+    EXPECT_EQ(round_trip.h, kRecorded[s][1]) << sys.name << std::hex << " 0x" << round_trip.h;
+    EXPECT_EQ(series.h, kRecorded[s][2]) << sys.name << std::hex << " 0x" << series.h;
   }
 }
 

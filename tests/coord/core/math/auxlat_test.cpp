@@ -155,6 +155,42 @@ TEST(AuxlatWconst, BlockFormsEqualPlainForms) {
   }
 }
 
+// The rectifying latitude from a given sin 2phi and cos 2phi, in line and called, and the in-line
+// latitude from a rectifying latitude equal the plain block forms bit for bit: on the sphere,
+// below and above the series limit, at 0 and -0, on both sides of 1.5 where the in-line series
+// stops, at and beyond the poles, and NaN.
+TEST(AuxlatWconst, RectifyingInLineEqualsTheBlockForms) {
+  const double below = std::nextafter(1.5, 0.0);
+  const double xs[] = {0.0,  -0.0,   1e-300, -2e-9,   0.3,        -1.1,      below, -below, 1.5,
+                       -1.5, 1.5707963267948966, -kHalfPi, 1.570796326794891, 1.6, -3.0, 7.5,
+                       kNan};
+  for (double e2 : {0.0, 1e-15, kWgs84E2, std::nextafter(kLimit, 0.0), kLimit, 0.02}) {
+    qo_auxlat_constants block;
+    qo_mu_rectifying_constants(block, 0, e2);
+    for (double x : xs) {
+      const double s = std::sin(2 * x), c = std::cos(2 * x);
+      const double plain = qo_phi_to_mu_wconst(block, e2, x);
+      for (double v : {qo_phi_to_mu_wconst_sc(block, e2, x, s, c),
+                       qo_auxlat::phi_to_mu_sc(block, e2, x, s, c)}) {
+        if (std::isnan(plain)) {
+          EXPECT_TRUE(std::isnan(v)) << e2 << " " << x;
+        } else {
+          EXPECT_EQ(std::signbit(v), std::signbit(plain)) << e2 << " " << x;
+          EXPECT_EQ(v, plain) << e2 << " " << x;
+        }
+      }
+      const double back = qo_mu_to_phi_wconst(block, e2, x);
+      const double in_line = qo_auxlat::mu_to_phi(block, e2, x);
+      if (std::isnan(back)) {
+        EXPECT_TRUE(std::isnan(in_line)) << e2 << " " << x;
+      } else {
+        EXPECT_EQ(std::signbit(in_line), std::signbit(back)) << e2 << " " << x;
+        EXPECT_EQ(in_line, back) << e2 << " " << x;
+      }
+    }
+  }
+}
+
 // What each builder writes: NaN sentinels show the positions left alone.
 TEST(AuxlatConstants, FlagsAndTheSeriesLimit) {
   auto written = [](Build build, int flags, double e2) {

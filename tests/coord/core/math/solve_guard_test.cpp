@@ -121,10 +121,43 @@ uint64_t LineSearches(int n, uint64_t seed, int count) {
                           : u < 0.5 ? rng.In(0.1, 2.0)
                           : u < 0.9 ? 100.0
                                     : std::numeric_limits<double>::infinity();
+    // The search that skips the trial of a step too small, on copies: the same result, flag,
+    // point and direction; the same values and one evaluation fewer unless the flag is raised.
+    double p2[kMaxN];
+    double fvec2[kMaxN];
+    double x2[kMaxN];
+    for (int i = 0; i < n; ++i) {
+      p2[i] = p[i];
+      fvec2[i] = fvec[i];
+    }
+    double f2 = f;
+    const int calls_before = sys.calls;
+    int32_t check2 = 7;
+    int calls2 = 0;
+    const int32_t result2 = qo_solve::line_search<false>(
+        n, xold, g, stpmax, x2, fvec2, p2, &f2, &check2, [&](const double *at, double *out) {
+          ++calls2;
+          Evaluate(at, &sys, nullptr, nullptr, out, nullptr);
+        });
+    sys.calls = calls_before;
+
     double x[kMaxN];
     int32_t check = 7;
     const int32_t result =
         qo_lnsrch(n, xold, g, &sys, nullptr, nullptr, stpmax, x, fvec, p, &f, &check, Evaluate);
+    EXPECT_EQ(result2, result);
+    EXPECT_EQ(check2, check);
+    EXPECT_EQ(calls2, sys.calls - calls_before - check);
+    auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(same(x2[i], x[i]) && same(p2[i], p[i])) << c << " " << i;
+      if (check == 0) {
+        EXPECT_TRUE(same(fvec2[i], fvec[i])) << c << " " << i;
+      }
+    }
+    if (check == 0) {
+      EXPECT_TRUE(same(f2, f)) << c;
+    }
     sum.Mix(static_cast<uint64_t>(result));
     sum.Mix(static_cast<uint64_t>(check));
     sum.Mix(static_cast<uint64_t>(sys.calls));
@@ -138,11 +171,17 @@ uint64_t LineSearches(int n, uint64_t seed, int count) {
   return sum.h;
 }
 
-// The Newton iteration of two unknowns from generated estimates, near and far from a root, with
-// the residual's evaluation and Jacobian counts.
-uint64_t NewtonPairs(uint64_t seed, int count) {
+// The Newton iteration of two unknowns from generated estimates, near and far from a root: the
+// solutions, and apart from them the residual's evaluation and Jacobian counts.
+struct NewtonSums {
+  uint64_t solutions;
+  uint64_t counts;
+};
+
+NewtonSums NewtonPairs(uint64_t seed, int count) {
   Rng rng{seed};
   Sum sum;
+  Sum counts;
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int c = 0; c < count; ++c) {
@@ -162,12 +201,12 @@ uint64_t NewtonPairs(uint64_t seed, int count) {
     }
     double x[2] = {-1.0, -1.0};
     qo_prj_newton_pair(start, Evaluate, &sys, nullptr, nullptr, x);
-    sum.Mix(static_cast<uint64_t>(sys.calls));
-    sum.Mix(static_cast<uint64_t>(sys.jacobians));
+    counts.Mix(static_cast<uint64_t>(sys.calls));
+    counts.Mix(static_cast<uint64_t>(sys.jacobians));
     sum.Value(x[0]);
     sum.Value(x[1]);
   }
-  return sum.h;
+  return {sum.h, counts.h};
 }
 
 TEST(SolveGuard, LineSearchAsRecorded) {
@@ -180,8 +219,12 @@ TEST(SolveGuard, LineSearchAsRecorded) {
 }
 
 TEST(SolveGuard, NewtonPairAsRecorded) {
-  const uint64_t h = NewtonPairs(0x2a000000u, 40000);
-  EXPECT_EQ(h, 0xffe493e3873c4a44u) << std::hex << " 0x" << h;
+  const NewtonSums h = NewtonPairs(0x2a000000u, 40000);
+  EXPECT_EQ(h.solutions, 0x711e7e2fc3ac45bcu) << std::hex << " 0x" << h.solutions;
+  // Re-recorded when the iteration stopped evaluating a line-search trial whose step is too small
+  // (it ends at the previous point then): one evaluation fewer for those solutions, whose bits
+  // the sum above shows unchanged.
+  EXPECT_EQ(h.counts, 0xfbade744d5667163u) << std::hex << " 0x" << h.counts;
 }
 
 }  // namespace
