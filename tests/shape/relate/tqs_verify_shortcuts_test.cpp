@@ -173,8 +173,8 @@ Points StarRing(test_rng::SplitMix &rng, int k, double cx, double cy, double r, 
       }
       for (int i = n - 1; i > 0; --i) {
         const double a = M_PI * i / n;
-        ring.push_back({std::llround(cx + r * std::cos(a)),
-                        std::llround(cy + inner * r * std::sin(a))});
+        ring.push_back(
+            {std::llround(cx + r * std::cos(a)), std::llround(cy + inner * r * std::sin(a))});
       }
       break;
     }
@@ -232,8 +232,8 @@ TEST(VerifyShortcuts, WideRingsAsTheGeneralRoadVerifiesThem) {
     const double r = spans[k % 3] * (0.5 + rng.Next());
     const bool cw = rng.Next() < 0.5;
     const int n = 3 + static_cast<int>(rng.Next() * 40);
-    Points ring = k % 5 == 4 ? Polygon(cx, cy, r, n, 1, rng.Next(), false)
-                             : StarRing(rng, k, cx, cy, r, n);
+    Points ring =
+        k % 5 == 4 ? Polygon(cx, cy, r, n, 1, rng.Next(), false) : StarRing(rng, k, cx, cy, r, n);
     if (k % 5 != 4) ring.push_back(ring.front());
     if (cw) ring = Points(ring.rbegin(), ring.rend());
     if (!Plain(ring)) continue;
