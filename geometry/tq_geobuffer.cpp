@@ -416,7 +416,8 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   std::vector<uint8_t> &kind = work.kind;
   kind.assign(n, 0);
   // The segments passing through a cell of two pieces, listed in those cells: each is near when
-  // it is not Apart from a segment of another piece listed in one of them.
+  // it is not Apart from a segment of another piece listed in one of them (and then so is that
+  // one, which need not look again).
   std::vector<uint32_t> &listed = work.listed;
   listed.clear();
   for (size_t k = 0; k < n; ++k) {
@@ -428,17 +429,21 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   work.shared.List(listed, cells, of_many, pass, kArea);
   size_t near = 0;
   for (const uint32_t k : listed) {
+    if (kind[k] == 2) continue;
     const Segment &s = segs[k];
     const int32_t own = owner[k];
-    const bool apart = cells(k, [&](size_t i) {
+    cells(k, [&](size_t i) {
       return !of_many(i) || work.shared.All(i, pass, [&](uint32_t j) {
-        return owner[j] == own || Apart(s, segs[j]);
+        if (owner[j] == own || Apart(s, segs[j])) return true;
+        kind[k] = 2;
+        if (kind[j] != 2) {
+          kind[j] = 2;
+          ++near;
+        }
+        return false;
       });
     });
-    if (!apart) {
-      kind[k] = 2;
-      ++near;
-    }
+    if (kind[k] == 2) ++near;
   }
   if (8 * near > 7 * n) return false;
   for (size_t k = 0; k < n; ++k)
