@@ -205,14 +205,17 @@ struct CellLists {
   std::vector<uint32_t> stamp, id;  // per cell of the grid
   std::vector<uint32_t> start, members, fill;
 
+  // No cell listed, on a grid of `area` cells: done whenever the passes start again from 1.
+  void Clear(size_t area) {
+    stamp.assign(area, 0);
+    id.assign(area, 0);
+  }
   // Lists the segments of `from` in those of their cells that take(cell) accepts; cells(k, each)
-  // calls each(cell) for the cells of segment k while it returns true.
+  // calls each(cell) for the cells of segment k while it returns true. pass is new since the
+  // last Clear.
   template <typename Cells, typename Take>
   void List(const std::vector<uint32_t> &from, Cells cells, Take take, uint32_t pass, size_t area) {
-    if (stamp.size() != area) {
-      stamp.assign(area, 0);
-      id.assign(area, 0);
-    }
+    if (stamp.size() != area) Clear(area);
     start.clear();
     for (const uint32_t k : from)
       cells(k, [&](size_t i) {
@@ -369,6 +372,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     work.stamp.assign(kArea, 0);
     work.near_stamp.assign(kArea, 0);
     work.owner.assign(kArea, 0);
+    work.shared.Clear(kArea);
     work.pass = 0;
   }
   const uint32_t pass = ++work.pass;
