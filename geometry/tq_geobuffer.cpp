@@ -182,7 +182,8 @@ UnionCounts &Unions() {
 // from an arrangement), so its own segments meet one another only at shared ends. The cells of a
 // grid over the pieces (at most kNearCells a side) that each segment grown by kNearFar grid
 // units passes through are marked with its piece; a segment none of whose cells another piece
-// marked is far: no segment of another piece comes within kNearFar of it. The near segments are
+// marked is far: no segment of another piece comes within kNearFar of it, and so is one that is
+// Apart from every segment of another piece passing through its cells. The near segments are
 // cut, with the far segments of their own piece that share a cell with them, which must come out
 // uncut; the far segments enter the arrangement as they are, runs of them as one edge each. The
 // segments come out of the cutting as the full cutting gives them (the argument of the trusted
@@ -197,6 +198,89 @@ constexpr int kNearCells = 128;
 constexpr size_t kNearFineSegments = 200;
 constexpr size_t kNearMinSegments = 48;
 
+// The segments passing through some cells of the grid of a union's pieces: for each listed cell
+// (marked with the pass that listed it), its place among the lists, and the lists one after
+// another.
+struct CellLists {
+  std::vector<uint32_t> stamp, id;  // per cell of the grid
+  std::vector<uint32_t> start, members, fill;
+
+  // No cell listed, on a grid of `area` cells: done whenever the passes start again from 1.
+  void Clear(size_t area) {
+    stamp.assign(area, 0);
+    id.assign(area, 0);
+  }
+  // Lists the segments of `from` in those of their cells that take(cell) accepts; cells(k, each)
+  // calls each(cell) for the cells of segment k while it returns true. pass is new since the
+  // last Clear.
+  template <typename Cells, typename Take>
+  void List(const std::vector<uint32_t> &from, Cells cells, Take take, uint32_t pass, size_t area) {
+    if (stamp.size() != area) Clear(area);
+    start.clear();
+    for (const uint32_t k : from)
+      cells(k, [&](size_t i) {
+        if (!take(i)) return true;
+        if (stamp[i] != pass) {
+          stamp[i] = pass;
+          id[i] = static_cast<uint32_t>(start.size());
+          start.push_back(0);
+        }
+        ++start[id[i]];
+        return true;
+      });
+    uint32_t sum = 0;
+    for (uint32_t &b : start) {
+      const uint32_t count = b;
+      b = sum;
+      sum += count;
+    }
+    start.push_back(sum);
+    members.resize(sum);
+    fill.assign(start.begin(), start.end() - 1);
+    for (const uint32_t k : from)
+      cells(k, [&](size_t i) {
+        if (take(i)) members[fill[id[i]]++] = k;
+        return true;
+      });
+  }
+  // Whether each(segment) holds for every segment listed in cell i, listed in this pass.
+  template <typename Each>
+  bool All(size_t i, uint32_t pass, Each each) const {
+    if (stamp[i] != pass) return true;
+    const uint32_t b = id[i];
+    for (uint32_t t = start[b]; t < start[b + 1]; ++t)
+      if (!each(members[t])) return false;
+    return true;
+  }
+};
+
+// Whether both ends of q lie on one side of p's line, farther from it than kNearFar grid units
+// (then so does all of q). The coordinates lie within 2^52 of the origin (see NearPieces), so
+// their differences convert to doubles exactly; the products and their difference round by less
+// than 2^-51 of |p| times the ends' distance from p's first end, and the room is larger by a
+// unit and by 10^-14 of that distance, so that the test may say no where the answer is yes,
+// never the other way.
+bool Beside(const tq_arrange::Segment &p, const tq_arrange::Segment &q) {
+  const double dx = static_cast<double>(p.b.x - p.a.x), dy = static_cast<double>(p.b.y - p.a.y);
+  const double ax = static_cast<double>(q.a.x - p.a.x), ay = static_cast<double>(q.a.y - p.a.y);
+  const double bx = static_cast<double>(q.b.x - p.a.x), by = static_cast<double>(q.b.y - p.a.y);
+  const double reach = std::max(std::fabs(ax) + std::fabs(ay), std::fabs(bx) + std::fabs(by));
+  const double room = (kNearFar + 1 + 1e-14 * reach) * std::sqrt(dx * dx + dy * dy);
+  const double s0 = dx * ay - dy * ax, s1 = dx * by - dy * bx;
+  return room > 0 && ((s0 > room && s1 > room) || (s0 < -room && s1 < -room));
+}
+
+// Whether no point of b comes within kNearFar grid units of a: their boxes lie apart by more than
+// that in x or in y, or the ends of one lie Beside the other's line.
+inline bool Apart(const tq_arrange::Segment &a, const tq_arrange::Segment &b) {
+  if (std::max(b.a.x, b.b.x) < std::min(a.a.x, a.b.x) - kNearFar ||
+      std::min(b.a.x, b.b.x) > std::max(a.a.x, a.b.x) + kNearFar ||
+      std::max(b.a.y, b.b.y) < std::min(a.a.y, a.b.y) - kNearFar ||
+      std::min(b.a.y, b.b.y) > std::max(a.a.y, a.b.y) + kNearFar)
+    return true;
+  return Beside(a, b) || Beside(b, a);
+}
+
 // The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
 // once a union (in the server's module every reach of a thread's variable is a call).
 struct NearWork {
@@ -207,6 +291,8 @@ struct NearWork {
   uint32_t pass = 0;
   std::vector<uint32_t> cover;        // the cells of the segments' covers in turn
   std::vector<uint32_t> cover_start;  // where each segment's cells start in cover
+  CellLists shared;                   // the segments through cells of two pieces, in those
+  std::vector<uint32_t> listed;       // the segments to list
   std::vector<uint8_t> kind;
   std::vector<tq_arrange::Segment> cut;
   std::vector<uint8_t> kept;
@@ -286,6 +372,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     work.stamp.assign(kArea, 0);
     work.near_stamp.assign(kArea, 0);
     work.owner.assign(kArea, 0);
+    work.shared.Clear(kArea);
     work.pass = 0;
   }
   const uint32_t pass = ++work.pass;
@@ -299,15 +386,25 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   cover_start.resize(n + 1);
   if (cover.size() < 4 * n) cover.resize(4 * n);
   size_t used = 0;
+  // Each cell is marked with the segment's piece as the segment's cells are listed.
   for (size_t k = 0; k < n; ++k) {
     cover_start[k] = static_cast<uint32_t>(used);
+    const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
     CoverCells(segs[k], kNearFar, ox, oy, shift, [&](int c, int r0, int r1) {
       if (r1 < r0) return true;
       const size_t need = used + static_cast<size_t>(r1 - r0) + 1;
       if (need > cover.size()) cover.resize(std::max(need, 2 * cover.size()));
       uint32_t *out = cover.data() + used;
       uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
-      for (int r = r0; r <= r1; ++r, i += kNearCells) *out++ = i;
+      for (int r = r0; r <= r1; ++r, i += kNearCells) {
+        *out++ = i;
+        if (stamp[i] != pass) {
+          stamp[i] = pass;
+          cell_owner[i] = own;
+        } else if (cell_owner[i] != own) {
+          cell_owner[i] = kMany;
+        }
+      }
       used = need;
       return true;
     });
@@ -319,28 +416,38 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       if (!each(*i)) return false;
     return true;
   };
-  for (size_t k = 0; k < n; ++k) {
-    const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
-    cells(k, [&](size_t i) {
-      if (stamp[i] != pass) {
-        stamp[i] = pass;
-        cell_owner[i] = own;
-      } else if (cell_owner[i] != own) {
-        cell_owner[i] = kMany;
-      }
-      return true;
-    });
-  }
   // 0 far, 1 far but near a near segment of its piece (kept uncut), 2 near another piece.
   std::vector<uint8_t> &kind = work.kind;
   kind.assign(n, 0);
-  size_t near = 0;
+  // The segments passing through a cell of two pieces, listed in those cells: each is near when
+  // it is not Apart from a segment of another piece listed in one of them (and then so is that
+  // one, which need not look again).
+  std::vector<uint32_t> &listed = work.listed;
+  listed.clear();
   for (size_t k = 0; k < n; ++k) {
     const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
-    if (!cells(k, [&](size_t i) { return cell_owner[i] == own; })) {
-      kind[k] = 2;
-      ++near;
-    }
+    if (!cells(k, [&](size_t i) { return cell_owner[i] == own; }))
+      listed.push_back(static_cast<uint32_t>(k));
+  }
+  auto of_many = [&](size_t i) { return cell_owner[i] == kMany; };
+  work.shared.List(listed, cells, of_many, pass, kArea);
+  size_t near = 0;
+  for (const uint32_t k : listed) {
+    if (kind[k] == 2) continue;
+    const Segment &s = segs[k];
+    const int32_t own = owner[k];
+    cells(k, [&](size_t i) {
+      return !of_many(i) || work.shared.All(i, pass, [&](uint32_t j) {
+        if (owner[j] == own || Apart(s, segs[j])) return true;
+        kind[k] = 2;
+        if (kind[j] != 2) {
+          kind[j] = 2;
+          ++near;
+        }
+        return false;
+      });
+    });
+    if (kind[k] == 2) ++near;
   }
   if (8 * near > 7 * n) return false;
   for (size_t k = 0; k < n; ++k)

@@ -1205,17 +1205,29 @@ bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
 
 // Rings whose coordinates span less than this in x and in y: the segment test computes exactly
 // on them (every product of two coordinate differences, and the difference of two such
-// products, is a whole number below 2^53).
+// products, is a whole number below 2^53), and so do the tests below in 64 bits.
 constexpr int64_t kExactSpan = int64_t{1} << 26;
+// Wider rings, up to this span, are tested below in 128 bits (differences below 2^62, products
+// below 2^124). On them the segment test computes in doubles and errs only for two segments that
+// nearly meet: the pair search finds nothing in a ring found simple here but where its rounding
+// would claim a touch or a crossing the ring does not have (the test below is exact).
+constexpr int64_t kWideSpan = int64_t{1} << 62;
+
+// The product type of the tests below for a ring's envelope: 0 when it spans too much.
+int S_ProductBits(const TqIntEnvelope &e) {
+  if (e.maxx - e.minx < kExactSpan && e.maxy - e.miny < kExactSpan) return 64;
+  if (e.minx < -kWideSpan || e.miny < -kWideSpan || e.maxx > kWideSpan || e.maxy > kWideSpan)
+    return 0;
+  return e.maxx - e.minx < kWideSpan && e.maxy - e.miny < kWideSpan ? 128 : 0;
+}
 
 // Whether a plain ring oriented counter-clockwise (points 0..last, last repeating 0, no other
 // point repeated) is convex: every vertex a strict left turn, and the edges' directions going
-// once round. Such a ring is simple, and on a span where the segment test is exact the pair
-// search finds nothing and marks nothing in it (neighbouring edges meet only at their shared
-// vertex, which the test ignores; others do not meet). Exact.
-bool S_ConvexPlainRing(const TqShape *shape) {
-  const TqIntEnvelope &e = shape->envelope;
-  if (e.maxx - e.minx >= kExactSpan || e.maxy - e.miny >= kExactSpan) return false;
+// once round. Such a ring is simple, and the pair search finds nothing and marks nothing in it
+// (neighbouring edges meet only at their shared vertex, which the test ignores; others do not
+// meet). Exact; Wide holds the products of two coordinate differences.
+template <typename Wide>
+bool S_ConvexPlainRingOf(const TqShape *shape) {
   const TqSimpleIntPoint *p = shape->points;
   const int32_t last = shape->num_points - 1;
   // The edges' directions by the quarter of the plane they lie in, as the chains class them
@@ -1225,7 +1237,7 @@ bool S_ConvexPlainRing(const TqShape *shape) {
   int q = q0, quarters = 0;
   for (int32_t i = 0; i < last; ++i) {
     const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
-    if (px * dy - py * dx <= 0) return false;
+    if (static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx <= 0) return false;
     const int next = S_Class(p + i, nullptr);
     quarters += (next - q) & 3;
     q = next;
@@ -1235,17 +1247,24 @@ bool S_ConvexPlainRing(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
+bool S_ConvexPlainRing(const TqShape *shape) {
+  const int bits = S_ProductBits(shape->envelope);
+  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(shape)
+         : bits == 128 ? S_ConvexPlainRingOf<__int128>(shape)
+                       : false;
+}
+
 // Whether a plain ring oriented counter-clockwise (as for S_ConvexPlainRing) is star-shaped from
 // the middle c of its envelope: every edge strictly on c's left (its triangle with c turning
 // counter-clockwise), the points going once round c, and no vertex straight or turning back
 // (neighbouring edges not on one line). The edges then lie in wedges from c that meet only along
 // the rays through the shared vertices, so neighbouring edges meet only at their shared vertex
-// and others not at all: the ring is simple, and on a span where the segment test is exact the
-// pair search finds and marks nothing, as for a convex ring. The bands of buffers are such rings
-// where their sides, nearly straight, dent in by a unit here and there. Exact.
-bool S_StarPlainRing(const TqShape *shape) {
+// and others not at all: the ring is simple, and the pair search finds and marks nothing, as for
+// a convex ring. The bands of buffers are such rings where their sides, nearly straight, dent in
+// by a unit here and there. Exact; Wide as for S_ConvexPlainRingOf.
+template <typename Wide>
+bool S_StarPlainRingOf(const TqShape *shape) {
   const TqIntEnvelope &e = shape->envelope;
-  if (e.maxx - e.minx >= kExactSpan || e.maxy - e.miny >= kExactSpan) return false;
   const TqSimpleIntPoint *p = shape->points;
   const int32_t last = shape->num_points - 1;
   const int64_t cx = e.minx + (e.maxx - e.minx) / 2, cy = e.miny + (e.maxy - e.miny) / 2;
@@ -1257,14 +1276,14 @@ bool S_StarPlainRing(const TqShape *shape) {
     if (dx < 0 && dy <= 0) return 2;
     return 3;  // dx >= 0 && dy < 0; c itself is refused below
   };
-  // Differences below 2^26, their products below 2^52: exact in 64 bits.
   int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
   const int q0 = quarter(p[0]);
   int q = q0, quarters = 0;
   for (int32_t i = 0; i < last; ++i) {
     const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
-    if (px * dy - py * dx == 0) return false;
-    if ((p[i].x - cx) * dy - (p[i].y - cy) * dx <= 0) return false;
+    if (static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx == 0) return false;
+    if (static_cast<Wide>(p[i].x - cx) * dy - static_cast<Wide>(p[i].y - cy) * dx <= 0)
+      return false;
     const int next = quarter(p[i + 1]);
     quarters += (next - q) & 3;
     q = next;
@@ -1272,6 +1291,13 @@ bool S_StarPlainRing(const TqShape *shape) {
     py = dy;
   }
   return quarters == 4 && q == q0;
+}
+
+bool S_StarPlainRing(const TqShape *shape) {
+  const int bits = S_ProductBits(shape->envelope);
+  return bits == 64    ? S_StarPlainRingOf<int64_t>(shape)
+         : bits == 128 ? S_StarPlainRingOf<__int128>(shape)
+                       : false;
 }
 
 // What the caller knows of an area's rings besides what the verification finds.

@@ -360,6 +360,32 @@ TEST(GeodesicBufferUnions, SmallGroupsKeepTheirBytes) {
   Check(std::begin(cases), std::end(cases));
 }
 
+// Pieces whose outlines pass a few grid units apart, around the reach within which the union
+// cuts segments of different pieces (below it they are cut, beyond it they may enter the
+// arrangement uncut): lattices of circles about their width apart (gaps of up to 5% of the
+// width either way, some 20 grid units at these sizes) and walks on grids of 1e4, 1e5 and 1e6
+// units a degree.
+TEST(GeodesicBufferUnions, PiecesAFewUnitsApartKeepTheirBytes) {
+  const OnGrid cases[] = {
+      {{"point clusters on 1e4, 2 km, 96", kCluster, 30, 0.05, 2000.0, 96, 121,
+        0xf9cdebf340fec122ull},
+       1e4},
+      {{"point clusters on 1e5, 200 m, 48", kCluster, 30, 0.005, 200.0, 48, 122,
+        0xd908efc05de6ccaeull},
+       1e5},
+      {{"point clusters on 1e6, 20 m, 24", kCluster, 30, 0.0005, 20.0, 24, 123,
+        0x6579d64123e1deabull},
+       1e6},
+      {{"retracing walks on 1e4, 2 km, 48", kRetrace, 20, 0.012, 2000.0, 48, 124,
+        0xf834913212adc2b1ull},
+       1e4},
+      {{"crossing loops on 1e6, 100 m, 16", kCrossing, 20, 0.002, 100.0, 16, 125,
+        0x9507f0f2df7b2598ull},
+       1e6},
+  };
+  EXPECT_GT(Check(std::begin(cases), std::end(cases)).near, 0);
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_union_guard_test

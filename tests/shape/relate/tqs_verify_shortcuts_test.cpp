@@ -131,6 +131,57 @@ TEST(VerifyShortcuts, PlainRingsAsTheGeneralRoadVerifiesThem) {
   EXPECT_GT(compared, 2000);
 }
 
+// A ring round (cx, cy) of size r that dents in here and there but stays star-shaped from its
+// middle, as the bands of buffers do (kind k % 4, about n points; see below), open.
+Points StarRing(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) {
+  Points ring;
+  switch (k % 4) {
+    case 0:
+    case 1: {  // a stadium along a direction, its sides jittered by up to two units
+      const double dir = 2 * M_PI * rng.Next(), len = r * (1 + 3 * rng.Next());
+      const double ux = std::cos(dir), uy = std::sin(dir);
+      const int side = 2 + n / 4, cap = 3 + n / 2;
+      auto put = [&](double along, double across, bool jitter) {
+        const double j = jitter ? std::floor(rng.Next() * 5) - 2 : 0;
+        ring.push_back({std::llround(cx + along * ux - across * uy + j),
+                        std::llround(cy + along * uy + across * ux + j)});
+      };
+      for (int i = 0; i < side; ++i) put(-len / 2 + len * i / side, -r, true);
+      for (int i = 0; i <= cap; ++i) {
+        const double a = -M_PI / 2 + M_PI * i / cap;
+        put(len / 2 + r * std::cos(a), r * std::sin(a), false);
+      }
+      for (int i = side - 1; i > 0; --i) put(-len / 2 + len * i / side, r, true);
+      for (int i = 0; i <= cap; ++i) {
+        const double a = M_PI / 2 + M_PI * i / cap;
+        put(-len / 2 + r * std::cos(a), r * std::sin(a), false);
+      }
+      ring.pop_back();
+      break;
+    }
+    case 2:  // radii jittered by up to a tenth
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, rr = r * (1 - 0.1 * rng.Next());
+        ring.push_back({std::llround(cx + rr * std::cos(a)), std::llround(cy + rr * std::sin(a))});
+      }
+      break;
+    default: {  // a crescent or a thin wedge: the envelope's middle outside
+      const double inner = rng.Next() < 0.5 ? 0.8 : 0.2;
+      for (int i = 0; i <= n; ++i) {
+        const double a = M_PI * i / n;
+        ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
+      }
+      for (int i = n - 1; i > 0; --i) {
+        const double a = M_PI * i / n;
+        ring.push_back(
+            {std::llround(cx + r * std::cos(a)), std::llround(cy + inner * r * std::sin(a))});
+      }
+      break;
+    }
+  }
+  return ring;
+}
+
 // Rings that dent in here and there but stay star-shaped from their middle, as the bands of
 // buffers do: stadiums whose long sides step a unit or a few off the straight line, rings with
 // jittered radii, and crescents and thin wedges whose envelope's middle lies outside them, at
@@ -145,51 +196,7 @@ TEST(VerifyShortcuts, StarShapedRingsAsTheGeneralRoadVerifiesThem) {
     const double r = spans[k % 6] * (0.5 + rng.Next());
     const bool cw = rng.Next() < 0.5;
     const int n = 3 + static_cast<int>(rng.Next() * 40);
-    Points ring;
-    switch (k % 4) {
-      case 0:
-      case 1: {  // a stadium along a direction, its sides jittered by up to two units
-        const double dir = 2 * M_PI * rng.Next(), len = r * (1 + 3 * rng.Next());
-        const double ux = std::cos(dir), uy = std::sin(dir);
-        const int side = 2 + n / 4, cap = 3 + n / 2;
-        auto put = [&](double along, double across, bool jitter) {
-          const double j = jitter ? std::floor(rng.Next() * 5) - 2 : 0;
-          ring.push_back({std::llround(cx + along * ux - across * uy + j),
-                          std::llround(cy + along * uy + across * ux + j)});
-        };
-        for (int i = 0; i < side; ++i) put(-len / 2 + len * i / side, -r, true);
-        for (int i = 0; i <= cap; ++i) {
-          const double a = -M_PI / 2 + M_PI * i / cap;
-          put(len / 2 + r * std::cos(a), r * std::sin(a), false);
-        }
-        for (int i = side - 1; i > 0; --i) put(-len / 2 + len * i / side, r, true);
-        for (int i = 0; i <= cap; ++i) {
-          const double a = M_PI / 2 + M_PI * i / cap;
-          put(-len / 2 + r * std::cos(a), r * std::sin(a), false);
-        }
-        ring.pop_back();
-        break;
-      }
-      case 2:  // radii jittered by up to a tenth
-        for (int i = 0; i < n; ++i) {
-          const double a = 2 * M_PI * i / n, rr = r * (1 - 0.1 * rng.Next());
-          ring.push_back({std::llround(cx + rr * std::cos(a)), std::llround(cy + rr * std::sin(a))});
-        }
-        break;
-      default: {  // a crescent or a thin wedge: the envelope's middle outside
-        const double inner = rng.Next() < 0.5 ? 0.8 : 0.2;
-        for (int i = 0; i <= n; ++i) {
-          const double a = M_PI * i / n;
-          ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
-        }
-        for (int i = n - 1; i > 0; --i) {
-          const double a = M_PI * i / n;
-          ring.push_back({std::llround(cx + r * std::cos(a)),
-                          std::llround(cy + inner * r * std::sin(a))});
-        }
-        break;
-      }
-    }
+    Points ring = StarRing(rng, k, cx, cy, r, n);
     if (cw) ring = Points(ring.rbegin(), ring.rend());
     ring.push_back(ring.front());
     if (!Plain(ring)) continue;
@@ -210,6 +217,30 @@ TEST(VerifyShortcuts, StarShapedRingsAsTheGeneralRoadVerifiesThem) {
   }
   EXPECT_GT(accepted, 2500);
   EXPECT_GT(dented, 1000);
+}
+
+// Star-shaped and convex rings spanning from 2^32 to 2^41 units, whose products of coordinate
+// differences pass 64 bits: the plain-ring road tests them in 128 bits, the general road's pair
+// search in doubles, and both must agree on each (with ends of jittered sides a unit or two off
+// the straight line, the doubles still tell every pair of segments apart).
+TEST(VerifyShortcuts, WideRingsAsTheGeneralRoadVerifiesThem) {
+  test_rng::SplitMix rng{0x3dde2ull};
+  int accepted = 0;
+  for (int k = 0; k < 600; ++k) {
+    const double cx = 1e13 + 1e13 * rng.Next(), cy = 1e13 + 1e13 * rng.Next();
+    const double spans[] = {5e9, 1e11, 2e12};
+    const double r = spans[k % 3] * (0.5 + rng.Next());
+    const bool cw = rng.Next() < 0.5;
+    const int n = 3 + static_cast<int>(rng.Next() * 40);
+    Points ring =
+        k % 5 == 4 ? Polygon(cx, cy, r, n, 1, rng.Next(), false) : StarRing(rng, k, cx, cy, r, n);
+    if (k % 5 != 4) ring.push_back(ring.front());
+    if (cw) ring = Points(ring.rbegin(), ring.rend());
+    if (!Plain(ring)) continue;
+    tqs_test::ShapePtr a;
+    if (VerifyOnBothRoads(ring, k, &a) == 0) ++accepted;
+  }
+  EXPECT_GT(accepted, 500);
 }
 
 // Exact orientation of c about the line a b.
