@@ -73,7 +73,11 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
   }
   Grid g{};
   if (std::getenv("TQMAXRESOVERLAY") != nullptr && !GridFactor(a, b, &g)) g.factor = 0;
-  // At most one forced run at double resolution and one run per tenth of the factor.
+  // Set when verification refused the run's result as parts overlapping: the run is made once
+  // more and its result verified or cleaned, as an overlay's flagged result is.
+  bool clean = false;
+  // At most one forced run at double resolution, one run per tenth of the factor and one run to
+  // clean.
   for (int run = 0; run < 24; ++run) {
     const bool rescaled = g.factor >= 2;
     if (rescaled) {
@@ -96,10 +100,24 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
     // Only a result on the operands' own grid is as the union wrote it.
     const bool apart = !rescaled && tq_overlay::UnionRingsApart(result);
     if (rescaled) Scale(result, g, false);
+    if (clean) {
+      // A result whose cleaning fails keeps the refusal it had.
+      if (TqsShapeVerifyOrClean(result) != TQ_OK) status = TQS_ERR_PARTS_OVERLAP;
+      break;
+    }
     status = VerifyResult(result, apart);
     if (status == TQS_ERR_SELF_CROSSING && g.factor > 2) {
       g.factor /= 10;
       if (g.factor <= 1) g.factor = 2;
+      continue;
+    }
+    // Verification refuses as overlapping parts also a valid region whose parts meet at a vertex
+    // that a hole of each reaches (two holed squares meeting at the corner both holes reach): it
+    // refuses every writing of that region. Cleaning writes it as the difference and the readers
+    // hand it on; a real overlap stays refused by the cleaning. The run is made again because
+    // verification may have changed the result in place before refusing it.
+    if (status == TQS_ERR_PARTS_OVERLAP) {
+      clean = true;
       continue;
     }
     break;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "shape/relate/tqs_overlay.h"
 #include "tests/geometry/overlay_support.h"
 
 namespace tq_overlay_test {
@@ -404,6 +406,26 @@ TEST(AreaOverlay, HolesOfTwoPartsMeetingWhereTheirShellsMeet) {
   EXPECT_EQ(CountRings(united.get()), 4);
   EXPECT_DOUBLE_EQ(TqsShapeArea(united.get()), 179);
   EXPECT_EQ(TqsShapeVerify(united.get()), TQS_ERR_PARTS_OVERLAP);
+  // The shape union once failed with that refusal. It now cleans the union's result as the
+  // overlay's callers clean the difference above, and hands on the region.
+  ShapePtr region = MakeShape(TQ_ENTITY_NIL, {});
+  ASSERT_EQ(TqShapeUnion(holed_low.get(), holed_high.get(), region.get()), 0);
+  EXPECT_EQ(region->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_EQ(CountRings(region.get()), 4);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(region.get()), 179);
+  // As an aggregate unites it with another union's result, trusting both as verified: the
+  // same region as the untrusted union, a rectangle joined onto the upper square.
+  ShapePtr side = MakeShape(TQ_ENTITY_NIL, {});
+  ASSERT_EQ(TqShapeUnion(Area({{Rect(20, 10, 30, 20)}}).get(), Area({{Rect(20, 20, 30, 30)}}).get(),
+                         side.get()),
+            0);
+  ShapePtr trusted = MakeShape(TQ_ENTITY_NIL, {}), plain = MakeShape(TQ_ENTITY_NIL, {});
+  ASSERT_EQ(TqShapeUnionOfVerified(region.get(), side.get(), trusted.get()), 0);
+  ASSERT_EQ(TqShapeUnion(region.get(), side.get(), plain.get()), 0);
+  EXPECT_EQ(CountRings(trusted.get()), 4);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(trusted.get()), 379);
+  ASSERT_EQ(trusted->num_points, plain->num_points);
+  EXPECT_TRUE(std::equal(trusted->points, trusted->points + trusted->num_points, plain->points));
 
   // Other writings of the region, each refused.
   const Ring joined_low{{0, 0}, {10, 0}, {10, 10}, {8, 5}, {5, 8}, {10, 10}, {0, 10}, {0, 0}};

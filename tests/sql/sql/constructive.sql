@@ -148,6 +148,26 @@ SELECT ST_SRID(u), ST_AsText(u)
   FROM (SELECT ST_Union(ST_Geometry_WKT('POINT (9 1)', 4326),
                         ST_Geometry_WKT('POINT (500000 110568)', 32632)) AS u) AS t;
 
+-- Two squares meeting at a corner, each with a triangular hole reaching that
+-- corner: their union is the two-part region, although its holes touch where
+-- the parts meet, and so is the aggregate's (the two alone, then with two
+-- squares beside the upper one, whose union it unites with the region's).
+CREATE TEMP TABLE corner_holes (n int, g st_geometry);
+INSERT INTO corner_holes VALUES
+  (1, pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (10 10, 8 5, 5 8, 10 10))')),
+  (2, pg_temp.g('POLYGON ((10 10, 20 10, 20 20, 10 20, 10 10), (10 10, 12 15, 15 12, 10 10))')),
+  (3, pg_temp.g('POLYGON ((20 10, 30 10, 30 20, 20 20, 20 10))')),
+  (4, pg_temp.g('POLYGON ((20 20, 30 20, 30 30, 20 30, 20 20))'));
+SELECT 'union' AS how, ST_AsText(r), ST_Area(r), ST_NumGeometries(r) AS parts
+  FROM (SELECT ST_Union(a.g, b.g) AS r FROM corner_holes a, corner_holes b
+         WHERE a.n = 1 AND b.n = 2) s
+UNION ALL
+SELECT 'aggregate of two', ST_AsText(r), ST_Area(r), ST_NumGeometries(r)
+  FROM (SELECT ST_Union_Agg(g ORDER BY n) AS r FROM corner_holes WHERE n <= 2) s
+UNION ALL
+SELECT 'aggregate of four', ST_AsText(r), ST_Area(r), ST_NumGeometries(r)
+  FROM (SELECT ST_Union_Agg(g ORDER BY n) AS r FROM corner_holes) s;
+
 -- ---- One value ----
 SELECT name, ST_AsText(ST_Boundary(g)) AS boundary, pg_temp.valid(ST_Boundary(g)) AS valid
   FROM k ORDER BY name;
