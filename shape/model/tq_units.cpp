@@ -4,6 +4,7 @@
  * change the coordinate reference. */
 #include <immintrin.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,12 +59,16 @@ const XYAxes &S_XYAxes(const TqCoordRef *c, double limit) {
 }
 
 // Whether the x/y loops take their four-lane roads: -1 not yet asked, 0 no, 1 yes
-// (TqsUnitsVector turns them off for the tests of both roads).
-int g_units_vector = -1;
+// (TqsUnitsVector turns them off for the tests of both roads). Threads convert at once, so the
+// flag is atomic; a relaxed load is a plain load.
+std::atomic<int> g_units_vector{-1};
 bool S_UnitsVector() {
-  if (g_units_vector < 0) [[unlikely]]
-    g_units_vector = __builtin_cpu_supports("avx2") ? 1 : 0;
-  return g_units_vector != 0;
+  int v = g_units_vector.load(std::memory_order_relaxed);
+  if (v < 0) [[unlikely]] {
+    v = __builtin_cpu_supports("avx2") ? 1 : 0;
+    g_units_vector.store(v, std::memory_order_relaxed);
+  }
+  return v != 0;
 }
 
 // The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
@@ -328,7 +333,7 @@ void TqsCalcCRound(double *rounding, double units) {
 }
 
 int TqsUnitsVector(int allow) {
-  g_units_vector = allow != 0 ? -1 : 0;
+  g_units_vector.store(allow != 0 ? -1 : 0, std::memory_order_relaxed);
   return S_UnitsVector() ? 1 : 0;
 }
 

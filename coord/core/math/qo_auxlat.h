@@ -58,11 +58,17 @@ inline double series_sc(const double *p, double x, double s, double c) {
   return x + s * (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
 }
 
-/* qo_phi_to_mu_wconst_sc for a caller on a hot path: the series in line where it applies (below
- * the series limit, phi neither 0 nor near a pole), else the function. The same answer. */
+/* Whether the functions take the series for the latitude x without further tests: an ellipsoid
+ * below the series limit and 0 < |x| < 1.5 (so x is neither 0, NaN nor near a pole). */
+inline bool series_at_once(double e2, double x) {
+  return std::fabs(x) < 1.5 && x != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT;
+}
+
+/* qo_phi_to_mu_wconst_sc for a caller on a hot path: the series in line where it applies
+ * (series_at_once), else the function. The same answer. */
 inline double phi_to_mu_sc(const double *block, double e2, double phi, double sin2phi,
                            double cos2phi) {
-  if (std::fabs(phi) < 1.5 && phi != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT) {
+  if (series_at_once(e2, phi)) {
     return series_sc(block, phi, sin2phi, cos2phi);
   }
   return qo_phi_to_mu_wconst_sc(block, e2, phi, sin2phi, cos2phi);
@@ -71,7 +77,7 @@ inline double phi_to_mu_sc(const double *block, double e2, double phi, double si
 /* qo_mu_to_phi_wconst likewise: the inverse series (7 doubles into the block) in line where it
  * applies, else the function. The same answer. */
 inline double mu_to_phi(const double *block, double e2, double mu) {
-  if (std::fabs(mu) < 1.5 && mu != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT) {
+  if (series_at_once(e2, mu)) {
     return series_sc(block + 7, mu, std::sin(2 * mu), std::cos(2 * mu));
   }
   return qo_mu_to_phi_wconst(block, e2, mu);

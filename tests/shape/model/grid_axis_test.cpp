@@ -285,26 +285,48 @@ TEST(GridAxis, ArraysAndWkbMatchThePerValueConversion) {
   }
 }
 
+// A y origin other than the grid's x origin whose offset is as whole as x's (so that the
+// four-lane roads, which take both axes at once, are taken): a lane of x given y's origin,
+// offset or limit then shows.
+double OtherOrigin(const Grid &g) {
+  double x_offset = 0, y_offset = 0;
+  const bool whole = tq_grid::WholeOffset(g.origin, g.units, &x_offset);
+  for (double y : {g.origin - 16, g.origin / 2 - 16, g.origin / 2, g.origin + 0.25})
+    if (y != g.origin && tq_grid::WholeOffset(y, g.units, &y_offset) == whole) return y;
+  return g.origin - 16;
+}
+
 // The x/y point loops on their four-lane roads and on the scalar ones: runs of every length up
 // to a few steps of two points, of values accepted and refused, on cell halves (ties), at the
 // limit and beyond 2^51 steps (where the lanes' conversions between doubles and integers need
-// more than one step), on grids with whole and other offsets, give the same step counts and
-// coordinates bit for bit, the same answer, and write the same points before a refused one.
+// more than one step), on grids with whole and other offsets and with different x and y origins,
+// give the same step counts and coordinates bit for bit, the same answer, and write the same
+// points before a refused one.
 TEST(GridAxis, PointLoopsMatchOnBothRoads) {
   const int wide = TqsUnitsVector(1);
   std::mt19937_64 rng(3857);
   for (const Grid &g : kGrids) {
     if (g.units < 1) continue;
-    SCOPED_TRACE(testing::Message() << g.origin << " / " << g.units << " / " << g.precision);
+    const Grid gy{OtherOrigin(g), g.units, g.precision};
+    SCOPED_TRACE(testing::Message() << g.origin << " (y " << gy.origin << ") / " << g.units
+                                    << " / " << g.precision);
     TqCoordRef *c = MakeRef(g);
-    const std::vector<double> values = Values(g, rng);
-    std::vector<double> ok;
+    ASSERT_EQ(TqCoordRefSetXY(c, g.origin, gy.origin, g.units), 0);
+    const std::vector<double> values = Values(g, rng), values_y = Values(gy, rng);
+    std::vector<double> ok, ok_y;
     for (double v : values) {
       int64_t n = 0;
       if (PerValueToSystem(v, g.origin, g.units, g.Limit(), &n)) ok.push_back(v);
     }
+    for (double v : values_y) {
+      int64_t n = 0;
+      if (PerValueToSystem(v, gy.origin, g.units, g.Limit(), &n)) ok_y.push_back(v);
+    }
     ASSERT_GT(ok.size(), 500u);
+    ASSERT_GT(ok_y.size(), 500u);
     std::uniform_int_distribution<size_t> any(0, values.size() - 1), any_ok(0, ok.size() - 1);
+    std::uniform_int_distribution<size_t> any_y(0, values_y.size() - 1),
+        any_ok_y(0, ok_y.size() - 1);
     std::uniform_int_distribution<int> length(1, 9), shift(0, 60);
     std::uniform_int_distribution<int64_t> near(-4, 4);
     for (int run = 0; run < 3000; ++run) {
@@ -314,7 +336,7 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
       std::vector<TqSimplePoint> xy(n);
       for (TqSimplePoint &p : xy) {
         p.x = mixed ? values[any(rng)] : ok[any_ok(rng)];
-        p.y = mixed && run % 8 == 0 ? values[any(rng)] : ok[any_ok(rng)];
+        p.y = mixed && run % 8 == 0 ? values_y[any_y(rng)] : ok_y[any_ok_y(rng)];
       }
       std::vector<TqSimpleIntPoint> out[2];
       int status[2];
@@ -334,15 +356,20 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
           int64_t want = 0;
           ASSERT_TRUE(PerValueToSystem(xy[i].x, g.origin, g.units, g.Limit(), &want));
           ASSERT_EQ(out[0][i].x, want);
+          ASSERT_TRUE(PerValueToSystem(xy[i].y, gy.origin, g.units, g.Limit(), &want));
+          ASSERT_EQ(out[0][i].y, want);
         }
       }
       // Back to coordinates: step counts about the grid's, near 2^51 from either side, and the
       // extremes of int64.
       std::vector<TqSimpleIntPoint> steps(n);
-      const auto offset = static_cast<int64_t>(g.origin * g.units);
+      const int64_t offsets[2] = {static_cast<int64_t>(g.origin * g.units),
+                                  static_cast<int64_t>(gy.origin * g.units)};
       for (TqSimpleIntPoint &p : steps) {
         int64_t *both[2] = {&p.x, &p.y};
-        for (int64_t *v : both) {
+        for (int axis = 0; axis < 2; ++axis) {
+          int64_t *const v = both[axis];
+          const int64_t offset = offsets[axis];
           switch (rng() % 5) {
             case 0: *v = int64_t{1} << shift(rng); break;
             case 3:
@@ -363,8 +390,10 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
                   0);
       }
       for (int i = 0; i < n; ++i) {
-        const double want = PerValueToPlane(steps[i].y, g.origin, g.units);
+        const double want = PerValueToPlane(steps[i].y, gy.origin, g.units);
         ASSERT_EQ(std::memcmp(&back[0][i].y, &want, sizeof want), 0) << steps[i].y;
+        const double want_x = PerValueToPlane(steps[i].x, g.origin, g.units);
+        ASSERT_EQ(std::memcmp(&back[0][i].x, &want_x, sizeof want_x), 0) << steps[i].x;
       }
       if (wide) {
         ASSERT_EQ(std::memcmp(back[1].data(), back[0].data(), sizeof(TqSimplePoint) * n), 0)

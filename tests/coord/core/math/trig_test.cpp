@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coord/core/base/qo_number.h"
 #include "coord/core/math/qo_trig.h"
 
 namespace trig_test {
