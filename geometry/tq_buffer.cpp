@@ -94,10 +94,11 @@ class Builder {
     return Push(owned.release());
   }
 
-  // Outlines a run of count points (a monotone group of segments) in one corridor; when that
-  // corridor does not verify, or verifies but does not reach around the run (a run turning back
-  // sharply, as (0, 6) (6, 0) (0, 0) (6, -15) at 46 units, came out as a valid ring on one side
-  // of it only), each segment gets its own band.
+  // Outlines a run of count points (a monotone group of segments) in one corridor; when the
+  // corridor refuses the run, or its outline does not verify, or verifies but does not reach
+  // around the run, each segment gets its own band. The corridor refuses the runs it was seen to
+  // outline on one side only (as (0, 6) (6, 0) (0, 0) (6, -15) at 46 units); the reach check
+  // stays as the guard for any it does not.
   int AddGroup(const Point *points, int32_t count) {
     if (count <= 2) return Add(points, count);
     if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;

@@ -184,6 +184,36 @@ class Walk {
   int32_t half_;
 };
 
+// Whether the walk's start x, the far point of the first element's circle, lies on no other
+// circle of the outline. Offset points are rounded, so an arc's radius may exceed the distance by
+// most of a unit, and where another arc's vertex lies as far out as the start's (a short run
+// folding back, its ends and corners side by side at the distance's scale) that arc's circle can
+// hold x: the walk would then start inside the outline, take the first arc it leaves as a cut and
+// follow it around one side of the run only.
+bool OnOutline(const Point &x, const std::vector<Point> &pts, const std::vector<Element> &elems) {
+  const int32_t own = elems[0].vertex;
+  return std::none_of(elems.begin(), elems.end(), [&](const Element &e) {
+    return e.kind == kArc && e.vertex != own && Sq(x, pts[e.vertex]) < e.radius * e.radius;
+  });
+}
+
+// Whether an open run turns straight back at a vertex: two consecutive segments at an angle a
+// with d (1 + cos a) <= 2, that is turning back within about 2 / sqrt(d) radians of straight
+// back. The offsets of the two legs on the side of the turn then meet at that shallow angle,
+// where the rounding of offset points moves their meeting by a unit over its sine, and the walk
+// was seen to take a touch of the two for a crossing and leave out everything the run holds
+// beyond it (a hairpin of a few units at 25 lost its end cap and the band of its return, and
+// still reached around the run).
+bool TurnsStraightBack(const std::vector<Point> &pts, double distance) {
+  const double limit = 2.0 / distance - 1.0;  // the cosine at and below which a turn is refused
+  for (size_t i = 0; i + 2 < pts.size(); ++i) {
+    const double ax = D(pts[i + 1].x - pts[i].x), ay = D(pts[i + 1].y - pts[i].y);
+    const double bx = D(pts[i + 2].x - pts[i + 1].x), by = D(pts[i + 2].y - pts[i + 1].y);
+    if (ax * bx + ay * by <= limit * std::hypot(ax, ay) * std::hypot(bx, by)) return true;
+  }
+  return false;
+}
+
 // Builds the offset elements of the run pts (a ring when ring is set) into elems.
 void Elements(const std::vector<Point> &pts, bool ring, double distance,
               const TqIntEnvelope &env, std::vector<Element> *elems) {
@@ -291,6 +321,8 @@ int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemp
   } else if (ring && TqsShellArea(&pts.front(), &pts.back()) < 0.0) {
     std::reverse(pts.begin(), pts.end());
   }
+  // No corridor for such a run: the caller draws the bands of its segments.
+  if (!ring && TurnsStraightBack(pts, distance)) return 0;
   TqIntEnvelope env{};
   S_PointsEnvelope(pts.data(), static_cast<int32_t>(pts.size()), &env);
   try {
@@ -338,6 +370,7 @@ int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemp
       elems[0].point = x;
       elems.push_back(elems[0]);
     }
+    if (!OnOutline(x, pts, elems)) return 0;
   }
   Walk walk(pts, elems, out, cap, t, fast, distance);
   return walk.Run();

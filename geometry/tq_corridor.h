@@ -17,7 +17,9 @@ STGEOM_EXTERN_C_BEGIN
 
 /* Writes the outline of piece (entity 1, 4 or 8, current envelope) at distance into out (room for
  * cap points); returns the point count or a negative shape error code. fast lets the walk bridge
- * small gaps at corners. */
+ * small gaps at corners. 0 points: no outline, also for a line of several segments that the walk
+ * cannot outline surely (one turning straight back at the distance's scale, or whose outline
+ * would not start on its edge); the caller outlines its segments one by one. */
 STGEOM_EXPORT int TqsCorBuf(const TqShape *piece, TqSimpleIntPoint *out, int32_t cap,
                             const TqsCircleTemplate *circle_template, int fast, double distance);
 

@@ -1,7 +1,9 @@
 // Buffers generated shapes (points, lines and areas with collinear runs, repeated and spiky
 // vertices, slivers, rings touching themselves, many parts) by distances from one grid unit to
-// far beyond their size, outwards and, for areas, inwards. A buffer either fails with a status
-// or verifies; an outward buffer of a shape holds all of it, and an inward one lies within it.
+// 2^16 grid units (far beyond the size of shapes on the finer lattices; from a fraction of a
+// step to a few dozen steps on the coarsest), outwards and, for areas, inwards. A buffer either
+// fails with a status or verifies; an outward buffer of a shape holds all of it, and an inward
+// one lies within it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,10 +26,11 @@ bool Within(TqShape *inner, TqShape *outer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
-  // A distance of 1 to 2^16 grid units; areas also shrink.
+  // A distance of 1 to 2^16 grid units, handed over in coordinate units (the fuzz grid has
+  // xy_units of them to one coordinate unit); areas also shrink.
   const uint8_t d = data[0];
-  const double distance = static_cast<double>(1 + (d & 0x7f)) * (1 << ((data[1] & 3) * 3)) *
-                          ((d & 0x80) ? -1.0 : 1.0);
+  const double grid_units = static_cast<double>(1 + (d & 0x7f)) * (1 << ((data[1] & 3) * 3));
+  const double distance = grid_units / FuzzGrid()->xy_units * ((d & 0x80) ? -1.0 : 1.0);
   const int vertices = 8 + 8 * (data[1] >> 6);
   FuzzBytes r{data + 2, size - 2};
   TqShape *in = FuzzShape(r);
@@ -39,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzCheck(TqsShapeVerify(out) == 0);
     TqsNvelop(out);
     const bool area = (in->entity & 0xff) == TQ_ENTITY_AREA;
-    // Weeding moves the outline by up to 4 units: only wider buffers are sure to hold the input.
-    if (distance >= 16.0) FuzzCheck(Within(in, out));
-    if (area && distance <= -16.0) FuzzCheck(Within(out, in));
+    // Weeding moves the outline by up to 4 grid units: only wider buffers are sure to hold the
+    // input.
+    if (distance > 0 && grid_units >= 16.0) FuzzCheck(Within(in, out));
+    if (area && distance < 0 && grid_units >= 16.0) FuzzCheck(Within(out, in));
   }
   TqShapeFree(out);
   TqShapeFree(in);

@@ -99,6 +99,29 @@ TEST(Corridor, RingsAndLinesWithTurns) {
   }
 }
 
+// Runs the walk was seen to outline on one side only, as valid rings: no outline (0 points), so
+// that the buffer bands their segments one by one.
+TEST(Corridor, RunsItCannotOutlineSurelyAreRefused) {
+  struct Case {
+    const char *name;
+    std::vector<P> pts;
+    double distance;
+  };
+  const std::vector<Case> cases = {
+      // The legs' offsets above the run met within a rounding, and the walk took their touch for
+      // a crossing: the end cap and the band of the return were lost.
+      {"hairpin", {{22, 17}, {8, 17}, {26, 16}, {29, 15}}, 25.171},
+      // The far point of the corner at (0, 15), where the walk starts, lay within the end cap
+      // at (0, 21), whose rounded offsets make it wider than the distance.
+      {"start within a wider cap", {{0, 21}, {6, 15}, {0, 15}, {6, 0}}, 46.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int n : {8, 32, 96})
+      EXPECT_EQ(Corridor(TQ_ENTITY_SIMPLE_LINE, c.pts, c.distance, n).status, 0) << n;
+  }
+}
+
 TEST(Corridor, Failures) {
   EXPECT_EQ(Corridor(TQ_ENTITY_LINE, {{0, 0}, {5, 5}}, 10).status, TQ_ERR_BAD_ENTITY);
   EXPECT_EQ(Corridor(TQ_ENTITY_POINT, {{0, 0}}, 0.5).status, TQS_ERR_BAD_DISTANCE);

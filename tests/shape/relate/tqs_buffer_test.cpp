@@ -251,6 +251,33 @@ TEST(PlanarBuffer, CorridorsOfRunsMatchTheUnionOfSegmentBands) {
   }
 }
 
+// Short runs folding back on themselves, buffered by many times their width: the offsets of a
+// hairpin's two legs on one side came within a rounding of one another, the corridor took their
+// touch for a crossing and verified, reaching around the run, without the band of its return
+// (a seventh of the buffer lost). The buffer is the union of the bands of the segments.
+TEST(PlanarBuffer, RunsFoldingBackMatchTheUnionOfSegmentBands) {
+  struct Case {
+    const char *name;
+    std::vector<P> pts;
+    double distance;
+  };
+  const std::vector<Case> cases = {
+      {"hairpin", {{22, 17}, {8, 17}, {26, 16}, {29, 15}}, 0.025171},
+      {"two hairpins", {{28, 22}, {19, 23}, {12, 19}, {12, 28}, {11, 6}}, 0.108491},
+  };
+  for (const Case &c : cases) {
+    for (const int vertices : {8, 96}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << vertices << " vertices");
+      auto line = Shape(TQ_ENTITY_LINE, c.pts);
+      TqsNvelop(line.get());
+      auto out = Buffer(line.get(), c.distance, vertices);
+      const double expected = BandUnionArea(line.get(), c.distance * kUnits);
+      // Eight-point circles cut off up to a tenth of the round parts.
+      EXPECT_NEAR(Area(out.get()), expected, (vertices == 8 ? 0.1 : 0.01) * expected);
+    }
+  }
+}
+
 TEST(PlanarBuffer, RandomLinesGiveValidAreas) {
   std::mt19937_64 rng(20261213);
   std::uniform_int_distribution<int64_t> coord(0, 60000);
