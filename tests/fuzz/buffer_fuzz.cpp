@@ -1,7 +1,8 @@
 // Buffers generated shapes (points, lines and areas with collinear runs, repeated and spiky
 // vertices, slivers, rings touching themselves, many parts) by distances from one grid unit to
 // 2^16 grid units (far beyond the size of shapes on the finer lattices; from a fraction of a
-// step to a few dozen steps on the coarsest), outwards and, for areas, inwards. A buffer either
+// step to a few dozen steps on the coarsest), or 2^10 times that (far beyond the coarsest
+// lattices' shapes too), outwards and, for areas, inwards. A buffer either
 // fails with a status or verifies; an outward buffer of a shape holds all of it, and an inward
 // one lies within it.
 #include <cstddef>
@@ -26,10 +27,12 @@ bool Within(TqShape *inner, TqShape *outer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
-  // A distance of 1 to 2^16 grid units, handed over in coordinate units (the fuzz grid has
-  // xy_units of them to one coordinate unit); areas also shrink.
+  // A distance of 1 to 2^16 grid units, or of 2^10 to 2^26 when bit 2 of the second byte is
+  // set, handed over in coordinate units (the fuzz grid has xy_units of them to one coordinate
+  // unit); areas also shrink.
   const uint8_t d = data[0];
-  const double grid_units = static_cast<double>(1 + (d & 0x7f)) * (1 << ((data[1] & 3) * 3));
+  const double grid_units = static_cast<double>(1 + (d & 0x7f)) * (1 << ((data[1] & 3) * 3)) *
+                            ((data[1] & 4) ? 1024.0 : 1.0);
   const double distance = grid_units / FuzzGrid()->xy_units * ((d & 0x80) ? -1.0 : 1.0);
   const int vertices = 8 + 8 * (data[1] >> 6);
   FuzzBytes r{data + 2, size - 2};
