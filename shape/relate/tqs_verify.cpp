@@ -116,6 +116,9 @@ struct SegmentEntry {
   int32_t chain;
 };
 
+// The road of the pair search (TqsVerifySetPairRoad); 0 but in tests.
+int g_pair_road = 0;
+
 // The working arrays of a verification. Verification runs on every shape read or built, and
 // a run of them follows one another on a thread (the unions of an aggregate each verify their
 // result, of thousands of segments): the thread keeps one set of arrays between verifications,
@@ -201,6 +204,9 @@ class Verifier {
   int Pairs();
   bool OrderFree() const;
   int SegmentPairs();
+  // Shapes whose chains have this many segments on average or more have their pairs found by
+  // the chain walk.
+  static constexpr size_t kLongChains = 6;
   // Shapes of at most this many segments have their pairs found without sorting.
   static constexpr size_t kFewPairs = 16;
   // Segment lists of at most this many descents in least x are sorted by merging their runs.
@@ -224,6 +230,7 @@ class Verifier {
   }
   template <int Axis>
   int ChainPair(const VChain &ca, const VChain &cb);
+  void ClipChain(const VChain &c, const TqsNestEnvelope &b, int32_t *from, int32_t *to) const;
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
@@ -441,17 +448,65 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
   return 0;
 }
 
+// The run [*from, *to) of the segments of chain c whose boxes meet box b (empty when none
+// does). The chain is monotone in x and in y, so the segments wholly before b, in x or in y, as
+// the chain runs, come first, and those wholly after it last: each end is found by halving.
+void Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b, int32_t *from,
+                         int32_t *to) const {
+  const TqSimpleIntPoint *const p = pts_;
+  const bool right = p[c.first].x <= p[c.last].x, up = p[c.first].y <= p[c.last].y;
+  // Segment i runs from p[i] to p[i + 1].
+  auto before = [&](int32_t i) {
+    return (right ? p[i + 1].x < b.minx : p[i + 1].x > b.maxx) ||
+           (up ? p[i + 1].y < b.miny : p[i + 1].y > b.maxy);
+  };
+  auto after = [&](int32_t i) {
+    return (right ? p[i].x > b.maxx : p[i].x < b.minx) ||
+           (up ? p[i].y > b.maxy : p[i].y < b.miny);
+  };
+  int32_t lo = c.first, hi = c.last;  // the first segment not before b lies in [lo, hi]
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (before(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  *from = lo;
+  hi = c.last;  // the first segment after b, from there on, lies in [lo, hi]
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (after(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  *to = g_pair_road == 4 && lo > *from ? lo - 1 : lo;
+}
+
 // The segments of chains a and b whose ranges overlap in x and y, walked together along the
 // axis in which both are monotone (0 x, 1 y, 2 z).
 template <int Axis>
 int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
   // The segments of each chain in increasing sweep order: the k-th counted from the chain's
   // start, or from its end when the chain runs against the sweep.
-  const int32_t na = ca.last - ca.first, nb = cb.last - cb.first;
   const bool ra = Sweep<Axis>(ca.first) > Sweep<Axis>(ca.last);
   const bool rb = Sweep<Axis>(cb.first) > Sweep<Axis>(cb.last);
-  auto seg_a = [&](int32_t k) { return ra ? ca.last - 1 - k : ca.first + k; };
-  auto seg_b = [&](int32_t k) { return rb ? cb.last - 1 - k : cb.first + k; };
+  // Only the segments whose boxes meet the common part of the chains' envelopes can meet a
+  // segment of the other chain: the walk below takes those runs of the chains alone, and so
+  // makes the same tests in the same order as over the whole chains.
+  int32_t fa = ca.first, ta = ca.last, fb = cb.first, tb = cb.last;
+  if (g_pair_road != 1 && g_pair_road != 2) {
+    const TqsNestEnvelope ea = Envelope(ca), eb = Envelope(cb);
+    const TqsNestEnvelope common{std::max(ea.minx, eb.minx), std::max(ea.miny, eb.miny),
+                                 std::min(ea.maxx, eb.maxx), std::min(ea.maxy, eb.maxy)};
+    ClipChain(ca, common, &fa, &ta);
+    ClipChain(cb, common, &fb, &tb);
+    if (fa >= ta || fb >= tb) return 0;
+  }
+  const int32_t na = ta - fa, nb = tb - fb;
+  auto seg_a = [&](int32_t k) { return ra ? ta - 1 - k : fa + k; };
+  auto seg_b = [&](int32_t k) { return rb ? tb - 1 - k : fb + k; };
   int32_t j0 = 0;
   for (int32_t s = 0; s < na; ++s) {
     const int32_t i = seg_a(s);
@@ -701,10 +756,17 @@ int Verifier::FewSegmentPairs(size_t m) {
 // their least x (a stable order), each against the later ones its envelope meets.
 int Verifier::Pairs() {
   const size_t n = chains_.size();
-  constexpr int32_t kFewSegments = 1 << 16;
-  if (!chains_.empty() && chains_.back().last - chains_.front().first <= kFewSegments &&
-      OrderFree())
-    return SegmentPairs();
+  constexpr size_t kFewSegments = size_t{1} << 16;
+  // The segment search needs an order-free search and room for every segment's box. Otherwise
+  // it serves shapes of a few segments, and shapes of short chains; the chain walk serves the
+  // others, such as the rings of a union of circles, where most chains meet one another only at
+  // their ends and the clipped walk looks at few of their segments.
+  if (!chains_.empty() && g_pair_road <= 1) {
+    const size_t span = static_cast<size_t>(chains_.back().last - chains_.front().first);
+    if (span <= kFewSegments &&
+        (g_pair_road == 1 || span <= kFewPairs || span < kLongChains * n) && OrderFree())
+      return SegmentPairs();
+  }
   std::vector<SweepEntry> &order = w_->order;
   order.clear();
   order.reserve(n);
@@ -1345,6 +1407,8 @@ int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
 extern "C" {
 
 int TqsShapeVerify(TqShape *shape) { return S_VerifyEntry(shape, false); }
+
+void TqsVerifySetPairRoad(int road) { g_pair_road = road; }
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 
