@@ -116,6 +116,9 @@ struct SegmentEntry {
   int32_t chain;
 };
 
+// The end of a range that a search starts from.
+enum class Near { kNeither, kStart, kEnd };
+
 // The road of the pair search (TqsVerifySetPairRoad); 0 but in tests.
 int g_pair_road = 0;
 
@@ -230,7 +233,8 @@ class Verifier {
   }
   template <int Axis>
   int ChainPair(const VChain &ca, const VChain &cb);
-  void ClipChain(const VChain &c, const TqsNestEnvelope &b, int32_t *from, int32_t *to) const;
+  void ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near, int32_t *from,
+                 int32_t *to) const;
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
@@ -448,40 +452,59 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
   return 0;
 }
 
+// The first k in [lo, hi) at which pred, false and then true, is true (hi when none is),
+// looked for by steps doubling from the end named by `from`, then by halving.
+template <class Pred>
+int32_t S_FirstTrue(int32_t lo, int32_t hi, Near from, Pred pred) {
+  if (from == Near::kStart) {
+    for (int32_t step = 1; lo < hi; step *= 2) {
+      const int32_t k = hi - lo > step ? lo + step - 1 : hi - 1;
+      if (pred(k)) {
+        hi = k;
+        break;
+      }
+      lo = k + 1;
+    }
+  } else if (from == Near::kEnd) {
+    for (int32_t step = 1; lo < hi; step *= 2) {
+      const int32_t k = hi - lo > step ? hi - step : lo;
+      if (!pred(k)) {
+        lo = k + 1;
+        break;
+      }
+      hi = k;
+    }
+  }
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
 // The run [*from, *to) of the segments of chain c whose boxes meet box b (empty when none
 // does). The chain is monotone in x and in y, so the segments wholly before b, in x or in y, as
-// the chain runs, come first, and those wholly after it last: each end is found by halving.
-void Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b, int32_t *from,
+// the chain runs, come first, and those wholly after it last. `near` names the end of the chain
+// that the run is likely to hold.
+void Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near, int32_t *from,
                          int32_t *to) const {
   const TqSimpleIntPoint *const p = pts_;
   const bool right = p[c.first].x <= p[c.last].x, up = p[c.first].y <= p[c.last].y;
   // Segment i runs from p[i] to p[i + 1].
-  auto before = [&](int32_t i) {
-    return (right ? p[i + 1].x < b.minx : p[i + 1].x > b.maxx) ||
-           (up ? p[i + 1].y < b.miny : p[i + 1].y > b.maxy);
+  auto meets_or_after = [&](int32_t i) {
+    return !((right ? p[i + 1].x < b.minx : p[i + 1].x > b.maxx) ||
+             (up ? p[i + 1].y < b.miny : p[i + 1].y > b.maxy));
   };
   auto after = [&](int32_t i) {
     return (right ? p[i].x > b.maxx : p[i].x < b.minx) ||
            (up ? p[i].y > b.maxy : p[i].y < b.miny);
   };
-  int32_t lo = c.first, hi = c.last;  // the first segment not before b lies in [lo, hi]
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (before(mid))
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  *from = lo;
-  hi = c.last;  // the first segment after b, from there on, lies in [lo, hi]
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (after(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  *to = g_pair_road == 4 && lo > *from ? lo - 1 : lo;
+  *from = S_FirstTrue(c.first, c.last, near, meets_or_after);
+  const int32_t t = S_FirstTrue(*from, c.last, near, after);
+  *to = g_pair_road == 4 && t > *from ? t - 1 : t;
 }
 
 // The segments of chains a and b whose ranges overlap in x and y, walked together along the
@@ -500,8 +523,16 @@ int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
     const TqsNestEnvelope ea = Envelope(ca), eb = Envelope(cb);
     const TqsNestEnvelope common{std::max(ea.minx, eb.minx), std::max(ea.miny, eb.miny),
                                  std::min(ea.maxx, eb.maxx), std::min(ea.maxy, eb.maxy)};
-    ClipChain(ca, common, &fa, &ta);
-    ClipChain(cb, common, &fb, &tb);
+    // Chains that follow one another along a path meet at the end of the one and the start of
+    // the other, about which their common part mostly lies.
+    const Near a_near = ca.last == cb.first   ? Near::kEnd
+                        : cb.last == ca.first ? Near::kStart
+                                              : Near::kNeither;
+    const Near b_near = a_near == Near::kEnd     ? Near::kStart
+                        : a_near == Near::kStart ? Near::kEnd
+                                                 : Near::kNeither;
+    ClipChain(ca, common, a_near, &fa, &ta);
+    ClipChain(cb, common, b_near, &fb, &tb);
     if (fa >= ta || fb >= tb) return 0;
   }
   const int32_t na = ta - fa, nb = tb - fb;
