@@ -233,8 +233,11 @@ class Verifier {
   }
   template <int Axis>
   int ChainPair(const VChain &ca, const VChain &cb);
-  void ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near, int32_t *from,
-                 int32_t *to) const;
+  // A run of segments of a chain, [from, to).
+  struct SegmentRun {
+    int32_t from, to;
+  };
+  SegmentRun ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near) const;
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
@@ -485,12 +488,11 @@ int32_t S_FirstTrue(int32_t lo, int32_t hi, Near from, Pred pred) {
   return lo;
 }
 
-// The run [*from, *to) of the segments of chain c whose boxes meet box b (empty when none
-// does). The chain is monotone in x and in y, so the segments wholly before b, in x or in y, as
+// The run of the segments of chain c whose boxes meet box b (empty when none does). The chain is monotone in x and in y, so the segments wholly before b, in x or in y, as
 // the chain runs, come first, and those wholly after it last. `near` names the end of the chain
 // that the run is likely to hold.
-void Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near, int32_t *from,
-                         int32_t *to) const {
+Verifier::SegmentRun Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b,
+                                         Near near) const {
   const TqSimpleIntPoint *const p = pts_;
   const bool right = p[c.first].x <= p[c.last].x, up = p[c.first].y <= p[c.last].y;
   // Segment i runs from p[i] to p[i + 1].
@@ -502,9 +504,9 @@ void Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near, i
     return (right ? p[i].x > b.maxx : p[i].x < b.minx) ||
            (up ? p[i].y > b.maxy : p[i].y < b.miny);
   };
-  *from = S_FirstTrue(c.first, c.last, near, meets_or_after);
-  const int32_t t = S_FirstTrue(*from, c.last, near, after);
-  *to = g_pair_road == 4 && t > *from ? t - 1 : t;
+  const int32_t from = S_FirstTrue(c.first, c.last, near, meets_or_after);
+  const int32_t to = S_FirstTrue(from, c.last, near, after);
+  return SegmentRun{from, g_pair_road == 4 && to > from ? to - 1 : to};
 }
 
 // The segments of chains a and b whose ranges overlap in x and y, walked together along the
@@ -517,9 +519,12 @@ int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
   const bool rb = Sweep<Axis>(cb.first) > Sweep<Axis>(cb.last);
   // Only the segments whose boxes meet the common part of the chains' envelopes can meet a
   // segment of the other chain: the walk below takes those runs of the chains alone, and so
-  // makes the same tests in the same order as over the whole chains.
-  int32_t fa = ca.first, ta = ca.last, fb = cb.first, tb = cb.last;
-  if (g_pair_road != 1 && g_pair_road != 2) {
+  // makes the same tests in the same order as over the whole chains. Chains of a few segments
+  // together are walked whole: clipping them would cost more than it spares.
+  constexpr int32_t kClipped = 16;
+  SegmentRun run_a{ca.first, ca.last}, run_b{cb.first, cb.last};
+  if (g_pair_road != 1 && g_pair_road != 2 &&
+      (ca.last - ca.first) + (cb.last - cb.first) >= kClipped) {
     const TqsNestEnvelope ea = Envelope(ca), eb = Envelope(cb);
     const TqsNestEnvelope common{std::max(ea.minx, eb.minx), std::max(ea.miny, eb.miny),
                                  std::min(ea.maxx, eb.maxx), std::min(ea.maxy, eb.maxy)};
@@ -531,10 +536,12 @@ int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
     const Near b_near = a_near == Near::kEnd     ? Near::kStart
                         : a_near == Near::kStart ? Near::kEnd
                                                  : Near::kNeither;
-    ClipChain(ca, common, a_near, &fa, &ta);
-    ClipChain(cb, common, b_near, &fb, &tb);
-    if (fa >= ta || fb >= tb) return 0;
+    run_a = ClipChain(ca, common, a_near);
+    run_b = ClipChain(cb, common, b_near);
+    if (run_a.from >= run_a.to || run_b.from >= run_b.to) return 0;
   }
+  // Kept apart from the runs, so that they stay in registers through the walk.
+  const int32_t fa = run_a.from, ta = run_a.to, fb = run_b.from, tb = run_b.to;
   const int32_t na = ta - fa, nb = tb - fb;
   auto seg_a = [&](int32_t k) { return ra ? ta - 1 - k : fa + k; };
   auto seg_b = [&](int32_t k) { return rb ? tb - 1 - k : fb + k; };
