@@ -208,7 +208,7 @@ class Verifier {
   bool OrderFree() const;
   int SegmentPairs();
   // Shapes whose chains have this many segments on average or more have their pairs found by
-  // the chain walk.
+  // the chain walk, long chains clipped.
   static constexpr size_t kLongChains = 6;
   // Shapes of at most this many segments have their pairs found without sorting.
   static constexpr size_t kFewPairs = 16;
@@ -231,7 +231,12 @@ class Verifier {
     else
       return z_ != nullptr ? z_[p] : 0;
   }
-  template <int Axis>
+  // The chain walk of Pairs over the chains in order, pairs of long chains clipped when
+  // MayClip (every pair when clip_all).
+  template <bool MayClip>
+  int SweepChains(bool clip_all);
+  // Clip: the chains are clipped to the common part of their envelopes first.
+  template <int Axis, bool Clip>
   int ChainPair(const VChain &ca, const VChain &cb);
   // A run of segments of a chain, [from, to).
   struct SegmentRun {
@@ -511,7 +516,7 @@ Verifier::SegmentRun Verifier::ClipChain(const VChain &c, const TqsNestEnvelope 
 
 // The segments of chains a and b whose ranges overlap in x and y, walked together along the
 // axis in which both are monotone (0 x, 1 y, 2 z).
-template <int Axis>
+template <int Axis, bool Clip>
 int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
   // The segments of each chain in increasing sweep order: the k-th counted from the chain's
   // start, or from its end when the chain runs against the sweep.
@@ -519,12 +524,9 @@ int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
   const bool rb = Sweep<Axis>(cb.first) > Sweep<Axis>(cb.last);
   // Only the segments whose boxes meet the common part of the chains' envelopes can meet a
   // segment of the other chain: the walk below takes those runs of the chains alone, and so
-  // makes the same tests in the same order as over the whole chains. Chains of a few segments
-  // together are walked whole: clipping them would cost more than it spares.
-  constexpr int32_t kClipped = 16;
+  // makes the same tests in the same order as over the whole chains.
   SegmentRun run_a{ca.first, ca.last}, run_b{cb.first, cb.last};
-  if (g_pair_road != 1 && g_pair_road != 2 &&
-      (ca.last - ca.first) + (cb.last - cb.first) >= kClipped) {
+  if constexpr (Clip) {
     const TqsNestEnvelope ea = Envelope(ca), eb = Envelope(cb);
     const TqsNestEnvelope common{std::max(ea.minx, eb.minx), std::max(ea.miny, eb.miny),
                                  std::min(ea.maxx, eb.maxx), std::min(ea.maxy, eb.maxy)};
@@ -814,8 +816,22 @@ int Verifier::Pairs() {
           order.begin(), order.end(),
           [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; }))
     return TQ_ERR_INTERRUPTED;
+  // Pairs of long chains are clipped (see ChainPair) in shapes of long chains: chains of a few
+  // segments together are walked whole, clipping them would cost more than it spares.
+  const bool clip_all = g_pair_road >= 3;
+  const bool clip_long =
+      clip_all || (g_pair_road == 0 && !chains_.empty() &&
+                   static_cast<size_t>(chains_.back().last - chains_.front().first) >=
+                       kLongChains * n);
+  return clip_long ? SweepChains<true>(clip_all) : SweepChains<false>(false);
+}
+
+template <bool MayClip>
+int Verifier::SweepChains(bool clip_all) {
+  constexpr int32_t kClipped = 16;
   // By their data, as in the segment search.
-  const SweepEntry *const entries = order.data();
+  const size_t n = chains_.size();
+  const SweepEntry *const entries = w_->order.data();
   const VChain *const chains = chains_.data();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
@@ -829,9 +845,15 @@ int Verifier::Pairs() {
       const VChain &cb = chains[entries[w].chain];
       const int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
-      const int status = axis == 0   ? ChainPair<0>(ca, cb)
-                         : axis == 1 ? ChainPair<1>(ca, cb)
-                                     : ChainPair<2>(ca, cb);
+      int status;
+      if (MayClip && (clip_all || (ca.last - ca.first) + (cb.last - cb.first) >= kClipped))
+        status = axis == 0   ? ChainPair<0, true>(ca, cb)
+                 : axis == 1 ? ChainPair<1, true>(ca, cb)
+                             : ChainPair<2, true>(ca, cb);
+      else
+        status = axis == 0   ? ChainPair<0, false>(ca, cb)
+                 : axis == 1 ? ChainPair<1, false>(ca, cb)
+                             : ChainPair<2, false>(ca, cb);
       if (status != 0) return status;
     }
   }
