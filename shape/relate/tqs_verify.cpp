@@ -116,6 +116,12 @@ struct SegmentEntry {
   int32_t chain;
 };
 
+// The end of a range that a search starts from.
+enum class Near { kNeither, kStart, kEnd };
+
+// The road of the pair search (TqsVerifySetPairRoad); 0 but in tests.
+int g_pair_road = 0;
+
 // The working arrays of a verification. Verification runs on every shape read or built, and
 // a run of them follows one another on a thread (the unions of an aggregate each verify their
 // result, of thousands of segments): the thread keeps one set of arrays between verifications,
@@ -201,6 +207,9 @@ class Verifier {
   int Pairs();
   bool OrderFree() const;
   int SegmentPairs();
+  // Shapes whose chains have this many segments on average or more have their pairs found by
+  // the chain walk, long chains clipped.
+  static constexpr size_t kLongChains = 6;
   // Shapes of at most this many segments have their pairs found without sorting.
   static constexpr size_t kFewPairs = 16;
   // Segment lists of at most this many descents in least x are sorted by merging their runs.
@@ -222,8 +231,18 @@ class Verifier {
     else
       return z_ != nullptr ? z_[p] : 0;
   }
-  template <int Axis>
+  // The chain walk of Pairs over the chains in order, pairs of long chains clipped when
+  // MayClip (every pair when clip_all).
+  template <bool MayClip>
+  int SweepChains(bool clip_all);
+  // Clip: the chains are clipped to the common part of their envelopes first.
+  template <int Axis, bool Clip>
   int ChainPair(const VChain &ca, const VChain &cb);
+  // A run of segments of a chain, [from, to).
+  struct SegmentRun {
+    int32_t from, to;
+  };
+  SegmentRun ClipChain(const VChain &c, const TqsNestEnvelope &b, Near near) const;
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
@@ -441,17 +460,93 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
   return 0;
 }
 
+// The first k in [lo, hi) at which pred, false and then true, is true (hi when none is),
+// looked for by steps doubling from the end named by `from`, then by halving.
+template <class Pred>
+int32_t S_FirstTrue(int32_t lo, int32_t hi, Near from, Pred pred) {
+  if (from == Near::kStart) {
+    for (int32_t step = 1; lo < hi; step *= 2) {
+      const int32_t k = hi - lo > step ? lo + step - 1 : hi - 1;
+      if (pred(k)) {
+        hi = k;
+        break;
+      }
+      lo = k + 1;
+    }
+  } else if (from == Near::kEnd) {
+    for (int32_t step = 1; lo < hi; step *= 2) {
+      const int32_t k = hi - lo > step ? hi - step : lo;
+      if (!pred(k)) {
+        lo = k + 1;
+        break;
+      }
+      hi = k;
+    }
+  }
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// The run of the segments of chain c whose boxes meet box b (empty when none does). The chain is monotone in x and in y, so the segments wholly before b, in x or in y, as
+// the chain runs, come first, and those wholly after it last. `near` names the end of the chain
+// that the run is likely to hold.
+Verifier::SegmentRun Verifier::ClipChain(const VChain &c, const TqsNestEnvelope &b,
+                                         Near near) const {
+  const TqSimpleIntPoint *const p = pts_;
+  const bool right = p[c.first].x <= p[c.last].x, up = p[c.first].y <= p[c.last].y;
+  // Segment i runs from p[i] to p[i + 1].
+  auto meets_or_after = [&](int32_t i) {
+    return !((right ? p[i + 1].x < b.minx : p[i + 1].x > b.maxx) ||
+             (up ? p[i + 1].y < b.miny : p[i + 1].y > b.maxy));
+  };
+  auto after = [&](int32_t i) {
+    return (right ? p[i].x > b.maxx : p[i].x < b.minx) ||
+           (up ? p[i].y > b.maxy : p[i].y < b.miny);
+  };
+  const int32_t from = S_FirstTrue(c.first, c.last, near, meets_or_after);
+  const int32_t to = S_FirstTrue(from, c.last, near, after);
+  return SegmentRun{from, g_pair_road == 4 && to > from ? to - 1 : to};
+}
+
 // The segments of chains a and b whose ranges overlap in x and y, walked together along the
 // axis in which both are monotone (0 x, 1 y, 2 z).
-template <int Axis>
+template <int Axis, bool Clip>
 int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
   // The segments of each chain in increasing sweep order: the k-th counted from the chain's
   // start, or from its end when the chain runs against the sweep.
-  const int32_t na = ca.last - ca.first, nb = cb.last - cb.first;
   const bool ra = Sweep<Axis>(ca.first) > Sweep<Axis>(ca.last);
   const bool rb = Sweep<Axis>(cb.first) > Sweep<Axis>(cb.last);
-  auto seg_a = [&](int32_t k) { return ra ? ca.last - 1 - k : ca.first + k; };
-  auto seg_b = [&](int32_t k) { return rb ? cb.last - 1 - k : cb.first + k; };
+  // Only the segments whose boxes meet the common part of the chains' envelopes can meet a
+  // segment of the other chain: the walk below takes those runs of the chains alone, and so
+  // makes the same tests in the same order as over the whole chains.
+  SegmentRun run_a{ca.first, ca.last}, run_b{cb.first, cb.last};
+  if constexpr (Clip) {
+    const TqsNestEnvelope ea = Envelope(ca), eb = Envelope(cb);
+    const TqsNestEnvelope common{std::max(ea.minx, eb.minx), std::max(ea.miny, eb.miny),
+                                 std::min(ea.maxx, eb.maxx), std::min(ea.maxy, eb.maxy)};
+    // Chains that follow one another along a path meet at the end of the one and the start of
+    // the other, about which their common part mostly lies.
+    const Near a_near = ca.last == cb.first   ? Near::kEnd
+                        : cb.last == ca.first ? Near::kStart
+                                              : Near::kNeither;
+    const Near b_near = a_near == Near::kEnd     ? Near::kStart
+                        : a_near == Near::kStart ? Near::kEnd
+                                                 : Near::kNeither;
+    run_a = ClipChain(ca, common, a_near);
+    run_b = ClipChain(cb, common, b_near);
+    if (run_a.from >= run_a.to || run_b.from >= run_b.to) return 0;
+  }
+  // Kept apart from the runs, so that they stay in registers through the walk.
+  const int32_t fa = run_a.from, ta = run_a.to, fb = run_b.from, tb = run_b.to;
+  const int32_t na = ta - fa, nb = tb - fb;
+  auto seg_a = [&](int32_t k) { return ra ? ta - 1 - k : fa + k; };
+  auto seg_b = [&](int32_t k) { return rb ? tb - 1 - k : fb + k; };
   int32_t j0 = 0;
   for (int32_t s = 0; s < na; ++s) {
     const int32_t i = seg_a(s);
@@ -701,10 +796,17 @@ int Verifier::FewSegmentPairs(size_t m) {
 // their least x (a stable order), each against the later ones its envelope meets.
 int Verifier::Pairs() {
   const size_t n = chains_.size();
-  constexpr int32_t kFewSegments = 1 << 16;
-  if (!chains_.empty() && chains_.back().last - chains_.front().first <= kFewSegments &&
-      OrderFree())
-    return SegmentPairs();
+  constexpr size_t kFewSegments = size_t{1} << 16;
+  // The segment search needs an order-free search and room for every segment's box. Otherwise
+  // it serves shapes of a few segments, and shapes of short chains; the chain walk serves the
+  // others, such as the rings of a union of circles, where most chains meet one another only at
+  // their ends and the clipped walk looks at few of their segments.
+  if (!chains_.empty() && g_pair_road <= 1) {
+    const size_t span = static_cast<size_t>(chains_.back().last - chains_.front().first);
+    if (span <= kFewSegments &&
+        (g_pair_road == 1 || span <= kFewPairs || span < kLongChains * n) && OrderFree())
+      return SegmentPairs();
+  }
   std::vector<SweepEntry> &order = w_->order;
   order.clear();
   order.reserve(n);
@@ -714,8 +816,22 @@ int Verifier::Pairs() {
           order.begin(), order.end(),
           [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; }))
     return TQ_ERR_INTERRUPTED;
+  // Pairs of long chains are clipped (see ChainPair) in shapes of long chains: chains of a few
+  // segments together are walked whole, clipping them would cost more than it spares.
+  const bool clip_all = g_pair_road >= 3;
+  const bool clip_long =
+      clip_all || (g_pair_road == 0 && !chains_.empty() &&
+                   static_cast<size_t>(chains_.back().last - chains_.front().first) >=
+                       kLongChains * n);
+  return clip_long ? SweepChains<true>(clip_all) : SweepChains<false>(false);
+}
+
+template <bool MayClip>
+int Verifier::SweepChains(bool clip_all) {
+  constexpr int32_t kClipped = 16;
   // By their data, as in the segment search.
-  const SweepEntry *const entries = order.data();
+  const size_t n = chains_.size();
+  const SweepEntry *const entries = w_->order.data();
   const VChain *const chains = chains_.data();
   for (size_t u = 0; u < n; ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
@@ -729,9 +845,15 @@ int Verifier::Pairs() {
       const VChain &cb = chains[entries[w].chain];
       const int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
-      const int status = axis == 0   ? ChainPair<0>(ca, cb)
-                         : axis == 1 ? ChainPair<1>(ca, cb)
-                                     : ChainPair<2>(ca, cb);
+      int status;
+      if (MayClip && (clip_all || (ca.last - ca.first) + (cb.last - cb.first) >= kClipped))
+        status = axis == 0   ? ChainPair<0, true>(ca, cb)
+                 : axis == 1 ? ChainPair<1, true>(ca, cb)
+                             : ChainPair<2, true>(ca, cb);
+      else
+        status = axis == 0   ? ChainPair<0, false>(ca, cb)
+                 : axis == 1 ? ChainPair<1, false>(ca, cb)
+                             : ChainPair<2, false>(ca, cb);
       if (status != 0) return status;
     }
   }
@@ -1371,6 +1493,8 @@ int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
 extern "C" {
 
 int TqsShapeVerify(TqShape *shape) { return S_VerifyEntry(shape, false); }
+
+void TqsVerifySetPairRoad(int road) { g_pair_road = road; }
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 

@@ -26,6 +26,13 @@ STGEOM_EXPORT int TqsShapeVerifyPlainRing(TqShape *shape);
  * as its arrangement writes it): the rings are oriented without looking for repeated points. */
 STGEOM_EXPORT int TqsShapeVerifyRingsApart(TqShape *shape);
 
+/* For tests: the road of the pair search of the verifications that follow, each of which must
+ * decide as the others do. 0, the default, picks by the shape; 1 picks as before chains were
+ * clipped (the segment search where the search is free of order, else the whole chains walked);
+ * 2 walks whole chains; 3 walks the chains clipped to the common part of their envelopes; 4 does
+ * so with a fault planted (each clip's last segment left out), which tests must notice. */
+STGEOM_EXPORT void TqsVerifySetPairRoad(int road);
+
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
