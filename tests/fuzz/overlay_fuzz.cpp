@@ -103,6 +103,16 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// A copy of the points and kind of `r` (verification rewrites the shape it checks).
+TqShape *CopyOf(const TqShape *r) {
+  TqShape *s = NewShape(r->num_points);
+  Check(s != nullptr);
+  std::copy(r->points, r->points + r->num_points, s->points);
+  s->num_points = r->num_points;
+  s->entity = r->entity;
+  return s;
+}
+
 using Ring = std::vector<TqSimpleIntPoint>;
 using Parts = std::vector<std::vector<Ring>>;
 
@@ -236,11 +246,7 @@ bool OnlyHolesOfPartsMeetingAtShells(const TqShape *r) {
 // parts meeting where the parts' shells meet, see above); its area (0 for none).
 double VerifiedArea(const TqShape *r) {
   if (r == nullptr) return 0.0;
-  TqShape *s = NewShape(r->num_points);
-  Check(s != nullptr);
-  std::copy(r->points, r->points + r->num_points, s->points);
-  s->num_points = r->num_points;
-  s->entity = r->entity;
+  TqShape *s = CopyOf(r);
   const int status = TqsShapeVerify(s);
   Check(status == 0 || (status == TQS_ERR_PARTS_OVERLAP && OnlyHolesOfPartsMeetingAtShells(r)));
   const double area = status == 0 ? TqsShapeArea(s) : TqsShapeArea(r);
@@ -427,11 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(us == 0);
     // The union's outline may hold holes of two parts that meet where their shells meet, as an
     // overlay result may (see OnlyHolesOfPartsMeetingAtShells): it is then measured as written.
-    TqShape *written = NewShape(u->num_points);
-    Check(written != nullptr);
-    std::copy(u->points, u->points + u->num_points, written->points);
-    written->num_points = u->num_points;
-    written->entity = u->entity;
+    TqShape *written = CopyOf(u);
     const int verified = TqsShapeVerify(u);
     Check(verified == 0 ||
           (verified == TQS_ERR_PARTS_OVERLAP && OnlyHolesOfPartsMeetingAtShells(written)));
