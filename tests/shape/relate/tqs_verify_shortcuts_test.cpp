@@ -471,8 +471,8 @@ TEST(VerifyShortcuts, MeasuresOfPartsWithHolesAsTheShapeMeasuresGiveThem) {
         // Holes on a circle of half the radius, apart from one another.
         const double a = 2 * M_PI * (h + 0.1 * rng.Next()) / 4;
         const double hx = cx + 0.5 * r * std::cos(a), hy = cy + 0.5 * r * std::sin(a);
-        Points hole =
-            Polygon(hx, hy, 0.2 * r, 5 + static_cast<int>(rng.Next() * 30), 1, rng.Next(), true);
+        Points hole = Polygon(hx, hy, 0.2 * r, 5 + static_cast<int>(rng.Next() * 30), 1,
+                              rng.Next(), true);
         if (k % 7 == 3 && h == 0) {
           // The hole's first point placed on the shell's first point.
           hole.front() = hole.back() = shell.front();
