@@ -382,6 +382,20 @@ TEST(GeodesicBufferUnions, PiecesAFewUnitsApartKeepTheirBytes) {
       {{"crossing loops on 1e6, 100 m, 16", kCrossing, 20, 0.002, 100.0, 16, 125,
         0x9507f0f2df7b2598ull},
        1e6},
+      // Bands of many points a turn whose outlines pass within a unit of another piece's
+      // without crossing it: the full cutting cuts a segment where it passes through the cell of
+      // another piece's vertex or cut point, so the union must take such segments for near.
+      // Taking for far the segments whose ends lie on one side of the other's line, however
+      // close (or within half a unit), changes their bytes; a reach of three quarters of a unit
+      // or more keeps them. Recorded with the union forced through the full cutting.
+      {{"multilines on 1e5, 38 m, 96", kParts, 20, 0.0004, 38.0, 96, 559, 0x9187f1f0e80f762bull},
+       1e5},
+      {{"multilines on 1e5, 38 m, 96, again", kParts, 20, 0.0004, 38.0, 96, 132,
+        0x21b223903eeb9097ull},
+       1e5},
+      {{"retracing walks on 3e4, 100 m, 96", kRetrace, 20, 0.0011, 100.0, 96, 613,
+        0xaf7c7e70f58537abull},
+       3e4},
   };
   EXPECT_GT(Check(std::begin(cases), std::end(cases)).near, 0);
 }

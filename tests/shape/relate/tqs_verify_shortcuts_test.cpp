@@ -7,6 +7,7 @@
 // among them. Lines are held to a brute-force test of their segments on exact arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -313,6 +314,125 @@ TEST(VerifyShortcuts, LinesSteppingOneWayAndOthersAgainstAnExactTest) {
   }
   EXPECT_GT(simple, 2000);
   EXPECT_GT(crossing, 200);
+}
+
+// Whether a closed ring (last point repeating the first, no other point repeated) is simple, on
+// exact arithmetic: no two of its edges meet but neighbours at their shared vertex.
+bool SimpleRing(const Points &p) {
+  const size_t m = p.size() - 1;
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = i + 1; j < m; ++j) {
+      const bool neighbours = j == i + 1 || (i == 0 && j == m - 1);
+      if (!neighbours ? Meet(p[i], p[i + 1], p[j], p[j + 1])
+                      : OnSegment(p[i], p[i + 1], j == i + 1 ? p[j + 1] : p[j]) ||
+                            OnSegment(p[j], p[j + 1], j == i + 1 ? p[i] : p[i + 1]))
+        return false;
+    }
+  return true;
+}
+
+// Rings spanning about 2^60 units with a corner cut off by an edge of a few units: the edges
+// either side of the cut pass each other a unit or so apart, which the general road's segment
+// test (in doubles, off by hundreds of units at this span) takes for a crossing on many of them.
+// The rings are simple on exact arithmetic, and the plain-ring road must accept every one: the
+// triangles have an edge along their envelope's diagonal, so the star-shaped test refuses them
+// (the envelope's middle lies on that edge) and only the convex test takes them; the dented
+// rings turn right once, so only the star-shaped test takes them. Both tests' products of
+// coordinate differences pass 2^63 here: in 64 bits they overflow and send the rings to the
+// pair search, which refuses many.
+TEST(VerifyShortcuts, WideRingsWithCutCornersTheDoublesCallCrossing) {
+  test_rng::SplitMix rng{0xc0417ull};
+  int general_refused[2] = {0, 0}, general_accepted = 0;
+  for (int k = 0; k < 400; ++k) {
+    const bool dented = k % 2 == 1;
+    const double unit = std::ldexp(1.0, 58);
+    const int64_t x0 = std::llround(unit * (1 + rng.Next()));
+    const int64_t y0 = std::llround(unit * (1 + rng.Next()));
+    // Even sides, so that the envelope's middle is exact.
+    const int64_t w = 2 * std::llround(unit * (0.5 + rng.Next()));
+    const int64_t h = 2 * std::llround(unit * (0.5 + rng.Next()));
+    Points tri;
+    if (!dented) {
+      // Counter-clockwise from the top left corner along the diagonal to the bottom right one,
+      // the corner to cut, then up to a point above the diagonal and back. (The edges either
+      // side of the cut run in different quarters, so the pair search takes them in different
+      // chains and tests them.)
+      tri = {{x0, y0 + h},
+             {x0 + w, y0},
+             {x0 + std::llround((0.3 + 0.6 * rng.Next()) * w),
+              y0 + std::llround((0.8 + 0.2 * rng.Next()) * h)}};
+    } else {
+      // Round the middle of the box, its corners a third of a turn apart.
+      const double a = 2 * M_PI * rng.Next();
+      for (int i = 0; i < 3; ++i) {
+        const double b = a + 2 * M_PI * i / 3 + 0.3 * (rng.Next() - 0.5);
+        tri.push_back({x0 + std::llround(w / 2 * (1 + std::cos(b))),
+                       y0 + std::llround(h / 2 * (1 + std::sin(b)))});
+      }
+    }
+    // The cut: the corner at tri[1] replaced by points a few units along each of its edges.
+    const double s = 1 + std::floor(rng.Next() * 6);
+    auto toward = [&](const TqSimpleIntPoint &from, const TqSimpleIntPoint &to) {
+      const double dx = static_cast<double>(to.x - from.x), dy = static_cast<double>(to.y - from.y);
+      const double len = std::hypot(dx, dy);
+      return TqSimpleIntPoint{from.x + std::llround(s * dx / len),
+                              from.y + std::llround(s * dy / len)};
+    };
+    Points ring = {tri[0], toward(tri[1], tri[0]), toward(tri[1], tri[2]), tri[2]};
+    if (dented) {
+      // The edge back to the first point bent in by a few units at its middle.
+      const TqSimpleIntPoint &p = tri[2], &q = tri[0];
+      const double dx = static_cast<double>(q.x - p.x), dy = static_cast<double>(q.y - p.y);
+      const double len = std::hypot(dx, dy);
+      ring.push_back({p.x + (q.x - p.x) / 2 - std::llround(3 * dy / len),
+                      p.y + (q.y - p.y) / 2 + std::llround(3 * dx / len)});
+    }
+    ring.push_back(ring.front());
+    // Exact: simple, and convex or dented once, as meant (rounding the cut's points may have
+    // put three in line).
+    int rights = 0, straight = 0;
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+      const int side = Side(ring[i == 0 ? ring.size() - 2 : i - 1], ring[i], ring[i + 1]);
+      rights += side < 0 ? 1 : 0;
+      straight += side == 0 ? 1 : 0;
+    }
+    if (straight != 0 || rights != (dented ? 1 : 0)) continue;
+    ASSERT_TRUE(SimpleRing(ring)) << "case " << k;
+    // Whether the star-shaped test refuses the ring: the middle of its envelope not strictly
+    // left of every edge (the cut moves the envelope a few units off the diagonal's ends, to
+    // either side of the middle).
+    int64_t minx = ring[0].x, maxx = minx, miny = ring[0].y, maxy = miny;
+    for (const TqSimpleIntPoint &p : ring) {
+      minx = std::min(minx, p.x);
+      maxx = std::max(maxx, p.x);
+      miny = std::min(miny, p.y);
+      maxy = std::max(maxy, p.y);
+    }
+    const TqSimpleIntPoint middle{minx + (maxx - minx) / 2, miny + (maxy - miny) / 2};
+    bool star = true;
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+      star = star && Side(ring[i], ring[i + 1], middle) > 0;
+    if (!dented && star) continue;
+    if (rng.Next() < 0.5) ring = Points(ring.rbegin(), ring.rend());
+    auto plain = MakeShape(TQ_ENTITY_AREA, ring), general = MakeShape(TQ_ENTITY_AREA, ring);
+    ASSERT_EQ(TqsNvelop(plain.get()), 0);
+    ASSERT_EQ(TqsNvelop(general.get()), 0);
+    ASSERT_GT(plain->envelope.maxx - plain->envelope.minx, int64_t{1} << 57);
+    EXPECT_EQ(TqsShapeVerifyPlainRing(plain.get()), 0) << "case " << k;
+    const int status = TqsShapeVerifyEnveloped(general.get());
+    if (status == 0) {
+      ExpectSame(plain.get(), general.get(), k);
+      ++general_accepted;
+    } else {
+      // The pair search's answer on these simple rings (what every ring spanning past 2^26 got
+      // before the shortcuts took it in 128 bits): a crossing.
+      EXPECT_EQ(status, TQS_ERR_SELF_CROSSING) << "case " << k;
+      ++general_refused[dented ? 1 : 0];
+    }
+  }
+  EXPECT_GT(general_refused[0], 20);
+  EXPECT_GT(general_refused[1], 20);
+  EXPECT_GT(general_accepted, 50);
 }
 
 }  // namespace
