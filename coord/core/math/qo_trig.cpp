@@ -44,6 +44,14 @@ int rotation_sense(int32_t dir1, int32_t dir2) {
 // the sine), which the form without the guards takes at once.
 constexpr double kUnguarded = 1.5;
 
+// tan(pi/4 - a/2) as cos(a) / (1 + sin(a)) for 0 <= a < kUnguarded. The C library's sincos
+// takes both with one argument reduction and gives the values of its sin and cos, bit for bit.
+inline double unguarded_tan(double a) {
+  double s, c;
+  ::sincos(a, &s, &c);
+  return c / (1.0 + s);
+}
+
 // Limit value of cos(phi) for tan(pi/4 +- phi/2): at or beyond a pole it is 0 when that pole
 // is to be exact, else the library's finite cosine of pi/2.
 double pole_guarded_cos(int north_exact, int south_exact, double phi) {
@@ -101,7 +109,7 @@ double qo_tan_eps(double x, double eps) {
 double qo_tan_pid4_minus_phid2(int north_exact, int south_exact, double phi) {
   const double a = std::fabs(phi);
   if (a < kUnguarded) {
-    const double t = std::cos(a) / (1.0 + std::sin(a));
+    const double t = unguarded_tan(a);
     return phi < 0 ? 1.0 / t : t;
   }
   double c = pole_guarded_cos(north_exact, south_exact, phi);
@@ -115,7 +123,7 @@ double qo_tan_pid4_minus_phid2(int north_exact, int south_exact, double phi) {
 double qo_tan_pid4_plus_phid2(int north_exact, int south_exact, double phi) {
   const double a = std::fabs(phi);
   if (a < kUnguarded) {
-    const double t = std::cos(a) / (1.0 + std::sin(a));
+    const double t = unguarded_tan(a);
     return phi > 0 ? 1.0 / t : t;
   }
   double c = pole_guarded_cos(north_exact, south_exact, phi);

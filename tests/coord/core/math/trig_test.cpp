@@ -9,6 +9,7 @@
 
 #include "coord/core/base/qo_number.h"
 #include "coord/core/math/qo_trig.h"
+#include "splitmix_rng.h"
 
 namespace trig_test {
 
@@ -207,6 +208,17 @@ TEST(TrigTanHalfColatitude, UnguardedLatitudesMatchTheGuardedForm) {
   for (double edge : {1.5, -1.5})
     for (double d = edge, k = 0; k < 4; ++k) lats.push_back(d = std::nextafter(d, 0.0));
   for (int i = 0; i <= 3000; ++i) lats.push_back(-1.6 + 3.2 * i / 3000);
+  // The unguarded form takes its sine and cosine in one call of the library: random latitudes
+  // across the range, and random bit patterns below 1.5 in magnitude (every exponent), so that
+  // a sine or cosine of that call differing from the library's own by a bit shows.
+  test_rng::SplitMix rng{20261216};
+  for (int i = 0; i < 20000; ++i) {
+    lats.push_back(rng.In(-1.5, 1.5));
+    const uint64_t bits = rng.Bits() % 0x3FF8000000000000ull;  // below 1.5
+    double a;
+    std::memcpy(&a, &bits, sizeof a);
+    lats.push_back(i % 2 == 0 ? a : -a);
+  }
   for (double phi : lats) {
     for (int flags = 0; flags < 4; ++flags) {
       const int north = flags & 1, south = flags >> 1;
