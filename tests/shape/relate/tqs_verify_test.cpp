@@ -10,6 +10,7 @@
 
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape_fixture.h"
 #include "tqs_shape_maker.h"
@@ -206,6 +207,21 @@ TEST(VerifyArea, CornerTouchingPartsStaySeparate) {
   ASSERT_EQ(TqsShapeVerify(s.get()), 0);
   EXPECT_EQ(s->area, 2.0);
   EXPECT_EQ(s->entity, kMultiArea);
+}
+
+// Known fault, not mended yet (hence disabled): re-tracing does not give its own result back.
+// Where two rings of an area meet at a point, every ring is re-traced, and a ring that meets
+// nothing is cut at its first vertex and at its second, then traced from whichever of the two
+// comes first by x and y: from (0,10) here, from (0,0) when the result is verified again. Rings
+// that meet may likewise come out in another order when verified again. Verified once, such an
+// area (a geodesic buffer's result on a coarse grid: see tq_geobuffer_coarse_retrace_test.cpp)
+// fails TqShapeTest with TQS_CHECK_DIFFERS. Mending it changes the points of re-traced areas,
+// and with them the checksums of the guards that make such areas.
+TEST(VerifyArea, DISABLED_RetracedAreaVerifiesToItself) {
+  const std::vector<Pt> away = {{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}};
+  TestShape s(kMultiArea, Join({away, Square(30, 0, 10), Square(40, 10, 10)}, true));
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(TqShapeTest(s.get()), 0);
 }
 
 TEST(VerifyArea, GridExtremes) {
