@@ -325,18 +325,14 @@ template <int Lanes>
 }
 
 // Whether the moves take their four-lane roads (the few-segment box test, the scan of an input's
-// points in ViewWithExtent): -1 not yet asked, 0 no, 1 yes. WideRoads(allow) turns them off (0)
-// or back on where the processor has 256-bit integer vectors (1, for the tests of both roads) and
-// answers whether they are taken now.
-inline int g_wide_roads = -1;
+// points in ViewWithExtent). WideRoads(allow) turns them off, or back on where the processor has
+// them (for the tests of both roads), and answers whether they are taken now.
+inline tq_grid::VectorRoad g_wide_roads;
 inline bool WideRoadsTaken() {
-  if (g_wide_roads < 0) [[unlikely]]
-    g_wide_roads = __builtin_cpu_supports("avx2") ? 1 : 0;
-  return g_wide_roads != 0;
+  return g_wide_roads.Taken();
 }
 inline int WideRoads(bool allow) {
-  g_wide_roads = allow ? -1 : 0;
-  return WideRoadsTaken() ? 1 : 0;
+  return g_wide_roads.Allow(allow);
 }
 
 // Whether none of the n points of p has an x of -1 and none repeats the one before, with their

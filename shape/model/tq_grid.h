@@ -7,6 +7,7 @@
 #ifndef STGEOM_TQ_GRID_H
 #define STGEOM_TQ_GRID_H
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,30 @@ struct TqCoordRef;
 extern "C" double TqsSystemUnitLimit(const struct TqCoordRef *coordref);
 
 namespace tq_grid {
+
+// Whether a family of four-lane (256-bit integer vector) roads is taken: where the processor has
+// them, unless a test turned them off to compare the scalar road. Threads convert at once, so the
+// answer is atomic; a relaxed load is a plain load.
+class VectorRoad {
+ public:
+  bool Taken() {
+    int v = state_.load(std::memory_order_relaxed);
+    if (v < 0) [[unlikely]] {
+      v = __builtin_cpu_supports("avx2") ? 1 : 0;
+      state_.store(v, std::memory_order_relaxed);
+    }
+    return v != 0;
+  }
+  // Turns the roads off, or back on where the processor has them; answers whether they are
+  // taken now.
+  int Allow(bool allow) {
+    state_.store(allow ? -1 : 0, std::memory_order_relaxed);
+    return Taken() ? 1 : 0;
+  }
+
+ private:
+  std::atomic<int> state_{-1};  // -1 not yet asked, 0 no, 1 yes
+};
 
 // Origin times units as a whole number of steps, when it is one that int64 and double both hold
 // exactly.

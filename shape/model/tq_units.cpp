@@ -4,7 +4,6 @@
  * change the coordinate reference. */
 #include <immintrin.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,17 +57,11 @@ const XYAxes &S_XYAxes(const TqCoordRef *c, double limit) {
   });
 }
 
-// Whether the x/y loops take their four-lane roads: -1 not yet asked, 0 no, 1 yes
-// (TqsUnitsVector turns them off for the tests of both roads). Threads convert at once, so the
-// flag is atomic; a relaxed load is a plain load.
-std::atomic<int> g_units_vector{-1};
+// Whether the x/y loops take their four-lane roads (TqsUnitsVector turns them off for the tests
+// of both roads).
+tq_grid::VectorRoad g_units_road;
 bool S_UnitsVector() {
-  int v = g_units_vector.load(std::memory_order_relaxed);
-  if (v < 0) [[unlikely]] {
-    v = __builtin_cpu_supports("avx2") ? 1 : 0;
-    g_units_vector.store(v, std::memory_order_relaxed);
-  }
-  return v != 0;
+  return g_units_road.Taken();
 }
 
 // The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
@@ -333,8 +326,7 @@ void TqsCalcCRound(double *rounding, double units) {
 }
 
 int TqsUnitsVector(int allow) {
-  g_units_vector.store(allow != 0 ? -1 : 0, std::memory_order_relaxed);
-  return S_UnitsVector() ? 1 : 0;
+  return g_units_road.Allow(allow != 0);
 }
 
 double TqsSystemUnitLimit(const TqCoordRef *coordref) {
