@@ -5,9 +5,9 @@
  * Formulas: after Snyder, Map Projections: A Working Manual, 8 (the footpoint series). */
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "coord/core/math/qo_auxlat.h"
@@ -276,33 +276,36 @@ void newton_series(const Consts &d, const double start[2], const double target[2
 template <class Convert>
 inline __attribute__((always_inline)) void convert_points(int32_t n, double (*xy)[2],
                                                           Convert &&convert) {
-  struct Seen {
-    uint64_t in[2];
-    double out[2];
-  };
-  Seen first{};
-  Seen last{};
-  bool have_first = false;
+  // A single point (a point value's call) has nothing to look back at: the tests are skipped.
+  const bool look_back = n > 1;
+  // The bits of the point before and of the first point of the run (first is its index, or -1
+  // when the next point starts a run); their results are in xy at i - 1 and first.
+  uint64_t last[2];
+  uint64_t start[2];
+  int32_t first = -1;
   for (int32_t i = 0; i < n; ++i) {
-    const uint64_t in[2] = {std::bit_cast<uint64_t>(xy[i][0]), std::bit_cast<uint64_t>(xy[i][1])};
-    if (i > 0 && in[0] == last.in[0] && in[1] == last.in[1]) {
-      xy[i][0] = last.out[0];
-      xy[i][1] = last.out[1];
-      continue;
-    }
-    if (have_first && in[0] == first.in[0] && in[1] == first.in[1]) {
-      xy[i][0] = first.out[0];
-      xy[i][1] = first.out[1];
-      last = first;
-      have_first = false;
-      continue;
+    if (look_back) {
+      uint64_t in[2];
+      std::memcpy(in, xy[i], sizeof in);
+      if (i > 0 && in[0] == last[0] && in[1] == last[1]) {
+        xy[i][0] = xy[i - 1][0];
+        xy[i][1] = xy[i - 1][1];
+        continue;
+      }
+      last[0] = in[0];
+      last[1] = in[1];
+      if (first < 0) {
+        first = i;
+        start[0] = in[0];
+        start[1] = in[1];
+      } else if (in[0] == start[0] && in[1] == start[1]) {
+        xy[i][0] = xy[first][0];
+        xy[i][1] = xy[first][1];
+        first = -1;
+        continue;
+      }
     }
     convert(xy[i]);
-    last = {{in[0], in[1]}, {xy[i][0], xy[i][1]}};
-    if (!have_first) {
-      first = last;
-      have_first = true;
-    }
   }
 }
 
