@@ -316,11 +316,12 @@ TEST(GaussKrugerGuard, RingsAndRepeatsAsRecorded) {
     for (int call = 0; call < 600; ++call) {
       for (int dir = 0; dir < 2; ++dir) {
         const bool inv = dir == 0;
-        Pairs pts =
-            inv ? call_points(rng, rng.In(-6e5, 6e5), rng.In(-9.9e6, 9.9e6),
-                              call % 4 == 0 ? rng.In(0.001, 10.0) : 1000.0, call)
-                : call_points(rng, (sys.lam0_deg + rng.In(-9.0, 9.0)) * kDeg, rng.In(-1.56, 1.56),
-                              call % 4 == 0 ? 1e-9 : 0.01 * kDeg, call);
+        // The draws one by one, in the order the checksums were recorded with.
+        const double scale = inv ? (call % 4 == 0 ? rng.In(0.001, 10.0) : 1000.0)
+                                 : (call % 4 == 0 ? 1e-9 : 0.01 * kDeg);
+        const double cy = inv ? rng.In(-9.9e6, 9.9e6) : rng.In(-1.56, 1.56);
+        const double cx = inv ? rng.In(-6e5, 6e5) : (sys.lam0_deg + rng.In(-9.0, 9.0)) * kDeg;
+        Pairs pts = call_points(rng, cx, cy, scale, call);
         const Pairs in = pts;
         const auto n = static_cast<int32_t>(pts.size());
         auto convert = [&](int32_t count, double(*xy)[2]) {
