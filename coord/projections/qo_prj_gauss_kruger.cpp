@@ -6,6 +6,8 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "coord/core/math/qo_auxlat.h"
@@ -266,6 +268,47 @@ void newton_series(const Consts &d, const double start[2], const double target[2
       [&](const double *, double *, double **rows) { series_jacobian(d, p, rows); }, x);
 }
 
+// Converts the n points of a call in place, one by convert(point), except that a point whose
+// bits repeat those of the point before it, or of the first point of the current run, takes that
+// point's result. A ring's closing point repeats its first, and the point after it starts the next
+// ring, so that point begins a new run. A conversion depends on the bits of its point alone, so a
+// repeated point gets the very bits converting it again would give.
+template <class Convert>
+inline __attribute__((always_inline)) void convert_points(int32_t n, double (*xy)[2],
+                                                          Convert &&convert) {
+  // A single point (a point value's call) has nothing to look back at: the tests are skipped.
+  const bool look_back = n > 1;
+  // The bits of the point before and of the first point of the run (first is its index, or -1
+  // when the next point starts a run); their results are in xy at i - 1 and first.
+  uint64_t last[2];
+  uint64_t start[2];
+  int32_t first = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (look_back) {
+      uint64_t in[2];
+      std::memcpy(in, xy[i], sizeof in);
+      if (i > 0 && in[0] == last[0] && in[1] == last[1]) {
+        xy[i][0] = xy[i - 1][0];
+        xy[i][1] = xy[i - 1][1];
+        continue;
+      }
+      last[0] = in[0];
+      last[1] = in[1];
+      if (first < 0) {
+        first = i;
+        start[0] = in[0];
+        start[1] = in[1];
+      } else if (in[0] == start[0] && in[1] == start[1]) {
+        xy[i][0] = xy[first][0];
+        xy[i][1] = xy[first][1];
+        first = -1;
+        continue;
+      }
+    }
+    convert(xy[i]);
+  }
+}
+
 }  // namespace
 
 void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dvals, double *out,
@@ -284,10 +327,10 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
   auto ellipsoid = [&](const int32_t *, const double *d) {
     const double lam0 = parm[qo_slot::Central_Meridian];
     double origin[2] = {0.0, 0.0};
-    for (int32_t i = 0; i < n; ++i) {
-      const double point[2] = {qo_delta(xy[i][0] - lam0), xy[i][1]};
-      qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), xy[i], nullptr);
-    }
+    convert_points(n, xy, [&](double *p) {
+      const double point[2] = {qo_delta(p[0] - lam0), p[1]};
+      qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), p, nullptr);
+    });
     return n;
   };
   return qo_prj_tm_call(true, qo_prj_gauss_kruger_constants, sphere, parm, n, xy, ivals, dvals,
@@ -305,8 +348,8 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
     const double e2 = d[K::E2];
     const double k0 = d[K::K0];
     const double q = 1.0 - e2;
-    for (int32_t i = 0; i < n; ++i) {
-      double target[2] = {xy[i][0], xy[i][1]};
+    convert_points(n, xy, [&](double *p) {
+      const double target[2] = {p[0], p[1]};
       // Footpoint latitude and the classical inverse series about it.
       const double mu = target[1] / (k0 * d[K::RectR]) + d[K::Mu0];
       const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
@@ -344,9 +387,9 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
 
       double result[2];
       newton_series(d, start, target, result);
-      xy[i][0] = qo_delta(lam0 + result[0]);
-      xy[i][1] = result[1];
-    }
+      p[0] = qo_delta(lam0 + result[0]);
+      p[1] = result[1];
+    });
     return n;
   };
   return qo_prj_tm_call(false, qo_prj_gauss_kruger_constants, sphere, parm, n, xy, ivals, dvals,

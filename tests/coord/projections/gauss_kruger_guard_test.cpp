@@ -255,6 +255,95 @@ TEST(GaussKrugerGuard, GridOfInverseAndSeriesAsRecorded) {
   }
 }
 
+// Calls shaped like the shapes the transform path hands over: closed rings one after another
+// (the closing point repeats the ring's first), consecutive repeats, a ring touching its start
+// midway, zeros of both signs and NaN repeated. Forward and inverse of each call give the bits of
+// the same points converted one a call (any NaN as one), and every value is as recorded.
+TEST(GaussKrugerGuard, RingsAndRepeatsAsRecorded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto same = [](double u, double v) {
+    return (std::isnan(u) && std::isnan(v)) || std::memcmp(&u, &v, sizeof u) == 0;
+  };
+  // One call's points: rings of 4 to 12 vertices about a centre (scale s), closed, with repeats.
+  auto call_points = [&](Rng &rng, double cx, double cy, double s, int call) {
+    Pairs pts;
+    const int rings = 1 + call % 3;
+    for (int ring = 0; ring < rings; ++ring) {
+      const int m = 4 + static_cast<int>(rng.Next() * 9);
+      const size_t first = pts.size();
+      for (int k = 0; k < m; ++k) {
+        const double a = 6.283185307179586 * k / m;
+        pts.push_back({cx + s * (ring + 1) * std::cos(a), cy + s * (ring + 1) * std::sin(a)});
+        if (call % 5 == 1 && k == 2) pts.push_back(pts.back());      // repeat
+        if (call % 7 == 2 && k == m / 2) pts.push_back(pts[first]);  // touches start
+      }
+      pts.push_back(pts[first]);  // closing point
+    }
+    switch (call % 6) {
+      case 0:
+        pts.push_back({0.0, 0.0});
+        pts.push_back({-0.0, 0.0});
+        pts.push_back({0.0, -0.0});
+        break;
+      case 1:
+        pts.push_back({nan, cy});
+        pts.push_back({nan, cy});
+        pts.push_back({cx, nan});
+        break;
+      case 2:  // the closing point first as well
+        pts.insert(pts.begin(), pts.back());
+        break;
+      default:
+        break;
+    }
+    return pts;
+  };
+  constexpr uint64_t kRecorded[][2] = {
+      {0xdb2436b54791c400, 0x67d65923f83e2310},
+      {0x46c38cf6fa8973b0, 0xf6f3720e3692fe9b},
+      {0x5a36c70838bc34e7, 0x50466b83705e53e1},
+      {0x0f3ab76050378493, 0x366ade947ae64337},
+  };
+  const std::vector<System> systems = Systems();
+  for (size_t s = 0; s < systems.size(); ++s) {
+    const System &sys = systems[s];
+    Parms parm = sys.parm;
+    Constants k;
+    ASSERT_GT(qo_prj_gauss_kruger_vector.constfunc(k.c, sys.sphere, parm.v), 0);
+    Rng rng{0x41a0000 + s};
+    Checksum inverse;
+    Checksum forward;
+    for (int call = 0; call < 600; ++call) {
+      for (int dir = 0; dir < 2; ++dir) {
+        const bool inv = dir == 0;
+        // The draws one by one, in the order the checksums were recorded with.
+        const double scale = inv ? (call % 4 == 0 ? rng.In(0.001, 10.0) : 1000.0)
+                                 : (call % 4 == 0 ? 1e-9 : 0.01 * kDeg);
+        const double cy = inv ? rng.In(-9.9e6, 9.9e6) : rng.In(-1.56, 1.56);
+        const double cx = inv ? rng.In(-6e5, 6e5) : (sys.lam0_deg + rng.In(-9.0, 9.0)) * kDeg;
+        Pairs pts = call_points(rng, cx, cy, scale, call);
+        const Pairs in = pts;
+        const auto n = static_cast<int32_t>(pts.size());
+        auto convert = [&](int32_t count, double(*xy)[2]) {
+          return inv ? qo_prj_gauss_kruger_inv(sys.sphere, parm.v, count, xy, k.ivals(), k.dvals())
+                     : qo_prj_gauss_kruger_fwd(sys.sphere, parm.v, count, xy, k.ivals(), k.dvals());
+        };
+        ASSERT_EQ(convert(n, raw(pts)), n);
+        for (size_t i = 0; i < in.size(); ++i) {
+          double one[1][2] = {{in[i][0], in[i][1]}};
+          ASSERT_EQ(convert(1, one), 1);
+          ASSERT_TRUE(same(one[0][0], pts[i][0]) && same(one[0][1], pts[i][1]))
+              << sys.name << " call " << call << " point " << i << (inv ? " inverse" : " forward");
+          (inv ? inverse : forward).MixValue(pts[i][0]);
+          (inv ? inverse : forward).MixValue(pts[i][1]);
+        }
+      }
+    }
+    EXPECT_EQ(inverse.h, kRecorded[s][0]) << sys.name << std::hex << " 0x" << inverse.h;
+    EXPECT_EQ(forward.h, kRecorded[s][1]) << sys.name << std::hex << " 0x" << forward.h;
+  }
+}
+
 // The other transverse Mercator solved by the same Newton iteration: its inverse and round trip
 // on the two ellipsoidal systems, as recorded.
 TEST(GaussKrugerGuard, NewtonOfTheExtendedSeriesAsRecorded) {
