@@ -454,9 +454,20 @@ void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicSt
   // qo_delta leaves an azimuth in [-pi, pi] as it is and moves one within a turn of it by a
   // turn (the azimuths of half circles reach past -pi), and only an azimuth within 2^-48 of 0 or
   // of +-pi goes along the meridian: the common azimuth passes without calls.
+  // Below a turn (a half circle's azimuths reach -2.5 pi) qo_delta's remainder by a turn is the
+  // azimuth plus a turn, exactly (so the rounded sum is that remainder), but for -2 pi itself,
+  // whose remainder is a negative zero.
   double alpha1 = az;
-  if (!(az >= -kPi && az <= kPi))
-    alpha1 = az > -kTwoPi && az < kTwoPi ? (az < 0 ? az + kTwoPi : az - kTwoPi) : qo_delta(az);
+  if (!(az >= -kPi && az <= kPi)) {
+    if (az > -kTwoPi && az < kTwoPi) {
+      alpha1 = az < 0 ? az + kTwoPi : az - kTwoPi;
+    } else if (az < -kTwoPi && az > -2 * kTwoPi) {
+      alpha1 = az + kTwoPi;
+      if (!(alpha1 >= -kPi)) alpha1 += kTwoPi;
+    } else {
+      alpha1 = qo_delta(az);
+    }
+  }
   const double turn = std::fabs(alpha1);
   if ((turn < 0.5 || turn > 3.0) &&
       (qo_zero(alpha1) || qo_eq(alpha1, alpha1 >= 0 ? kPi : -kPi))) {
