@@ -21,6 +21,8 @@ namespace {
 
 using qo_linetype_extent::kHalfPi;
 using qo_linetype_extent::kPi;
+// A full turn, as qo_delta takes it.
+constexpr double kTwoPi = 6.283185307179586;
 // Passes of the ordinary inverse iteration; from the pass after kGeodesicEarlyPasses on, a
 // longitude leaving [-pi, pi] hands over to the nearly antipodal solutions, as does an iteration
 // still moving after its last pass. Vincenty's antipodal method for pairs symmetric about the
@@ -296,8 +298,11 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
   double lambda = dlam;
   double sin_s = 0, cos_s = 0, sigma = 0, cos2a = 0, c2sm = 0, cl = 0, sl = 0;
   bool antipodal = false;
+  // The sine and cosine of lambda: of dlam first, then those of each pass's new lambda, which
+  // the pass works out for the azimuths anyway.
+  double sinl = 0, cosl = 0;
+  sin_cos(lambda, &sinl, &cosl);
   for (int k = 0;;) {
-    double sinl = std::sin(lambda), cosl = std::cos(lambda);
     double t1 = cu2 * sinl, t2 = cu1 * su2 - su1 * cu2 * cosl;
     sin_s = std::sqrt(t1 * t1 + t2 * t2);
     cos_s = su1 * su2 + cu1 * cu2 * cosl;
@@ -318,8 +323,7 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
       antipodal = true;
       break;
     }
-    cl = std::cos(next);
-    sl = std::sin(next);
+    sin_cos(next, &sl, &cl);
     if (k == kGeodesicMaxPasses && !(next == lambda || qo_eq(lambda, next) || std::isnan(next))) {
       // Still moving after every pass: nearly antipodal points.
       antipodal = true;
@@ -329,6 +333,8 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
       break;
     }
     lambda = next;
+    sinl = sl;
+    cosl = cl;
   }
 
   if (!antipodal) {
@@ -445,11 +451,26 @@ void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicSt
     qo_geodesic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist, az);
     return;
   }
-  // qo_delta leaves an azimuth in [-pi, pi] as it is, and only an azimuth within 2^-48 of 0 or
+  // qo_delta leaves an azimuth in [-pi, pi] as it is and moves one within a turn of it by a
+  // turn (the azimuths of half circles reach past -pi), and only an azimuth within 2^-48 of 0 or
   // of +-pi goes along the meridian: the common azimuth passes without calls.
-  const double alpha1 = az >= -kPi && az <= kPi ? az : qo_delta(az);
+  // Below a turn (a half circle's azimuths reach -2.5 pi) qo_delta's remainder by a turn is the
+  // azimuth plus a turn, exactly (so the rounded sum is that remainder), but for -2 pi itself,
+  // whose remainder is a negative zero.
+  double alpha1 = az;
+  if (!(az >= -kPi && az <= kPi)) {
+    if (az > -kTwoPi && az < kTwoPi) {
+      alpha1 = az < 0 ? az + kTwoPi : az - kTwoPi;
+    } else if (az < -kTwoPi && az > -2 * kTwoPi) {
+      alpha1 = az + kTwoPi;
+      if (!(alpha1 >= -kPi)) alpha1 += kTwoPi;
+    } else {
+      alpha1 = qo_delta(az);
+    }
+  }
   const double turn = std::fabs(alpha1);
-  if ((turn < 0.5 || turn > 3.0) && (qo_zero(alpha1) || is_pm_pi(alpha1))) {
+  if ((turn < 0.5 || turn > 3.0) &&
+      (qo_zero(alpha1) || qo_eq(alpha1, alpha1 >= 0 ? kPi : -kPi))) {
     qo_great_elliptic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist,
                                  alpha1);
     return;

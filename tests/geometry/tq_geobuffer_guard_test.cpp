@@ -262,6 +262,66 @@ TEST(GeodesicBufferHardPlaces, DirectAndInverseKeepTheirBits) {
   EXPECT_EQ(inverse, 0x535b69094f553069ull) << std::hex << "0x" << inverse;
 }
 
+// Every bit of the direct problem from a start worked out once (as circles and bands reach their
+// points): the half circles' azimuth series running below -pi and above pi, the quarter and half
+// turns exactly, sides at plus and minus a quarter turn, distances from none to half the world
+// and backwards, starts at and near the poles and on the equator, and either end coordinate
+// asked for alone.
+TEST(GeodesicBufferHardPlaces, DirectFromOneStartKeepsItsBits) {
+  const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+  Rng rng{8};
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](double v) { h = (h ^ Bits(v)) * 1099511628211ull; };
+  const double special_az[] = {0,      kPi / 2,      -kPi / 2,     kPi,         -kPi,
+                               2 * kPi, 3 * kPi / 2, -3 * kPi / 2, -5 * kPi / 2, 1e-16,
+                               -1e-16, kPi - 1e-15, -kPi + 1e-15, kPi / 2 + 1e-15};
+  for (int i = 0; i < 3000; ++i) {
+    double lat = rng.In(-kPi / 2, kPi / 2), lon = rng.In(-kPi, kPi);
+    if (i % 41 == 0) lat = i % 2 ? kPi / 2 : -kPi / 2;
+    if (i % 43 == 0) lat = (i % 2 ? 1 : -1) * (kPi / 2 - rng.In(0, 1e-9));
+    if (i % 47 == 0) lat = 0;
+    if (i % 53 == 0) lon = i % 2 ? kPi : -kPi;
+    QoGeodesicStart start{};
+    qo_geodesic_start(&start, a, e2, lon, lat);
+    double dist = 2000;
+    switch (i % 6) {
+      case 1: dist = rng.In(0, 50); break;
+      case 2: dist = rng.In(0, 2.2e7); break;
+      case 3: dist = -rng.In(0, 1e5); break;
+      case 4: dist = i % 4 == 0 ? 0.0 : rng.In(1e5, 2e6); break;
+      default: break;
+    }
+    const int vertices = 8 << (i % 4);  // 8 to 64, and 96 below
+    const int half = (i % 5 == 0 ? 96 : vertices) / 2;
+    const double az0 = rng.In(-kPi, kPi);
+    for (int j = 0; j <= half; ++j) {
+      double lon2 = 0, lat2 = 0;
+      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az0 - kPi / 2 - j * kPi / half);
+      mix(lon2);
+      mix(lat2);
+    }
+    for (const double az : {az0 + kPi / 2, az0 - kPi / 2, az0 - 3 * kPi / 2, az0}) {
+      double lon2 = 0, lat2 = 0;
+      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
+      mix(lon2);
+      mix(lat2);
+    }
+    for (const double az : special_az) {
+      double lon2 = 0, lat2 = 0;
+      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
+      mix(lon2);
+      mix(lat2);
+    }
+    double only = 0;
+    qo_geodesic_start_coordinate(&only, nullptr, &start, dist, az0);
+    mix(only);
+    qo_geodesic_start_coordinate(nullptr, &only, &start, dist, az0);
+    mix(only);
+  }
+  if (Print()) printf("direct from one start 0x%016llxull\n", static_cast<unsigned long long>(h));
+  EXPECT_EQ(h, 0x8dcc56673618bbb6ull) << std::hex << "0x" << h;
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_guard_test
