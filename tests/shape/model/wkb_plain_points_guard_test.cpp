@@ -132,73 +132,106 @@ void Fold(test_digest::Fnv &d, int status, int32_t type, const TqShape *s) {
   }
 }
 
-TEST(WkbPlainPointsGuard, ReadsAsRecorded) {
-  test_rng::SplitMix rng{20261216};
-  test_digest::Fnv digest;
-  int accepted = 0, cases = 0;
+// The WKB of case k on grid g: a line, a polygon or two, or a multiline.
+std::vector<uint8_t> MakeCase(test_rng::SplitMix &rng, const Grid &g, int k) {
+  const int n = 1 + static_cast<int>(rng.Bits() % (k % 3 == 0 ? 40 : 12));
+  const bool refusals = k % 5 == 0;
+  const double limit = g.precision == 64 ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
+  const double span[3] = {0, std::floor(limit / 2), std::floor(limit - 8192)};
+  const double at = span[rng.Bits() % 3];
+  Writer w;
+  w.big = rng.Bits() % 4 == 0;
+  switch (k % 4) {
+    case 0:
+    case 1:  // a line
+      w.Head(TQ_WKB_LINESTRING);
+      Points(w, MakeRun(rng, g, n, refusals, at, 0, 0));
+      break;
+    case 2: {  // a polygon, or a multipolygon of two side by side: each ring right along the
+               // bottom and back along the top, closed but now and then
+      const int polygons = rng.Bits() % 3 == 0 ? 2 : 1;
+      w.Head(polygons == 1 ? TQ_WKB_POLYGON : TQ_WKB_MULTIPOLYGON);
+      if (polygons > 1) w.U32(static_cast<uint32_t>(polygons));
+      for (int j = 0; j < polygons; ++j) {
+        if (polygons > 1) w.Head(TQ_WKB_POLYGON);
+        w.U32(1);
+        const double dx = 100.0 * (n + 2) * j;
+        Coords r = MakeRun(rng, g, n + 1, refusals, at, dx, 0);
+        const Coords top = MakeRun(rng, g, n + 1, refusals, at, dx, 400);
+        r.insert(r.end(), top.rbegin(), top.rend());
+        if (rng.Bits() % 8 != 0) r.push_back(r.front());
+        Points(w, r);
+      }
+      break;
+    }
+    default: {  // a multiline
+      const int lines = 1 + static_cast<int>(rng.Bits() % 3);
+      w.Head(TQ_WKB_MULTILINESTRING);
+      w.U32(static_cast<uint32_t>(lines));
+      for (int j = 0; j < lines; ++j) {
+        w.Head(TQ_WKB_LINESTRING);
+        Points(w, MakeRun(rng, g, n, refusals, at, 100.0 * n * j, 0));
+      }
+      break;
+    }
+  }
+  return w.b;
+}
+
+// The cases of every grid read by fn(reference, case number, bytes).
+template <typename Fn>
+void ForEachCase(uint64_t seed, Fn fn) {
+  test_rng::SplitMix rng{seed};
   for (const Grid &g : kGrids) {
     TqCoordRef *c = nullptr;
     ASSERT_EQ(TqCoordRefCreate(&c), 0);
     ASSERT_EQ(TqCoordRefSetXY(c, g.origin_x, g.origin_y, g.units), 0);
     ASSERT_EQ(TqCoordRefSetPrecision(c, g.precision), 0);
-    TqShape *s = nullptr;
-    ASSERT_EQ(TqShapeCreate(c, &s), 0);
-    for (int k = 0; k < 1200; ++k) {
-      const int n = 1 + static_cast<int>(rng.Bits() % (k % 3 == 0 ? 40 : 12));
-      const bool refusals = k % 5 == 0;
-      const double limit = g.precision == 64 ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
-      const double span[3] = {0, std::floor(limit / 2), std::floor(limit - 8192)};
-      const double at = span[rng.Bits() % 3];
-      Writer w;
-      w.big = rng.Bits() % 4 == 0;
-      switch (k % 4) {
-        case 0:
-        case 1:  // a line
-          w.Head(TQ_WKB_LINESTRING);
-          Points(w, MakeRun(rng, g, n, refusals, at, 0, 0));
-          break;
-        case 2: {  // a polygon, or a multipolygon of two side by side: each ring right along
-                   // the bottom and back along the top, closed but now and then
-          const int polygons = rng.Bits() % 3 == 0 ? 2 : 1;
-          w.Head(polygons == 1 ? TQ_WKB_POLYGON : TQ_WKB_MULTIPOLYGON);
-          if (polygons > 1) w.U32(static_cast<uint32_t>(polygons));
-          for (int j = 0; j < polygons; ++j) {
-            if (polygons > 1) w.Head(TQ_WKB_POLYGON);
-            w.U32(1);
-            const double dx = 100.0 * (n + 2) * j;
-            Coords r = MakeRun(rng, g, n + 1, refusals, at, dx, 0);
-            const Coords top = MakeRun(rng, g, n + 1, refusals, at, dx, 400);
-            r.insert(r.end(), top.rbegin(), top.rend());
-            if (rng.Bits() % 8 != 0) r.push_back(r.front());
-            Points(w, r);
-          }
-          break;
-        }
-        default: {  // a multiline
-          const int lines = 1 + static_cast<int>(rng.Bits() % 3);
-          w.Head(TQ_WKB_MULTILINESTRING);
-          w.U32(static_cast<uint32_t>(lines));
-          for (int j = 0; j < lines; ++j) {
-            w.Head(TQ_WKB_LINESTRING);
-            Points(w, MakeRun(rng, g, n, refusals, at, 100.0 * n * j, 0));
-          }
-          break;
-        }
-      }
-      int32_t type = 0;
-      const int status =
-          TqShapeFromWkbBounded(w.b.data(), static_cast<uint32_t>(w.b.size()), &type, s);
-      Fold(digest, status, type, s);
-      accepted += status == 0;
-      ++cases;
-    }
-    TqShapeFree(s);
+    for (int k = 0; k < 1200; ++k) fn(c, k, MakeCase(rng, g, k));
     TqCoordRefFree(c);
   }
+}
+
+TEST(WkbPlainPointsGuard, ReadsAsRecorded) {
+  test_digest::Fnv digest;
+  int accepted = 0, cases = 0;
+  TqShape *s = nullptr;
+  ForEachCase(20261216, [&](TqCoordRef *c, int, const std::vector<uint8_t> &wkb) {
+    ASSERT_EQ(TqShapeCreate(c, &s), 0);
+    int32_t type = 0;
+    const int status = TqShapeFromWkbBounded(wkb.data(), static_cast<uint32_t>(wkb.size()), &type, s);
+    Fold(digest, status, type, s);
+    accepted += status == 0;
+    ++cases;
+    TqShapeFree(s);
+  });
   // Enough of both outcomes that the checksum covers the loop's refusals as well as its points.
   EXPECT_GT(accepted, cases / 4);
   EXPECT_LT(accepted, cases - cases / 8);
   EXPECT_EQ(digest.h, 0xeb5708eb2f2eb0a0ull) << std::hex << digest.h << " accepted " << std::dec << accepted;
+}
+
+// The loop's four-lane road and its scalar one read every case alike: status, type and shape.
+TEST(WkbPlainPointsGuard, BothRoadsReadAlike) {
+  const int wide = TqsWkbVector(1);
+  if (!wide) GTEST_SKIP() << "no four-lane road on this processor";
+  ForEachCase(20261217, [&](TqCoordRef *c, int k, const std::vector<uint8_t> &wkb) {
+    uint64_t seen[2];
+    for (int road = 0; road < 2; ++road) {
+      ASSERT_EQ(TqsWkbVector(road), road);
+      TqShape *s = nullptr;
+      ASSERT_EQ(TqShapeCreate(c, &s), 0);
+      int32_t type = 0;
+      const int status =
+          TqShapeFromWkbBounded(wkb.data(), static_cast<uint32_t>(wkb.size()), &type, s);
+      test_digest::Fnv d;
+      Fold(d, status, type, s);
+      seen[road] = d.h;
+      TqShapeFree(s);
+    }
+    ASSERT_EQ(seen[0], seen[1]) << "case " << k;
+  });
+  TqsWkbVector(1);
 }
 
 }  // namespace
