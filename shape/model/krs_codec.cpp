@@ -647,19 +647,20 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
 }
 
 #ifdef KRS_BIT_EXTRACT
-// S_encode_int64_roomy with bit deposit: the magnitude's bits spread to the form's bytes in one
-// step (six to the first, seven to each further one); the form ends at the highest byte that
-// holds a bit, and every byte below it carries the continuation bit.
-// The form of a magnitude below 2^55 with its sign bit (0x40 or 0), written as one word.
+// The form of a magnitude below 2^55 with its sign bit (0x40 or 0), written as one word by bit
+// deposit: the magnitude's bits spread to the form's bytes in one step (six to the first, seven to
+// each further one); the form ends at the highest byte that holds a bit, and every byte below it
+// carries the continuation bit.
 [[gnu::target("bmi2")]] inline uint8_t *S_put_bits(uint64_t mag, uint64_t sign, uint8_t *cursor) {
   const uint64_t spread = _pdep_u64(mag, kMagnitudeBits);
   const unsigned top = 63u ^ static_cast<unsigned>(__builtin_clzll(spread | 1));  // highest bit
-  const uint64_t continued = 0x8080808080808080ull & ((uint64_t{1} << (top & 56u)) - 1);
+  const uint64_t continued = _bzhi_u64(0x8080808080808080ull, top & 56u);  // bytes below top's
   const uint64_t word = spread | continued | sign;
   std::memcpy(cursor, &word, sizeof word);
   return cursor + (top >> 3) + 1;
 }
 
+// S_encode_int64_roomy with bit deposit.
 [[gnu::target("bmi2")]] inline uint8_t *S_encode_int64_bits(int64_t value, uint8_t *cursor) {
   const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
