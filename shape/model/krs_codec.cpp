@@ -1290,6 +1290,11 @@ bool_t xdr_PARAMETRIC_SHAPE(XDR *x, PARAMETRIC_SHAPE *d) {
 }
 
 int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
+  int32_t size = 0;
+  return KRS_feature_compress_sized(f, eflags, &size);
+}
+
+int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   if (f == nullptr) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
   int content = 0, anno_flags = 0;
@@ -1452,6 +1457,7 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
   f->buffer[5] = static_cast<uint8_t>(content);
   f->buffer[6] = static_cast<uint8_t>(anno_flags);
   f->buffer[7] = flags_byte;
+  *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }
 
