@@ -44,8 +44,10 @@ constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
 // Rings up to this many points (the closing one included) take the short road of one small ring.
 constexpr int32_t kSmallRing = 64;
-// Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
-// rings through a hash table.
+// Rings of up to kDirectRing distinct points are searched for a repeat by comparing every pair,
+// up to kPairwiseRing by comparing the pairs whose hash bits meet, larger small rings through a
+// hash table.
+constexpr int32_t kDirectRing = 12;
 constexpr int32_t kPairwiseRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
@@ -127,6 +129,7 @@ struct S_Kind {
 };
 
 S_Kind S_Classify(uint32_t code) {
+  if (code >= 1 && code <= 6) return S_Kind{static_cast<int>(code), false, false};  // the commonest
   if (code >= 1 && code <= 3006) {
     const uint32_t base = code % 1000;
     const uint32_t dims = code / 1000;
@@ -178,9 +181,8 @@ int S_Header(S_In *in, uint32_t *code) {
 
 // Emptiness rule: a point whose declared ordinates are all NaN, any other code with a count of
 // zero. Reads without moving the cursor.
-int S_IsEmpty(const S_In &at, uint32_t code, bool *empty) {
+int S_IsEmpty(const S_In &at, const S_Kind &k, bool *empty) {
   S_In in = at;
-  const S_Kind k = S_Classify(code);
   if (k.base == TQ_WKB_POINT) {
     const int c = S_PointBytes(k) / 8;
     if (!in.Has(static_cast<uint64_t>(c) * 8)) return TQ_ERR_WKB_TRUNCATED;
@@ -262,9 +264,9 @@ int S_ScanPolygon(S_In *in, const S_Kind &k, S_Extent *ext) {
 // Walks one geometry after its outer header; ext null checks only.
 int S_Scan(S_In *in, uint32_t code, S_Extent *ext) {
   bool empty = false;
-  int status = S_IsEmpty(*in, code, &empty);
-  if (status != TQ_OK) return status;
   const S_Kind k = S_Classify(code);
+  int status = S_IsEmpty(*in, k, &empty);
+  if (status != TQ_OK) return status;
   if (empty) {
     // Past the NaN ordinates of an empty point or the zero count of anything else.
     in->Skip(k.base == TQ_WKB_POINT ? static_cast<uint64_t>(S_PointBytes(k)) : 4);
@@ -998,9 +1000,9 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   if (status != TQ_OK) return status;
   *type = static_cast<int32_t>(code);
   bool empty = false;
-  if ((status = S_IsEmpty(r.in, code, &empty)) != TQ_OK) return status;
-  if (empty) return TQ_OK;
   const S_Kind k = S_Classify(code);
+  if ((status = S_IsEmpty(r.in, k, &empty)) != TQ_OK) return status;
+  if (empty) return TQ_OK;
   // Only lines and polygons are read as trusted input.
   if (k.base == TQ_WKB_POINT || k.base == TQ_WKB_MULTIPOINT) r.trusted = false;
   switch (k.base) {
@@ -1296,7 +1298,12 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (n - 1 <= kPairwiseRing) {
+  if (n - 1 <= kDirectRing) {
+    // Few enough that every pair costs less than hashing each point.
+    for (int32_t i = 1; i < n - 1; ++i)
+      for (int32_t j = 0; j < i; ++j)
+        if (eq(p[i], p[j])) return false;
+  } else if (n - 1 <= kPairwiseRing) {
     // A point is compared with those before it only when its bit among 128, by a hash of its
     // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
     uint64_t seen[2] = {0, 0};
