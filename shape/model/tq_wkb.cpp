@@ -411,12 +411,12 @@ tq_grid::VectorRoad g_wkb_road;
   return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
 }
 
-// S_ReadPlainPoints for input in the host's byte order, two points a step in four lanes
-// (x, y, x, y): a step whose four values convert without a tie and are accepted is stored at
-// once, its envelope taken in the lanes and its repeats found by comparing each point with the
-// one before it; any other step goes through the axes point by point, in order, which write,
-// track and refuse as the scalar loop does. The host is asked for an interrupt at the same
-// points as there.
+// S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
+// in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
+// stored at once, its envelope taken in the lanes and its repeats found by comparing each point
+// with the one before it; any other step goes through the axes point by point, in order, which
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the
+// same points as there.
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
                                                   const tq_grid::SystemAxis &ax,
@@ -451,10 +451,15 @@ template <bool kTrack>
   const __m256i zero = _mm256_setzero_si256();
   __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
   __m256i before = zero;  // the step before; its upper lanes hold the point before this step's
-  uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    // Of the step's two points only the second can be the one the host is asked at.
-    if (TqsInterruptDue(i + 1)) [[unlikely]]
+  // Steps of two points; an odd point left at the end goes with the one before it again (its
+  // lanes give what they gave, and the step compares only the last point with that one).
+  for (uint32_t next = 0; next < count;) {
+    const bool again = next + 2 > count;
+    const uint32_t i = again ? count - 2 : next;
+    next = i + 2;
+    // Of the step's two points only the second can be the one the host is asked at (a point
+    // taken again is at an even place, never asked at).
+    if (!again && TqsInterruptDue(i + 1)) [[unlikely]]
       return one(i) ? TQ_ERR_INTERRUPTED : TQ_ERR_OUT_OF_GRID;
     const __m256d v = _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i}));
     const __m256d prod = _mm256_mul_pd(v, units);
@@ -473,7 +478,7 @@ template <bool kTrack>
     const __m256i refused =
         _mm256_or_si256(_mm256_cmpgt_epi64(zero, n), _mm256_cmpgt_epi64(n, last));
     if (_mm256_movemask_pd(plain) != 0xf || !_mm256_testz_si256(refused, refused)) [[unlikely]] {
-      if (!one(i) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
+      if ((!again && !one(i)) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
       if constexpr (kTrack) before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
       continue;
     }
@@ -485,11 +490,10 @@ template <bool kTrack>
       // the one before it.
       const __m256i prior = _mm256_permute2x128_si256(before, n, 0x21);
       const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(n, prior)));
-      repeated |= (same & 0xc) == 0xc || (i > 0 && (same & 0x3) == 0x3);
+      repeated |= (same & 0xc) == 0xc || (!again && i > 0 && (same & 0x3) == 0x3);
       before = n;
     }
   }
-  if (i < count && !one(i)) return TQ_ERR_OUT_OF_GRID;
   if constexpr (kTrack) {
     alignas(32) int64_t lo[4], hi[4];
     _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
