@@ -44,10 +44,8 @@ constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
 // Rings up to this many points (the closing one included) take the short road of one small ring.
 constexpr int32_t kSmallRing = 64;
-// Rings of up to kDirectRing distinct points are searched for a repeat by comparing every pair,
-// up to kPairwiseRing by comparing the pairs whose hash bits meet, larger small rings through a
-// hash table.
-constexpr int32_t kDirectRing = 12;
+// Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
+// rings through a hash table.
 constexpr int32_t kPairwiseRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
@@ -1302,12 +1300,7 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (n - 1 <= kDirectRing) {
-    // Few enough that every pair costs less than hashing each point.
-    for (int32_t i = 1; i < n - 1; ++i)
-      for (int32_t j = 0; j < i; ++j)
-        if (eq(p[i], p[j])) return false;
-  } else if (n - 1 <= kPairwiseRing) {
+  if (n - 1 <= kPairwiseRing) {
     // A point is compared with those before it only when its bit among 128, by a hash of its
     // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
     uint64_t seen[2] = {0, 0};
