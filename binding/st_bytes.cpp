@@ -185,6 +185,7 @@ int S_check_shape_coords(bool multi, int order, ByteReader r, TqShape *shape, bo
   KRS_get_system_extent(shape->coordref, &extent);
   KRS_get_current_extent(ring, shape->coordref, corners);
   KRS_update_envelope(ring, shape->coordref, &extent, corners, orientation);
+  TqsShapeMakeEmpty(shape);
   int status = TqsShapeAllocate(shape, 5 / 3 * 4 + 4, 0, 0);
   if (status != TQ_OK) return status;
   status = TqsSimplePointsToSystem(shape->coordref, 5, ring, nullptr, nullptr, shape->points,
@@ -501,7 +502,7 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
       bool handled = false;
       int32_t wkb_type = -1;
       if (status == TQ_OK) {
-        TqsShapeMakeEmpty(shape);
+        /* The reader empties the shape itself; the rescue empties it before building. */
         ByteReader r{bytes, bytes + length};
         int order = 0;
         uint32_t type = 0;
@@ -579,8 +580,9 @@ KRS_comp_feature *S_site_record(BytesSite *site, TqCoordRef *ref) {
       f->shape.sort_store != nullptr || f->buffer != nullptr || f->anno != nullptr ||
       f->cad != nullptr)
     S_free_record(f);
+  /* The record zeroed whole, its shape then marked active as QrvActivateShape marks it. */
   std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
+  QrvMarkZeroedShapeActive(&f->shape);
   f->shape.coordref = ref;
   if (points != nullptr && capacity > 0) {
     f->shape.points = points;

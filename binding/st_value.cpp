@@ -125,16 +125,12 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
   int eflags = KRS_EFLAG_HIGH_PRECISION;
   if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
   if (s->m != nullptr) eflags |= KRS_EFLAG_M;
+  int32_t compressed = 0;
   if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
                               static_cast<int16_t>(s->flags), 0) != KRS_OK ||
-      KRS_feature_compress(f, eflags) != KRS_OK) {
+      KRS_feature_compress_sized(f, eflags, &compressed) != KRS_OK) {
     S_release_buffer(f);
     return QRV_ERR_COMPRESS;
-  }
-  const int compressed = KRS_get_compressed_buffer_size(f);
-  if (compressed < 0) {
-    S_release_buffer(f);
-    return QrvTqToPgError(compressed);
   }
   *length = compressed;
   return 0;
@@ -448,6 +444,10 @@ st_geometry_datum *st_geometry_detoast_into_other(Datum datum, st_geometry_room 
 
 void QrvActivateShape(TqShape *shape) {
   std::memset(static_cast<void *>(shape), 0, sizeof(TqShape));
+  QrvMarkZeroedShapeActive(shape);
+}
+
+void QrvMarkZeroedShapeActive(TqShape *shape) {
   std::memcpy(shape->marker, kShapeMarker, sizeof kShapeMarker);
 }
 

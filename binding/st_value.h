@@ -286,6 +286,8 @@ int qrvPointShapeGetParams(KRS_comp_feature *feature, st_geometry_datum *value, 
  * 264), -1 nil and every other type. */
 int QrvEntityDimension(int entity);
 void QrvActivateShape(TqShape *shape);
+/* QrvActivateShape for a shape already all zero: writes only the marker. */
+void QrvMarkZeroedShapeActive(TqShape *shape);
 void QrvActivateCoordRef(TqCoordRef *coordref);
 /* Sets origins and units and, when the definition is not empty, the coordinate system. 0, 20806
  * for an invalid unit value, or the binding code of the shape-engine failure. */

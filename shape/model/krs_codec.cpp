@@ -647,26 +647,31 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
 }
 
 #ifdef KRS_BIT_EXTRACT
-// S_encode_int64_roomy with bit deposit: the magnitude's bits spread to the form's bytes in one
-// step (six to the first, seven to each further one); the form ends at the highest byte that
-// holds a bit, and every byte below it carries the continuation bit.
-[[gnu::target("bmi2")]] inline uint8_t *S_encode_int64_bits(int64_t value, uint8_t *cursor) {
-  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+// The form of a magnitude below 2^55 with its sign bit (0x40 or 0), written as one word by bit
+// deposit: the magnitude's bits spread to the form's bytes in one step (six to the first, seven to
+// each further one); the form ends at the highest byte that holds a bit, and every byte below it
+// carries the continuation bit.
+[[gnu::target("bmi2")]] inline uint8_t *S_put_bits(uint64_t mag, uint64_t sign, uint8_t *cursor) {
   const uint64_t spread = _pdep_u64(mag, kMagnitudeBits);
   const unsigned top = 63u ^ static_cast<unsigned>(__builtin_clzll(spread | 1));  // highest bit
-  const uint64_t continued = 0x8080808080808080ull & ((uint64_t{1} << (top & 56u)) - 1);
-  const uint64_t word = spread | continued | (value < 0 ? 0x40 : 0);
+  const uint64_t continued = _bzhi_u64(0x8080808080808080ull, top & 56u);  // bytes below top's
+  const uint64_t word = spread | continued | sign;
   std::memcpy(cursor, &word, sizeof word);
   return cursor + (top >> 3) + 1;
 }
 
-[[gnu::target("bmi2")]] uint8_t *S_write_relative_pairs_bits(TqSimpleIntPoint *p, int64_t n,
-                                                             uint8_t *w) {
-  int64_t px = p[0].x, py = p[0].y;
-  w = S_encode_int64_bits(px, w);
-  w = S_encode_int64_bits(py, w);
-  for (int64_t i = 1; i < n; ++i) {
+// S_encode_int64_roomy with bit deposit.
+[[gnu::target("bmi2")]] inline uint8_t *S_encode_int64_bits(int64_t value, uint8_t *cursor) {
+  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+  return S_put_bits(mag, value < 0 ? 0x40 : 0, cursor);
+}
+
+// The loop of S_write_relative_pairs_bits from point `from` on, the point before it at (px, py).
+[[gnu::target("bmi2")]] inline uint8_t *S_write_relative_pairs_from(TqSimpleIntPoint *p, int64_t n,
+                                                                    int64_t from, int64_t px,
+                                                                    int64_t py, uint8_t *w) {
+  for (int64_t i = from; i < n; ++i) {
     const int64_t x = p[i].x, y = p[i].y;
     int64_t dx, dy;
     if (__builtin_sub_overflow(x, px, &dx) || __builtin_sub_overflow(y, py, &dy)) {
@@ -681,6 +686,58 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
     w = S_encode_int64_bits(dy, w);
   }
   return w;
+}
+
+// S_write_relative_pairs_bits two points a step: a step's four differences, their overflow tests,
+// magnitudes and signs taken in four lanes and the differences stored in place at once, each
+// form then deposited as there. From a step with an overflow or a magnitude of 2^55 or more on,
+// the points go one at a time as there. The same bytes, and the same arrays after success or
+// an overflow.
+[[gnu::target("avx2,bmi2")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p, int64_t n,
+                                                                   uint8_t *w) {
+  int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_bits(px, w);
+  w = S_encode_int64_bits(py, w);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i sign_bit = _mm256_set1_epi64x(0x40);
+  // The step before; its upper lanes hold the point before this step's first, as it was.
+  __m256i before = _mm256_setr_epi64x(0, 0, px, py);
+  int64_t i = 1;
+  for (; i + 2 <= n; i += 2) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
+    const __m256i d = _mm256_sub_epi64(at, prior);
+    // Overflow: the operands' signs differ and the difference's differs from the first's.
+    const __m256i over = _mm256_and_si256(_mm256_xor_si256(at, prior), _mm256_xor_si256(at, d));
+    const __m256i negative = _mm256_cmpgt_epi64(zero, d);
+    const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(d, negative), negative);
+    const __m256i wide = _mm256_srli_epi64(mag, 55);
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(over)) != 0 || !_mm256_testz_si256(wide, wide))
+        [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), d);
+    before = at;
+    alignas(32) uint64_t m[4], sign[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(m), mag);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sign), _mm256_and_si256(negative, sign_bit));
+    w = S_put_bits(m[0], sign[0], w);
+    w = S_put_bits(m[1], sign[1], w);
+    w = S_put_bits(m[2], sign[2], w);
+    w = S_put_bits(m[3], sign[3], w);
+  }
+  if (i > 1) {
+    px = _mm256_extract_epi64(before, 2);
+    py = _mm256_extract_epi64(before, 3);
+  }
+  return S_write_relative_pairs_from(p, n, i, px, py, w);
+}
+
+[[gnu::target("bmi2")]] uint8_t *S_write_relative_pairs_bits(TqSimpleIntPoint *p, int64_t n,
+                                                             uint8_t *w) {
+  const int64_t px = p[0].x, py = p[0].y;
+  w = S_encode_int64_bits(px, w);
+  w = S_encode_int64_bits(py, w);
+  return S_write_relative_pairs_from(p, n, 1, px, py, w);
 }
 
 [[gnu::target("bmi2")]] uint8_t *S_write_relative_values_bits(int64_t *a, int64_t n, uint8_t *w) {
@@ -704,6 +761,7 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
 // The one-pass writers of this processor (bit deposit where it has it and it is allowed).
 uint8_t *S_write_relative_pairs_any(TqSimpleIntPoint *p, int64_t n, uint8_t *w, bool bits) {
 #ifdef KRS_BIT_EXTRACT
+  if (bits && n >= 3 && S_use_vector()) return S_write_relative_pairs_lanes(p, n, w);
   if (bits) return S_write_relative_pairs_bits(p, n, w);
 #endif
   (void)bits;
@@ -1232,6 +1290,11 @@ bool_t xdr_PARAMETRIC_SHAPE(XDR *x, PARAMETRIC_SHAPE *d) {
 }
 
 int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
+  int32_t size = 0;
+  return KRS_feature_compress_sized(f, eflags, &size);
+}
+
+int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   if (f == nullptr) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
   int content = 0, anno_flags = 0;
@@ -1394,6 +1457,7 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
   f->buffer[5] = static_cast<uint8_t>(content);
   f->buffer[6] = static_cast<uint8_t>(anno_flags);
   f->buffer[7] = flags_byte;
+  *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }
 

@@ -117,6 +117,9 @@ STGEOM_EXPORT int KRS_size_varINT64_array(const int64_t *values, int count);
 
 /* ---- Storage form ---- */
 STGEOM_EXPORT int KRS_feature_compress(KRS_comp_feature *feature, int eflags);
+/* The same, and on success the compressed form's whole length (what
+ * KRS_get_compressed_buffer_size then reads back from its header) in *size. */
+STGEOM_EXPORT int KRS_feature_compress_sized(KRS_comp_feature *feature, int eflags, int32_t *size);
 STGEOM_EXPORT int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
                                          KRS_precision_context *context);
 STGEOM_EXPORT int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,

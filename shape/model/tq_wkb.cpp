@@ -26,6 +26,11 @@
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TQ_WKB_LANES 1
+#endif
+
 namespace {
 
 constexpr double kInverted = 9.999e35;
@@ -122,6 +127,7 @@ struct S_Kind {
 };
 
 S_Kind S_Classify(uint32_t code) {
+  if (code >= 1 && code <= 6) return S_Kind{static_cast<int>(code), false, false};  // the commonest
   if (code >= 1 && code <= 3006) {
     const uint32_t base = code % 1000;
     const uint32_t dims = code / 1000;
@@ -173,9 +179,8 @@ int S_Header(S_In *in, uint32_t *code) {
 
 // Emptiness rule: a point whose declared ordinates are all NaN, any other code with a count of
 // zero. Reads without moving the cursor.
-int S_IsEmpty(const S_In &at, uint32_t code, bool *empty) {
+int S_IsEmpty(const S_In &at, const S_Kind &k, bool *empty) {
   S_In in = at;
-  const S_Kind k = S_Classify(code);
   if (k.base == TQ_WKB_POINT) {
     const int c = S_PointBytes(k) / 8;
     if (!in.Has(static_cast<uint64_t>(c) * 8)) return TQ_ERR_WKB_TRUNCATED;
@@ -257,9 +262,9 @@ int S_ScanPolygon(S_In *in, const S_Kind &k, S_Extent *ext) {
 // Walks one geometry after its outer header; ext null checks only.
 int S_Scan(S_In *in, uint32_t code, S_Extent *ext) {
   bool empty = false;
-  int status = S_IsEmpty(*in, code, &empty);
-  if (status != TQ_OK) return status;
   const S_Kind k = S_Classify(code);
+  int status = S_IsEmpty(*in, k, &empty);
+  if (status != TQ_OK) return status;
   if (empty) {
     // Past the NaN ordinates of an empty point or the zero count of anything else.
     in->Skip(k.base == TQ_WKB_POINT ? static_cast<uint64_t>(S_PointBytes(k)) : 4);
@@ -382,6 +387,126 @@ inline double S_DoubleAs(const uint8_t *p) {
   return v;
 }
 
+#ifdef TQ_WKB_LANES
+// Whether the plain point loop takes its four-lane road (TqsWkbVector turns it off for the tests
+// of both roads).
+tq_grid::VectorRoad g_wkb_road;
+
+// The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
+// hidden bit shifted by the exponent (one of the two shifts is by more than 63 and gives 0, or
+// both are by 0 and give the same), then the sign; 0 and -0 give 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_LanesWholeToInt64(__m256d t) {
+  const __m256i bits = _mm256_castpd_si256(t);
+  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(INT64_MAX));
+  const __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), _mm256_set1_epi64x(1075));
+  const __m256i m =
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)),
+                      _mm256_set1_epi64x(int64_t{1} << 52));
+  const __m256i value =
+      _mm256_or_si256(_mm256_sllv_epi64(m, e),
+                      _mm256_srlv_epi64(m, _mm256_sub_epi64(_mm256_setzero_si256(), e)));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), bits);
+  return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
+}
+
+// S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
+// in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
+// stored at once, its envelope taken in the lanes and its repeats found by comparing each point
+// with the one before it; any other step goes through the axes point by point, in order, which
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the
+// same points as there.
+template <bool kTrack>
+[[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
+                                                  const tq_grid::SystemAxis &ax,
+                                                  const tq_grid::SystemAxis &ay,
+                                                  TqSimpleIntPoint *__restrict out,
+                                                  TqIntEnvelope *envelope, bool *repeat) {
+  TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  bool repeated = false;
+  const auto one = [&](uint32_t i) {
+    TqSimpleIntPoint q;
+    const uint8_t *at = p + 16 * static_cast<size_t>(i);
+    if (!ax.OnWhole(S_DoubleAs<false>(at), &q.x) || !ay.OnWhole(S_DoubleAs<false>(at + 8), &q.y))
+      return false;
+    out[i] = q;
+    if constexpr (kTrack) {
+      e.minx = std::min(e.minx, q.x);
+      e.miny = std::min(e.miny, q.y);
+      e.maxx = std::max(e.maxx, q.x);
+      e.maxy = std::max(e.maxy, q.y);
+      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
+    }
+    return true;
+  };
+  const __m256d units = _mm256_setr_pd(ax.Units(), ay.Units(), ax.Units(), ay.Units());
+  const __m256i offset =
+      _mm256_setr_epi64x(ax.OffsetSteps(), ay.OffsetSteps(), ax.OffsetSteps(), ay.OffsetSteps());
+  const __m256i last =
+      _mm256_setr_epi64x(ax.LastSteps(), ay.LastSteps(), ax.LastSteps(), ay.LastSteps());
+  const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62, OnWhole's
+  const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
+  __m256i before = zero;  // the step before; its upper lanes hold the point before this step's
+  // Steps of two points; an odd point left at the end goes with the one before it again (its
+  // lanes give what they gave, and the step compares only the last point with that one).
+  for (uint32_t next = 0; next < count;) {
+    const bool again = next + 2 > count;
+    const uint32_t i = again ? count - 2 : next;
+    next = i + 2;
+    // Of the step's two points only the second can be the one the host is asked at (a point
+    // taken again is at an even place, never asked at).
+    if (!again && TqsInterruptDue(i + 1)) [[unlikely]]
+      return one(i) ? TQ_ERR_INTERRUPTED : TQ_ERR_OUT_OF_GRID;
+    const __m256d v = _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i}));
+    const __m256d prod = _mm256_mul_pd(v, units);
+    // Truncated as the conversion to int64 truncates; the fraction is exact.
+    const __m256d whole = _mm256_round_pd(prod, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d frac = _mm256_sub_pd(prod, whole);
+    // Below 2^62 (false for a NaN) and no tie.
+    const __m256d plain =
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
+                      _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
+    // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
+    const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
+    const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
+    const __m256i n = _mm256_sub_epi64(
+        _mm256_add_epi64(_mm256_sub_epi64(S_LanesWholeToInt64(whole), up), down), offset);
+    const __m256i refused =
+        _mm256_or_si256(_mm256_cmpgt_epi64(zero, n), _mm256_cmpgt_epi64(n, last));
+    if (_mm256_movemask_pd(plain) != 0xf || !_mm256_testz_si256(refused, refused)) [[unlikely]] {
+      if ((!again && !one(i)) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
+      if constexpr (kTrack) before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      // (x, y) of the point before this step's first, then this step's first: each point beside
+      // the one before it.
+      const __m256i prior = _mm256_permute2x128_si256(before, n, 0x21);
+      const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(n, prior)));
+      repeated |= (same & 0xc) == 0xc || (!again && i > 0 && (same & 0x3) == 0x3);
+      before = n;
+    }
+  }
+  if constexpr (kTrack) {
+    alignas(32) int64_t lo[4], hi[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
+    e.minx = std::min({e.minx, lo[0], lo[2]});
+    e.miny = std::min({e.miny, lo[1], lo[3]});
+    e.maxx = std::max({e.maxx, hi[0], hi[2]});
+    e.maxy = std::max({e.maxy, hi[1], hi[3]});
+    *envelope = e;
+    *repeat = repeated;
+  }
+  return TQ_OK;
+}
+#endif
+
 // The loop of S_ReadPointsAs for plain x/y points on axes whose offsets are whole numbers of
 // steps (the commonest grids), with the byte order, the axes' kind and the missing z and m
 // settled once for the call: the same points, envelope, repeat and refusals.
@@ -389,6 +514,12 @@ template <bool kTrack, bool kSwap>
 int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxis &ax,
                       const tq_grid::SystemAxis &ay, TqSimpleIntPoint *__restrict out,
                       TqIntEnvelope *envelope, bool *repeat) {
+#ifdef TQ_WKB_LANES
+  if constexpr (!kSwap) {
+    if (count >= 2 && g_wkb_road.Taken())
+      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+  }
+#endif
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   bool repeated = false;
   for (uint32_t i = 0; i < count; ++i, p += 16) {
@@ -871,9 +1002,9 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   if (status != TQ_OK) return status;
   *type = static_cast<int32_t>(code);
   bool empty = false;
-  if ((status = S_IsEmpty(r.in, code, &empty)) != TQ_OK) return status;
-  if (empty) return TQ_OK;
   const S_Kind k = S_Classify(code);
+  if ((status = S_IsEmpty(r.in, k, &empty)) != TQ_OK) return status;
+  if (empty) return TQ_OK;
   // Only lines and polygons are read as trusted input.
   if (k.base == TQ_WKB_POINT || k.base == TQ_WKB_MULTIPOINT) r.trusted = false;
   switch (k.base) {
@@ -1397,6 +1528,15 @@ int TqShapeFromWkbExBounded(const uint8_t *wkb, uint32_t length, int32_t *type, 
 
 int TqShapeFromWkbBounded(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape) {
   return S_FromWkb(wkb, length, type, 0, shape);
+}
+
+int TqsWkbVector(int allow) {
+#ifdef TQ_WKB_LANES
+  return g_wkb_road.Allow(allow != 0);
+#else
+  (void)allow;
+  return 0;
+#endif
 }
 
 }  // extern "C"

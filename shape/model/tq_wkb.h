@@ -71,6 +71,10 @@ STGEOM_EXPORT int TqShapeFromWkbExBounded(const uint8_t *wkb, uint32_t length, i
                                           int32_t flags, TqShape *shape);
 STGEOM_EXPORT int TqShapeFromWkbBounded(const uint8_t *wkb, uint32_t length, int32_t *type,
                                         TqShape *shape);
+/* Whether the reader's loop over plain x/y points takes its four-lane road, which reads the same
+ * shapes as the scalar one: 0 turns it off, anything else back on where the processor has 256-bit
+ * integer vectors; answers whether it is taken. */
+STGEOM_EXPORT int TqsWkbVector(int allow);
 
 /* ---- Trusted area builders ---- */
 STGEOM_EXPORT int TqShapePolygonFromTrustedBinary(const uint8_t *buffer, TqShape *shape);

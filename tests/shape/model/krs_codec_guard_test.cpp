@@ -24,12 +24,20 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Every guard runs twice: with the decoders reading pairs by the processor's bit extraction
-// (where it has it) and without; both must give the recorded answers.
-class CodecGuard : public ::testing::TestWithParam<bool> {
+// Every guard runs three times: with the encoder and decoders working pairs by the processor's
+// bit extraction (where it has it) and without, and by bit extraction with the vector roads
+// turned off; all must give the recorded answers.
+enum Road { kShifts, kBitExtract, kBitExtractScalar };
+class CodecGuard : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { KRS_decode_bit_extract(GetParam() ? 1 : 0); }
-  void TearDown() override { KRS_decode_bit_extract(1); }
+  void SetUp() override {
+    KRS_decode_bit_extract(GetParam() == kShifts ? 0 : 1);
+    KRS_decode_vector(GetParam() == kBitExtractScalar ? 0 : 1);
+  }
+  void TearDown() override {
+    KRS_decode_bit_extract(1);
+    KRS_decode_vector(1);
+  }
 };
 using krs_feature_fixture::Feature;
 
@@ -820,9 +828,12 @@ TEST_P(CodecGuard, StoredShapesAndTheirWkb) {
   EXPECT_EQ(damaged_sum.h, 0x5a1fe38187fb1b96ull) << std::hex << damaged_sum.h;
 }
 
-INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                           return info.param ? "BitExtract" : "Shifts";
+INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard,
+                         ::testing::Values(kShifts, kBitExtract, kBitExtractScalar),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == kShifts       ? "Shifts"
+                                  : info.param == kBitExtract ? "BitExtract"
+                                                              : "BitExtractScalar";
                          });
 
 }  // namespace

@@ -77,8 +77,15 @@ TEST(CodecEncodeBytes, PointSectionsAreTheVarintForms) {
     const int eflags =
         KRS_EFLAG_HIGH_PRECISION | (with_z ? KRS_EFLAG_Z : 0) | (with_m ? KRS_EFLAG_M : 0);
     ASSERT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, eflags, 0, 0), 0);
-    ASSERT_EQ(KRS_feature_compress(&f.f, eflags), 0);
+    // Every other round through the form that also tells the length: the one read back.
+    int32_t told = -1;
+    ASSERT_EQ(round % 2 ? KRS_feature_compress_sized(&f.f, eflags, &told)
+                        : KRS_feature_compress(&f.f, eflags),
+              0);
     const int size = KRS_get_compressed_buffer_size(&f.f);
+    if (round % 2) {
+      ASSERT_EQ(told, size) << "round " << round;
+    }
     const Bytes want = Expected(p, z, m);
     ASSERT_EQ(static_cast<size_t>(size), KRS_HEADER_SIZE + want.size()) << "round " << round;
     EXPECT_EQ(Bytes(f.f.buffer + KRS_HEADER_SIZE, f.f.buffer + size), want) << "round " << round;
