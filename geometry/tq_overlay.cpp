@@ -464,6 +464,15 @@ thread_local std::vector<Pt> chain_points;
 thread_local std::vector<uint8_t> chain_point_seen;
 // FarChains' ranges of segments starting inside chains.
 thread_local std::vector<std::pair<size_t, size_t>> chain_inside;
+// The cells of a segment's box grown by kFar in the near cutting's grid: x0 x1 y0 y1, and the
+// places in the grid of its lower and upper rows (see NearArrangement).
+struct NearCells {
+  uint8_t grown[4];
+  uint16_t row, top;
+};
+// The kinds of the segments of the last near cutting and the room for their cells.
+thread_local std::vector<uint8_t> near_kind;
+thread_local std::vector<NearCells> near_cells;
 
 // The hash of a point for the open-addressed tables of points: both coordinates mixed by two
 // multiplications and the high half folded into the low one (the grid's points are often
@@ -611,13 +620,12 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   // at most: for those the places in a grid of their lower and upper rows are kept too, and
   // their four corner cells are looked at without a loop (a corner may be another's when the box
   // lies in one row or column, or in one cell); `top` is kLarger for the others.
-  struct Cells {
-    uint8_t grown[4];
-    uint16_t row, top;
-  };
+  using Cells = NearCells;
   static_assert(kGridCells * kGridCells <= 65536, "a row's place in a grid fits 16 bits");
   constexpr uint16_t kLarger = 0xFFFF;  // above every row's place
-  std::vector<Cells> box(n);
+  // The thread's working array (see near_cells), every entry written before it is read.
+  if (near_cells.size() < n) near_cells.resize(n);
+  Cells *const box = near_cells.data();
   // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
   constexpr int64_t kMaxCells = 256;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
@@ -672,14 +680,24 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
       c.top = kLarger;
       if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) return false;
     }
-    mark(c, cells + static_cast<size_t>(t.source) * kArea, touched);
+    if (t.source == 0) mark(c, cells, touched);
   }
-  // 0 far, 1 kept (uncut), 2 near.
-  std::vector<uint8_t> kind(n, 0);
+  // 0 far, 1 kept (uncut), 2 near. A segment is near when its cells meet those of a segment of
+  // the other operand. The second operand's segments are tested against the cells of all of the
+  // first's; the first's against the cells of the second's near ones only, which is the same
+  // test: a segment of the second whose cells meet a segment's of the first is near itself.
+  std::vector<uint8_t> &kind = near_kind;
+  kind.assign(n, 0);
   size_t near = 0;
+  uint8_t *const second_cells = cells + kArea;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k], cells + static_cast<size_t>(1 - segs[k].source) * kArea,
-              touched)) {
+    if (segs[k].source != 0 && meets(box[k], cells, touched)) {
+      kind[k] = 2;
+      ++near;
+      mark(box[k], second_cells, touched);
+    }
+  for (size_t k = 0; k < n; ++k)
+    if (segs[k].source == 0 && meets(box[k], second_cells, touched)) {
       kind[k] = 2;
       ++near;
     }
@@ -896,6 +914,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
         far_chains = Chains();
         std::vector<Pt>().swap(chain_points);
         std::vector<uint8_t>().swap(chain_point_seen);
+        std::vector<uint8_t>().swap(near_kind);
+        std::vector<NearCells>().swap(near_cells);
       }
     }
   } release{segs, arr};
