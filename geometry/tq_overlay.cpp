@@ -44,42 +44,25 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
                        SegmentsBox *box) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
-  // Room for a segment per point (the rings' segments are fewer), written in place and cut back
-  // to the segments written at the end.
-  const size_t had = segs.size();
-  segs.resize(had + static_cast<size_t>(std::max(shape->num_points, 0)));
-  Segment *const first = segs.data() + had;
-  Segment *out = first;
-  Segment *const room_end = segs.data() + segs.size();
+  segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
   // The box of the segments' starts is the box of their ends: the segments of a closed ring
   // left when those of no length are dropped follow one another end to start around the ring.
   SegmentsBox starts;
   if (box != nullptr) starts = *box;
-  int64_t minx = starts.minx, miny = starts.miny, maxx = starts.maxx, maxy = starts.maxy;
-  const TqSimpleIntPoint *const pts = shape->points;
   // The rings' segments straight from the point array, as ShapeRings would give the rings.
   const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
-    Segment *o = out;
-    // Rings never share points, so the room always suffices; a scan that said otherwise is
-    // refused rather than written past the room.
-    if (rs < 0 || rc < 0 || rs + rc > shape->num_points || rc - 1 > room_end - o) return 1;
     for (int32_t k = rs; k + 1 < rs + rc; ++k) {
-      const Pt a = P(pts[k]), b = P(pts[k + 1]);
-      if (a == b) continue;
-      *o++ = Segment{a, b, source, 1};
-      minx = std::min(minx, a.x);
-      miny = std::min(miny, a.y);
-      maxx = std::max(maxx, a.x);
-      maxy = std::max(maxy, a.y);
+      const Pt a = P(shape->points[k]), b = P(shape->points[k + 1]);
+      if (a != b) {
+        segs.push_back({a, b, source, 1});
+        starts.minx = std::min(starts.minx, a.x);
+        starts.miny = std::min(starts.miny, a.y);
+        starts.maxx = std::max(starts.maxx, a.x);
+        starts.maxy = std::max(starts.maxy, a.y);
+      }
     }
-    out = o;
     return TQ_OK;
   });
-  segs.resize(had + static_cast<size_t>(out - first));
-  starts.minx = minx;
-  starts.miny = miny;
-  starts.maxx = maxx;
-  starts.maxy = maxy;
   if (box != nullptr) *box = starts;
   return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
@@ -688,39 +671,41 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   // test: a segment of the second whose cells meet a segment's of the first is near itself.
   std::vector<uint8_t> &kind = near_kind;
   kind.assign(n, 0);
+  // Read through a plain pointer: the thread's array is found once, not at each access.
+  uint8_t *const kd = kind.data();
   size_t near = 0;
   uint8_t *const second_cells = cells + kArea;
   for (size_t k = 0; k < n; ++k)
     if (segs[k].source != 0 && meets(box[k], cells, touched)) {
-      kind[k] = 2;
+      kd[k] = 2;
       ++near;
       mark(box[k], second_cells, touched);
     }
   for (size_t k = 0; k < n; ++k)
     if (segs[k].source == 0 && meets(box[k], second_cells, touched)) {
-      kind[k] = 2;
+      kd[k] = 2;
       ++near;
     }
   if (near == 0) *none_near = true;
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2)
+    if (kd[k] == 2)
       mark(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 0 &&
+    if (kd[k] == 0 &&
         meets(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
-      kind[k] = 1;
-    if (kind[k] != 0) ++in_cut;
+      kd[k] = 1;
+    if (kd[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
   std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
   auto take = [&] {
     for (size_t k = 0, c = 0; k < n; ++k) {
-      if (kind[k] != 0) {
-        kept[c] = kind[k] == 1 ? 1 : 0;
+      if (kd[k] != 0) {
+        kept[c] = kd[k] == 1 ? 1 : 0;
         cut[c++] = segs[k];
       }
     }
@@ -748,7 +733,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
     std::vector<int32_t> taken;
     taken.reserve(in_cut);
     for (size_t k = 0; k < n; ++k)
-      if (kind[k] != 0) taken.push_back(static_cast<int32_t>(k));
+      if (kd[k] != 0) taken.push_back(static_cast<int32_t>(k));
     PlanarizeWatch again;
     again.kept = &kept;
     again.sources_apart = true;
@@ -781,7 +766,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   cut.resize(pieces);
   cut.reserve(cut.size() + (n - in_cut));
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 0) cut.push_back(segs[k]);
+    if (kd[k] == 0) cut.push_back(segs[k]);
   *status = arr.Build(cut, 2);
   return true;
 }
