@@ -381,6 +381,21 @@ struct ApartRecord {
   int32_t count = -1;
 };
 thread_local ApartRecord last_apart;
+// The last area union of this thread whose result passes no point twice but at the closing
+// points of its rings (see tq_overlay::UnionPointsDistinct): the shape, its points and their
+// count then. Cleared when a union starts.
+thread_local ApartRecord last_distinct;
+// Operands vouched for as passing no point twice (see tq_overlay::DistinctOperands): their
+// points and the count of them.
+thread_local ApartRecord distinct_operand[2];
+
+// Whether `s` is an operand vouched for as passing no point twice: its points and their count
+// are those it was vouched for with.
+bool VouchedDistinct(const TqShape *s) {
+  for (const ApartRecord &r : distinct_operand)
+    if (r.points != nullptr && r.points == s->points && r.count == s->num_points) return true;
+  return false;
+}
 // Its rings as written, with their areas (see tq_overlay::UnionApartRings).
 thread_local std::vector<int32_t> apart_first, apart_last;
 thread_local std::vector<double> apart_area;
@@ -468,6 +483,49 @@ inline size_t PointHash(const Pt &p) {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
+// FarChains for segments whose points are all distinct but where a ring closes (see the
+// `distinct` argument there): no point inside a chain can start another segment, so the runs are
+// cut into chains as FarChains cuts them and no point is looked up. A run that closes on itself
+// still refuses the chains.
+bool DistinctFarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
+                       const int32_t *owner, Chains &chains, std::vector<Segment> &pieces) {
+  const size_t n = segs.size();
+  auto add_piece = [&](size_t b, size_t e) {
+    if (e - b < 2) {
+      pieces.push_back(segs[b]);
+      return true;
+    }
+    const Segment &f = segs[b], &l = segs[e - 1];
+    if (f.a == l.b) return false;
+    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                       segs.begin() + static_cast<std::ptrdiff_t>(e));
+    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
+    pieces.push_back({f.a, l.b, f.source, f.weight});
+    return true;
+  };
+  for (size_t k = 0; k < n;) {
+    if (kind[k] != 0) {
+      ++k;
+      continue;
+    }
+    size_t e = k + 1;
+    while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
+           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b &&
+           (owner == nullptr || owner[e] == owner[k]))
+      ++e;
+    if (segs[k].a == segs[e - 1].b && e - k >= 3) {
+      const size_t m = e - k;
+      if (!add_piece(k, k + m / 3) || !add_piece(k + m / 3, k + 2 * m / 3) ||
+          !add_piece(k + 2 * m / 3, e))
+        return false;
+    } else if (!add_piece(k, e)) {
+      return false;
+    }
+    k = e;
+  }
+  return chains.Count() != 0;
+}
+
 }  // namespace
 
 namespace tq_overlay {
@@ -490,10 +548,11 @@ namespace tq_overlay {
 bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
                const int32_t *owner, bool look_at_near, Chains &chains,
                std::vector<Segment> &pieces, std::vector<Pt> &table,
-               std::vector<uint8_t> &seen) {
+               std::vector<uint8_t> &seen, bool distinct) {
   const size_t n = segs.size();
   chains.segs.clear();
   chains.begin.assign(1, 0);
+  if (distinct) return DistinctFarChains(segs, kind, owner, chains, pieces);
   // Points inside chains, in an open-addressed table of a power of two slots. Only whether a
   // point is in it is ever asked, so its size and hash decide the probes, never the answer.
   // Sized by the count of all segments, which bounds the points inside chains.
@@ -580,8 +639,11 @@ namespace {
 
 // *none_near is set when no segment comes near the other operand (see RingsApart).
 // `all` is the box of the segments' ends.
+// `distinct`: both operands pass no point twice but where their rings close (see
+// tq_overlay::DistinctOperands).
 bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, int64_t limit,
-                     Arrangement &arr, int *status, bool *chained, bool *none_near) {
+                     Arrangement &arr, int *status, bool *chained, bool *none_near,
+                     bool distinct) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
@@ -752,9 +814,12 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
-  // Segments near the other operand lie far from every far segment and are not looked at.
+  // Segments near the other operand lie far from every far segment and are not looked at. With
+  // operands whose points are distinct, a point inside a run of far segments starts no other
+  // segment of its own operand, and none of the other's, whose segments' cells its segments'
+  // cells do not meet (the point lies in the cells of both segments it would start and end).
   if (tq_overlay::FarChains(segs, kind, nullptr, false, far_chains, cut, chain_points,
-                            chain_point_seen)) {
+                            chain_point_seen, distinct)) {
     *status = arr.Build(cut, 2, far_chains);
     if (*status == kOk) {
       ++counts.chained;
@@ -913,8 +978,9 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
-  if (!trusted_operands ||
-      !NearArrangement(segs, box, CutLimit(first, second), arr, &status, &chained, &none_near)) {
+  const bool distinct = VouchedDistinct(first) && VouchedDistinct(second);
+  if (!trusted_operands || !NearArrangement(segs, box, CutLimit(first, second), arr, &status,
+                                            &chained, &none_near, distinct)) {
     apart = none_near && RingsApart(first, second, rings);
     if (apart)
       ++near_cutting_counts.apart;
@@ -941,6 +1007,7 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     RecordApartRings(a, out);
     last_apart = ApartRecord{out, out->points, out->num_points};
   }
+  if (points_apart) last_distinct = ApartRecord{out, out->points, out->num_points};
   return TQ_OK;
 }
 
@@ -1021,6 +1088,27 @@ bool tq_overlay::UnionRingsApart(const TqShape *out) {
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
 }
 
+bool tq_overlay::UnionPointsDistinct(const TqShape *out) {
+  const ApartRecord &r = last_distinct;
+  return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
+void tq_overlay::ForgetUnionPointsDistinct() {
+  last_distinct = ApartRecord{};
+}
+
+tq_overlay::DistinctOperands::DistinctOperands(const TqShape *first, const TqShape *second) {
+  const TqShape *s[2] = {first, second};
+  for (int k = 0; k < 2; ++k)
+    distinct_operand[k] = s[k] != nullptr && s[k]->points != nullptr
+                              ? ApartRecord{s[k], s[k]->points, s[k]->num_points}
+                              : ApartRecord{};
+}
+
+tq_overlay::DistinctOperands::~DistinctOperands() {
+  distinct_operand[0] = distinct_operand[1] = ApartRecord{};
+}
+
 const TqsKnownRings *tq_overlay::UnionApartRings(const TqShape *out) {
   return UnionRingsApart(out) ? &apart_rings : nullptr;
 }
@@ -1053,6 +1141,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   last_apart = ApartRecord{};
+  last_distinct = ApartRecord{};
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;
@@ -1076,6 +1165,9 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       if (out->z != nullptr) out->z[k] = 0;
       if (out->m != nullptr) out->m[k] = -1;
     }
+    // Operands of disjoint envelopes share no point: their points stay distinct together.
+    if (VouchedDistinct(first) && VouchedDistinct(second))
+      last_distinct = ApartRecord{out, out->points, out->num_points};
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });

@@ -99,7 +99,11 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
     }
     // Only a result on the operands' own grid is as the union wrote it.
     const bool apart = !rescaled && tq_overlay::UnionRingsApart(result);
-    if (rescaled) Scale(result, g, false);
+    if (rescaled) {
+      Scale(result, g, false);
+      // Points scaled down onto the operands' grid may meet.
+      tq_overlay::ForgetUnionPointsDistinct();
+    }
     if (clean) {
       // A result whose cleaning fails keeps the refusal it had.
       if (TqsShapeVerifyOrClean(result) != TQ_OK) status = TQS_ERR_PARTS_OVERLAP;

@@ -108,29 +108,39 @@ void MixResult(tqs_test::ShapeDigest &shapes, tqs_test::ShapeDigest &measures, i
 
 // The values united as the aggregate unites them: pair k of a round is values 2k and 2k + 1, an
 // odd last value goes up alone, a union of two unions' results is a union of verified operands.
-Digests Balanced(std::vector<ShapePtr> values) {
+// With `vouch`, results whose points the union found distinct are vouched for as such when they
+// are united again, as the aggregate vouches for them; `vouched` counts those unions.
+Digests Balanced(std::vector<ShapePtr> values, bool vouch, int *vouched = nullptr) {
   tqs_test::ShapeDigest shapes, measures;
-  std::vector<bool> united(values.size(), false);
+  std::vector<bool> united(values.size(), false), distinct(values.size(), false);
   while (values.size() > 1) {
     std::vector<ShapePtr> up;
-    std::vector<bool> up_united;
+    std::vector<bool> up_united, up_distinct;
     for (size_t k = 0; k + 1 < values.size(); k += 2) {
       ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
+      TqShape *a = values[k].get(), *b = values[k + 1].get();
       const bool trusted = united[k] && united[k + 1];
-      const int status = trusted
-                             ? TqShapeUnionOfVerified(values[k].get(), values[k + 1].get(), r.get())
-                             : TqShapeUnion(values[k].get(), values[k + 1].get(), r.get());
+      int status;
+      {
+        const tq_overlay::DistinctOperands scope(vouch && distinct[k] ? a : nullptr,
+                                                 vouch && distinct[k + 1] ? b : nullptr);
+        if (vouched != nullptr && vouch && distinct[k] && distinct[k + 1]) ++*vouched;
+        status = trusted ? TqShapeUnionOfVerified(a, b, r.get()) : TqShapeUnion(a, b, r.get());
+      }
       MixResult(shapes, measures, status, r.get());
       if (status != 0) return {shapes.h, measures.h, -1};
+      up_distinct.push_back(tq_overlay::UnionPointsDistinct(r.get()));
       up.push_back(std::move(r));
       up_united.push_back(true);
     }
     if (values.size() % 2 == 1) {
       up.push_back(std::move(values.back()));
       up_united.push_back(united.back());
+      up_distinct.push_back(distinct.back());
     }
     values.swap(up);
     united.swap(up_united);
+    distinct.swap(up_distinct);
   }
   return {shapes.h, measures.h, values[0]->num_points};
 }
@@ -158,7 +168,8 @@ TEST(UnionBalancedGuard, EveryStepKeepsItsBytes) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
     const tq_overlay::NearCuttingCounts before = tq_overlay::NearCutting();
-    const Digests d = Balanced(Values(c.group, c.seed, c.count));
+    int vouched = 0;
+    const Digests d = Balanced(Values(c.group, c.seed, c.count), true, &vouched);
     const tq_overlay::NearCuttingCounts &after = tq_overlay::NearCutting();
     std::printf("%s: %d points; near cutting tried %lld, used %lld, chained %lld, apart %lld\n",
                 c.name, d.last_points, static_cast<long long>(after.tried - before.tried),
@@ -168,6 +179,12 @@ TEST(UnionBalancedGuard, EveryStepKeepsItsBytes) {
     EXPECT_EQ(d.last_points, c.last_points);
     EXPECT_EQ(d.shapes, c.shapes) << std::hex << "0x" << d.shapes;
     EXPECT_EQ(d.measures, c.measures) << std::hex << "0x" << d.measures;
+    std::printf("%s: %d unions of operands vouched for as distinct\n", c.name, vouched);
+    // Without vouching for any operand: the same bytes.
+    const Digests plain = Balanced(Values(c.group, c.seed, c.count), false);
+    EXPECT_EQ(plain.last_points, c.last_points);
+    EXPECT_EQ(plain.shapes, c.shapes) << std::hex << "0x" << plain.shapes;
+    EXPECT_EQ(plain.measures, c.measures) << std::hex << "0x" << plain.measures;
   }
 }
 
