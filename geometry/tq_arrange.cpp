@@ -1131,8 +1131,13 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         while (last != rays_end && last->first < yhi && last - first <= kFewRays) ++last;
         if (first == last) continue;  // no ray in reach
         const bool few = last == rays_end || last->first >= yhi;
+        // The rays are sorted by y: a segment whose y range [low, high) holds none of the few
+        // rays' y (all below low, or at or above high) crosses none of them.
+        const int64_t ray_lo = first->first, ray_hi = (last - 1)->first;
         for (int32_t k = b; k < end; ++k) {
           const Segment &t = chains_->segs[k];
+          if (few && (std::max(t.a.y, t.b.y) <= ray_lo || std::min(t.a.y, t.b.y) > ray_hi))
+            continue;
           int32_t d[2] = {0, 0};
           d[t.source] = t.a < t.b ? t.weight : -t.weight;
           const Pt &u = t.a < t.b ? t.a : t.b, &v = t.a < t.b ? t.b : t.a;
