@@ -41,9 +41,64 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
   return TQ_OK;
 }
 
+// The segments of the rings of an area whose points are distinct but where its rings close,
+// each ring closed at the first repeat of its first point in its part: false, with `segs` as it
+// was, when the points are not so laid out (a part without points, a ring that never closes).
+bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
+                                SegmentsBox *box) {
+  const TqSimpleIntPoint *const pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || n <= 0 || tqs_runs::IsSeparator(pts[n - 1])) return false;
+  const size_t had = segs.size();
+  segs.reserve(had + static_cast<size_t>(n));
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  if (box != nullptr) {
+    minx = box->minx;
+    miny = box->miny;
+    maxx = box->maxx;
+    maxy = box->maxy;
+  }
+  auto refuse = [&] {
+    segs.resize(had);
+    return false;
+  };
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps;
+    while (pe < n && !tqs_runs::IsSeparator(pts[pe])) ++pe;
+    if (pe == ps) return refuse();
+    for (int32_t r = ps; r < pe;) {
+      const Pt first = P(pts[r]);
+      int32_t k = r;
+      for (;; ++k) {
+        if (k + 1 >= pe) return refuse();  // the ring never closes
+        const Pt a = P(pts[k]), b = P(pts[k + 1]);
+        if (a != b) {
+          segs.push_back({a, b, source, 1});
+          minx = std::min(minx, a.x);
+          miny = std::min(miny, a.y);
+          maxx = std::max(maxx, a.x);
+          maxy = std::max(maxy, a.y);
+        }
+        if (b == first) break;
+      }
+      if (k + 2 - r < 4) return refuse();  // a ring of fewer than four points
+      r = k + 2;
+    }
+    ps = pe + 1;
+  }
+  if (box != nullptr) {
+    box->minx = minx;
+    box->miny = miny;
+    box->maxx = maxx;
+    box->maxy = maxy;
+  }
+  return true;
+}
+
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
-                       SegmentsBox *box) {
+                       SegmentsBox *box, bool distinct) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
+  if (distinct && AppendDistinctAreaSegments(shape, source, segs, box)) return TQ_OK;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
   // The box of the segments' starts is the box of their ends: the segments of a closed ring
   // left when those of no length are dropped follow one another end to start around the ring.
@@ -973,12 +1028,12 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
   SegmentsBox box;
-  int status = AppendAreaSegments(first, 0, segs, &box);
-  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box);
+  const bool distinct = VouchedDistinct(first) && VouchedDistinct(second);
+  int status = AppendAreaSegments(first, 0, segs, &box, distinct);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box, distinct);
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
-  const bool distinct = VouchedDistinct(first) && VouchedDistinct(second);
   if (!trusted_operands || !NearArrangement(segs, box, CutLimit(first, second), arr, &status,
                                             &chained, &none_near, distinct)) {
     apart = none_near && RingsApart(first, second, rings);

@@ -14,6 +14,7 @@
 
 #include "geometry/tq_arrange.h"
 #include "geometry/tq_overlay.h"
+#include "geometry/tq_overlay_util.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
 #include "tests/shape/relate/tqs_guard_support.h"
@@ -162,6 +163,43 @@ TEST(OverlayDistinct, UnionSaysWhenItsPointsAreDistinct) {
   // The vouching ends with its scope.
   ShapePtr after = Unite(ab.get(), far.get());
   EXPECT_FALSE(tq_overlay::UnionPointsDistinct(after.get()));
+}
+
+// The segments and box of an area taken as the scanner closes its rings and as vouched for.
+void ExpectSameSegments(const TqShape *s, const char *what) {
+  std::vector<Segment> scanned, vouched;
+  tq_arrange::SegmentsBox scanned_box, vouched_box;
+  const int a = tq_overlay::AppendAreaSegments(s, 1, scanned, &scanned_box);
+  const int b = tq_overlay::AppendAreaSegments(s, 1, vouched, &vouched_box, true);
+  EXPECT_EQ(a, b) << what;
+  ASSERT_EQ(scanned.size(), vouched.size()) << what;
+  EXPECT_EQ(std::memcmp(scanned.data(), vouched.data(), scanned.size() * sizeof(Segment)), 0)
+      << what;
+  EXPECT_EQ(std::memcmp(&scanned_box, &vouched_box, sizeof scanned_box), 0) << what;
+}
+
+TEST(OverlayDistinct, SegmentsOfDistinctRingsAsTheScannerClosesThem) {
+  Ring shell = Circle(0, 0, 90000, 70), hole = Circle(0, 0, 40000, 30);
+  std::reverse(hole.begin(), hole.end());
+  Ring island = Circle(0, 0, 20000, 20);
+  Ring holed = shell;
+  holed.insert(holed.end(), hole.begin(), hole.end());
+  ShapePtr s = Area({holed, island, Circle(300000, 0, 50000, 40)});
+  ExpectSameSegments(s.get(), "parts and holes");
+  // Laid out otherwise: a ring that never closes, a separator at the end, a ring of three points
+  // (the scanner's statuses, and its segments, whatever they are).
+  Ring open = Circle(0, 0, 50000, 12);
+  open.pop_back();
+  ShapePtr bad = MakeShape(TQ_ENTITY_AREA, open);
+  ExpectSameSegments(bad.get(), "open ring");
+  Ring trailing = Circle(0, 0, 50000, 12);
+  trailing.push_back({-1, 0});
+  ShapePtr tail = MakeShape(TQ_ENTITY_AREA, trailing);
+  ExpectSameSegments(tail.get(), "separator at the end");
+  Ring flat = {{kShift, kShift}, {kShift + 10, kShift}, {kShift, kShift}};
+  flat.insert(flat.end(), shell.begin(), shell.end());
+  ShapePtr thin = MakeShape(TQ_ENTITY_AREA, flat);
+  ExpectSameSegments(thin.get(), "ring of three points");
 }
 
 }  // namespace
