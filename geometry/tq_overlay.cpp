@@ -49,8 +49,12 @@ bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Se
   const TqSimpleIntPoint *const pts = shape->points;
   const int32_t n = shape->num_points;
   if (pts == nullptr || n <= 0 || tqs_runs::IsSeparator(pts[n - 1])) return false;
+  // Room for a segment per point (the rings' segments are fewer), written through a pointer and
+  // cut back to the segments written.
   const size_t had = segs.size();
-  segs.reserve(had + static_cast<size_t>(n));
+  segs.resize(had + static_cast<size_t>(n));
+  Segment *const begin = segs.data() + had;
+  Segment *out = begin;
   int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
   if (box != nullptr) {
     minx = box->minx;
@@ -73,7 +77,7 @@ bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Se
         if (k + 1 >= pe) return refuse();  // the ring never closes
         const Pt a = P(pts[k]), b = P(pts[k + 1]);
         if (a != b) {
-          segs.push_back({a, b, source, 1});
+          *out++ = Segment{a, b, source, 1};
           minx = std::min(minx, a.x);
           miny = std::min(miny, a.y);
           maxx = std::max(maxx, a.x);
@@ -86,6 +90,7 @@ bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Se
     }
     ps = pe + 1;
   }
+  segs.resize(had + static_cast<size_t>(out - begin));
   if (box != nullptr) {
     box->minx = minx;
     box->miny = miny;
