@@ -48,18 +48,19 @@ Points Round(Rng &rng, double x, double y, double r, int n, double jitter, int64
 }
 
 // The values of one group.
-enum class Group { kSparse, kDense, kCoarse, kHoled, kTouching };
+enum class Group { kSparse, kDense, kCoarse, kHoled, kTouching, kScattered };
 
 std::vector<ShapePtr> Values(Group g, uint64_t seed, int n) {
   Rng rng{seed};
   std::vector<ShapePtr> values;
   for (int i = 0; i < n; ++i) {
-    const double side = g == Group::kSparse ? 900 : 400;
+    const double side = g == Group::kSparse ? 900 : g == Group::kScattered ? 4000 : 400;
     const double x = rng.Next() * side, y = rng.Next() * side, r = 20 + 10 * rng.Next();
     switch (g) {
       case Group::kSparse:
       case Group::kDense:
-        values.push_back(Circle(x, y, r, 96));
+      case Group::kScattered:
+        values.push_back(Circle(x, y, r, g == Group::kScattered ? 24 : 96));
         break;
       case Group::kCoarse:
         values.push_back(
@@ -162,6 +163,9 @@ const Case kCases[] = {
     {"coarse blobs", Group::kCoarse, 5, 200, 0x38a0c99bf5d4dccull, 0xf2f16723c850024eull, 1104},
     {"holed blobs", Group::kHoled, 3, 200, 0x1375a27ce73a96feull, 0x5d2cc11c5553cb3full, 5094},
     {"rings touching", Group::kTouching, 9, 200, 0xc532b7295493379cull, 0xcf4c8b36c798ac69ull, 972},
+    // Many components in the last unions (their windings found by rays from each).
+    {"scattered circles", Group::kScattered, 13, 2500, 0xdd446014245bd8f3ull, 0x6d63b353397a3628ull,
+     48844},
 };
 
 TEST(UnionBalancedGuard, EveryStepKeepsItsBytes) {
