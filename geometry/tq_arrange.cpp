@@ -1477,27 +1477,6 @@ double RingArea(const std::vector<Pt> &ring) {
   return static_cast<double>(sum) / 2.0;
 }
 
-double RingArea(const std::vector<Pt> &ring, const TqIntEnvelope &env) {
-  constexpr int64_t kNarrow = int64_t{1} << 31;
-  // Differences from the first point below 2^31: each product below 2^62, each term (the
-  // difference of two) below 2^63, so the terms are those of the sum above, exactly.
-  if (ring.size() < 4 || static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >=
-                             static_cast<uint64_t>(kNarrow) ||
-      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >=
-          static_cast<uint64_t>(kNarrow))
-    return RingArea(ring);
-  I128 sum = 0;
-  const Pt *const p = ring.data();
-  const Pt o = p[0];
-  const size_t n = ring.size();
-  for (size_t k = 1; k + 1 < n; ++k) {
-    const int64_t ax = p[k].x - o.x, ay = p[k].y - o.y;
-    const int64_t bx = p[k + 1].x - o.x, by = p[k + 1].y - o.y;
-    sum += ax * by - ay * bx;
-  }
-  return static_cast<double>(sum) / 2.0;
-}
-
 bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
   const Pt m{p.x + q.x, p.y + q.y};
   bool inside = false;
@@ -1551,21 +1530,20 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env_out) {
-  std::vector<TqIntEnvelope> own;
-  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
-  env = RingEnvelopes(rings);
-  return NestRingsIn(rings, areas, env, order);
-}
-
-int NestRingsIn(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-                const std::vector<TqIntEnvelope> &env, std::vector<std::vector<int32_t>> &order) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
+  std::vector<TqIntEnvelope> own;
+  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
+  env = RingEnvelopes(rings);
+  std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
-  for (size_t s = 0; s < shells.size(); ++s) order[s].push_back(shells[s]);
+  for (size_t s = 0; s < shells.size(); ++s) {
+    order[s].push_back(shells[s]);
+    slot[shells[s]] = static_cast<int32_t>(s);
+  }
   TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
     if (areas[k] >= 0) continue;

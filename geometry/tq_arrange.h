@@ -224,9 +224,6 @@ class Arrangement {
 
 // Signed area of a closed ring (last point equal to the first), exact then halved.
 double RingArea(const std::vector<Pt> &ring);
-// The same for a ring whose envelope is `env`: the same sum, its products taken in 64 bits when
-// the envelope spans less than 2^31 a side.
-double RingArea(const std::vector<Pt> &ring, const TqIntEnvelope &env);
 
 // Whether the midpoint of the segment p q lies strictly inside the closed ring; it must not lie on
 // the ring.
@@ -249,9 +246,6 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 // the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
-// The same with the rings' envelopes given (RingEnvelopes).
-int NestRingsIn(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-                const std::vector<TqIntEnvelope> &env, std::vector<std::vector<int32_t>> &order);
 
 }  // namespace tq_arrange
 

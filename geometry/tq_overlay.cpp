@@ -262,10 +262,8 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   }
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
-  // The envelopes first: a ring of a narrow envelope is measured with products of 64 bits.
-  out.env = RingEnvelopes(out.rings);
-  for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k], out.env[k]);
-  if (NestRingsIn(out.rings, areas, out.env, out.order) != kOk) return TQ_ERR_INTERRUPTED;
+  for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
+  if (NestRings(out.rings, areas, out.order, &out.env) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
