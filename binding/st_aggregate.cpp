@@ -24,7 +24,6 @@ extern "C" {
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
-#include "geometry/tq_overlay.h"
 #include "shape/relate/tqs_overlay.h"
 
 extern "C" {
@@ -160,17 +159,15 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false,
   }
   // Two results of earlier unions were verified when they were made: their union may cut only
   // where they come near each other.
-  // Results whose points the union found distinct are vouched for as such while they are united.
-  int status;
-  {
-    const tq_overlay::DistinctOperands vouched(distinct_a ? a : nullptr, distinct_b ? b : nullptr);
-    status = QrvNoThrow(
-        [&] {
-          return trusted ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result);
-        },
-        TQ_ERR_NO_MEMORY);
-  }
-  if (distinct != nullptr) *distinct = status == 0 && tq_overlay::UnionPointsDistinct(result);
+  // Results whose points the union found distinct are vouched for as such when they are united.
+  int made_distinct = 0;
+  const int status = QrvNoThrow(
+      [&] {
+        return TqShapeUnionVouched(a, b, result, trusted ? 1 : 0, distinct_a ? 1 : 0,
+                                   distinct_b ? 1 : 0, &made_distinct);
+      },
+      TQ_ERR_NO_MEMORY);
+  if (distinct != nullptr) *distinct = status == 0 && made_distinct != 0;
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
   else if (status != 0)

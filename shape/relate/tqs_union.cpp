@@ -292,6 +292,18 @@ int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
   return TqShapeUnion(a, b, result);
 }
 
+int TqShapeUnionVouched(TqShape *a, TqShape *b, TqShape *result, int verified, int a_distinct,
+                        int b_distinct, int *distinct) {
+  int status;
+  {
+    const tq_overlay::DistinctOperands vouched(a_distinct ? a : nullptr, b_distinct ? b : nullptr);
+    status = verified ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result);
+  }
+  if (distinct != nullptr)
+    *distinct = status == TQ_OK && tq_overlay::UnionPointsDistinct(result) ? 1 : 0;
+  return status;
+}
+
 int TqsShapeVerifyOrClean(TqShape *shape) {
   TqShape *copy = nullptr;
   int status = TqShapeCreate(shape->coordref, &copy);

@@ -121,16 +121,15 @@ Digests Balanced(std::vector<ShapePtr> values, bool vouch, int *vouched = nullpt
       ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
       TqShape *a = values[k].get(), *b = values[k + 1].get();
       const bool trusted = united[k] && united[k + 1];
-      int status;
-      {
-        const tq_overlay::DistinctOperands scope(vouch && distinct[k] ? a : nullptr,
-                                                 vouch && distinct[k + 1] ? b : nullptr);
-        if (vouched != nullptr && vouch && distinct[k] && distinct[k + 1]) ++*vouched;
-        status = trusted ? TqShapeUnionOfVerified(a, b, r.get()) : TqShapeUnion(a, b, r.get());
-      }
+      if (vouched != nullptr && vouch && distinct[k] && distinct[k + 1]) ++*vouched;
+      int made = 0;
+      const int status =
+          vouch ? TqShapeUnionVouched(a, b, r.get(), trusted ? 1 : 0, distinct[k] ? 1 : 0,
+                                      distinct[k + 1] ? 1 : 0, &made)
+                : (trusted ? TqShapeUnionOfVerified(a, b, r.get()) : TqShapeUnion(a, b, r.get()));
       MixResult(shapes, measures, status, r.get());
       if (status != 0) return {shapes.h, measures.h, -1};
-      up_distinct.push_back(tq_overlay::UnionPointsDistinct(r.get()));
+      up_distinct.push_back(made != 0);
       up.push_back(std::move(r));
       up_united.push_back(true);
     }
