@@ -1091,23 +1091,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
   if (nc > 1) {
     std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
-    int64_t ray_lo = INT64_MAX, ray_hi = INT64_MIN;
-    for (int32_t c = 0; c < nc; ++c) {
-      ray_y[c] = {low[c].y, c};
-      ray_lo = std::min(ray_lo, low[c].y);
-      ray_hi = std::max(ray_hi, low[c].y);
-    }
-    // By y, then component: many rays by a stable radix sort of y (the components come in
-    // order), the same order.
-    if (static_cast<size_t>(nc) < kRadixMin) {
-      std::sort(ray_y.begin(), ray_y.end());
-    } else {
-      std::vector<std::pair<int64_t, int32_t>> tmp;
-      RadixSort(ray_y, tmp, Width(static_cast<uint64_t>(ray_hi) - static_cast<uint64_t>(ray_lo)),
-                [ray_lo](const std::pair<int64_t, int32_t> &e) {
-                  return static_cast<uint64_t>(e.first) - static_cast<uint64_t>(ray_lo);
-                });
-    }
+    for (int32_t c = 0; c < nc; ++c) ray_y[c] = {low[c].y, c};
+    std::sort(ray_y.begin(), ray_y.end());
     const auto *rays_end = ray_y.data() + ray_y.size();
     auto ray_at_or_above = [&](int64_t y) {
       return FirstNotBelow(ray_y, y, [](const auto &r) { return r.first; });
