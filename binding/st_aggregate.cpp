@@ -77,6 +77,7 @@ struct UnionWork {
   TqShape *scratch;        /* the record a union is built in */
   Failure failure;
   bool *united;            /* per record: it holds a union's result, a verified area */
+  bool *distinct;          /* per record: its points are distinct but where its rings close */
 };
 
 void S_free_shape(TqShape *shape) {
@@ -141,7 +142,8 @@ int S_decode(UnionWork *w, int32_t i) {
 /* a ∪ b into a, through the scratch record; b's arrays are released. The scratch record keeps
  * the point array of a spent operand (the larger one of the last union), so that the next union
  * is built in it instead of in a new allocation; it holds no z, m or sort arrays between unions. */
-int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false) {
+int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false,
+            bool distinct_a = false, bool distinct_b = false, bool *distinct = nullptr) {
   TqShape *result = w->scratch;
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
@@ -157,9 +159,15 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b, bool trusted = false) {
   }
   // Two results of earlier unions were verified when they were made: their union may cut only
   // where they come near each other.
+  // Results whose points the union found distinct are vouched for as such when they are united.
+  int made_distinct = 0;
   const int status = QrvNoThrow(
-      [&] { return trusted ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result); },
+      [&] {
+        return TqShapeUnionVouched(a, b, result, trusted ? 1 : 0, distinct_a ? 1 : 0,
+                                   distinct_b ? 1 : 0, &made_distinct);
+      },
       TQ_ERR_NO_MEMORY);
+  if (distinct != nullptr) *distinct = status == 0 && made_distinct != 0;
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
   else if (status != 0)
@@ -218,8 +226,13 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
       for (; 2 * k + 1 < m && status == 0; ++k) {
         const bool trusted =
             w->united != nullptr && w->united[2 * k] && w->united[2 * k + 1];
-        status = S_unite(w, &r[2 * k], &r[2 * k + 1], trusted);
+        bool *const distinct = w->distinct;
+        bool made_distinct = false;
+        status = S_unite(w, &r[2 * k], &r[2 * k + 1], trusted,
+                         distinct != nullptr && distinct[2 * k],
+                         distinct != nullptr && distinct[2 * k + 1], &made_distinct);
         if (status == 0 && w->united != nullptr) w->united[k] = true;
+        if (status == 0 && distinct != nullptr) distinct[k] = made_distinct;
         if (status == 0 && k > 0) {
           r[k] = r[2 * k];
           QrvActivateShape(&r[2 * k]);
@@ -228,6 +241,7 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
       if (status == 0 && m % 2 == 1) {
         r[k] = r[m - 1];
         if (w->united != nullptr) w->united[k] = w->united[m - 1];
+        if (w->distinct != nullptr) w->distinct[k] = w->distinct[m - 1];
         QrvActivateShape(&r[m - 1]);
       }
     }
@@ -276,8 +290,9 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, const Datum *elements, const bo
   // The running union fails on the first value of another kind: name the union before it.
   const int32_t stop = S_first_incompatible(values, n);
   TqShape scratch;
-  UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone, nullptr};
+  UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone, nullptr, nullptr};
   w.united = static_cast<bool *>(palloc0(sizeof(bool) * (stop > 0 ? stop : 1)));
+  w.distinct = static_cast<bool *>(palloc0(sizeof(bool) * (stop > 0 ? stop : 1)));
   w.records = static_cast<TqShape *>(palloc_extended(
       sizeof(TqShape) * stop, MCXT_ALLOC_HUGE | MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
   if (w.records == nullptr) S_memory_error();

@@ -1131,8 +1131,13 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         while (last != rays_end && last->first < yhi && last - first <= kFewRays) ++last;
         if (first == last) continue;  // no ray in reach
         const bool few = last == rays_end || last->first >= yhi;
+        // The rays are sorted by y: a segment whose y range [low, high) holds none of the few
+        // rays' y (all below low, or at or above high) crosses none of them.
+        const int64_t ray_lo = first->first, ray_hi = (last - 1)->first;
         for (int32_t k = b; k < end; ++k) {
           const Segment &t = chains_->segs[k];
+          if (few && (std::max(t.a.y, t.b.y) <= ray_lo || std::min(t.a.y, t.b.y) > ray_hi))
+            continue;
           int32_t d[2] = {0, 0};
           d[t.source] = t.a < t.b ? t.weight : -t.weight;
           const Pt &u = t.a < t.b ? t.a : t.b, &v = t.a < t.b ? t.b : t.a;
@@ -1304,24 +1309,30 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   for (int32_t f = 0; f < face_count_; ++f)
     in[f] = inside(&winding_[static_cast<size_t>(f) * sources_]) ? 1 : 0;
   auto boundary = [&](int32_t h) { return in[face_[h]] && !in[face_[h ^ 1]]; };
-  struct Step {
-    Pt p;
-    int32_t node;  // -1 inside a chain: such a point is passed once
+  // The walks' points one after another, and the places among them of the nodes passed with
+  // the nodes (a point inside a chain is no node: such a point is passed once).
+  struct NodeStep {
+    size_t at;
+    int32_t node;
   };
   using Key = HalfEdgeKey;
   struct Cycle {
     size_t begin, end, least;
+    size_t nodes_begin, nodes_end;
     Key key;
   };
-  std::vector<Step> steps;
+  std::vector<Pt> points;
+  std::vector<NodeStep> node_steps;
   std::vector<Cycle> cycles;
+  // Room for every point at once: each edge's origin and every chain's points inside.
+  points.reserve(static_cast<size_t>(nh / 2) + chains_->segs.size());
   std::vector<uint8_t> used(nh, 0);
   if (apart != nullptr) *apart = true;
   TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
     if (used[h0] || !boundary(h0)) continue;
-    Cycle cycle{steps.size(), 0, 0, {}};
+    Cycle cycle{points.size(), 0, 0, node_steps.size(), 0, {}};
     bool any = false;
     auto note = [&](const Key &k, size_t at) {
       if (!any || k < cycle.key) {
@@ -1339,23 +1350,26 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
       if (apart != nullptr && *apart && SharedOnBoundary(Origin(h), boundary)) *apart = false;
       const int32_t e = h >> 1, ch = chain_of_edge_[e];
       if (ch < 0) {
-        note(Key{nodes_[edge_lo_[e]], nodes_[edge_hi_[e]], h & 1}, steps.size());
-        steps.push_back(Step{nodes_[Origin(h)], Origin(h)});
+        note(Key{nodes_[edge_lo_[e]], nodes_[edge_hi_[e]], h & 1}, points.size());
+        node_steps.push_back(NodeStep{points.size(), Origin(h)});
+        points.push_back(nodes_[Origin(h)]);
       } else {
         const int32_t b = chains_->begin[ch], end = chains_->begin[ch + 1];
         const int32_t least = chain_min_seg_[ch];
         const Segment &m = chains_->segs[least];
-        const size_t at = steps.size();
+        const size_t at = points.size();
+        const Segment *const cs = chains_->segs.data();
+        node_steps.push_back(NodeStep{at, Origin(h)});
         if (AlongChain(h)) {
           note(Key{std::min(m.a, m.b), std::max(m.a, m.b), m.a < m.b ? 0 : 1},
                at + static_cast<size_t>(least - b));
-          steps.push_back(Step{chains_->segs[b].a, Origin(h)});
-          for (int32_t k = b + 1; k < end; ++k) steps.push_back(Step{chains_->segs[k].a, -1});
+          points.push_back(cs[b].a);
+          for (int32_t k = b + 1; k < end; ++k) points.push_back(cs[k].a);
         } else {
           note(Key{std::min(m.a, m.b), std::max(m.a, m.b), m.b < m.a ? 0 : 1},
                at + static_cast<size_t>(end - 1 - least));
-          steps.push_back(Step{chains_->segs[end - 1].b, Origin(h)});
-          for (int32_t k = end - 1; k > b; --k) steps.push_back(Step{chains_->segs[k].a, -1});
+          points.push_back(cs[end - 1].b);
+          for (int32_t k = end - 1; k > b; --k) points.push_back(cs[k].a);
         }
       }
       const int32_t next = NextOnBoundary(h, boundary);
@@ -1363,13 +1377,19 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
       h = next;
       if (h == h0) break;
     }
-    cycle.end = steps.size();
+    cycle.end = points.size();
+    cycle.nodes_end = node_steps.size();
     cycles.push_back(cycle);
   }
   std::sort(cycles.begin(), cycles.end(),
             [](const Cycle &a, const Cycle &b) { return a.key < b.key; });
   std::vector<int32_t> where(nodes_.size(), -1);
+  struct Step {
+    Pt p;
+    int32_t node;  // -1 inside a chain
+  };
   std::vector<Step> stack;
+  std::vector<int32_t> node_of;  // per point of a cycle that passes a node twice: its node or -1
   auto emit = [&](size_t from) {
     std::vector<Pt> ring;
     ring.reserve(stack.size() - from + 1);
@@ -1383,33 +1403,35 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
     // A walk that passes no node twice is one ring, read from its least half-edge on: what the
     // splitting below would give it (most walks; the points inside chains are passed once).
     bool repeats = false;
-    for (size_t at = cycle.begin; at < cycle.end; ++at) {
-      const int32_t v = steps[at].node;
-      if (v < 0) continue;
+    for (size_t q = cycle.nodes_begin; q < cycle.nodes_end; ++q) {
+      const int32_t v = node_steps[q].node;
       if (where[v] >= 0) {
         repeats = true;
         break;
       }
       where[v] = 0;
     }
-    for (size_t at = cycle.begin; at < cycle.end; ++at)
-      if (steps[at].node >= 0) where[steps[at].node] = -1;
+    for (size_t q = cycle.nodes_begin; q < cycle.nodes_end; ++q) where[node_steps[q].node] = -1;
     if (!repeats) {
       if (n + 1 < 4) continue;
+      const Pt *const p = points.data();
       std::vector<Pt> ring;
       ring.reserve(n + 1);
-      for (size_t at = cycle.least; at < cycle.end; ++at) ring.push_back(steps[at].p);
-      for (size_t at = cycle.begin; at < cycle.least; ++at) ring.push_back(steps[at].p);
-      ring.push_back(steps[cycle.least].p);
+      ring.insert(ring.end(), p + cycle.least, p + cycle.end);
+      ring.insert(ring.end(), p + cycle.begin, p + cycle.least);
+      ring.push_back(p[cycle.least]);
       rings.push_back(std::move(ring));
       continue;
     }
     // The walk from the least half-edge, split where it passes a node twice.
+    node_of.assign(n, -1);
+    for (size_t q = cycle.nodes_begin; q < cycle.nodes_end; ++q)
+      node_of[node_steps[q].at - cycle.begin] = node_steps[q].node;
     stack.clear();
     for (size_t r = 0; r < n; ++r) {
       size_t at = cycle.least + r;
       if (at >= cycle.end) at -= n;
-      const Step &s = steps[at];
+      const Step s{points[at], node_of[at - cycle.begin]};
       if (s.node >= 0 && where[s.node] >= 0) {
         const size_t k = static_cast<size_t>(where[s.node]);
         emit(k);

@@ -41,9 +41,69 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
   return TQ_OK;
 }
 
+// The segments of the rings of an area whose points are distinct but where its rings close,
+// each ring closed at the first repeat of its first point in its part: false, with `segs` as it
+// was, when the points are not so laid out (a part without points, a ring that never closes).
+bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
+                                SegmentsBox *box) {
+  const TqSimpleIntPoint *const pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || n <= 0 || tqs_runs::IsSeparator(pts[n - 1])) return false;
+  // Room for a segment per point (the rings' segments are fewer), written through a pointer and
+  // cut back to the segments written.
+  const size_t had = segs.size();
+  segs.resize(had + static_cast<size_t>(n));
+  Segment *const begin = segs.data() + had;
+  Segment *out = begin;
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  if (box != nullptr) {
+    minx = box->minx;
+    miny = box->miny;
+    maxx = box->maxx;
+    maxy = box->maxy;
+  }
+  auto refuse = [&] {
+    segs.resize(had);
+    return false;
+  };
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps;
+    while (pe < n && !tqs_runs::IsSeparator(pts[pe])) ++pe;
+    if (pe == ps) return refuse();
+    for (int32_t r = ps; r < pe;) {
+      const Pt first = P(pts[r]);
+      int32_t k = r;
+      for (;; ++k) {
+        if (k + 1 >= pe) return refuse();  // the ring never closes
+        const Pt a = P(pts[k]), b = P(pts[k + 1]);
+        if (a != b) {
+          *out++ = Segment{a, b, source, 1};
+          minx = std::min(minx, a.x);
+          miny = std::min(miny, a.y);
+          maxx = std::max(maxx, a.x);
+          maxy = std::max(maxy, a.y);
+        }
+        if (b == first) break;
+      }
+      if (k + 2 - r < 4) return refuse();  // a ring of fewer than four points
+      r = k + 2;
+    }
+    ps = pe + 1;
+  }
+  segs.resize(had + static_cast<size_t>(out - begin));
+  if (box != nullptr) {
+    box->minx = minx;
+    box->miny = miny;
+    box->maxx = maxx;
+    box->maxy = maxy;
+  }
+  return true;
+}
+
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs,
-                       SegmentsBox *box) {
+                       SegmentsBox *box, bool distinct) {
   if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
+  if (distinct && AppendDistinctAreaSegments(shape, source, segs, box)) return TQ_OK;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
   // The box of the segments' starts is the box of their ends: the segments of a closed ring
   // left when those of no length are dropped follow one another end to start around the ring.
@@ -381,6 +441,21 @@ struct ApartRecord {
   int32_t count = -1;
 };
 thread_local ApartRecord last_apart;
+// The last area union of this thread whose result passes no point twice but at the closing
+// points of its rings (see tq_overlay::UnionPointsDistinct): the shape, its points and their
+// count then. Cleared when a union starts.
+thread_local ApartRecord last_distinct;
+// Operands vouched for as passing no point twice (see tq_overlay::DistinctOperands): their
+// points and the count of them.
+thread_local ApartRecord distinct_operand[2];
+
+// Whether `s` is an operand vouched for as passing no point twice: its points and their count
+// are those it was vouched for with.
+bool VouchedDistinct(const TqShape *s) {
+  for (const ApartRecord &r : distinct_operand)
+    if (r.points != nullptr && r.points == s->points && r.count == s->num_points) return true;
+  return false;
+}
 // Its rings as written, with their areas (see tq_overlay::UnionApartRings).
 thread_local std::vector<int32_t> apart_first, apart_last;
 thread_local std::vector<double> apart_area;
@@ -447,6 +522,15 @@ thread_local std::vector<Pt> chain_points;
 thread_local std::vector<uint8_t> chain_point_seen;
 // FarChains' ranges of segments starting inside chains.
 thread_local std::vector<std::pair<size_t, size_t>> chain_inside;
+// The cells of a segment's box grown by kFar in the near cutting's grid: x0 x1 y0 y1, and the
+// places in the grid of its lower and upper rows (see NearArrangement).
+struct NearCells {
+  uint8_t grown[4];
+  uint16_t row, top;
+};
+// The kinds of the segments of the last near cutting and the room for their cells.
+thread_local std::vector<uint8_t> near_kind;
+thread_local std::vector<NearCells> near_cells;
 
 // The hash of a point for the open-addressed tables of points: both coordinates mixed by two
 // multiplications and the high half folded into the low one (the grid's points are often
@@ -457,6 +541,49 @@ inline size_t PointHash(const Pt &p) {
   uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y);
   h *= 0xD6E8FEB86659FD93ull;
   return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// FarChains for segments whose points are all distinct but where a ring closes (see the
+// `distinct` argument there): no point inside a chain can start another segment, so the runs are
+// cut into chains as FarChains cuts them and no point is looked up. A run that closes on itself
+// still refuses the chains.
+bool DistinctFarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
+                       const int32_t *owner, Chains &chains, std::vector<Segment> &pieces) {
+  const size_t n = segs.size();
+  auto add_piece = [&](size_t b, size_t e) {
+    if (e - b < 2) {
+      pieces.push_back(segs[b]);
+      return true;
+    }
+    const Segment &f = segs[b], &l = segs[e - 1];
+    if (f.a == l.b) return false;
+    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                       segs.begin() + static_cast<std::ptrdiff_t>(e));
+    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
+    pieces.push_back({f.a, l.b, f.source, f.weight});
+    return true;
+  };
+  for (size_t k = 0; k < n;) {
+    if (kind[k] != 0) {
+      ++k;
+      continue;
+    }
+    size_t e = k + 1;
+    while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
+           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b &&
+           (owner == nullptr || owner[e] == owner[k]))
+      ++e;
+    if (segs[k].a == segs[e - 1].b && e - k >= 3) {
+      const size_t m = e - k;
+      if (!add_piece(k, k + m / 3) || !add_piece(k + m / 3, k + 2 * m / 3) ||
+          !add_piece(k + 2 * m / 3, e))
+        return false;
+    } else if (!add_piece(k, e)) {
+      return false;
+    }
+    k = e;
+  }
+  return chains.Count() != 0;
 }
 
 }  // namespace
@@ -481,10 +608,11 @@ namespace tq_overlay {
 bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
                const int32_t *owner, bool look_at_near, Chains &chains,
                std::vector<Segment> &pieces, std::vector<Pt> &table,
-               std::vector<uint8_t> &seen) {
+               std::vector<uint8_t> &seen, bool distinct) {
   const size_t n = segs.size();
   chains.segs.clear();
   chains.begin.assign(1, 0);
+  if (distinct) return DistinctFarChains(segs, kind, owner, chains, pieces);
   // Points inside chains, in an open-addressed table of a power of two slots. Only whether a
   // point is in it is ever asked, so its size and hash decide the probes, never the answer.
   // Sized by the count of all segments, which bounds the points inside chains.
@@ -571,8 +699,11 @@ namespace {
 
 // *none_near is set when no segment comes near the other operand (see RingsApart).
 // `all` is the box of the segments' ends.
+// `distinct`: both operands pass no point twice but where their rings close (see
+// tq_overlay::DistinctOperands).
 bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, int64_t limit,
-                     Arrangement &arr, int *status, bool *chained, bool *none_near) {
+                     Arrangement &arr, int *status, bool *chained, bool *none_near,
+                     bool distinct) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
   const size_t n = segs.size();
@@ -594,13 +725,12 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   // at most: for those the places in a grid of their lower and upper rows are kept too, and
   // their four corner cells are looked at without a loop (a corner may be another's when the box
   // lies in one row or column, or in one cell); `top` is kLarger for the others.
-  struct Cells {
-    uint8_t grown[4];
-    uint16_t row, top;
-  };
+  using Cells = NearCells;
   static_assert(kGridCells * kGridCells <= 65536, "a row's place in a grid fits 16 bits");
   constexpr uint16_t kLarger = 0xFFFF;  // above every row's place
-  std::vector<Cells> box(n);
+  // The thread's working array (see near_cells), every entry written before it is read.
+  if (near_cells.size() < n) near_cells.resize(n);
+  Cells *const box = near_cells.data();
   // A box over more cells goes to the full cutting (as long a segment as 64 cells of a 128th).
   constexpr int64_t kMaxCells = 256;
   auto at = [&](int64_t v, int64_t o) { return static_cast<uint8_t>((v - o) >> shift); };
@@ -655,37 +785,49 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
       c.top = kLarger;
       if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) return false;
     }
-    mark(c, cells + static_cast<size_t>(t.source) * kArea, touched);
+    if (t.source == 0) mark(c, cells, touched);
   }
-  // 0 far, 1 kept (uncut), 2 near.
-  std::vector<uint8_t> kind(n, 0);
+  // 0 far, 1 kept (uncut), 2 near. A segment is near when its cells meet those of a segment of
+  // the other operand. The second operand's segments are tested against the cells of all of the
+  // first's; the first's against the cells of the second's near ones only, which is the same
+  // test: a segment of the second whose cells meet a segment's of the first is near itself.
+  std::vector<uint8_t> &kind = near_kind;
+  kind.assign(n, 0);
+  // Read through a plain pointer: the thread's array is found once, not at each access.
+  uint8_t *const kd = kind.data();
   size_t near = 0;
+  uint8_t *const second_cells = cells + kArea;
   for (size_t k = 0; k < n; ++k)
-    if (meets(box[k], cells + static_cast<size_t>(1 - segs[k].source) * kArea,
-              touched)) {
-      kind[k] = 2;
+    if (segs[k].source != 0 && meets(box[k], cells, touched)) {
+      kd[k] = 2;
+      ++near;
+      mark(box[k], second_cells, touched);
+    }
+  for (size_t k = 0; k < n; ++k)
+    if (segs[k].source == 0 && meets(box[k], second_cells, touched)) {
+      kd[k] = 2;
       ++near;
     }
   if (near == 0) *none_near = true;
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2)
+    if (kd[k] == 2)
       mark(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
   size_t in_cut = 0;
   for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 0 &&
+    if (kd[k] == 0 &&
         meets(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
-      kind[k] = 1;
-    if (kind[k] != 0) ++in_cut;
+      kd[k] = 1;
+    if (kd[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
   std::vector<Segment> cut(in_cut);
   std::vector<uint8_t> kept(in_cut);
   auto take = [&] {
     for (size_t k = 0, c = 0; k < n; ++k) {
-      if (kind[k] != 0) {
-        kept[c] = kind[k] == 1 ? 1 : 0;
+      if (kd[k] != 0) {
+        kept[c] = kd[k] == 1 ? 1 : 0;
         cut[c++] = segs[k];
       }
     }
@@ -713,7 +855,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
     std::vector<int32_t> taken;
     taken.reserve(in_cut);
     for (size_t k = 0; k < n; ++k)
-      if (kind[k] != 0) taken.push_back(static_cast<int32_t>(k));
+      if (kd[k] != 0) taken.push_back(static_cast<int32_t>(k));
     PlanarizeWatch again;
     again.kept = &kept;
     again.sources_apart = true;
@@ -732,9 +874,12 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   ++counts.used;
   // The far segments as chains, or else as they are, after the pieces in their order.
   const size_t pieces = cut.size();
-  // Segments near the other operand lie far from every far segment and are not looked at.
+  // Segments near the other operand lie far from every far segment and are not looked at. With
+  // operands whose points are distinct, a point inside a run of far segments starts no other
+  // segment of its own operand, and none of the other's, whose segments' cells its segments'
+  // cells do not meet (the point lies in the cells of both segments it would start and end).
   if (tq_overlay::FarChains(segs, kind, nullptr, false, far_chains, cut, chain_points,
-                            chain_point_seen)) {
+                            chain_point_seen, distinct)) {
     *status = arr.Build(cut, 2, far_chains);
     if (*status == kOk) {
       ++counts.chained;
@@ -746,7 +891,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   cut.resize(pieces);
   cut.reserve(cut.size() + (n - in_cut));
   for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 0) cut.push_back(segs[k]);
+    if (kd[k] == 0) cut.push_back(segs[k]);
   *status = arr.Build(cut, 2);
   return true;
 }
@@ -879,6 +1024,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
         far_chains = Chains();
         std::vector<Pt>().swap(chain_points);
         std::vector<uint8_t>().swap(chain_point_seen);
+        std::vector<uint8_t>().swap(near_kind);
+        std::vector<NearCells>().swap(near_cells);
       }
     }
   } release{segs, arr};
@@ -886,13 +1033,14 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
   SegmentsBox box;
-  int status = AppendAreaSegments(first, 0, segs, &box);
-  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box);
+  const bool distinct = VouchedDistinct(first) && VouchedDistinct(second);
+  int status = AppendAreaSegments(first, 0, segs, &box, distinct);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box, distinct);
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
-  if (!trusted_operands ||
-      !NearArrangement(segs, box, CutLimit(first, second), arr, &status, &chained, &none_near)) {
+  if (!trusted_operands || !NearArrangement(segs, box, CutLimit(first, second), arr, &status,
+                                            &chained, &none_near, distinct)) {
     apart = none_near && RingsApart(first, second, rings);
     if (apart)
       ++near_cutting_counts.apart;
@@ -919,6 +1067,7 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     RecordApartRings(a, out);
     last_apart = ApartRecord{out, out->points, out->num_points};
   }
+  if (points_apart) last_distinct = ApartRecord{out, out->points, out->num_points};
   return TQ_OK;
 }
 
@@ -999,6 +1148,27 @@ bool tq_overlay::UnionRingsApart(const TqShape *out) {
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
 }
 
+bool tq_overlay::UnionPointsDistinct(const TqShape *out) {
+  const ApartRecord &r = last_distinct;
+  return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
+}
+
+void tq_overlay::ForgetUnionPointsDistinct() {
+  last_distinct = ApartRecord{};
+}
+
+tq_overlay::DistinctOperands::DistinctOperands(const TqShape *first, const TqShape *second) {
+  const TqShape *s[2] = {first, second};
+  for (int k = 0; k < 2; ++k)
+    distinct_operand[k] = s[k] != nullptr && s[k]->points != nullptr
+                              ? ApartRecord{s[k], s[k]->points, s[k]->num_points}
+                              : ApartRecord{};
+}
+
+tq_overlay::DistinctOperands::~DistinctOperands() {
+  distinct_operand[0] = distinct_operand[1] = ApartRecord{};
+}
+
 const TqsKnownRings *tq_overlay::UnionApartRings(const TqShape *out) {
   return UnionRingsApart(out) ? &apart_rings : nullptr;
 }
@@ -1031,6 +1201,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   last_apart = ApartRecord{};
+  last_distinct = ApartRecord{};
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;
@@ -1054,6 +1225,9 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
       if (out->z != nullptr) out->z[k] = 0;
       if (out->m != nullptr) out->m[k] = -1;
     }
+    // Operands of disjoint envelopes share no point: their points stay distinct together.
+    if (VouchedDistinct(first) && VouchedDistinct(second))
+      last_distinct = ApartRecord{out, out->points, out->num_points};
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });

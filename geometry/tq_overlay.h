@@ -124,6 +124,29 @@ bool UnionRingsApart(const TqShape *out);
  * thread's next area union starts; the caller vouches as for UnionRingsApart. */
 const TqsKnownRings *UnionApartRings(const TqShape *out);
 
+/* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote,
+ * and no point of that result comes twice but where a ring closes (its rings share no point and
+ * none passes a point twice). The caller vouches that `out` has not been changed since but in
+ * ways that keep its points distinct (rings turned round, verification that finds nothing to
+ * mend); its points and their count are checked to be the ones written. */
+bool UnionPointsDistinct(const TqShape *out);
+/* Forgets the last union's distinct points: its result was changed in a way that may not keep
+ * them distinct (scaled down onto a coarser grid). */
+void ForgetUnionPointsDistinct();
+
+/* Operands of the thread's area unions vouched for, for the life of the object, as passing no
+ * point twice but where a ring closes (each null, or a shape for which UnionPointsDistinct held,
+ * or such a shape's points scaled up in place, which keeps them distinct). A union whose two
+ * operands are both vouched for, by their points and the count of them, cuts its far segments
+ * into chains without looking up their points. */
+class DistinctOperands {
+ public:
+  DistinctOperands(const TqShape *first, const TqShape *second);
+  ~DistinctOperands();
+  DistinctOperands(const DistinctOperands &) = delete;
+  DistinctOperands &operator=(const DistinctOperands &) = delete;
+};
+
 /* Trust in the operands of the thread's area unions (TqsUnionTrustOperands) for the life of the
  * object: it ends with the scope, also when the scope is left by an exception. */
 class TrustedOperands {
@@ -138,12 +161,15 @@ class TrustedOperands {
  * near each other only, as chains of the arrangement: each run's first-to-last segment (or the
  * segment alone) is appended to `pieces`. A run also stops where `owner` changes, when given; the
  * starts of kind 2 segments are checked against the chains' inner points when `look_at_near`.
- * `table` and `seen` are the caller's workspace. False when the chains cannot stand for their
- * segments (see tq_overlay.cpp). */
+ * `table` and `seen` are the caller's workspace. With `distinct` the caller vouches that no
+ * point inside a run starts another segment that would be looked at and that no run passes a
+ * point twice (the segments' points are all distinct but where rings close): those points are
+ * then not looked up. False when the chains cannot stand for their segments (see
+ * tq_overlay.cpp). */
 bool FarChains(const std::vector<tq_arrange::Segment> &segs, const std::vector<uint8_t> &kind,
                const int32_t *owner, bool look_at_near, tq_arrange::Chains &chains,
                std::vector<tq_arrange::Segment> &pieces, std::vector<tq_arrange::Pt> &table,
-               std::vector<uint8_t> &seen);
+               std::vector<uint8_t> &seen, bool distinct = false);
 }  // namespace tq_overlay
 #endif
 

@@ -38,9 +38,11 @@ int64_t CutLimit(const TqShape *a, const TqShape *b);
 int AppendRingSegments(const std::vector<tq_arrange::Pt> &ring, int source, int weight,
                        std::vector<tq_arrange::Segment> &segs);
 // The segments of an area's rings (none of no length). `box`, when given, grows to hold their
-// ends.
+// ends. `distinct`: the caller vouches that the shape passes no point twice but where its rings
+// close, so that each ring closes at the first repeat of its first point, as the scanner would
+// close it.
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange::Segment> &segs,
-                       tq_arrange::SegmentsBox *box = nullptr);
+                       tq_arrange::SegmentsBox *box = nullptr, bool distinct = false);
 // TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop. `points_apart`: the caller knows
 // that no point is a point of two of the rings and no ring passes a point twice but its closing
 // point (the rings' starts then stand, and the result has its rings apart).

@@ -37,6 +37,13 @@ STGEOM_EXPORT int TqShapeUnion(TqShape *a, TqShape *b, TqShape *result);
  * aggregate's own union results are): the same result, found by cutting only where the two come
  * near each other. */
 STGEOM_EXPORT int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result);
+/* TqShapeUnionOfVerified when `verified`, else TqShapeUnion, with `a_distinct` and `b_distinct`
+ * vouching that an operand passes no point twice but where its rings close (as `*distinct` said
+ * of it when it was made, its points unchanged since); `*distinct`, when not null, says so of
+ * the result (0 when it cannot be said). The same result; operands vouched for are cut into
+ * segments and chains without looking their points up. */
+STGEOM_EXPORT int TqShapeUnionVouched(TqShape *a, TqShape *b, TqShape *result, int verified,
+                                      int a_distinct, int b_distinct, int *distinct);
 STGEOM_EXPORT int TqsShapeVerifyOrClean(TqShape *shape);
 STGEOM_EXPORT int TqShapeRepair(const TqShape *shape, TqShape *out);
 STGEOM_EXPORT int TqShapeTest(const TqShape *shape);

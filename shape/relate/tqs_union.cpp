@@ -99,7 +99,11 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
     }
     // Only a result on the operands' own grid is as the union wrote it.
     const bool apart = !rescaled && tq_overlay::UnionRingsApart(result);
-    if (rescaled) Scale(result, g, false);
+    if (rescaled) {
+      Scale(result, g, false);
+      // Points scaled down onto the operands' grid may meet.
+      tq_overlay::ForgetUnionPointsDistinct();
+    }
     if (clean) {
       // A result whose cleaning fails keeps the refusal it had.
       if (TqsShapeVerifyOrClean(result) != TQ_OK) status = TQS_ERR_PARTS_OVERLAP;
@@ -286,6 +290,18 @@ int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
   if (Extra()) return TqShapeUnion(a, b, result);
   const tq_overlay::TrustedOperands trust;  // until this call is left
   return TqShapeUnion(a, b, result);
+}
+
+int TqShapeUnionVouched(TqShape *a, TqShape *b, TqShape *result, int verified, int a_distinct,
+                        int b_distinct, int *distinct) {
+  int status;
+  {
+    const tq_overlay::DistinctOperands vouched(a_distinct ? a : nullptr, b_distinct ? b : nullptr);
+    status = verified ? TqShapeUnionOfVerified(a, b, result) : TqShapeUnion(a, b, result);
+  }
+  if (distinct != nullptr)
+    *distinct = status == TQ_OK && tq_overlay::UnionPointsDistinct(result) ? 1 : 0;
+  return status;
 }
 
 int TqsShapeVerifyOrClean(TqShape *shape) {
