@@ -1159,20 +1159,6 @@ int Verifier::Run() {
   return Retrace();
 }
 
-// The length of the path first .. last as TqsPathLength measures it: the same distances (that
-// of TqsLineDistance, an axis-parallel segment's taken from its one difference), added in the
-// same order from 0; worked out here rather than called for each segment of the long paths
-// verification measures.
-double S_PathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
-  double sum = 0.0;
-  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
-    const double dx = static_cast<double>(p[1].x - p->x);
-    const double dy = static_cast<double>(p[1].y - p->y);
-    sum += dx == 0.0 ? std::fabs(dy) : (dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy));
-  }
-  return sum;
-}
-
 bool Verifier::KnownMeasures(double *area, double *length) const {
   if (!ran_ok_ || retraced_) return false;
   const int32_t n = s_->num_points;
@@ -1194,7 +1180,7 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;
-    l += S_PathLength(pts_ + p.first, pts_ + p.last);
+    l += TqsPathLength(pts_ + p.first, pts_ + p.last);
   }
   *area = a;
   *length = l;
@@ -1214,7 +1200,7 @@ double S_LinesLength(const TqShape *shape) {
   for (int32_t ps = 0; ps < n;) {
     int32_t pe = ps + 1;
     while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
-    sum += S_PathLength(pts + ps, pts + pe - 1);
+    sum += TqsPathLength(pts + ps, pts + pe - 1);
     ps = pe + 1;
   }
   return sum;
@@ -1479,7 +1465,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
         (S_ConvexPlainRing(shape) || S_StarPlainRing(shape))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
-      const KnownArea known{0.0 + area, 0.0 + S_PathLength(p, p + last)};
+      const KnownArea known{0.0 + area, 0.0 + TqsPathLength(p, p + last)};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
   }
