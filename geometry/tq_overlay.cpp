@@ -543,26 +543,14 @@ inline size_t PointHash(const Pt &p) {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
-// FarChains for segments whose points are all distinct but where a ring closes (see the
-// `distinct` argument there): no point inside a chain can start another segment, so the runs are
-// cut into chains as FarChains cuts them and no point is looked up. A run that closes on itself
-// still refuses the chains.
-bool DistinctFarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
-                       const int32_t *owner, Chains &chains, std::vector<Segment> &pieces) {
+// Cuts the runs of far segments (kind 0) that follow one another in `segs` (one ring, end to
+// start, of one source and weight, and of one piece where `owner` is given) into the ranges
+// handed to add_piece(begin, end): a run that closes a ring in three, any other whole. False as
+// soon as add_piece is.
+template <class AddPiece>
+bool CutFarRuns(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
+                const int32_t *owner, AddPiece &&add_piece) {
   const size_t n = segs.size();
-  auto add_piece = [&](size_t b, size_t e) {
-    if (e - b < 2) {
-      pieces.push_back(segs[b]);
-      return true;
-    }
-    const Segment &f = segs[b], &l = segs[e - 1];
-    if (f.a == l.b) return false;
-    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
-                       segs.begin() + static_cast<std::ptrdiff_t>(e));
-    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
-    pieces.push_back({f.a, l.b, f.source, f.weight});
-    return true;
-  };
   for (size_t k = 0; k < n;) {
     if (kind[k] != 0) {
       ++k;
@@ -583,7 +571,35 @@ bool DistinctFarChains(const std::vector<Segment> &segs, const std::vector<uint8
     }
     k = e;
   }
-  return chains.Count() != 0;
+  return true;
+}
+
+// Segments b .. e - 1 (two at least) as a chain, and its first-to-last segment as a piece.
+void AppendChain(const std::vector<Segment> &segs, size_t b, size_t e, Chains &chains,
+                 std::vector<Segment> &pieces) {
+  const Segment &f = segs[b], &l = segs[e - 1];
+  chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
+                     segs.begin() + static_cast<std::ptrdiff_t>(e));
+  chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
+  pieces.push_back({f.a, l.b, f.source, f.weight});
+}
+
+// FarChains for segments whose points are all distinct but where a ring closes (see the
+// `distinct` argument there): no point inside a chain can start another segment, so the runs are
+// cut into chains as FarChains cuts them and no point is looked up. A run that closes on itself
+// still refuses the chains.
+bool DistinctFarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kind,
+                       const int32_t *owner, Chains &chains, std::vector<Segment> &pieces) {
+  auto add_piece = [&](size_t b, size_t e) {
+    if (e - b < 2) {
+      pieces.push_back(segs[b]);
+      return true;
+    }
+    if (segs[b].a == segs[e - 1].b) return false;
+    AppendChain(segs, b, e, chains, pieces);
+    return true;
+  };
+  return CutFarRuns(segs, kind, owner, add_piece) && chains.Count() != 0;
 }
 
 }  // namespace
@@ -648,32 +664,10 @@ bool FarChains(const std::vector<Segment> &segs, const std::vector<uint8_t> &kin
       state[i] = 2;
     }
     inside.push_back({b + 1, e});
-    chains.segs.insert(chains.segs.end(), segs.begin() + static_cast<std::ptrdiff_t>(b),
-                       segs.begin() + static_cast<std::ptrdiff_t>(e));
-    chains.begin.push_back(static_cast<int32_t>(chains.segs.size()));
-    pieces.push_back({f.a, l.b, f.source, f.weight});
+    AppendChain(segs, b, e, chains, pieces);
     return true;
   };
-  for (size_t k = 0; k < n;) {
-    if (kind[k] != 0) {
-      ++k;
-      continue;
-    }
-    size_t e = k + 1;
-    while (e < n && kind[e] == 0 && segs[e].source == segs[k].source &&
-           segs[e].weight == segs[k].weight && segs[e].a == segs[e - 1].b &&
-           (owner == nullptr || owner[e] == owner[k]))
-      ++e;
-    if (segs[k].a == segs[e - 1].b && e - k >= 3) {
-      const size_t m = e - k;
-      if (!add_piece(k, k + m / 3) || !add_piece(k + m / 3, k + 2 * m / 3) ||
-          !add_piece(k + 2 * m / 3, e))
-        return false;
-    } else if (!add_piece(k, e)) {
-      return false;
-    }
-    k = e;
-  }
+  if (!CutFarRuns(segs, kind, owner, add_piece)) return false;
   if (chains.Count() == 0) return false;
   // Each point inside a chain must start one segment only (the chain's own next one, entered
   // with the point): no other segment looked at may start there. Segments near the other side
