@@ -14,23 +14,13 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
+#include "tests/wkb_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Le {
-  Bytes b;
-  void U8(uint8_t v) { b.push_back(v); }
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void F64(double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-};
+using Le = test_wkb::Bytes;  // little-endian
 
 // Every point of a shape copied out at once, with part and ring starts closed by the totals.
 struct AllPoints {

@@ -18,6 +18,7 @@
 #include "shape/model/tq_wkb.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
+#include "tests/wkb_bytes.h"
 
 namespace wkb_plain_points_guard_test {
 
@@ -38,22 +39,7 @@ const Grid kGrids[] = {
     {-2147483.648, -2147483.648, 1000, 32},        {-4503599627370496, -4503599627370496, 1, 64},
 };
 
-struct Writer {
-  std::vector<uint8_t> b;
-  bool big = false;
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (big ? 24 - 8 * i : 8 * i)));
-  }
-  void F64(double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (big ? 56 - 8 * i : 8 * i)));
-  }
-  void Head(uint32_t code) {
-    b.push_back(big ? 0 : 1);
-    U32(code);
-  }
-};
+using Writer = test_wkb::Bytes;
 
 using Coords = std::vector<std::pair<double, double>>;
 

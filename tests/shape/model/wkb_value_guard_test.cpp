@@ -24,6 +24,7 @@
 #include "tests/fnv_digest.h"
 #include "tests/shape/model/krs_feature_fixture.h"
 #include "tests/splitmix_rng.h"
+#include "tests/wkb_bytes.h"
 
 namespace wkb_value_guard_test {
 
@@ -32,17 +33,7 @@ namespace {
 using Rng = test_rng::SplitMix;
 using Ring = std::vector<std::array<double, 2>>;
 
-struct Writer {
-  std::vector<uint8_t> b;
-  bool big = false;
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (big ? 24 - 8 * i : 8 * i)));
-  }
-  void F64(double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (big ? 56 - 8 * i : 8 * i)));
-  }
+struct Writer : test_wkb::Bytes {
   void Head(uint32_t base, int dims, bool flags) {
     b.push_back(big ? 0 : 1);
     const bool z = dims & 1, m = dims & 2;
