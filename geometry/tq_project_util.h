@@ -497,10 +497,54 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
+// Whether the closed ring p[0..n-1] (n >= 4) is convex: a strict left turn at every vertex (the
+// closing one included), the edges' directions going once round. Such a ring is simple and its
+// vertices are distinct but for the closing one; the polygon builder hands a ring without z and m
+// that passes to the verification's own convex test, which finds what its search would. Exact:
+// products in 128 bits; false for a ring spanning 2^62 steps or more either way. *envelope is the
+// ring's envelope when the answer is true.
+inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  if (n < 4) return false;
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t i = 1; i < n; ++i) {
+    env.minx = std::min(env.minx, p[i].x);
+    env.miny = std::min(env.miny, p[i].y);
+    env.maxx = std::max(env.maxx, p[i].x);
+    env.maxy = std::max(env.maxy, p[i].y);
+  }
+  constexpr uint64_t kSpan = uint64_t{1} << 62;
+  if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
+      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan)
+    return false;
+  // The quarter of the plane a direction lies in, half-open: 0 right and up, 1 left and up, 2
+  // left and down, 3 right and down (a turn of less than half a turn passes at most two edges).
+  auto quarter = [](int64_t dx, int64_t dy) {
+    const bool upper = dy > 0 || (dy == 0 && dx > 0);
+    return upper ? (dx > 0 ? 0 : 1) : (dx < 0 ? 2 : 3);
+  };
+  const int32_t last = n - 1;
+  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
+  int q = quarter(px, py), quarters = 0;
+  bool left = true;
+  for (int32_t i = 0; i < last; ++i) {
+    const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+    left &= static_cast<__int128>(px) * dy - static_cast<__int128>(py) * dx > 0;
+    const int next = quarter(dx, dy);
+    quarters += (next - q) & 3;
+    q = next;
+    px = dx;
+    py = dy;
+  }
+  if (!left || quarters != 4) return false;
+  *envelope = env;
+  return true;
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
-// (SegmentBoxesApart, which also makes its vertices distinct). Then verification keeps the ring
+// (SegmentBoxesApart, which also makes its vertices distinct), or, without z and m, a convex one
+// (ConvexRing). Then verification keeps the ring
 // as it is and sets the envelope, z and m ranges, area, length and flags set here (the envelope
 // and ranges as TqsNvelop sets them, the area and length as TqsShapeArea and TqsShapeLength
 // give them for one ring). False, with the shape to be built by TqShapeGeneratePolygon,
@@ -533,7 +577,11 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   // The area of the one ring is the shape's (0 + a is a).
   const double area = TqsShellArea(p, p + n - 1);
   TqIntEnvelope envelope;
-  if (!(area > 0.0) || !SegmentBoxesApart(p, n, &envelope)) return false;
+  if (!(area > 0.0)) return false;
+  // A convex ring without z and m is verified as the polygon builder verifies it, whether or
+  // not the boxes of its segments stay apart.
+  const bool convex = shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope);
+  if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
   // envelope and ranges are those of all points.
   if (envelope.minx < 0 || envelope.miny < 0) return false;
