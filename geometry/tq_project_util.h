@@ -4,6 +4,7 @@
 #define STGEOM_TQ_PROJECT_UTIL_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -497,12 +498,41 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
+// ConvexRing's test of the turns, with products of two coordinate differences in Wide: every
+// turn strictly left, and the edges' directions passing from the lower half of the plane into the
+// upper one exactly once. A strict left turn turns by less than half a turn, so a direction that
+// passes from the lower half (angles from half a turn up to a whole turn) into the upper one
+// (from 0 up to half a turn) passes a whole turn: the count of such passes is the number of times
+// the edges go round.
+template <typename Wide>
+[[gnu::always_inline]] inline bool TurnsOnceLeft(const TqSimpleIntPoint *p, int32_t last) {
+  auto upper = [](int64_t dx, int64_t dy) { return (dy > 0) | ((dy == 0) & (dx > 0)); };
+  int64_t x = p[0].x, y = p[0].y;
+  int64_t px = x - p[last - 1].x, py = y - p[last - 1].y;
+  bool was_upper = upper(px, py), left = true;
+  int rounds = 0;
+  for (int32_t i = 1; i <= last; ++i) {
+    const int64_t nx = p[i].x, ny = p[i].y;
+    const int64_t dx = nx - x, dy = ny - y;
+    left &= static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx > 0;
+    const bool is_upper = upper(dx, dy);
+    rounds += static_cast<int>(is_upper & !was_upper);
+    was_upper = is_upper;
+    px = dx;
+    py = dy;
+    x = nx;
+    y = ny;
+  }
+  return left && rounds == 1;
+}
+
 // Whether the closed ring p[0..n-1] (n >= 4) is convex: a strict left turn at every vertex (the
 // closing one included), the edges' directions going once round. Such a ring is simple and its
 // vertices are distinct but for the closing one; the polygon builder hands a ring without z and m
 // that passes to the verification's own convex test, which finds what its search would. Exact:
-// products in 128 bits; false for a ring spanning 2^62 steps or more either way. *envelope is the
-// ring's envelope when the answer is true.
+// products in 64 bits on rings spanning less than 2^31 steps either way, else in 128 bits; false
+// for a ring spanning 2^62 steps or more. *envelope is the ring's envelope when the answer is
+// true.
 inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
   if (n < 4) return false;
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -512,32 +542,27 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
     env.maxx = std::max(env.maxx, p[i].x);
     env.maxy = std::max(env.maxy, p[i].y);
   }
-  constexpr uint64_t kSpan = uint64_t{1} << 62;
-  if (static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx) >= kSpan ||
-      static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny) >= kSpan)
-    return false;
-  // The quarter of the plane a direction lies in, half-open: 0 right and up, 1 left and up, 2
-  // left and down, 3 right and down (a turn of less than half a turn passes at most two edges).
-  auto quarter = [](int64_t dx, int64_t dy) {
-    const bool upper = dy > 0 || (dy == 0 && dx > 0);
-    return upper ? (dx > 0 ? 0 : 1) : (dx < 0 ? 2 : 3);
-  };
-  const int32_t last = n - 1;
-  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
-  int q = quarter(px, py), quarters = 0;
-  bool left = true;
-  for (int32_t i = 0; i < last; ++i) {
-    const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
-    left &= static_cast<__int128>(px) * dy - static_cast<__int128>(py) * dx > 0;
-    const int next = quarter(dx, dy);
-    quarters += (next - q) & 3;
-    q = next;
-    px = dx;
-    py = dy;
-  }
-  if (!left || quarters != 4) return false;
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 62) return false;
+  // Differences below 2^31: products below 2^62, their difference below 2^63.
+  const bool turns = span < uint64_t{1} << 31 ? TurnsOnceLeft<int64_t>(p, n - 1)
+                                              : TurnsOnceLeft<__int128>(p, n - 1);
+  if (!turns) return false;
   *envelope = env;
   return true;
+}
+
+// TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
+// summed in order, without a call per segment.
+inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
+  double sum = 0.0;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
+    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
+    sum += dx == 0.0 ? std::fabs(dy) : dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
@@ -611,7 +636,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = measure_length ? TqsPathLength(p, p + n - 1) : 0.0;
+  shape->length = measure_length ? RingLength(p, n) : 0.0;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);
@@ -663,7 +688,7 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
 
 // The length BuildPlainRing gives the one ring of shape.
 inline double PlainRingLength(const TqShape *shape) {
-  return TqsPathLength(shape->points, shape->points + shape->num_points - 1);
+  return RingLength(shape->points, shape->num_points);
 }
 
 // part, a single area ring that BuildPlainRing built and verified, becomes the whole of target
