@@ -3,6 +3,8 @@
 #ifndef STGEOM_TQ_PROJECT_UTIL_H
 #define STGEOM_TQ_PROJECT_UTIL_H
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -533,7 +535,7 @@ template <typename Wide>
 // products in 64 bits on rings spanning less than 2^31 steps either way, else in 128 bits; false
 // for a ring spanning 2^62 steps or more. *envelope is the ring's envelope when the answer is
 // true.
-inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
   if (n < 4) return false;
   TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 1; i < n; ++i) {
@@ -551,6 +553,86 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
   if (!turns) return false;
   *envelope = env;
   return true;
+}
+
+// The most edges of a ring that ConvexRingWide takes (one bit each in a word).
+constexpr int32_t kWideConvexEdges = 64;
+
+// ConvexRingNarrow two points a step in the lanes x, y, x, y of 256-bit vectors, for rings of at
+// most kWideConvexEdges edges spanning less than 2^31 steps (differences of 32 bits, whose
+// products the vector multiplies exactly); others go to ConvexRingNarrow. Whether an edge lies
+// in the upper half plane is the sign of dx + dy 2^32, which no difference reaches past.
+[[gnu::target("avx2"), gnu::noinline]] inline bool ConvexRingWide(const TqSimpleIntPoint *p,
+                                                                  int32_t n,
+                                                                  TqIntEnvelope *envelope) {
+  using V = int64_t __attribute__((vector_size(32)));
+  const int32_t last = n - 1;
+  if (n < 4 || last > kWideConvexEdges) return ConvexRingNarrow(p, n, envelope);
+  auto load = [](V *v, const void *at) { std::memcpy(v, at, sizeof *v); };
+  // The envelope, two points a step (points 1 to last, the last repeating the first).
+  V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
+  int32_t i = 1;
+  for (; i + 2 <= n; i += 2) {
+    V a;
+    load(&a, p + i);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  TqIntEnvelope env{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                    std::max(high[0], high[2]), std::max(high[1], high[3])};
+  for (; i < n; ++i) {
+    env.minx = std::min(env.minx, p[i].x);
+    env.miny = std::min(env.miny, p[i].y);
+    env.maxx = std::max(env.maxx, p[i].x);
+    env.maxy = std::max(env.maxy, p[i].y);
+  }
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 31) return ConvexRingNarrow(p, n, envelope);
+  // The turns at vertices i and i + 1 from the edges into them (u) and out of them (w); the
+  // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i left = _mm256_set1_epi64x(-1);
+  uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
+  const __m256i odd = _mm256_setr_epi64x(0, -1, 0, -1);
+  for (i = 1; i + 2 <= last; i += 2) {
+    __m256i a, b, c;
+    std::memcpy(&a, p + i - 1, sizeof a);
+    std::memcpy(&b, p + i, sizeof b);
+    std::memcpy(&c, p + i + 1, sizeof c);
+    const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
+    const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
+    const __m256i cross = _mm256_sub_epi64(products, _mm256_shuffle_epi32(products, 0x4e));
+    left = _mm256_and_si256(left, _mm256_or_si256(_mm256_cmpgt_epi64(cross, zero), odd));
+    // dx + dy 2^32 in the first lane of each edge.
+    const __m256i key = _mm256_add_epi64(u, _mm256_shuffle_epi32(_mm256_slli_epi64(u, 32), 0x4e));
+    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(key, zero)));
+    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << (i - 1);
+  }
+  bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
+  // The vertices and edges the steps left: the turn at vertex 0 (from the closing edge), at i
+  // when it is the last but one, and the edges from i - 1 on.
+  auto turn = [&](int32_t v, int32_t before) {
+    const int64_t ux = p[v].x - p[before].x, uy = p[v].y - p[before].y;
+    const int64_t wx = p[v + 1].x - p[v].x, wy = p[v + 1].y - p[v].y;
+    return ux * wy - uy * wx > 0;
+  };
+  turns = turns && turn(0, last - 1) && (i >= last || turn(i, i - 1));
+  for (int32_t k = i - 1; k < last; ++k) {
+    const int64_t dx = p[k + 1].x - p[k].x, dy = p[k + 1].y - p[k].y;
+    up |= static_cast<uint64_t>((dy > 0) | ((dy == 0) & (dx > 0))) << k;
+  }
+  // Passes from the lower half plane into the upper one, edge last - 1 coming before edge 0.
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return false;
+  *envelope = env;
+  return true;
+}
+
+// ConvexRingNarrow on the road the processor has (WideRoads).
+inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
 }
 
 // TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
