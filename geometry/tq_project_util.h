@@ -559,22 +559,25 @@ inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope
 constexpr int32_t kWideConvexEdges = 64;
 
 // ConvexRingNarrow two points a step in the lanes x, y, x, y of 256-bit vectors, for rings of at
-// most kWideConvexEdges edges spanning less than 2^31 steps (differences of 32 bits, whose
-// products the vector multiplies exactly); others go to ConvexRingNarrow. Whether an edge lies
-// in the upper half plane is the sign of dx + dy 2^32, which no difference reaches past.
+// most kWideConvexEdges edges (one bit each); longer ones go to ConvexRingNarrow. The turns: on
+// rings spanning less than 2^31 steps, products of the differences (of 32 bits) multiplied
+// exactly in the vector; on rings spanning less than 2^51 steps, in doubles (the differences
+// converted exactly), where a turn counts as left only when the rounded difference of products
+// exceeds 2^-50 times the sum of their sizes (the rounding errs by less than 2^-52 times that
+// sum); a ring with a turn not so found left is asked again exactly (TurnsOnceLeft). Wider rings
+// are asked exactly.
 [[gnu::target("avx2"), gnu::noinline]] inline bool ConvexRingWide(const TqSimpleIntPoint *p,
                                                                   int32_t n,
                                                                   TqIntEnvelope *envelope) {
   using V = int64_t __attribute__((vector_size(32)));
   const int32_t last = n - 1;
   if (n < 4 || last > kWideConvexEdges) return ConvexRingNarrow(p, n, envelope);
-  auto load = [](V *v, const void *at) { std::memcpy(v, at, sizeof *v); };
   // The envelope, two points a step (points 1 to last, the last repeating the first).
   V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
   int32_t i = 1;
   for (; i + 2 <= n; i += 2) {
     V a;
-    load(&a, p + i);
+    std::memcpy(&a, p + i, sizeof a);
     low = a < low ? a : low;
     high = high < a ? a : high;
   }
@@ -588,25 +591,53 @@ constexpr int32_t kWideConvexEdges = 64;
   }
   const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
                                  static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
-  if (span >= uint64_t{1} << 31) return ConvexRingNarrow(p, n, envelope);
+  if (span >= uint64_t{1} << 62) return false;
+  const bool narrow = span < uint64_t{1} << 31;
+  if (!narrow && span >= uint64_t{1} << 51) {
+    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    *envelope = env;
+    return true;
+  }
   // The turns at vertices i and i + 1 from the edges into them (u) and out of them (w); the
   // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i odd = _mm256_setr_epi64x(0, -1, 0, -1);
+  // Differences below 2^51 as doubles: the bits of 1.5 2^52 + d, less 1.5 2^52.
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i left = _mm256_set1_epi64x(-1);
   uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
-  const __m256i odd = _mm256_setr_epi64x(0, -1, 0, -1);
   for (i = 1; i + 2 <= last; i += 2) {
     __m256i a, b, c;
     std::memcpy(&a, p + i - 1, sizeof a);
     std::memcpy(&b, p + i, sizeof b);
     std::memcpy(&c, p + i + 1, sizeof c);
     const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
-    const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
-    const __m256i cross = _mm256_sub_epi64(products, _mm256_shuffle_epi32(products, 0x4e));
-    left = _mm256_and_si256(left, _mm256_or_si256(_mm256_cmpgt_epi64(cross, zero), odd));
-    // dx + dy 2^32 in the first lane of each edge.
-    const __m256i key = _mm256_add_epi64(u, _mm256_shuffle_epi32(_mm256_slli_epi64(u, 32), 0x4e));
-    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(key, zero)));
+    if (narrow) {
+      const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
+      const __m256i cross = _mm256_sub_epi64(products, _mm256_shuffle_epi32(products, 0x4e));
+      left = _mm256_and_si256(left, _mm256_or_si256(_mm256_cmpgt_epi64(cross, zero), odd));
+    } else {
+      const __m256d ud =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(u, magic_bits)), magic);
+      const __m256d wd =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(w, magic_bits)), magic);
+      const __m256d products = _mm256_mul_pd(ud, _mm256_permute_pd(wd, 0x5));
+      const __m256d swapped = _mm256_permute_pd(products, 0x5);
+      const __m256d cross = _mm256_sub_pd(products, swapped);
+      const __m256d size =
+          _mm256_add_pd(_mm256_andnot_pd(sign, products), _mm256_andnot_pd(sign, swapped));
+      const __m256d sure = _mm256_cmp_pd(cross, _mm256_mul_pd(size, margin), _CMP_GT_OQ);
+      left = _mm256_and_si256(left, _mm256_or_si256(_mm256_castpd_si256(sure), odd));
+    }
+    // The upper half plane: dy > 0, or dy = 0 and dx > 0 (dx in the first lane of an edge).
+    const __m256i positive = _mm256_cmpgt_epi64(u, zero), nought = _mm256_cmpeq_epi64(u, zero);
+    const __m256i upper = _mm256_or_si256(
+        _mm256_shuffle_epi32(positive, 0x4e),
+        _mm256_and_si256(_mm256_shuffle_epi32(nought, 0x4e), positive));
+    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(upper));
     up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << (i - 1);
   }
   bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
@@ -615,12 +646,18 @@ constexpr int32_t kWideConvexEdges = 64;
   auto turn = [&](int32_t v, int32_t before) {
     const int64_t ux = p[v].x - p[before].x, uy = p[v].y - p[before].y;
     const int64_t wx = p[v + 1].x - p[v].x, wy = p[v + 1].y - p[v].y;
-    return ux * wy - uy * wx > 0;
+    return static_cast<__int128>(ux) * wy - static_cast<__int128>(uy) * wx > 0;
   };
   turns = turns && turn(0, last - 1) && (i >= last || turn(i, i - 1));
   for (int32_t k = i - 1; k < last; ++k) {
     const int64_t dx = p[k + 1].x - p[k].x, dy = p[k + 1].y - p[k].y;
     up |= static_cast<uint64_t>((dy > 0) | ((dy == 0) & (dx > 0))) << k;
+  }
+  // A turn in doubles not surely left: asked exactly.
+  if (!turns && !narrow) {
+    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    *envelope = env;
+    return true;
   }
   // Passes from the lower half plane into the upper one, edge last - 1 coming before edge 0.
   const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
