@@ -598,7 +598,15 @@ constexpr int32_t kWideConvexEdges = 64;
     *envelope = env;
     return true;
   }
-  // The turns at vertices i and i + 1 from the edges into them (u) and out of them (w); the
+  // The ring's points with the one before the first ahead of them and the second and third after
+  // them, so that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0
+  // (and edge 0) again, which changes no answer (and no bit below edge last).
+  TqSimpleIntPoint q[kWideConvexEdges + 4];
+  q[0] = p[last - 1];
+  std::memcpy(q + 1, p, sizeof(TqSimpleIntPoint) * static_cast<size_t>(n));
+  q[n + 1] = p[1];
+  q[n + 2] = p[2];
+  // The turns at vertices k and k + 1 from the edges into them (u) and out of them (w); the
   // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
   const __m256i zero = _mm256_setzero_si256();
   const __m256i odd = _mm256_setr_epi64x(0, -1, 0, -1);
@@ -609,11 +617,11 @@ constexpr int32_t kWideConvexEdges = 64;
   const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i left = _mm256_set1_epi64x(-1);
   uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
-  for (i = 1; i + 2 <= last; i += 2) {
+  for (int32_t k = 0; k < last; k += 2) {
     __m256i a, b, c;
-    std::memcpy(&a, p + i - 1, sizeof a);
-    std::memcpy(&b, p + i, sizeof b);
-    std::memcpy(&c, p + i + 1, sizeof c);
+    std::memcpy(&a, q + k, sizeof a);
+    std::memcpy(&b, q + k + 1, sizeof b);
+    std::memcpy(&c, q + k + 2, sizeof c);
     const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
     if (narrow) {
       const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
@@ -632,27 +640,16 @@ constexpr int32_t kWideConvexEdges = 64;
       const __m256d sure = _mm256_cmp_pd(cross, _mm256_mul_pd(size, margin), _CMP_GT_OQ);
       left = _mm256_and_si256(left, _mm256_or_si256(_mm256_castpd_si256(sure), odd));
     }
-    // The upper half plane: dy > 0, or dy = 0 and dx > 0 (dx in the first lane of an edge).
-    const __m256i positive = _mm256_cmpgt_epi64(u, zero), nought = _mm256_cmpeq_epi64(u, zero);
+    // Edges k and k + 1 (w) in the upper half plane: dy > 0, or dy = 0 and dx > 0 (dx in the
+    // first lane of an edge).
+    const __m256i positive = _mm256_cmpgt_epi64(w, zero), nought = _mm256_cmpeq_epi64(w, zero);
     const __m256i upper = _mm256_or_si256(
         _mm256_shuffle_epi32(positive, 0x4e),
         _mm256_and_si256(_mm256_shuffle_epi32(nought, 0x4e), positive));
     const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(upper));
-    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << (i - 1);
+    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << k;
   }
-  bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
-  // The vertices and edges the steps left: the turn at vertex 0 (from the closing edge), at i
-  // when it is the last but one, and the edges from i - 1 on.
-  auto turn = [&](int32_t v, int32_t before) {
-    const int64_t ux = p[v].x - p[before].x, uy = p[v].y - p[before].y;
-    const int64_t wx = p[v + 1].x - p[v].x, wy = p[v + 1].y - p[v].y;
-    return static_cast<__int128>(ux) * wy - static_cast<__int128>(uy) * wx > 0;
-  };
-  turns = turns && turn(0, last - 1) && (i >= last || turn(i, i - 1));
-  for (int32_t k = i - 1; k < last; ++k) {
-    const int64_t dx = p[k + 1].x - p[k].x, dy = p[k + 1].y - p[k].y;
-    up |= static_cast<uint64_t>((dy > 0) | ((dy == 0) & (dx > 0))) << k;
-  }
+  const bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
   // A turn in doubles not surely left: asked exactly.
   if (!turns && !narrow) {
     if (!TurnsOnceLeft<__int128>(p, last)) return false;
@@ -661,6 +658,7 @@ constexpr int32_t kWideConvexEdges = 64;
   }
   // Passes from the lower half plane into the upper one, edge last - 1 coming before edge 0.
   const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
   const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
   if (!turns || __builtin_popcountll(up & ~before) != 1) return false;
   *envelope = env;
