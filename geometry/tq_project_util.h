@@ -3,7 +3,10 @@
 #ifndef STGEOM_TQ_PROJECT_UTIL_H
 #define STGEOM_TQ_PROJECT_UTIL_H
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -497,10 +500,193 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
+// ConvexRing's test of the turns, with products of two coordinate differences in Wide: every
+// turn strictly left, and the edges' directions passing from the lower half of the plane into the
+// upper one exactly once. A strict left turn turns by less than half a turn, so a direction that
+// passes from the lower half (angles from half a turn up to a whole turn) into the upper one
+// (from 0 up to half a turn) passes a whole turn: the count of such passes is the number of times
+// the edges go round.
+template <typename Wide>
+[[gnu::always_inline]] inline bool TurnsOnceLeft(const TqSimpleIntPoint *p, int32_t last) {
+  auto upper = [](int64_t dx, int64_t dy) { return (dy > 0) | ((dy == 0) & (dx > 0)); };
+  int64_t x = p[0].x, y = p[0].y;
+  int64_t px = x - p[last - 1].x, py = y - p[last - 1].y;
+  bool was_upper = upper(px, py), left = true;
+  int rounds = 0;
+  for (int32_t i = 1; i <= last; ++i) {
+    const int64_t nx = p[i].x, ny = p[i].y;
+    const int64_t dx = nx - x, dy = ny - y;
+    left &= static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx > 0;
+    const bool is_upper = upper(dx, dy);
+    rounds += static_cast<int>(is_upper & !was_upper);
+    was_upper = is_upper;
+    px = dx;
+    py = dy;
+    x = nx;
+    y = ny;
+  }
+  return left && rounds == 1;
+}
+
+// Whether the closed ring p[0..n-1] (n >= 4) is convex: a strict left turn at every vertex (the
+// closing one included), the edges' directions going once round. Such a ring is simple and its
+// vertices are distinct but for the closing one; the polygon builder hands a ring without z and m
+// that passes to the verification's own convex test, which finds what its search would. Exact:
+// products in 64 bits on rings spanning less than 2^31 steps either way, else in 128 bits; false
+// for a ring spanning 2^62 steps or more. *envelope is the ring's envelope when the answer is
+// true.
+inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  if (n < 4) return false;
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t i = 1; i < n; ++i) {
+    env.minx = std::min(env.minx, p[i].x);
+    env.miny = std::min(env.miny, p[i].y);
+    env.maxx = std::max(env.maxx, p[i].x);
+    env.maxy = std::max(env.maxy, p[i].y);
+  }
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 62) return false;
+  // Differences below 2^31: products below 2^62, their difference below 2^63.
+  const bool turns = span < uint64_t{1} << 31 ? TurnsOnceLeft<int64_t>(p, n - 1)
+                                              : TurnsOnceLeft<__int128>(p, n - 1);
+  if (!turns) return false;
+  *envelope = env;
+  return true;
+}
+
+// The most edges of a ring that ConvexRingWide takes (one bit each in a word).
+constexpr int32_t kWideConvexEdges = 64;
+
+// ConvexRingNarrow two points a step in the lanes x, y, x, y of 256-bit vectors, for rings of at
+// most kWideConvexEdges edges (one bit each); longer ones go to ConvexRingNarrow. The turns: on
+// rings spanning less than 2^31 steps, products of the differences (of 32 bits) multiplied
+// exactly in the vector; on rings spanning less than 2^51 steps, in doubles (the differences
+// converted exactly), where a turn counts as left only when the rounded difference of products
+// exceeds 2^-50 times the sum of their sizes (the rounding errs by less than 2^-52 times that
+// sum); a ring with a turn not so found left is asked again exactly (TurnsOnceLeft). Wider rings
+// are asked exactly.
+[[gnu::target("avx2"), gnu::noinline]] inline bool ConvexRingWide(const TqSimpleIntPoint *p,
+                                                                  int32_t n,
+                                                                  TqIntEnvelope *envelope) {
+  using V = int64_t __attribute__((vector_size(32)));
+  const int32_t last = n - 1;
+  if (n < 4 || last > kWideConvexEdges) return ConvexRingNarrow(p, n, envelope);
+  // The envelope, two points a step (points 1 to last, the last repeating the first).
+  V low = {p[0].x, p[0].y, p[0].x, p[0].y}, high = low;
+  int32_t i = 1;
+  for (; i + 2 <= n; i += 2) {
+    V a;
+    std::memcpy(&a, p + i, sizeof a);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  TqIntEnvelope env{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                    std::max(high[0], high[2]), std::max(high[1], high[3])};
+  for (; i < n; ++i) {
+    env.minx = std::min(env.minx, p[i].x);
+    env.miny = std::min(env.miny, p[i].y);
+    env.maxx = std::max(env.maxx, p[i].x);
+    env.maxy = std::max(env.maxy, p[i].y);
+  }
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 62) return false;
+  const bool narrow = span < uint64_t{1} << 31;
+  if (!narrow && span >= uint64_t{1} << 51) {
+    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    *envelope = env;
+    return true;
+  }
+  // The ring's points with the one before the first ahead of them and the second and third after
+  // them, so that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0
+  // (and edge 0) again, which changes no answer (and no bit below edge last).
+  TqSimpleIntPoint q[kWideConvexEdges + 4];
+  q[0] = p[last - 1];
+  std::memcpy(q + 1, p, sizeof(TqSimpleIntPoint) * static_cast<size_t>(n));
+  q[n + 1] = p[1];
+  q[n + 2] = p[2];
+  // The turns at vertices k and k + 1 from the edges into them (u) and out of them (w); the
+  // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i odd = _mm256_setr_epi64x(0, -1, 0, -1);
+  // Differences below 2^51 as doubles: the bits of 1.5 2^52 + d, less 1.5 2^52.
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256i left = _mm256_set1_epi64x(-1);
+  uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
+  for (int32_t k = 0; k < last; k += 2) {
+    __m256i a, b, c;
+    std::memcpy(&a, q + k, sizeof a);
+    std::memcpy(&b, q + k + 1, sizeof b);
+    std::memcpy(&c, q + k + 2, sizeof c);
+    const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
+    if (narrow) {
+      const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
+      const __m256i cross = _mm256_sub_epi64(products, _mm256_shuffle_epi32(products, 0x4e));
+      left = _mm256_and_si256(left, _mm256_or_si256(_mm256_cmpgt_epi64(cross, zero), odd));
+    } else {
+      const __m256d ud =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(u, magic_bits)), magic);
+      const __m256d wd =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(w, magic_bits)), magic);
+      const __m256d products = _mm256_mul_pd(ud, _mm256_permute_pd(wd, 0x5));
+      const __m256d swapped = _mm256_permute_pd(products, 0x5);
+      const __m256d cross = _mm256_sub_pd(products, swapped);
+      const __m256d size =
+          _mm256_add_pd(_mm256_andnot_pd(sign, products), _mm256_andnot_pd(sign, swapped));
+      const __m256d sure = _mm256_cmp_pd(cross, _mm256_mul_pd(size, margin), _CMP_GT_OQ);
+      left = _mm256_and_si256(left, _mm256_or_si256(_mm256_castpd_si256(sure), odd));
+    }
+    // Edges k and k + 1 (w) in the upper half plane: dy > 0, or dy = 0 and dx > 0 (dx in the
+    // first lane of an edge).
+    const __m256i positive = _mm256_cmpgt_epi64(w, zero), nought = _mm256_cmpeq_epi64(w, zero);
+    const __m256i upper = _mm256_or_si256(
+        _mm256_shuffle_epi32(positive, 0x4e),
+        _mm256_and_si256(_mm256_shuffle_epi32(nought, 0x4e), positive));
+    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(upper));
+    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << k;
+  }
+  const bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
+  // A turn in doubles not surely left: asked exactly.
+  if (!turns && !narrow) {
+    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    *envelope = env;
+    return true;
+  }
+  // Passes from the lower half plane into the upper one, edge last - 1 coming before edge 0.
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return false;
+  *envelope = env;
+  return true;
+}
+
+// ConvexRingNarrow on the road the processor has (WideRoads).
+inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
+}
+
+// TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
+// summed in order, without a call per segment.
+inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
+  double sum = 0.0;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
+    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
+    sum += dx == 0.0 ? std::fabs(dy) : dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
-// (SegmentBoxesApart, which also makes its vertices distinct). Then verification keeps the ring
+// (SegmentBoxesApart, which also makes its vertices distinct), or, without z and m, a convex one
+// (ConvexRing). Then verification keeps the ring
 // as it is and sets the envelope, z and m ranges, area, length and flags set here (the envelope
 // and ranges as TqsNvelop sets them, the area and length as TqsShapeArea and TqsShapeLength
 // give them for one ring). False, with the shape to be built by TqShapeGeneratePolygon,
@@ -533,7 +719,11 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   // The area of the one ring is the shape's (0 + a is a).
   const double area = TqsShellArea(p, p + n - 1);
   TqIntEnvelope envelope;
-  if (!(area > 0.0) || !SegmentBoxesApart(p, n, &envelope)) return false;
+  if (!(area > 0.0)) return false;
+  // A convex ring without z and m is verified as the polygon builder verifies it, whether or
+  // not the boxes of its segments stay apart.
+  const bool convex = shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope);
+  if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
   // envelope and ranges are those of all points.
   if (envelope.minx < 0 || envelope.miny < 0) return false;
@@ -563,7 +753,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = measure_length ? TqsPathLength(p, p + n - 1) : 0.0;
+  shape->length = measure_length ? RingLength(p, n) : 0.0;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);
@@ -615,7 +805,7 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct 
 
 // The length BuildPlainRing gives the one ring of shape.
 inline double PlainRingLength(const TqShape *shape) {
-  return TqsPathLength(shape->points, shape->points + shape->num_points - 1);
+  return RingLength(shape->points, shape->num_points);
 }
 
 // part, a single area ring that BuildPlainRing built and verified, becomes the whole of target

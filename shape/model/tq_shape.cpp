@@ -97,7 +97,7 @@ int TqShapeCreate(const TqCoordRef *coordref, TqShape **out) {
 }
 
 void TqsShapeSortStoreFree(TqShape *shape) {
-  if (shape == nullptr) return;
+  if (shape == nullptr || shape->sort_store == nullptr) return;
   TqsSortNode *node = shape->sort_store;
   while (node != nullptr) {
     TqsSortNode *next = node->next;
@@ -180,7 +180,8 @@ void TqsShapeMakeEmpty(TqShape *shape) {
     shape->parametric = nullptr;
   }
   shape->flags = 0;
-  TqsShapeSortStoreFree(shape);
+  // Most shapes emptied hold no sorted copies: no call for them.
+  if (shape->sort_store != nullptr) TqsShapeSortStoreFree(shape);
   shape->entity = TQ_ENTITY_NIL;
 }
 

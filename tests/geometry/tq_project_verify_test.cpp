@@ -21,6 +21,7 @@
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_envelope.h"
 #include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "tests/geometry/project_support.h"
 
@@ -371,6 +372,93 @@ TEST(TakeOverVerification, OnlyTheSinglePartItself) {
 // few and many points (on both sides of the size looked up in a table), one to three rings,
 // vertices repeated within a ring and across rings, coordinates that share low or high bits, and
 // rings left open.
+// The convex test answers as the turns do: every turn strictly left and the exterior angles
+// summing to one whole turn. Regular polygons, star polygons whose turns are all left but which go
+// round twice or more, polygons with a dent, a straight vertex or a repeated point, clockwise ones,
+// on spans from a few steps to past 2^62.
+TEST(ConvexRing, AgreesWithTheTurns) {
+  const int wide = tq_project::WideRoads(true);
+  int convex = 0;
+  for (int road : {0, 1}) {
+    if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    std::mt19937_64 rng(62);
+    for (int i = 0; i < 6000; ++i) {
+      // Up to 70 edges: past the most the four-lane road takes.
+      const int n = 3 + static_cast<int>(rng() % (i % 10 == 0 ? 68 : 30));
+      const int wind = i % 4 == 1 ? 2 + static_cast<int>(rng() % 3) : 1;  // star polygons
+      const double scale = std::ldexp(1.0, 3 + static_cast<int>(rng() % 59));
+      const double cx = scale * 1.5, cy = scale * 1.5;
+      std::vector<TqSimpleIntPoint> p;
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * wind * k / n * (i % 7 == 3 ? -1 : 1);
+        p.push_back({static_cast<int64_t>(cx + scale * std::cos(a)),
+                     static_cast<int64_t>(cy + scale * std::sin(a))});
+      }
+      if (i % 5 == 2 && n > 4) p[2] = {(p[1].x + p[3].x) / 2, (p[1].y + p[3].y) / 2};
+      if (i % 11 == 4 && n > 4) p.insert(p.begin() + 1, p[1]);
+      // Every point moved by a step or two: turns that are barely left or right.
+      if (i % 13 == 6)
+        for (auto &q : p) q = {q.x + static_cast<int64_t>(rng() % 3) - 1, q.y + static_cast<int64_t>(rng() % 3) - 1};
+      p.push_back(p.front());
+      const auto count = static_cast<int32_t>(p.size());
+      // The turns in long double: left at every vertex, and their exterior angles.
+      bool left = true;
+      long double turned = 0;
+      for (int32_t k = 0; k + 1 < count; ++k) {
+        const TqSimpleIntPoint &a = p[k == 0 ? count - 2 : k - 1], &b = p[k], &c = p[k + 1];
+        const long double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        const __int128 cross = static_cast<__int128>(b.x - a.x) * (c.y - b.y) -
+                               static_cast<__int128>(b.y - a.y) * (c.x - b.x);
+        left = left && cross > 0;
+        turned += std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+      }
+      int64_t minx = p[0].x, miny = p[0].y, maxx = p[0].x, maxy = p[0].y;
+      for (const TqSimpleIntPoint &q : p) {
+        minx = std::min(minx, q.x), miny = std::min(miny, q.y);
+        maxx = std::max(maxx, q.x), maxy = std::max(maxy, q.y);
+      }
+      const int64_t limit = int64_t{1} << 62;
+      const bool expected = left && std::fabs(turned - 2 * M_PI) < 1e-6 &&
+                            maxx - minx < limit && maxy - miny < limit;
+      TqIntEnvelope e{};
+      const bool answer = tq_project::ConvexRing(p.data(), count, &e);
+      EXPECT_EQ(answer, expected) << "road " << road << " case " << i << " n " << n << " wind "
+                                  << wind << " scale " << scale;
+      if (!answer) continue;
+      ++convex;
+      EXPECT_EQ(e.minx, minx);
+      EXPECT_EQ(e.miny, miny);
+      EXPECT_EQ(e.maxx, maxx);
+      EXPECT_EQ(e.maxy, maxy);
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GT(convex, 1000);
+}
+
+// The ring's length measured inline is TqsPathLength's, bit for bit: runs of random steps, steps
+// along an axis, repeated points, steps near 2^53 and coordinates near the grid's ends.
+TEST(RingLength, EqualsThePathLength) {
+  std::mt19937_64 rng(53);
+  for (int i = 0; i < 4000; ++i) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    const int64_t reach = int64_t{1} << (1 + rng() % 62);
+    std::vector<TqSimpleIntPoint> p;
+    for (int k = 0; k < n; ++k) {
+      TqSimpleIntPoint q{static_cast<int64_t>(rng() % static_cast<uint64_t>(reach)),
+                         static_cast<int64_t>(rng() % static_cast<uint64_t>(reach))};
+      if (k > 0 && rng() % 4 == 0) q.x = p.back().x;  // along y
+      if (k > 0 && rng() % 4 == 1) q.y = p.back().y;  // along x
+      if (k > 0 && rng() % 9 == 2) q = p.back();      // repeated
+      p.push_back(q);
+    }
+    const double inline_length = tq_project::RingLength(p.data(), n);
+    const double called = TqsPathLength(p.data(), p.data() + n - 1);
+    EXPECT_EQ(std::memcmp(&inline_length, &called, sizeof called), 0) << i;
+  }
+}
+
 TEST(DistinctVertices, AgreesWithSorting) {
   auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
     const auto n = static_cast<int32_t>(p.size());
