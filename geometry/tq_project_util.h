@@ -673,13 +673,7 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
 // TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
 // summed in order, without a call per segment.
 inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
-  double sum = 0.0;
-  for (int32_t i = 0; i + 1 < n; ++i) {
-    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
-    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
-    sum += dx == 0.0 ? std::fabs(dy) : dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy);
-  }
-  return sum;
+  return n > 1 ? TqsPathLengthInline(p, p + (n - 1)) : 0.0;
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,

@@ -235,15 +235,8 @@ double TqsLineDistance(const TqSimpleIntPoint *p, const TqSimpleIntPoint *q) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// The segments' lengths (as TqsLineDistance gives them) added in order from 0, worked out in
-// the loop rather than called for each segment: verification measures long paths with it.
 double TqsPathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
-  double sum = 0.0;
-  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
-    const double dx = D(p[1].x - p->x), dy = D(p[1].y - p->y);
-    sum += dx == 0.0 ? std::fabs(dy) : (dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy));
-  }
-  return sum;
+  return TqsPathLengthInline(first, last);
 }
 
 double TqsPathLength3D(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last,

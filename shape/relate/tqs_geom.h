@@ -5,6 +5,7 @@
 #ifndef STGEOM_TQS_GEOM_H
 #define STGEOM_TQS_GEOM_H
 
+#include <math.h>
 #include <stdint.h>
 
 #include "coord/core/base/qo_export.h"
@@ -57,6 +58,19 @@ STGEOM_EXPORT int TqsLinSect(const TqSimpleIntPoint *a, const TqSimpleIntPoint *
 STGEOM_EXPORT int TqsPointOnLine(const TqSimpleIntPoint *segment, const TqSimpleIntPoint *q);
 STGEOM_EXPORT double TqsLineDistance(const TqSimpleIntPoint *p, const TqSimpleIntPoint *q);
 STGEOM_EXPORT double TqsPathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last);
+
+/* TqsPathLength in line, for loops that measure many short paths: the segments' lengths (as
+ * TqsLineDistance gives them, an axis-parallel segment's its one difference) added in order
+ * from 0. */
+inline double TqsPathLengthInline(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+  double sum = 0.0;
+  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
+    const double dx = static_cast<double>(p[1].x - p->x);
+    const double dy = static_cast<double>(p[1].y - p->y);
+    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
+  }
+  return sum;
+}
 STGEOM_EXPORT double TqsPathLength3D(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last,
                                      const int64_t *z);
 STGEOM_EXPORT void TqsGenParallelLine(const TqSimpleIntPoint *p0, const TqSimpleIntPoint *p1,

@@ -1180,7 +1180,7 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;
-    l += TqsPathLength(pts_ + p.first, pts_ + p.last);
+    l += TqsPathLengthInline(pts_ + p.first, pts_ + p.last);
   }
   *area = a;
   *length = l;
@@ -1200,7 +1200,7 @@ double S_LinesLength(const TqShape *shape) {
   for (int32_t ps = 0; ps < n;) {
     int32_t pe = ps + 1;
     while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
-    sum += TqsPathLength(pts + ps, pts + pe - 1);
+    sum += TqsPathLengthInline(pts + ps, pts + pe - 1);
     ps = pe + 1;
   }
   return sum;
@@ -1465,7 +1465,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
         (S_ConvexPlainRing(shape) || S_StarPlainRing(shape))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
-      const KnownArea known{0.0 + area, 0.0 + TqsPathLength(p, p + last)};
+      const KnownArea known{0.0 + area, 0.0 + TqsPathLengthInline(p, p + last)};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
   }
