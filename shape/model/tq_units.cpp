@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "shape/model/tq_grid.h"
+#include "shape/model/tq_grid_lanes.h"
 #include "shape/model/tq_shape.h"
 
 extern "C" {
@@ -64,23 +65,6 @@ bool S_UnitsVector() {
   return g_units_road.Taken();
 }
 
-// The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
-// hidden bit, shifted by the exponent (one of the two shifts is by more than 63 and gives 0, or
-// both are by 0 and give the same), then the sign. 0 and -0 give 0.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_WholeToInt64(__m256d t) {
-  const __m256i bits = _mm256_castpd_si256(t);
-  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(INT64_MAX));
-  const __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), _mm256_set1_epi64x(1075));
-  const __m256i m =
-      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)),
-                      _mm256_set1_epi64x(int64_t{1} << 52));
-  const __m256i value =
-      _mm256_or_si256(_mm256_sllv_epi64(m, e),
-                      _mm256_srlv_epi64(m, _mm256_sub_epi64(_mm256_setzero_si256(), e)));
-  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), bits);
-  return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
-}
-
 // The double nearest each int64, as the conversion gives it: with the sign bit flipped the value
 // is 2^63 above, and its two 32-bit halves convert exactly; the high half less 2^31 times 2^32
 // is exact too, so that the one addition rounds once.
@@ -112,38 +96,18 @@ template <bool kWhole>
     else
       return x(xy_in[k].x, &xy_out[k].x) && y(xy_in[k].y, &xy_out[k].y);
   };
+  const tq_grid::WholeLanes whole_lanes(x, y);
   const __m256d units = _mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units());
   const __m256d origin = _mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin());
   const __m256d limit = _mm256_setr_pd(x.Limit(), y.Limit(), x.Limit(), y.Limit());
-  const __m256i offset =
-      _mm256_setr_epi64x(x.OffsetSteps(), y.OffsetSteps(), x.OffsetSteps(), y.OffsetSteps());
-  const __m256i last =
-      _mm256_setr_epi64x(x.LastSteps(), y.LastSteps(), x.LastSteps(), y.LastSteps());
-  const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62, OnWhole's
-  const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256d half = _mm256_set1_pd(0.5);
   int i = 0;
   for (; i + 2 <= count; i += 2) {
     const __m256d v = _mm256_loadu_pd(&xy_in[i].x);
     bool written = false;
     if constexpr (kWhole) {
-      const __m256d p = _mm256_mul_pd(v, units);
-      // Truncated as the conversion to int64 truncates; the fraction is exact.
-      const __m256d whole = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-      const __m256d frac = _mm256_sub_pd(p, whole);
-      // Below 2^62 (false for a NaN) and no tie.
-      const __m256d plain =
-          _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, p), room, _CMP_LT_OQ),
-                        _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
-      // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
-      const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
-      const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
-      const __m256i n = _mm256_sub_epi64(
-          _mm256_add_epi64(_mm256_sub_epi64(S_WholeToInt64(whole), up), down), offset);
-      const __m256i refused =
-          _mm256_or_si256(_mm256_cmpgt_epi64(zero, n), _mm256_cmpgt_epi64(n, last));
-      if (_mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused)) {
+      __m256i n;
+      if (whole_lanes.Steps(v, &n)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(&xy_out[i].x), n);
         written = true;
       }
@@ -153,9 +117,9 @@ template <bool kWhole>
       const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(a, limit, _CMP_LE_OQ),
                                            _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ));
       if (_mm256_movemask_pd(inside) == 0xf) {
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i *>(&xy_out[i].x),
-            S_WholeToInt64(_mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+        const __m256d whole = _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&xy_out[i].x),
+                            tq_grid::LanesWholeToInt64(whole));
         written = true;
       }
     }

@@ -27,7 +27,7 @@
 #include "shape/relate/tqs_verify.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
+#include "shape/model/tq_grid_lanes.h"
 #define TQ_WKB_LANES 1
 #endif
 
@@ -392,23 +392,6 @@ inline double S_DoubleAs(const uint8_t *p) {
 // of both roads).
 tq_grid::VectorRoad g_wkb_road;
 
-// The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
-// hidden bit shifted by the exponent (one of the two shifts is by more than 63 and gives 0, or
-// both are by 0 and give the same), then the sign; 0 and -0 give 0.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_LanesWholeToInt64(__m256d t) {
-  const __m256i bits = _mm256_castpd_si256(t);
-  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(INT64_MAX));
-  const __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), _mm256_set1_epi64x(1075));
-  const __m256i m =
-      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)),
-                      _mm256_set1_epi64x(int64_t{1} << 52));
-  const __m256i value =
-      _mm256_or_si256(_mm256_sllv_epi64(m, e),
-                      _mm256_srlv_epi64(m, _mm256_sub_epi64(_mm256_setzero_si256(), e)));
-  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), bits);
-  return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
-}
-
 // S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
@@ -438,17 +421,9 @@ template <bool kTrack>
     }
     return true;
   };
-  const __m256d units = _mm256_setr_pd(ax.Units(), ay.Units(), ax.Units(), ay.Units());
-  const __m256i offset =
-      _mm256_setr_epi64x(ax.OffsetSteps(), ay.OffsetSteps(), ax.OffsetSteps(), ay.OffsetSteps());
-  const __m256i last =
-      _mm256_setr_epi64x(ax.LastSteps(), ay.LastSteps(), ax.LastSteps(), ay.LastSteps());
-  const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62, OnWhole's
-  const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m256i zero = _mm256_setzero_si256();
+  const tq_grid::WholeLanes lanes(ax, ay);
   __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
-  __m256i before = zero;  // the step before; its upper lanes hold the point before this step's
+  __m256i before = _mm256_setzero_si256();  // the step before; its upper lanes hold the point before this step's
   // Steps of two points; an odd point left at the end goes with the one before it again (its
   // lanes give what they gave, and the step compares only the last point with that one).
   for (uint32_t next = 0; next < count;) {
@@ -460,22 +435,8 @@ template <bool kTrack>
     if (!again && TqsInterruptDue(i + 1)) [[unlikely]]
       return one(i) ? TQ_ERR_INTERRUPTED : TQ_ERR_OUT_OF_GRID;
     const __m256d v = _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i}));
-    const __m256d prod = _mm256_mul_pd(v, units);
-    // Truncated as the conversion to int64 truncates; the fraction is exact.
-    const __m256d whole = _mm256_round_pd(prod, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m256d frac = _mm256_sub_pd(prod, whole);
-    // Below 2^62 (false for a NaN) and no tie.
-    const __m256d plain =
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
-                      _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
-    // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
-    const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
-    const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
-    const __m256i n = _mm256_sub_epi64(
-        _mm256_add_epi64(_mm256_sub_epi64(S_LanesWholeToInt64(whole), up), down), offset);
-    const __m256i refused =
-        _mm256_or_si256(_mm256_cmpgt_epi64(zero, n), _mm256_cmpgt_epi64(n, last));
-    if (_mm256_movemask_pd(plain) != 0xf || !_mm256_testz_si256(refused, refused)) [[unlikely]] {
+    __m256i n;
+    if (!lanes.Steps(v, &n)) [[unlikely]] {
       if ((!again && !one(i)) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
       if constexpr (kTrack) before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
       continue;

@@ -1,0 +1,73 @@
+/* Four-lane forms of the grid axes' conversions (tq_grid.h), for loops that convert two points a
+ * step as (x, y, x, y) on processors with AVX2 (the callers check tq_grid::VectorRoad first). A
+ * step is converted here only when every lane converts exactly as the axes' own conversion would
+ * without meeting a tie or a bound; any other step is the caller's to convert point by point. */
+#ifndef STGEOM_TQ_GRID_LANES_H
+#define STGEOM_TQ_GRID_LANES_H
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "shape/model/tq_grid.h"
+
+namespace tq_grid {
+
+// The int64 of whole-numbered doubles below 2^63 in magnitude, exactly: the significand with its
+// hidden bit shifted by the exponent (one of the two shifts is by more than 63 and gives 0, or
+// both are by 0 and give the same), then the sign; 0 and -0 give 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LanesWholeToInt64(__m256d t) {
+  const __m256i bits = _mm256_castpd_si256(t);
+  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi64x(INT64_MAX));
+  const __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(magnitude, 52), _mm256_set1_epi64x(1075));
+  const __m256i m =
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x((int64_t{1} << 52) - 1)),
+                      _mm256_set1_epi64x(int64_t{1} << 52));
+  const __m256i value =
+      _mm256_or_si256(_mm256_sllv_epi64(m, e),
+                      _mm256_srlv_epi64(m, _mm256_sub_epi64(_mm256_setzero_si256(), e)));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), bits);
+  return _mm256_sub_epi64(_mm256_xor_si256(value, negative), negative);
+}
+
+// SystemAxis::OnWhole of an x axis and a y axis over the four lanes (x, y, x, y).
+struct WholeLanes {
+  [[gnu::target("avx2"), gnu::always_inline]] WholeLanes(const SystemAxis &x,
+                                                         const SystemAxis &y)
+      : units(_mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units())),
+        offset(_mm256_setr_epi64x(x.OffsetSteps(), y.OffsetSteps(), x.OffsetSteps(),
+                                  y.OffsetSteps())),
+        last(_mm256_setr_epi64x(x.LastSteps(), y.LastSteps(), x.LastSteps(), y.LastSteps())) {}
+
+  // The steps of the four values v into *n; false, with *n unspecified, when a lane lies at 2^62
+  // or beyond (OnWhole's room) or is NaN, falls on a tie, or is refused by its axis.
+  [[gnu::target("avx2"), gnu::always_inline]] bool Steps(__m256d v, __m256i *n) const {
+    const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62
+    const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256d prod = _mm256_mul_pd(v, units);
+    // Truncated as the conversion to int64 truncates; the fraction is exact.
+    const __m256d whole = _mm256_round_pd(prod, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d frac = _mm256_sub_pd(prod, whole);
+    // Below 2^62 (false for a NaN) and no tie.
+    const __m256d plain =
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
+                      _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
+    // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
+    const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
+    const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
+    *n = _mm256_sub_epi64(
+        _mm256_add_epi64(_mm256_sub_epi64(LanesWholeToInt64(whole), up), down), offset);
+    const __m256i refused =
+        _mm256_or_si256(_mm256_cmpgt_epi64(zero, *n), _mm256_cmpgt_epi64(*n, last));
+    return _mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused);
+  }
+
+  __m256d units;
+  __m256i offset, last;
+};
+
+}  // namespace tq_grid
+
+#endif  // STGEOM_TQ_GRID_LANES_H
