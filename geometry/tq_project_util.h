@@ -19,6 +19,7 @@
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_access.h"
@@ -537,13 +538,7 @@ template <typename Wide>
 // true.
 inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
   if (n < 4) return false;
-  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (int32_t i = 1; i < n; ++i) {
-    env.minx = std::min(env.minx, p[i].x);
-    env.miny = std::min(env.miny, p[i].y);
-    env.maxx = std::max(env.maxx, p[i].x);
-    env.maxy = std::max(env.maxy, p[i].y);
-  }
+  const TqIntEnvelope env = TqEnvelopeOfPoints({p, static_cast<size_t>(n)});
   const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
                                  static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
   if (span >= uint64_t{1} << 62) return false;
@@ -583,12 +578,7 @@ constexpr int32_t kWideConvexEdges = 64;
   }
   TqIntEnvelope env{std::min(low[0], low[2]), std::min(low[1], low[3]),
                     std::max(high[0], high[2]), std::max(high[1], high[3])};
-  for (; i < n; ++i) {
-    env.minx = std::min(env.minx, p[i].x);
-    env.miny = std::min(env.miny, p[i].y);
-    env.maxx = std::max(env.maxx, p[i].x);
-    env.maxy = std::max(env.maxy, p[i].y);
-  }
+  for (; i < n; ++i) TqEnvelopeExtend(env, p[i]);
   const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
                                  static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
   if (span >= uint64_t{1} << 62) return false;
