@@ -60,6 +60,17 @@ bool ReachesAround(const TqIntEnvelope &outline, const TqIntEnvelope &piece, dou
          static_cast<double>(outline.maxy) >= static_cast<double>(piece.maxy) + reach;
 }
 
+// Whether a closed ring of count points (the last repeating the first) passes any point twice. A
+// run's corridor that does has walked round part of its outline a second time, inside the first:
+// the ring verifies as a shell with a hole at a touch, and the hole is buffer lost (the start of
+// (0, 0) (9, -6) (3, -6) (9, -21) at 46 units, a fifth of the buffer).
+bool TouchesItself(const Point *points, int32_t count, std::vector<Point> *scratch) {
+  scratch->assign(points, points + count - 1);
+  std::sort(scratch->begin(), scratch->end(),
+            [](const Point &a, const Point &b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  return std::adjacent_find(scratch->begin(), scratch->end(), Eq) != scratch->end();
+}
+
 // A local piece record over points that belong to someone else.
 TqShape Piece(const Point *points, int32_t count) {
   TqShape p{};
@@ -96,9 +107,9 @@ class Builder {
 
   // Outlines a run of count points (a monotone group of segments) in one corridor; when the
   // corridor refuses the run, or its outline does not verify, or verifies but does not reach
-  // around the run, each segment gets its own band. The corridor refuses the runs it was seen to
-  // outline on one side only (as (0, 6) (6, 0) (0, 0) (6, -15) at 46 units); the reach check
-  // stays as the guard for any it does not.
+  // around the run or touches itself, each segment gets its own band. The corridor refuses the
+  // runs it was seen to outline on one side only (as (0, 6) (6, 0) (0, 0) (6, -15) at 46 units);
+  // the reach check stays as the guard for any it does not.
   int AddGroup(const Point *points, int32_t count) {
     if (count <= 2) return Add(points, count);
     if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
@@ -119,7 +130,8 @@ class Builder {
       s->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
       if (TqsShapeVerify(s) == TQ_OK) {
         SetEnvelope(s);
-        if (!ReachesAround(s->envelope, piece.envelope, d_)) continue;
+        if (!ReachesAround(s->envelope, piece.envelope, d_) || TouchesItself(s->points, c, &seen_))
+          continue;
         s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
         return Push(owned.release());
       }
@@ -207,6 +219,7 @@ class Builder {
   int32_t cap_;
   double d_;
   std::vector<Level> pieces_;
+  std::vector<Point> seen_;  // scratch of TouchesItself
 };
 
 // Quadrant of the direction of a segment: 0 right and up, 1 left and up, 2 left and down, 3

@@ -1,10 +1,12 @@
 // Planar buffers of generated points, lines and polygons, recorded as checksums of everything a
 // stored value keeps of them (points, kind, envelope, area, length, flags, status): a change of
-// speed must leave every result bit for bit as it was.
+// speed must leave every result bit for bit as it was. Also how near the round ends of a band
+// come to their segment.
 #include "geometry/tq_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "shape/relate/tqs_buffer.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_shape_maker.h"
 
 namespace tq_buffer_test {
@@ -114,6 +118,92 @@ TEST(PlanarBufferChecksums, PointsLinesAndPolygonsAsRecorded) {
   EXPECT_EQ(points.h, 2907847717757591471ULL);
   EXPECT_EQ(lines.h, 3634612602100209323ULL);
   EXPECT_EQ(polygons.h, 15725735310179381616ULL);
+}
+
+// Area of a shape in grid units squared, measured afresh.
+double Area(TqShape *s) {
+  s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
+  return TqsShapeArea(s);
+}
+
+// Runs turning back within a few grid units, buffered by many times their size: the corridor of
+// the run walked round its start a second time, inside the first round, and the ring verified as
+// a shell with a hole touching it (a fifth of the buffer lost) while reaching around the run. Found
+// by the buffer fuzz target. The buffer is the union of the bands of the segments.
+TEST(PlanarBufferRuns, TurningBackMatchTheUnionOfSegmentBands) {
+  struct Case {
+    const char *name;
+    std::vector<P> pts;
+    double distance;
+    int vertices;
+  };
+  const std::vector<Case> cases = {
+      {"start walked twice", {{0, 0}, {9, -6}, {3, -6}, {9, -21}}, 46, 24},
+      {"start walked twice, 96 points", {{0, 0}, {9, -6}, {3, -6}, {9, -21}}, 46, 96},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<P> pts;
+    for (const P &p : c.pts) pts.push_back(P{Sys(500) + p.x, Sys(500) + p.y});
+    auto line = Shape(TQ_ENTITY_SIMPLE_LINE, pts);
+    auto out = tqs_test::MakeEmpty(kUnits);
+    ASSERT_EQ(
+        TqShapeGenerateBufferEx(line.get(), c.vertices, 200000, out.get(), c.distance / kUnits), 0);
+    auto bands = tqs_test::MakeEmpty(kUnits);
+    for (size_t k = 0; k + 1 < pts.size(); ++k) {
+      auto segment = Shape(TQ_ENTITY_SIMPLE_LINE, {pts[k], pts[k + 1]});
+      auto band = tqs_test::MakeEmpty(kUnits);
+      ASSERT_EQ(TqShapeGenerateBufferEx(segment.get(), c.vertices, 200000, band.get(),
+                                        c.distance / kUnits),
+                0);
+      if (k == 0) {
+        ASSERT_EQ(TqShapeDuplicate(band.get(), bands.get()), 0);
+        continue;
+      }
+      auto u = tqs_test::MakeEmpty(kUnits);
+      ASSERT_EQ(TqShapeUnion(bands.get(), band.get(), u.get()), 0);
+      ASSERT_EQ(TqShapeDuplicate(u.get(), bands.get()), 0);
+    }
+    const double expected = Area(bands.get());
+    EXPECT_NEAR(Area(out.get()), expected, 0.01 * expected);
+  }
+}
+
+// Distance from p to the segment a-b, in grid units.
+double SegmentDistance(const P &p, const P &a, const P &b) {
+  const double vx = static_cast<double>(b.x - a.x), vy = static_cast<double>(b.y - a.y);
+  const double wx = static_cast<double>(p.x - a.x), wy = static_cast<double>(p.y - a.y);
+  const double t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+  return std::hypot(wx - t * vx, wy - t * vy);
+}
+
+// The band of one segment runs round each end through the circle template's points, so that its
+// chords come within d cos(pi / n) of the end, as a circle's do. Found by the buffer fuzz target:
+// the arc of an end leaves out the template point before the perpendicular that closes it when
+// the chords from it and from the point before it to that perpendicular lie in different
+// quadrants, so that one chord spans nearly two steps (a segment of (20, 8) at 6528 grid units,
+// 16 points a circle: its ends' arcs leave out the points straight below its start and straight
+// above its end and come within 0.926 d of them instead of 0.981 d). Arcs are drawn by the shape
+// library's template arc, which circles, corridors and area buffers share: mending it changes
+// many recorded buffers, so the test waits for that change.
+TEST(PlanarBufferCaps, DISABLED_EndsComeWithinOneChordOfTheDistance) {
+  const double d = 6528.0;
+  const std::vector<P> directions = {{20, 0}, {20, 8}, {20, 13}, {8, 20}, {-20, 8}, {-7, -20}};
+  for (const P &v : directions) {
+    for (const int n : {8, 16, 32, 96}) {
+      SCOPED_TRACE(testing::Message() << "(" << v.x << ", " << v.y << "), " << n << " points");
+      const P a{Sys(500), Sys(500)}, b{a.x + v.x, a.y + v.y};
+      auto line = Shape(TQ_ENTITY_SIMPLE_LINE, {a, b});
+      auto out = tqs_test::MakeEmpty(kUnits);
+      ASSERT_EQ(TqShapeGenerateBufferEx(line.get(), n, 200000, out.get(), d / kUnits), 0);
+      double nearest = d;
+      for (int32_t k = 0; k + 1 < out->num_points; ++k) {
+        const P &p = out->points[k], &q = out->points[k + 1];
+        nearest = std::min(nearest, SegmentDistance(P{(p.x + q.x) / 2, (p.y + q.y) / 2}, a, b));
+      }
+      EXPECT_GE(nearest, d * std::cos(3.14159265358979323846 / n) - 2.0);
+    }
+  }
 }
 
 }  // namespace
