@@ -60,9 +60,10 @@ bool ReachesAround(const TqIntEnvelope &outline, const TqIntEnvelope &piece, dou
          static_cast<double>(outline.maxy) >= static_cast<double>(piece.maxy) + reach;
 }
 
-// Whether a closed ring of count points (the last repeating the first) passes any point twice. A
-// run's corridor that does has walked round part of its outline a second time, inside the first:
-// the ring verifies as a shell with a hole at a touch, and the hole is buffer lost (the start of
+// Whether a verified corridor of count points (the last repeating the first) passes any point
+// twice. A run's corridor that does has walked round part of its outline a second time, inside
+// the first: the ring verifies as a shell with a hole at a touch (their closing points then
+// repeat too), and the hole is buffer lost (the start of
 // (0, 0) (9, -6) (3, -6) (9, -21) at 46 units, a fifth of the buffer).
 bool TouchesItself(const Point *points, int32_t count, std::vector<Point> *scratch) {
   scratch->assign(points, points + count - 1);
@@ -130,7 +131,8 @@ class Builder {
       s->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
       if (TqsShapeVerify(s) == TQ_OK) {
         SetEnvelope(s);
-        if (!ReachesAround(s->envelope, piece.envelope, d_) || TouchesItself(s->points, c, &seen_))
+        if (!ReachesAround(s->envelope, piece.envelope, d_) ||
+            TouchesItself(s->points, s->num_points, &seen_))
           continue;
         s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
         return Push(owned.release());
