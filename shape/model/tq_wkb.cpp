@@ -387,6 +387,27 @@ inline double S_DoubleAs(const uint8_t *p) {
   return v;
 }
 
+// Puts the point whose x and y doubles start at `at` on the grid into out[i]; with kTrack also
+// widens e by it and sets repeated when it repeats the point before it. False when an axis
+// refuses it.
+template <bool kSwap, bool kTrack>
+inline bool S_ReadOnePoint(const uint8_t *at, const tq_grid::SystemAxis &ax,
+                           const tq_grid::SystemAxis &ay, TqSimpleIntPoint *out, uint32_t i,
+                           TqIntEnvelope &e, bool &repeated) {
+  TqSimpleIntPoint q;
+  if (!ax.OnWhole(S_DoubleAs<kSwap>(at), &q.x) || !ay.OnWhole(S_DoubleAs<kSwap>(at + 8), &q.y))
+    return false;
+  out[i] = q;
+  if constexpr (kTrack) {
+    e.minx = std::min(e.minx, q.x);
+    e.miny = std::min(e.miny, q.y);
+    e.maxx = std::max(e.maxx, q.x);
+    e.maxy = std::max(e.maxy, q.y);
+    if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
+  }
+  return true;
+}
+
 #ifdef TQ_WKB_LANES
 // Whether the plain point loop takes its four-lane road (TqsWkbVector turns it off for the tests
 // of both roads).
@@ -407,19 +428,8 @@ template <bool kTrack>
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   bool repeated = false;
   const auto one = [&](uint32_t i) {
-    TqSimpleIntPoint q;
-    const uint8_t *at = p + 16 * static_cast<size_t>(i);
-    if (!ax.OnWhole(S_DoubleAs<false>(at), &q.x) || !ay.OnWhole(S_DoubleAs<false>(at + 8), &q.y))
-      return false;
-    out[i] = q;
-    if constexpr (kTrack) {
-      e.minx = std::min(e.minx, q.x);
-      e.miny = std::min(e.miny, q.y);
-      e.maxx = std::max(e.maxx, q.x);
-      e.maxy = std::max(e.maxy, q.y);
-      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
-    }
-    return true;
+    return S_ReadOnePoint<false, kTrack>(p + 16 * static_cast<size_t>(i), ax, ay, out, i, e,
+                                         repeated);
   };
   const tq_grid::WholeLanes lanes(ax, ay);
   __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
@@ -485,17 +495,7 @@ int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxi
   bool repeated = false;
   for (uint32_t i = 0; i < count; ++i, p += 16) {
     if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
-    TqSimpleIntPoint q;
-    if (!ax.OnWhole(S_DoubleAs<kSwap>(p), &q.x) || !ay.OnWhole(S_DoubleAs<kSwap>(p + 8), &q.y))
-      return TQ_ERR_OUT_OF_GRID;
-    out[i] = q;
-    if constexpr (kTrack) {
-      e.minx = std::min(e.minx, q.x);
-      e.miny = std::min(e.miny, q.y);
-      e.maxx = std::max(e.maxx, q.x);
-      e.maxy = std::max(e.maxy, q.y);
-      if (i > 0 && q.x == out[i - 1].x && q.y == out[i - 1].y) repeated = true;
-    }
+    if (!S_ReadOnePoint<kSwap, kTrack>(p, ax, ay, out, i, e, repeated)) return TQ_ERR_OUT_OF_GRID;
   }
   if constexpr (kTrack) {
     *envelope = e;
