@@ -120,55 +120,6 @@ TEST(PlanarBufferChecksums, PointsLinesAndPolygonsAsRecorded) {
   EXPECT_EQ(polygons.h, 15725735310179381616ULL);
 }
 
-// Area of a shape in grid units squared, measured afresh.
-double Area(TqShape *s) {
-  s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
-  return TqsShapeArea(s);
-}
-
-// Runs turning back within a few grid units, buffered by many times their size: the corridor of
-// the run walked round its start a second time, inside the first round, and the ring verified as
-// a shell with a hole touching it (a fifth of the buffer lost) while reaching around the run. Found
-// by the buffer fuzz target. The buffer is the union of the bands of the segments.
-TEST(PlanarBufferRuns, TurningBackMatchTheUnionOfSegmentBands) {
-  struct Case {
-    const char *name;
-    std::vector<P> pts;
-    double distance;
-    int vertices;
-  };
-  const std::vector<Case> cases = {
-      {"start walked twice", {{0, 0}, {9, -6}, {3, -6}, {9, -21}}, 46, 24},
-      {"start walked twice, 96 points", {{0, 0}, {9, -6}, {3, -6}, {9, -21}}, 46, 96},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<P> pts;
-    for (const P &p : c.pts) pts.push_back(P{Sys(500) + p.x, Sys(500) + p.y});
-    auto line = Shape(TQ_ENTITY_SIMPLE_LINE, pts);
-    auto out = tqs_test::MakeEmpty(kUnits);
-    ASSERT_EQ(
-        TqShapeGenerateBufferEx(line.get(), c.vertices, 200000, out.get(), c.distance / kUnits), 0);
-    auto bands = tqs_test::MakeEmpty(kUnits);
-    for (size_t k = 0; k + 1 < pts.size(); ++k) {
-      auto segment = Shape(TQ_ENTITY_SIMPLE_LINE, {pts[k], pts[k + 1]});
-      auto band = tqs_test::MakeEmpty(kUnits);
-      ASSERT_EQ(TqShapeGenerateBufferEx(segment.get(), c.vertices, 200000, band.get(),
-                                        c.distance / kUnits),
-                0);
-      if (k == 0) {
-        ASSERT_EQ(TqShapeDuplicate(band.get(), bands.get()), 0);
-        continue;
-      }
-      auto u = tqs_test::MakeEmpty(kUnits);
-      ASSERT_EQ(TqShapeUnion(bands.get(), band.get(), u.get()), 0);
-      ASSERT_EQ(TqShapeDuplicate(u.get(), bands.get()), 0);
-    }
-    const double expected = Area(bands.get());
-    EXPECT_NEAR(Area(out.get()), expected, 0.01 * expected);
-  }
-}
-
 // Distance from p to the segment a-b, in grid units.
 double SegmentDistance(const P &p, const P &a, const P &b) {
   const double vx = static_cast<double>(b.x - a.x), vy = static_cast<double>(b.y - a.y);
