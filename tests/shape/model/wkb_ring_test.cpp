@@ -207,14 +207,11 @@ TEST(WkbRingTest, RepeatedVertexAnywhereIsFound) {
 // a y with others (or both: repeats planted at every distance, the first vertex among them or
 // not), on a lattice where many of them meet, with a vertex off the grid or the ring left open
 // now and then. The decision and what the short road leaves are folded into a checksum that must
-// stay what was recorded.
-TEST(WkbRingTest, RepeatSearchAsRecorded) {
-  TqCoordRef *cr = nullptr;
-  ASSERT_EQ(TqCoordRefCreate(&cr), 0);
-  ASSERT_EQ(TqCoordRefSetXY(cr, -1000, -1000, 1000), 0);
+// stay what was recorded, on the four-lane road and on the scalar one.
+void RepeatSearchDigest(TqCoordRef *cr, uint64_t *h, int *taken, int *cases) {
   std::mt19937_64 rng(20261216);
   test_digest::Fnv digest;
-  int taken = 0, cases = 0;
+  *taken = *cases = 0;
   for (int round = 0; round < 400; ++round) {
     for (int vertices = 3; vertices <= 20; ++vertices) {
       Ring r;
@@ -242,7 +239,7 @@ TEST(WkbRingTest, RepeatSearchAsRecorded) {
         digest.Mix(static_cast<uint64_t>(s->num_points));
         const bool small = TqsWkbSmallSingleRing(s, true);
         digest.Mix(small ? 1 : 0);
-        taken += small ? 1 : 0;
+        *taken += small ? 1 : 0;
         digest.Mix(static_cast<uint64_t>(s->entity));
         digest.MixBits(s->area);
         digest.Mix(static_cast<uint64_t>(s->envelope.minx));
@@ -251,13 +248,29 @@ TEST(WkbRingTest, RepeatSearchAsRecorded) {
         digest.Mix(static_cast<uint64_t>(s->envelope.maxy));
       }
       TqShapeFree(s);
-      ++cases;
+      ++*cases;
     }
   }
-  EXPECT_GT(taken, cases / 5);
-  EXPECT_LT(taken, cases - cases / 5);
-  EXPECT_EQ(taken, 3322);
-  EXPECT_EQ(digest.h, 0x51db61ae3d2ae218ull) << std::hex << digest.h;
+  *h = digest.h;
+}
+
+TEST(WkbRingTest, RepeatSearchAsRecorded) {
+  TqCoordRef *cr = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+  ASSERT_EQ(TqCoordRefSetXY(cr, -1000, -1000, 1000), 0);
+  const int wide = TqsWkbVector(1);
+  for (int road = wide; road >= 0; --road) {
+    SCOPED_TRACE(road ? "four lanes" : "scalar");
+    TqsWkbVector(road);
+    uint64_t h = 0;
+    int taken = 0, cases = 0;
+    RepeatSearchDigest(cr, &h, &taken, &cases);
+    EXPECT_GT(taken, cases / 5);
+    EXPECT_LT(taken, cases - cases / 5);
+    EXPECT_EQ(taken, 3322);
+    EXPECT_EQ(h, 0x51db61ae3d2ae218ull) << std::hex << h;
+  }
+  TqsWkbVector(1);
   TqCoordRefFree(cr);
 }
 
