@@ -47,6 +47,9 @@ constexpr int32_t kSmallRing = 64;
 // Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
 // rings through a hash table.
 constexpr int32_t kPairwiseRing = 16;
+// Rings of up to this many distinct points are searched in four lanes where the processor has
+// them (the comparisons grow with the square of the points, the hash's steps with their number).
+constexpr int32_t kLanesRing = 12;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
@@ -409,8 +412,8 @@ inline bool S_ReadOnePoint(const uint8_t *at, const tq_grid::SystemAxis &ax,
 }
 
 #ifdef TQ_WKB_LANES
-// Whether the plain point loop takes its four-lane road (TqsWkbVector turns it off for the tests
-// of both roads).
+// Whether the plain point loop and the small ring's repeat search take their four-lane roads
+// (TqsWkbVector turns them off for the tests of both roads).
 tq_grid::VectorRoad g_wkb_road;
 
 // S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
@@ -1232,6 +1235,81 @@ bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
   return at == length;
 }
 
+#ifdef TQ_WKB_LANES
+// Whether two of a ring's first m points (m from 3 on; the point at m repeats the first) are the
+// same: each point against those after it, two at a time in four lanes (x, y, x, y). A count
+// after the first point that is odd ends on the point at m, the first again: for a later point
+// that pair is compared at the first point anyway, and for the first point itself the last two
+// are taken instead.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_SamePoints(__m256i a,
+                                                                        const TqSimpleIntPoint *b) {
+  const __m256i eq =
+      _mm256_cmpeq_epi64(a, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)));
+  // x and y both: each lane with its neighbour in the same point.
+  return _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_PointTwice(const TqSimpleIntPoint *a) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a)));
+}
+
+[[gnu::target("avx2")]] bool S_RingRepeatsWide(const TqSimpleIntPoint *p, int32_t m) {
+  __m256i same = _mm256_setzero_si256();
+  const __m256i first = S_PointTwice(p);
+  for (int32_t j = 1; j < m; j += 2)
+    same = _mm256_or_si256(same, S_SamePoints(first, p + (j + 1 < m ? j : m - 2)));
+  for (int32_t i = 1; i + 1 < m; ++i) {
+    const __m256i a = S_PointTwice(p + i);
+    for (int32_t j = i + 1; j < m; j += 2) same = _mm256_or_si256(same, S_SamePoints(a, p + j));
+  }
+  return !_mm256_testz_si256(same, same);
+}
+#endif
+
+// Whether two of a ring's first m points (m from 3 to kSmallRing - 1; the point at m repeats the
+// first) are the same.
+bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
+#ifdef TQ_WKB_LANES
+  if (m <= kLanesRing && g_wkb_road.Taken()) return S_RingRepeatsWide(p, m);
+#endif
+  const auto eq = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x == b.x && a.y == b.y;
+  };
+  const auto hash = [](const TqSimpleIntPoint &a) {
+    return (static_cast<uint64_t>(a.x) * 0x9e3779b97f4a7c15ull) ^
+           (static_cast<uint64_t>(a.y) * 0xc2b2ae3d27d4eb4full);
+  };
+  if (m <= kPairwiseRing) {
+    // A point is compared with those before it only when its bit among 128, by a hash of its
+    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
+    uint64_t seen[2] = {0, 0};
+    for (int32_t i = 0; i < m; ++i) {
+      const uint64_t h = hash(p[i]);
+      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
+      uint64_t &word = seen[h >> 63];
+      if ((word & bit) != 0)
+        for (int32_t j = 0; j < i; ++j)
+          if (eq(p[i], p[j])) return true;
+      word |= bit;
+    }
+    return false;
+  }
+  // A table of twice the points, open addressing: a repeat meets its first occurrence.
+  constexpr int32_t kSlots = 2 * kSmallRing;
+  int8_t slot[kSlots];
+  std::memset(slot, -1, sizeof slot);
+  for (int32_t i = 0; i < m; ++i) {
+    for (uint32_t k = static_cast<uint32_t>(hash(p[i]) >> 57);; k = (k + 1) % kSlots) {
+      if (slot[k] < 0) {
+        slot[k] = static_cast<int8_t>(i);
+        break;
+      }
+      if (eq(p[slot[k]], p[i])) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Internal to the exchange forms ----
@@ -1261,37 +1339,7 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (n - 1 <= kPairwiseRing) {
-    // A point is compared with those before it only when its bit among 128, by a hash of its
-    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
-    uint64_t seen[2] = {0, 0};
-    for (int32_t i = 0; i < n - 1; ++i) {
-      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
-                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
-      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
-      uint64_t &word = seen[h >> 63];
-      if ((word & bit) != 0)
-        for (int32_t j = 0; j < i; ++j)
-          if (eq(p[i], p[j])) return false;
-      word |= bit;
-    }
-  } else {
-    // A table of twice the points, open addressing: a repeat meets its first occurrence.
-    constexpr int32_t kSlots = 2 * kSmallRing;
-    int8_t slot[kSlots];
-    std::memset(slot, -1, sizeof slot);
-    for (int32_t i = 0; i < n - 1; ++i) {
-      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
-                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
-      for (uint32_t k = static_cast<uint32_t>(h >> 57);; k = (k + 1) % kSlots) {
-        if (slot[k] < 0) {
-          slot[k] = static_cast<int8_t>(i);
-          break;
-        }
-        if (eq(p[slot[k]], p[i])) return false;
-      }
-    }
-  }
+  if (S_RingRepeats(p, n - 1)) return false;
   s->area = 0.0;
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;
