@@ -49,7 +49,7 @@ constexpr int32_t kSmallRing = 64;
 constexpr int32_t kPairwiseRing = 16;
 // Rings of up to this many distinct points are searched in four lanes where the processor has
 // them (the comparisons grow with the square of the points, the hash's steps with their number).
-constexpr int32_t kLanesRing = 12;
+constexpr int32_t kLanesRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
@@ -1236,33 +1236,58 @@ bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
 }
 
 #ifdef TQ_WKB_LANES
-// Whether two of a ring's first m points (m from 3 on; the point at m repeats the first) are the
-// same: each point against those after it, two at a time in four lanes (x, y, x, y). A count
-// after the first point that is odd ends on the point at m, the first again: for a later point
-// that pair is compared at the first point anyway, and for the first point itself the last two
-// are taken instead.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_SamePoints(__m256i a,
-                                                                        const TqSimpleIntPoint *b) {
-  const __m256i eq =
-      _mm256_cmpeq_epi64(a, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)));
-  // x and y both: each lane with its neighbour in the same point.
+// Whether two points of a step of two, (x, y, x, y) each, are the same: the first's first with the
+// second's first and the first's second with the second's second, x and y both (each lane and
+// its neighbour in the same point).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_SamePoints(__m256i a, __m256i b) {
+  const __m256i eq = _mm256_cmpeq_epi64(a, b);
   return _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_PointTwice(const TqSimpleIntPoint *a) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a)));
+// Whether two of a ring's first m points (m from 3 to kLanesRing; the point at m repeats the
+// first) are the same, every pair compared in four lanes: the points two a step, each step with
+// its own two swapped and with every later step as it is and swapped. An odd m takes the point
+// at m into the last step, where it stands for the first point in every comparison but the one
+// with the first point itself, which is left out.
+template <int kSteps>
+[[gnu::target("avx2")]] bool S_RingRepeatsIn(const TqSimpleIntPoint *p, bool odd) {
+  __m256i step[kSteps], swapped[kSteps];
+  __m256i same = _mm256_setzero_si256();
+#pragma GCC unroll 8
+  for (int k = 0; k < kSteps; ++k) {
+    step[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 2 * k));
+    swapped[k] = _mm256_permute4x64_epi64(step[k], 0x4e);
+    same = _mm256_or_si256(same, S_SamePoints(step[k], swapped[k]));
+  }
+#pragma GCC unroll 8
+  for (int a = 0; a < kSteps; ++a) {
+#pragma GCC unroll 8
+    for (int b = a + 1; b < kSteps; ++b) {
+      same = _mm256_or_si256(same, S_SamePoints(step[a], step[b]));
+      if (a > 0 || b < kSteps - 1)
+        same = _mm256_or_si256(same, S_SamePoints(step[a], swapped[b]));
+    }
+  }
+  // The first point against the point at m: the lower half of the first step against the last
+  // one swapped.
+  const __m256i across = S_SamePoints(step[0], swapped[kSteps - 1]);
+  same = _mm256_or_si256(
+      same, odd ? _mm256_and_si256(across, _mm256_setr_epi64x(0, 0, -1, -1)) : across);
+  return !_mm256_testz_si256(same, same);
 }
 
 [[gnu::target("avx2")]] bool S_RingRepeatsWide(const TqSimpleIntPoint *p, int32_t m) {
-  __m256i same = _mm256_setzero_si256();
-  const __m256i first = S_PointTwice(p);
-  for (int32_t j = 1; j < m; j += 2)
-    same = _mm256_or_si256(same, S_SamePoints(first, p + (j + 1 < m ? j : m - 2)));
-  for (int32_t i = 1; i + 1 < m; ++i) {
-    const __m256i a = S_PointTwice(p + i);
-    for (int32_t j = i + 1; j < m; j += 2) same = _mm256_or_si256(same, S_SamePoints(a, p + j));
+  static_assert(kLanesRing == 16, "a road for each count of steps");
+  const bool odd = m % 2 != 0;
+  switch ((m + 1) / 2) {
+    case 2: return S_RingRepeatsIn<2>(p, odd);
+    case 3: return S_RingRepeatsIn<3>(p, odd);
+    case 4: return S_RingRepeatsIn<4>(p, odd);
+    case 5: return S_RingRepeatsIn<5>(p, odd);
+    case 6: return S_RingRepeatsIn<6>(p, odd);
+    case 7: return S_RingRepeatsIn<7>(p, odd);
+    default: return S_RingRepeatsIn<8>(p, odd);
   }
-  return !_mm256_testz_si256(same, same);
 }
 #endif
 
