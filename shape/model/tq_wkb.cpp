@@ -730,6 +730,16 @@ int S_CountPolygons(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total)
   return TQ_OK;
 }
 
+// S_CountPolygons of the commonest input, one polygon of one ring of enough points that the bytes
+// hold: true and its points; false for any other input (refused or not), left to S_CountPolygons.
+bool S_CountOneRing(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total) {
+  if (polygons != 1 || !in.Has(8)) return false;
+  const uint32_t rings = in.U32(), n = in.U32();
+  if (rings != 1 || n < 4 || !in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return false;
+  *total = n;
+  return true;
+}
+
 // One attempt of the polygon reader, from just after the outer header.
 int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
                        std::vector<int32_t> *starts = nullptr) {
@@ -747,7 +757,9 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
   s->entity = polygons > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
   const S_In first = r->in;
   int64_t total;
-  if ((status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK) return status;
+  if (!S_CountOneRing(first, k, polygons, &total) &&
+      (status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK)
+    return status;
   if ((status = S_Allocate(s, 2 * total, k)) != TQ_OK) return status;
   // One polygon of one ring: its envelope comes from the reading pass, which also tells
   // whether the envelope pass would have anything to drop.
