@@ -126,8 +126,11 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
   if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
   if (s->m != nullptr) eflags |= KRS_EFLAG_M;
   int32_t compressed = 0;
-  if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
-                              static_cast<int16_t>(s->flags), 0) != KRS_OK ||
+  /* A definition's room is sized ahead; points are measured and the buffer grown by the encoder
+   * itself. */
+  const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC) != 0;
+  if ((parametric && KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
+                                             static_cast<int16_t>(s->flags), 0) != KRS_OK) ||
       KRS_feature_compress_sized(f, eflags, &compressed) != KRS_OK) {
     S_release_buffer(f);
     return QRV_ERR_COMPRESS;
