@@ -182,13 +182,24 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   }
   h->area = 0.0;
   h->len = 0.0;
+  /* An area or length the shape keeps current (verification leaves both) is read as the getters
+   * read it; any other is theirs to measure. */
+  const double units = s->coordref != nullptr ? s->coordref->xy_units : 0.0;
   if (area) {
-    status = TqShapeGetArea(s, 0, &h->area);
-    if (status != TQ_OK) return QrvTqToPgError(status);
+    if ((s->flags & TQ_FLAG_AREA_CURRENT) != 0 && s->coordref != nullptr) {
+      h->area = s->area / (units * units);
+    } else {
+      status = TqShapeGetArea(s, 0, &h->area);
+      if (status != TQ_OK) return QrvTqToPgError(status);
+    }
   }
   if (line || area) {
-    status = TqShapeGetLength(s, 0, &h->len);
-    if (status != TQ_OK) return QrvTqToPgError(status);
+    if ((s->flags & TQ_FLAG_LENGTH_CURRENT) != 0 && s->coordref != nullptr) {
+      h->len = s->length / units;
+    } else {
+      status = TqShapeGetLength(s, 0, &h->len);
+      if (status != TQ_OK) return QrvTqToPgError(status);
+    }
   }
   /* The stored count is the length of the point array, separators included: it is what the
    * decoder reads back. */
