@@ -4,6 +4,7 @@
 #include "shape/model/tq_wkb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
@@ -55,8 +55,8 @@ constexpr int32_t kPointRun = 4096;
 
 // ---- Byte order ----
 
-bool S_HostLittle() {
-  return qo_is_little_endian() != 0;
+constexpr bool S_HostLittle() {
+  return std::endian::native == std::endian::little;
 }
 
 template <class T>
