@@ -420,8 +420,63 @@ tq_grid::VectorRoad g_wkb_road;
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
 // with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the
-// same points as there.
+// write, track and refuse as the scalar loop does, and so does an odd point left at the end. The
+// host is asked for an interrupt at the same points as there (of a step's two points only the
+// second can be one, and the odd point at the end never is).
+// Points i and i + 1 of S_ReadPlainPointsWide through the axes.
+template <bool kTrack>
+bool S_ReadTwoPoints(const uint8_t *p, const tq_grid::SystemAxis &ax,
+                     const tq_grid::SystemAxis &ay, TqSimpleIntPoint *out, uint32_t i,
+                     TqIntEnvelope *e, bool *repeated) {
+  return S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, *e, *repeated) &&
+         S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i + 1}, ax, ay, out, i + 1, *e, *repeated);
+}
+
+// What S_ReadPlainPointsWide tracks in the lanes: the envelope's lower and upper corners, the
+// step before (whose upper lanes hold the point before the next step's) and the lanes where a
+// point repeated the one before it, x and y both.
+struct S_LaneTrack {
+  __m256i low, high, before, same;
+};
+
+// The steps from point i on that are stored at once, up to the first that is not (the host to be
+// asked at its second point, or a lane the axes are to convert): the index of that step, or of
+// the end. A loop of its own, whose lanes stay in registers.
+template <bool kTrack>
+[[gnu::target("avx2"), gnu::noinline]] uint32_t S_StepsAtOnce(const uint8_t *p, uint32_t i,
+                                                              uint32_t count,
+                                                              const tq_grid::WholeLanes &lanes,
+                                                              TqSimpleIntPoint *__restrict out,
+                                                              S_LaneTrack *track) {
+  __m256i low = track->low, high = track->high, before = track->before, same = track->same;
+  for (; i + 2 <= count; i += 2) {
+    __m256i n;
+    if (TqsInterruptDue(i + 1) ||
+        !lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n))
+        [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      // (x, y) of the point before this step's first, then this step's first: each point beside
+      // the one before it.
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+      before = n;
+    }
+  }
+  *track = S_LaneTrack{low, high, before, same};
+  return i;
+}
+
+// S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
+// in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
+// stored at once, its envelope taken in the lanes and its repeats found by comparing each point
+// with the one before it; any other step goes through the axes point by point, in order, which
+// write, track and refuse as the scalar loop does, and so does an odd point left at the end. The
+// host is asked for an interrupt at the same points as there (of a step's two points only the
+// second can be one, and the odd point at the end never is).
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
                                                   const tq_grid::SystemAxis &ax,
@@ -430,52 +485,37 @@ template <bool kTrack>
                                                   TqIntEnvelope *envelope, bool *repeat) {
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   bool repeated = false;
-  const auto one = [&](uint32_t i) {
-    return S_ReadOnePoint<false, kTrack>(p + 16 * static_cast<size_t>(i), ax, ay, out, i, e,
-                                         repeated);
-  };
   const tq_grid::WholeLanes lanes(ax, ay);
-  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
-  __m256i before = _mm256_setzero_si256();  // the step before; its upper lanes hold the point before this step's
-  // Steps of two points; an odd point left at the end goes with the one before it again (its
-  // lanes give what they gave, and the step compares only the last point with that one).
-  for (uint32_t next = 0; next < count;) {
-    const bool again = next + 2 > count;
-    const uint32_t i = again ? count - 2 : next;
-    next = i + 2;
-    // Of the step's two points only the second can be the one the host is asked at (a point
-    // taken again is at an even place, never asked at).
-    if (!again && TqsInterruptDue(i + 1)) [[unlikely]]
-      return one(i) ? TQ_ERR_INTERRUPTED : TQ_ERR_OUT_OF_GRID;
-    const __m256d v = _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i}));
-    __m256i n;
-    if (!lanes.Steps(v, &n)) [[unlikely]] {
-      if ((!again && !one(i)) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
-      if constexpr (kTrack) before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
-      continue;
+  // The step before is at first a point off the grid, which no point of a step stored at once
+  // repeats.
+  S_LaneTrack track{_mm256_set1_epi64x(kEmptyMin), _mm256_set1_epi64x(kEmptyMax),
+                    _mm256_set1_epi64x(-1), _mm256_setzero_si256()};
+  uint32_t i = 0;
+  while ((i = S_StepsAtOnce<kTrack>(p, i, count, lanes, out, &track)) + 2 <= count) {
+    // The step that was not stored at once: the host asked, or its points through the axes.
+    if (TqsInterruptDue(i + 1)) {
+      return S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)
+                 ? TQ_ERR_INTERRUPTED
+                 : TQ_ERR_OUT_OF_GRID;
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) {
-      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
-      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
-      // (x, y) of the point before this step's first, then this step's first: each point beside
-      // the one before it.
-      const __m256i prior = _mm256_permute2x128_si256(before, n, 0x21);
-      const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(n, prior)));
-      repeated |= (same & 0xc) == 0xc || (!again && i > 0 && (same & 0x3) == 0x3);
-      before = n;
-    }
+    if (!S_ReadTwoPoints<kTrack>(p, ax, ay, out, i, &e, &repeated)) return TQ_ERR_OUT_OF_GRID;
+    if constexpr (kTrack)
+      track.before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
+    i += 2;
   }
+  if (i < count &&
+      !S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated))
+    return TQ_ERR_OUT_OF_GRID;
   if constexpr (kTrack) {
     alignas(32) int64_t lo[4], hi[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lo), track.low);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(hi), track.high);
     e.minx = std::min({e.minx, lo[0], lo[2]});
     e.miny = std::min({e.miny, lo[1], lo[3]});
     e.maxx = std::max({e.maxx, hi[0], hi[2]});
     e.maxy = std::max({e.maxy, hi[1], hi[3]});
     *envelope = e;
-    *repeat = repeated;
+    *repeat = repeated || !_mm256_testz_si256(track.same, track.same);
   }
   return TQ_OK;
 }
