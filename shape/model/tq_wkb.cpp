@@ -420,9 +420,9 @@ tq_grid::VectorRoad g_wkb_road;
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
 // with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does, and so does an odd point left at the end. The
-// host is asked for an interrupt at the same points as there (of a step's two points only the
-// second can be one, and the odd point at the end never is).
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
+// points as there (of a step's two points only the second can be one, and an odd point at the end
+// never is).
 // Points i and i + 1 of S_ReadPlainPointsWide through the axes.
 template <bool kTrack>
 bool S_ReadTwoPoints(const uint8_t *p, const tq_grid::SystemAxis &ax,
@@ -474,9 +474,9 @@ template <bool kTrack>
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
 // with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does, and so does an odd point left at the end. The
-// host is asked for an interrupt at the same points as there (of a step's two points only the
-// second can be one, and the odd point at the end never is).
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
+// points as there (of a step's two points only the second can be one, and an odd point at the end
+// never is).
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
                                                   const tq_grid::SystemAxis &ax,
@@ -503,9 +503,25 @@ template <bool kTrack>
       track.before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
     i += 2;
   }
-  if (i < count &&
-      !S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated))
-    return TQ_ERR_OUT_OF_GRID;
+  // An odd point left at the end goes with the one before it again: the lanes give that one what
+  // they gave it (or refuse it again, as they did), and only the last point is compared with it.
+  if (i < count) {
+    __m256i n;
+    if (lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})),
+                    &n)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+      if constexpr (kTrack) {
+        track.low = _mm256_blendv_epi8(track.low, n, _mm256_cmpgt_epi64(track.low, n));
+        track.high = _mm256_blendv_epi8(track.high, n, _mm256_cmpgt_epi64(n, track.high));
+        const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+        track.same = _mm256_or_si256(
+            track.same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                         _mm256_setr_epi64x(0, 0, -1, -1)));
+      }
+    } else if (!S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)) {
+      return TQ_ERR_OUT_OF_GRID;
+    }
+  }
   if constexpr (kTrack) {
     alignas(32) int64_t lo[4], hi[4];
     _mm256_store_si256(reinterpret_cast<__m256i *>(lo), track.low);
