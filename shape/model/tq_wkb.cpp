@@ -789,9 +789,11 @@ int S_CountPolygons(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total)
 // S_CountPolygons of the commonest input, one polygon of one ring of enough points that the bytes
 // hold: true and its points; false for any other input (refused or not), left to S_CountPolygons.
 bool S_CountOneRing(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total) {
-  if (polygons != 1 || !in.Has(8)) return false;
-  const uint32_t rings = in.U32(), n = in.U32();
-  if (rings != 1 || n < 4 || !in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return false;
+  // The counts read as the counting pass reads them: the point count only behind a ring count of
+  // 1 (the reader of unbounded input reads no further than that pass).
+  if (polygons != 1 || !in.Has(4) || in.U32() != 1 || !in.Has(4)) return false;
+  const uint32_t n = in.U32();
+  if (n < 4 || !in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return false;
   *total = n;
   return true;
 }
