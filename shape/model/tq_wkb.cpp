@@ -523,13 +523,18 @@ template <bool kTrack>
     }
   }
   if constexpr (kTrack) {
-    alignas(32) int64_t lo[4], hi[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lo), track.low);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(hi), track.high);
-    e.minx = std::min({e.minx, lo[0], lo[2]});
-    e.miny = std::min({e.miny, lo[1], lo[3]});
-    e.maxx = std::max({e.maxx, hi[0], hi[2]});
-    e.maxy = std::max({e.maxy, hi[1], hi[3]});
+    // The lanes' two corners each folded into one point, then with the points the axes took.
+    const __m256i low = track.low, high = track.high;
+    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
+    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
+    const __m128i lo = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
+    const __m128i hi = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    e.minx = std::min(e.minx, static_cast<int64_t>(_mm_cvtsi128_si64(lo)));
+    e.miny = std::min(e.miny, static_cast<int64_t>(_mm_extract_epi64(lo, 1)));
+    e.maxx = std::max(e.maxx, static_cast<int64_t>(_mm_cvtsi128_si64(hi)));
+    e.maxy = std::max(e.maxy, static_cast<int64_t>(_mm_extract_epi64(hi, 1)));
     *envelope = e;
     *repeat = repeated || !_mm256_testz_si256(track.same, track.same);
   }
