@@ -673,6 +673,10 @@ void S_SetEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
 
 int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
   if (count > kInt32Max) return TQ_ERR_NO_MEMORY;
+  // Room enough in every array the input needs (a kept shape read again): nothing to grow.
+  if (s->points != nullptr && count <= s->capacity && (!k.z || s->z != nullptr) &&
+      (!k.m || s->m != nullptr))
+    return TQ_OK;
   return TqsShapeAllocate(s, static_cast<int>(count), k.z ? 1 : 0, k.m ? 1 : 0);
 }
 
@@ -1029,8 +1033,8 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
-  std::free(shape->z);
-  std::free(shape->m);
+  if (shape->z != nullptr) std::free(shape->z);
+  if (shape->m != nullptr) std::free(shape->m);
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
