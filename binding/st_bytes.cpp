@@ -200,10 +200,27 @@ int S_check_shape_coords(bool multi, int order, ByteReader r, TqShape *shape, bo
   return 0;
 }
 
+/* Whether checked WKB is one the rectangle rescue leaves alone, told from its first words for the
+ * commonest input in the host's order: any type but a plain polygon or multipolygon, or a plain
+ * polygon whose first ring is not of five points. False says nothing. */
+bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
+  if (length < 13 || bytes[0] != TQ_BYTE_ORDER_LITTLE ||
+      std::endian::native != std::endian::little)
+    return false;
+  uint32_t words[3];
+  std::memcpy(words, bytes + 1, sizeof words);
+  if (words[0] != TQ_WKB_POLYGON) return words[0] != TQ_WKB_MULTIPOLYGON;
+  return words[1] != 0 && (words[1] != 1 || words[2] != 5);
+}
+
 int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
   static const int kBase[7] = {0, 4, 12, 16, 8, 20, 24};
   if (wkb_type == -1) {
     *sqltype = base;
+    return 0;
+  }
+  if (wkb_type >= 1 && wkb_type <= 6) {  /* the commonest: no z or m */
+    *sqltype = kBase[wkb_type];
     return 0;
   }
   const int family = wkb_type % 1000, dims = wkb_type / 1000;
@@ -501,7 +518,7 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
                    : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
       bool handled = false;
       int32_t wkb_type = -1;
-      if (status == TQ_OK) {
+      if (status == TQ_OK && !S_rescue_excluded(bytes, length)) {
         /* The reader empties the shape itself; the rescue empties it before building. */
         ByteReader r{bytes, bytes + length};
         int order = 0;

@@ -126,8 +126,11 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
   if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
   if (s->m != nullptr) eflags |= KRS_EFLAG_M;
   int32_t compressed = 0;
-  if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
-                              static_cast<int16_t>(s->flags), 0) != KRS_OK ||
+  /* A definition's room is sized ahead; points are measured and the buffer grown by the encoder
+   * itself. */
+  const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC) != 0;
+  if ((parametric && KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
+                                             static_cast<int16_t>(s->flags), 0) != KRS_OK) ||
       KRS_feature_compress_sized(f, eflags, &compressed) != KRS_OK) {
     S_release_buffer(f);
     return QRV_ERR_COMPRESS;
@@ -179,13 +182,24 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   }
   h->area = 0.0;
   h->len = 0.0;
+  /* An area or length the shape keeps current (verification leaves both) is read as the getters
+   * read it; any other is theirs to measure. */
+  const double units = s->coordref != nullptr ? s->coordref->xy_units : 0.0;
   if (area) {
-    status = TqShapeGetArea(s, 0, &h->area);
-    if (status != TQ_OK) return QrvTqToPgError(status);
+    if ((s->flags & TQ_FLAG_AREA_CURRENT) != 0 && s->coordref != nullptr) {
+      h->area = s->area / (units * units);
+    } else {
+      status = TqShapeGetArea(s, 0, &h->area);
+      if (status != TQ_OK) return QrvTqToPgError(status);
+    }
   }
   if (line || area) {
-    status = TqShapeGetLength(s, 0, &h->len);
-    if (status != TQ_OK) return QrvTqToPgError(status);
+    if ((s->flags & TQ_FLAG_LENGTH_CURRENT) != 0 && s->coordref != nullptr) {
+      h->len = s->length / units;
+    } else {
+      status = TqShapeGetLength(s, 0, &h->len);
+      if (status != TQ_OK) return QrvTqToPgError(status);
+    }
   }
   /* The stored count is the length of the point array, separators included: it is what the
    * decoder reads back. */

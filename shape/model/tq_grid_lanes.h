@@ -39,26 +39,28 @@ struct WholeLanes {
                                   y.OffsetSteps())),
         last(_mm256_setr_epi64x(x.LastSteps(), y.LastSteps(), x.LastSteps(), y.LastSteps())) {}
 
-  // The steps of the four values v into *n; false, with *n unspecified, when a lane lies at 2^62
-  // or beyond (OnWhole's room) or is NaN, falls on a tie, or is refused by its axis.
+  // The steps of the four values v into *n; false, with *n unspecified, when a lane lies at 2^51
+  // or beyond (or is NaN), falls on a tie, or is refused by its axis. Below 2^51 the addition of
+  // 1.5 * 2^52 rounds the product to the nearest whole number in the sum's low bits (ties, where
+  // its rounding to even would differ from the axes', are refused), so that the sum's bits less
+  // those of 1.5 * 2^52 are that number as an int64 and the sum less 1.5 * 2^52 is it as a
+  // double, both exactly. The axes take the rarer lanes beyond, at the caller's.
   [[gnu::target("avx2"), gnu::always_inline]] bool Steps(__m256d v, __m256i *n) const {
-    const __m256d room = _mm256_set1_pd(4611686018427387904.0);  // 2^62
-    const __m256d half = _mm256_set1_pd(0.5), minus_half = _mm256_set1_pd(-0.5);
+    const __m256d room = _mm256_set1_pd(2251799813685248.0);  // 2^51
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+    const __m256d half = _mm256_set1_pd(0.5);
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256i zero = _mm256_setzero_si256();
     const __m256d prod = _mm256_mul_pd(v, units);
-    // Truncated as the conversion to int64 truncates; the fraction is exact.
-    const __m256d whole = _mm256_round_pd(prod, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m256d frac = _mm256_sub_pd(prod, whole);
-    // Below 2^62 (false for a NaN) and no tie.
+    const __m256d shifted = _mm256_add_pd(prod, shift);
+    // The distance to the nearest whole number, exact (at most a half, in prod's steps).
+    const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
+    // Below 2^51 (false for a NaN) and no tie.
     const __m256d plain =
         _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
                       _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
-    // n = whole + (frac > 0.5) - (frac < -0.5) - offset; a true comparison is -1.
-    const __m256i up = _mm256_castpd_si256(_mm256_cmp_pd(frac, half, _CMP_GT_OQ));
-    const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(frac, minus_half, _CMP_LT_OQ));
     *n = _mm256_sub_epi64(
-        _mm256_add_epi64(_mm256_sub_epi64(LanesWholeToInt64(whole), up), down), offset);
+        _mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_castpd_si256(shift)), offset);
     const __m256i refused =
         _mm256_or_si256(_mm256_cmpgt_epi64(zero, *n), _mm256_cmpgt_epi64(*n, last));
     return _mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused);

@@ -4,6 +4,7 @@
 #include "shape/model/tq_wkb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
@@ -47,13 +47,16 @@ constexpr int32_t kSmallRing = 64;
 // Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
 // rings through a hash table.
 constexpr int32_t kPairwiseRing = 16;
+// Rings of up to this many distinct points are searched in four lanes where the processor has
+// them (the comparisons grow with the square of the points, the hash's steps with their number).
+constexpr int32_t kLanesRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
 // ---- Byte order ----
 
-bool S_HostLittle() {
-  return qo_is_little_endian() != 0;
+constexpr bool S_HostLittle() {
+  return std::endian::native == std::endian::little;
 }
 
 template <class T>
@@ -409,16 +412,71 @@ inline bool S_ReadOnePoint(const uint8_t *at, const tq_grid::SystemAxis &ax,
 }
 
 #ifdef TQ_WKB_LANES
-// Whether the plain point loop takes its four-lane road (TqsWkbVector turns it off for the tests
-// of both roads).
+// Whether the plain point loop and the small ring's repeat search take their four-lane roads
+// (TqsWkbVector turns them off for the tests of both roads).
 tq_grid::VectorRoad g_wkb_road;
 
 // S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
 // with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the
-// same points as there.
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
+// points as there (of a step's two points only the second can be one, and an odd point at the end
+// never is).
+// Points i and i + 1 of S_ReadPlainPointsWide through the axes.
+template <bool kTrack>
+bool S_ReadTwoPoints(const uint8_t *p, const tq_grid::SystemAxis &ax,
+                     const tq_grid::SystemAxis &ay, TqSimpleIntPoint *out, uint32_t i,
+                     TqIntEnvelope *e, bool *repeated) {
+  return S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, *e, *repeated) &&
+         S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i + 1}, ax, ay, out, i + 1, *e, *repeated);
+}
+
+// What S_ReadPlainPointsWide tracks in the lanes: the envelope's lower and upper corners, the
+// step before (whose upper lanes hold the point before the next step's) and the lanes where a
+// point repeated the one before it, x and y both.
+struct S_LaneTrack {
+  __m256i low, high, before, same;
+};
+
+// The steps from point i on that are stored at once, up to the first that is not (the host to be
+// asked at its second point, or a lane the axes are to convert): the index of that step, or of
+// the end. A loop of its own, whose lanes stay in registers.
+template <bool kTrack>
+[[gnu::target("avx2"), gnu::noinline]] uint32_t S_StepsAtOnce(const uint8_t *p, uint32_t i,
+                                                              uint32_t count,
+                                                              const tq_grid::WholeLanes &lanes,
+                                                              TqSimpleIntPoint *__restrict out,
+                                                              S_LaneTrack *track) {
+  __m256i low = track->low, high = track->high, before = track->before, same = track->same;
+  for (; i + 2 <= count; i += 2) {
+    __m256i n;
+    if (TqsInterruptDue(i + 1) ||
+        !lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n))
+        [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      // (x, y) of the point before this step's first, then this step's first: each point beside
+      // the one before it.
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+      before = n;
+    }
+  }
+  *track = S_LaneTrack{low, high, before, same};
+  return i;
+}
+
+// S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
+// in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
+// stored at once, its envelope taken in the lanes and its repeats found by comparing each point
+// with the one before it; any other step goes through the axes point by point, in order, which
+// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
+// points as there (of a step's two points only the second can be one, and an odd point at the end
+// never is).
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
                                                   const tq_grid::SystemAxis &ax,
@@ -427,52 +485,58 @@ template <bool kTrack>
                                                   TqIntEnvelope *envelope, bool *repeat) {
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   bool repeated = false;
-  const auto one = [&](uint32_t i) {
-    return S_ReadOnePoint<false, kTrack>(p + 16 * static_cast<size_t>(i), ax, ay, out, i, e,
-                                         repeated);
-  };
   const tq_grid::WholeLanes lanes(ax, ay);
-  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
-  __m256i before = _mm256_setzero_si256();  // the step before; its upper lanes hold the point before this step's
-  // Steps of two points; an odd point left at the end goes with the one before it again (its
-  // lanes give what they gave, and the step compares only the last point with that one).
-  for (uint32_t next = 0; next < count;) {
-    const bool again = next + 2 > count;
-    const uint32_t i = again ? count - 2 : next;
-    next = i + 2;
-    // Of the step's two points only the second can be the one the host is asked at (a point
-    // taken again is at an even place, never asked at).
-    if (!again && TqsInterruptDue(i + 1)) [[unlikely]]
-      return one(i) ? TQ_ERR_INTERRUPTED : TQ_ERR_OUT_OF_GRID;
-    const __m256d v = _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i}));
-    __m256i n;
-    if (!lanes.Steps(v, &n)) [[unlikely]] {
-      if ((!again && !one(i)) || !one(i + 1)) return TQ_ERR_OUT_OF_GRID;
-      if constexpr (kTrack) before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
-      continue;
+  // The step before is at first a point off the grid, which no point of a step stored at once
+  // repeats.
+  S_LaneTrack track{_mm256_set1_epi64x(kEmptyMin), _mm256_set1_epi64x(kEmptyMax),
+                    _mm256_set1_epi64x(-1), _mm256_setzero_si256()};
+  uint32_t i = 0;
+  while ((i = S_StepsAtOnce<kTrack>(p, i, count, lanes, out, &track)) + 2 <= count) {
+    // The step that was not stored at once: the host asked, or its points through the axes.
+    if (TqsInterruptDue(i + 1)) {
+      return S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)
+                 ? TQ_ERR_INTERRUPTED
+                 : TQ_ERR_OUT_OF_GRID;
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) {
-      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
-      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
-      // (x, y) of the point before this step's first, then this step's first: each point beside
-      // the one before it.
-      const __m256i prior = _mm256_permute2x128_si256(before, n, 0x21);
-      const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(n, prior)));
-      repeated |= (same & 0xc) == 0xc || (!again && i > 0 && (same & 0x3) == 0x3);
-      before = n;
+    if (!S_ReadTwoPoints<kTrack>(p, ax, ay, out, i, &e, &repeated)) return TQ_ERR_OUT_OF_GRID;
+    if constexpr (kTrack)
+      track.before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
+    i += 2;
+  }
+  // An odd point left at the end goes with the one before it again: the lanes give that one what
+  // they gave it (or refuse it again, as they did), and only the last point is compared with it.
+  if (i < count) {
+    __m256i n;
+    if (lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})),
+                    &n)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+      if constexpr (kTrack) {
+        track.low = _mm256_blendv_epi8(track.low, n, _mm256_cmpgt_epi64(track.low, n));
+        track.high = _mm256_blendv_epi8(track.high, n, _mm256_cmpgt_epi64(n, track.high));
+        const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+        track.same = _mm256_or_si256(
+            track.same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                         _mm256_setr_epi64x(0, 0, -1, -1)));
+      }
+    } else if (!S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)) {
+      return TQ_ERR_OUT_OF_GRID;
     }
   }
   if constexpr (kTrack) {
-    alignas(32) int64_t lo[4], hi[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
-    e.minx = std::min({e.minx, lo[0], lo[2]});
-    e.miny = std::min({e.miny, lo[1], lo[3]});
-    e.maxx = std::max({e.maxx, hi[0], hi[2]});
-    e.maxy = std::max({e.maxy, hi[1], hi[3]});
+    // The lanes' two corners each folded into one point, then with the points the axes took.
+    const __m256i low = track.low, high = track.high;
+    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
+    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
+    const __m128i lo = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
+    const __m128i hi = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    e.minx = std::min(e.minx, static_cast<int64_t>(_mm_cvtsi128_si64(lo)));
+    e.miny = std::min(e.miny, static_cast<int64_t>(_mm_extract_epi64(lo, 1)));
+    e.maxx = std::max(e.maxx, static_cast<int64_t>(_mm_cvtsi128_si64(hi)));
+    e.maxy = std::max(e.maxy, static_cast<int64_t>(_mm_extract_epi64(hi, 1)));
     *envelope = e;
-    *repeat = repeated;
+    *repeat = repeated || !_mm256_testz_si256(track.same, track.same);
   }
   return TQ_OK;
 }
@@ -609,6 +673,10 @@ void S_SetEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
 
 int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
   if (count > kInt32Max) return TQ_ERR_NO_MEMORY;
+  // Room enough in every array the input needs (a kept shape read again): nothing to grow.
+  if (s->points != nullptr && count <= s->capacity && (!k.z || s->z != nullptr) &&
+      (!k.m || s->m != nullptr))
+    return TQ_OK;
   return TqsShapeAllocate(s, static_cast<int>(count), k.z ? 1 : 0, k.m ? 1 : 0);
 }
 
@@ -727,6 +795,18 @@ int S_CountPolygons(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total)
   return TQ_OK;
 }
 
+// S_CountPolygons of the commonest input, one polygon of one ring of enough points that the bytes
+// hold: true and its points; false for any other input (refused or not), left to S_CountPolygons.
+bool S_CountOneRing(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total) {
+  // The counts read as the counting pass reads them: the point count only behind a ring count of
+  // 1 (the reader of unbounded input reads no further than that pass).
+  if (polygons != 1 || !in.Has(4) || in.U32() != 1 || !in.Has(4)) return false;
+  const uint32_t n = in.U32();
+  if (n < 4 || !in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return false;
+  *total = n;
+  return true;
+}
+
 // One attempt of the polygon reader, from just after the outer header.
 int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
                        std::vector<int32_t> *starts = nullptr) {
@@ -744,7 +824,9 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators,
   s->entity = polygons > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
   const S_In first = r->in;
   int64_t total;
-  if ((status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK) return status;
+  if (!S_CountOneRing(first, k, polygons, &total) &&
+      (status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK)
+    return status;
   if ((status = S_Allocate(s, 2 * total, k)) != TQ_OK) return status;
   // One polygon of one ring: its envelope comes from the reading pass, which also tells
   // whether the envelope pass would have anything to drop.
@@ -951,8 +1033,8 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
-  std::free(shape->z);
-  std::free(shape->m);
+  if (shape->z != nullptr) std::free(shape->z);
+  if (shape->m != nullptr) std::free(shape->m);
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
@@ -1232,6 +1314,106 @@ bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
   return at == length;
 }
 
+#ifdef TQ_WKB_LANES
+// Whether two points of a step of two, (x, y, x, y) each, are the same: the first's first with the
+// second's first and the first's second with the second's second, x and y both (each lane and
+// its neighbour in the same point).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_SamePoints(__m256i a, __m256i b) {
+  const __m256i eq = _mm256_cmpeq_epi64(a, b);
+  return _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e));
+}
+
+// Whether two of a ring's first m points (m from 3 to kLanesRing; the point at m repeats the
+// first) are the same, every pair compared in four lanes: the points two a step, each step with
+// its own two swapped and with every later step as it is and swapped. An odd m takes the point
+// at m into the last step, where it stands for the first point in every comparison but the one
+// with the first point itself, which is left out.
+template <int kSteps>
+[[gnu::target("avx2")]] bool S_RingRepeatsIn(const TqSimpleIntPoint *p, bool odd) {
+  __m256i step[kSteps], swapped[kSteps];
+  __m256i same = _mm256_setzero_si256();
+#pragma GCC unroll 8
+  for (int k = 0; k < kSteps; ++k) {
+    step[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 2 * k));
+    swapped[k] = _mm256_permute4x64_epi64(step[k], 0x4e);
+    same = _mm256_or_si256(same, S_SamePoints(step[k], swapped[k]));
+  }
+#pragma GCC unroll 8
+  for (int a = 0; a < kSteps; ++a) {
+#pragma GCC unroll 8
+    for (int b = a + 1; b < kSteps; ++b) {
+      same = _mm256_or_si256(same, S_SamePoints(step[a], step[b]));
+      if (a > 0 || b < kSteps - 1)
+        same = _mm256_or_si256(same, S_SamePoints(step[a], swapped[b]));
+    }
+  }
+  // The first point against the point at m: the lower half of the first step against the last
+  // one swapped.
+  const __m256i across = S_SamePoints(step[0], swapped[kSteps - 1]);
+  same = _mm256_or_si256(
+      same, odd ? _mm256_and_si256(across, _mm256_setr_epi64x(0, 0, -1, -1)) : across);
+  return !_mm256_testz_si256(same, same);
+}
+
+[[gnu::target("avx2")]] bool S_RingRepeatsWide(const TqSimpleIntPoint *p, int32_t m) {
+  static_assert(kLanesRing == 16, "a road for each count of steps");
+  const bool odd = m % 2 != 0;
+  switch ((m + 1) / 2) {
+    case 2: return S_RingRepeatsIn<2>(p, odd);
+    case 3: return S_RingRepeatsIn<3>(p, odd);
+    case 4: return S_RingRepeatsIn<4>(p, odd);
+    case 5: return S_RingRepeatsIn<5>(p, odd);
+    case 6: return S_RingRepeatsIn<6>(p, odd);
+    case 7: return S_RingRepeatsIn<7>(p, odd);
+    default: return S_RingRepeatsIn<8>(p, odd);
+  }
+}
+#endif
+
+// Whether two of a ring's first m points (m from 3 to kSmallRing - 1; the point at m repeats the
+// first) are the same.
+bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
+#ifdef TQ_WKB_LANES
+  if (m <= kLanesRing && g_wkb_road.Taken()) return S_RingRepeatsWide(p, m);
+#endif
+  const auto eq = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x == b.x && a.y == b.y;
+  };
+  const auto hash = [](const TqSimpleIntPoint &a) {
+    return (static_cast<uint64_t>(a.x) * 0x9e3779b97f4a7c15ull) ^
+           (static_cast<uint64_t>(a.y) * 0xc2b2ae3d27d4eb4full);
+  };
+  if (m <= kPairwiseRing) {
+    // A point is compared with those before it only when its bit among 128, by a hash of its
+    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
+    uint64_t seen[2] = {0, 0};
+    for (int32_t i = 0; i < m; ++i) {
+      const uint64_t h = hash(p[i]);
+      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
+      uint64_t &word = seen[h >> 63];
+      if ((word & bit) != 0)
+        for (int32_t j = 0; j < i; ++j)
+          if (eq(p[i], p[j])) return true;
+      word |= bit;
+    }
+    return false;
+  }
+  // A table of twice the points, open addressing: a repeat meets its first occurrence.
+  constexpr int32_t kSlots = 2 * kSmallRing;
+  int8_t slot[kSlots];
+  std::memset(slot, -1, sizeof slot);
+  for (int32_t i = 0; i < m; ++i) {
+    for (uint32_t k = static_cast<uint32_t>(hash(p[i]) >> 57);; k = (k + 1) % kSlots) {
+      if (slot[k] < 0) {
+        slot[k] = static_cast<int8_t>(i);
+        break;
+      }
+      if (eq(p[slot[k]], p[i])) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Internal to the exchange forms ----
@@ -1261,37 +1443,7 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (n - 1 <= kPairwiseRing) {
-    // A point is compared with those before it only when its bit among 128, by a hash of its
-    // coordinates, was set by one of them: a repeat always finds its first occurrence's bit.
-    uint64_t seen[2] = {0, 0};
-    for (int32_t i = 0; i < n - 1; ++i) {
-      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
-                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
-      const uint64_t bit = uint64_t{1} << ((h >> 57) & 63);
-      uint64_t &word = seen[h >> 63];
-      if ((word & bit) != 0)
-        for (int32_t j = 0; j < i; ++j)
-          if (eq(p[i], p[j])) return false;
-      word |= bit;
-    }
-  } else {
-    // A table of twice the points, open addressing: a repeat meets its first occurrence.
-    constexpr int32_t kSlots = 2 * kSmallRing;
-    int8_t slot[kSlots];
-    std::memset(slot, -1, sizeof slot);
-    for (int32_t i = 0; i < n - 1; ++i) {
-      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
-                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
-      for (uint32_t k = static_cast<uint32_t>(h >> 57);; k = (k + 1) % kSlots) {
-        if (slot[k] < 0) {
-          slot[k] = static_cast<int8_t>(i);
-          break;
-        }
-        if (eq(p[slot[k]], p[i])) return false;
-      }
-    }
-  }
+  if (S_RingRepeats(p, n - 1)) return false;
   s->area = 0.0;
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_shape.h"
 #include "shape/model/tq_wkb.h"
 #include "tests/fnv_digest.h"
@@ -218,6 +219,60 @@ TEST(WkbPlainPointsGuard, BothRoadsReadAlike) {
     ASSERT_EQ(seen[0], seen[1]) << "case " << k;
   });
   TqsWkbVector(1);
+}
+
+int StopAlways() { return 1; }
+
+// Long lines and rings while the host asks the work to stop, on both roads: where the loop hears
+// the host (the point at which it asks) against where it refuses a point (a tie or one off the
+// grid before, at or after that point, or none), lines of odd and even lengths about the asking
+// point, in both byte orders. Statuses and shapes as recorded.
+TEST(WkbPlainPointsGuard, HostAskingToStop) {
+  TqCoordRef *c = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&c), 0);
+  ASSERT_EQ(TqCoordRefSetXY(c, -7.5, -7.5, 2), 0);
+  const TqInterruptCheck before = TqSetInterruptCheck(StopAlways);
+  const int wide = TqsWkbVector(1);
+  const int asked = TQ_INTERRUPT_STRIDE - 1;
+  const int lengths[] = {asked - 2, asked - 1, asked, asked + 1, asked + 2, asked + 3,
+                         2 * asked + 5};
+  const int refused_at[] = {-1, 0, 1, asked - 2, asked - 1, asked, asked + 1, asked + 2};
+  for (int road = wide; road >= 0; --road) {
+    SCOPED_TRACE(road ? "four lanes" : "scalar");
+    TqsWkbVector(road);
+    test_digest::Fnv digest;
+    int interrupted = 0;
+    for (const bool big : {false, true}) {
+      for (const int n : lengths) {
+        for (const int at : refused_at) {
+          for (const bool tie : {false, true}) {
+            Writer w;
+            w.big = big;
+            w.Head(TQ_WKB_LINESTRING);
+            Coords r;
+            for (int k = 0; k < n; ++k) r.emplace_back(1.0 + k, 2.0 + (k % 7));
+            // A tie (a cell half, 17.5 steps from the origin and more) or a point off the grid.
+            if (at >= 0 && at < n) r[at].first = tie ? 1.25 + at : -500.0;
+            Points(w, r);
+            TqShape *s = nullptr;
+            ASSERT_EQ(TqShapeCreate(c, &s), 0);
+            int32_t type = 0;
+            const int status =
+                TqShapeFromWkbBounded(w.b.data(), static_cast<uint32_t>(w.b.size()), &type, s);
+            Fold(digest, status, type, s);
+            interrupted += status == TQ_ERR_INTERRUPTED;
+            TqShapeFree(s);
+          }
+        }
+      }
+    }
+    EXPECT_GT(interrupted, 50);
+    EXPECT_EQ(interrupted, 96);
+    EXPECT_EQ(digest.h, 0x480358e1d2b0be03ull) << std::hex << digest.h;
+  }
+  TqsWkbVector(1);
+  TqSetInterruptCheck(before);
+  TqCoordRefFree(c);
 }
 
 }  // namespace

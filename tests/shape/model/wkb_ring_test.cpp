@@ -16,6 +16,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
+#include "tests/fnv_digest.h"
 
 namespace wkb_ring_test {
 
@@ -199,6 +200,77 @@ TEST(WkbRingTest, RepeatedVertexAnywhereIsFound) {
   EXPECT_EQ(rings, 112);
   EXPECT_EQ(repeats + refused, 5432);
   EXPECT_GT(kept, 4000);
+  TqCoordRefFree(cr);
+}
+
+// Guard of the small ring's repeat search: rings of 3 to 20 vertices whose points share an x or
+// a y with others (or both: repeats planted at every distance, the first vertex among them or
+// not), on a lattice where many of them meet, with a vertex off the grid or the ring left open
+// now and then. The decision and what the short road leaves are folded into a checksum that must
+// stay what was recorded, on the four-lane road and on the scalar one.
+void RepeatSearchDigest(TqCoordRef *cr, uint64_t *h, int *taken, int *cases) {
+  std::mt19937_64 rng(20261216);
+  test_digest::Fnv digest;
+  *taken = *cases = 0;
+  for (int round = 0; round < 400; ++round) {
+    for (int vertices = 3; vertices <= 20; ++vertices) {
+      Ring r;
+      const int64_t span = 2 + static_cast<int64_t>(rng() % 12);
+      for (int i = 0; i < vertices; ++i) {
+        int64_t x = 3000000 + static_cast<int64_t>(rng() % span);
+        int64_t y = 3000000 + static_cast<int64_t>(rng() % span);
+        if (round % 4 == 1) {  // distinct points, many of them sharing an x or a y
+          x = 3000000 + i / 2;
+          y = 3000000 + (i + 1) / 2 + (i % 2) * 1000;
+        }
+        r.pts.push_back(TqSimpleIntPoint{x, y});
+      }
+      if (round % 4 == 2) {  // one repeat planted at random places
+        const int i = static_cast<int>(rng() % vertices), j = static_cast<int>(rng() % vertices);
+        r.pts[j] = r.pts[i];
+      }
+      if (round % 16 == 3) r.pts[rng() % vertices].y = -3;
+      r.pts.push_back(r.pts[0]);
+      if (round % 16 == 7) r.pts.back().y += 1;
+      int status = 0;
+      TqShape *s = Make(cr, r, &status);
+      digest.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
+      if (status == 0) {
+        digest.Mix(static_cast<uint64_t>(s->num_points));
+        const bool small = TqsWkbSmallSingleRing(s, true);
+        digest.Mix(small ? 1 : 0);
+        *taken += small ? 1 : 0;
+        digest.Mix(static_cast<uint64_t>(s->entity));
+        digest.MixBits(s->area);
+        digest.Mix(static_cast<uint64_t>(s->envelope.minx));
+        digest.Mix(static_cast<uint64_t>(s->envelope.miny));
+        digest.Mix(static_cast<uint64_t>(s->envelope.maxx));
+        digest.Mix(static_cast<uint64_t>(s->envelope.maxy));
+      }
+      TqShapeFree(s);
+      ++*cases;
+    }
+  }
+  *h = digest.h;
+}
+
+TEST(WkbRingTest, RepeatSearchAsRecorded) {
+  TqCoordRef *cr = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+  ASSERT_EQ(TqCoordRefSetXY(cr, -1000, -1000, 1000), 0);
+  const int wide = TqsWkbVector(1);
+  for (int road = wide; road >= 0; --road) {
+    SCOPED_TRACE(road ? "four lanes" : "scalar");
+    TqsWkbVector(road);
+    uint64_t h = 0;
+    int taken = 0, cases = 0;
+    RepeatSearchDigest(cr, &h, &taken, &cases);
+    EXPECT_GT(taken, cases / 5);
+    EXPECT_LT(taken, cases - cases / 5);
+    EXPECT_EQ(taken, 3322);
+    EXPECT_EQ(h, 0x51db61ae3d2ae218ull) << std::hex << h;
+  }
+  TqsWkbVector(1);
   TqCoordRefFree(cr);
 }
 
