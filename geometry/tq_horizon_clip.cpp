@@ -909,7 +909,12 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
-  const SystemFacts facts = FactsOf(in->coordref->coordsys);
+  return tq_project::GeographicClipKeepsShapeOf(in, FactsOf(in->coordref->coordsys), keeps);
+}
+
+int tq_project::GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps) {
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
   if (facts.geographic) {
     TqEnvelope e;
     const int status = ShapeExtent(in, &e);

@@ -1647,7 +1647,13 @@ int FullProjected(const Move &mv) {
   ShapePtr clipped;
   TqShape *c = b;
   int keeps = 0;
-  status = S_GeographicClipKeepsShape(b, &keeps);
+  // The intermediate carries the target's system (the facts at hand) unless its reference holds
+  // a copy of it.
+  const TqCoordRef *b_ref = b->coordref;
+  const SystemFacts b_facts = b_ref == nullptr                  ? SystemFacts{}
+                              : b_ref->coordsys == mv.target_cs ? mv.facts[1]
+                                                                : FactsOf(b_ref->coordsys);
+  status = GeographicClipKeepsShapeOf(b, b_facts, &keeps);
   if (status != TQ_OK) return status;
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);

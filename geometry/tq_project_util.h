@@ -888,6 +888,10 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   return f;
 }
 
+// S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
+// in->coordref->coordsys).
+int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);
+
 }  // namespace tq_project
 
 #endif
