@@ -539,9 +539,7 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
   add->clear();
   // Most parts have no long step at all: one pass without branches finds none (the steps
   // between rings, which the loop below skips, are among those it looks at).
-  bool any = false;
-  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(c.xy[i + 1].x - c.xy[i].x) >= half;
-  if (!any) return;
+  if (!LongStep(c.xy.data(), n, half)) return;
   const double step = half / 180;
   int32_t ring = 0;
   for (int32_t i = 0; i + 1 < n; ++i) {
@@ -879,9 +877,7 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 // x + half, exactly.
 bool OnAnEdge(const TqSimplePoint *p, int32_t n, double half) {
   const double on = 1e-12 * half;  // as in CutSeams
-  bool edge_point = false;
-  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
-  return edge_point;
+  return EdgePoint(p, n, half, on);
 }
 
 // Callers ask first whether a point lies on an edge (OnAnEdge): only then can a seam be cut.

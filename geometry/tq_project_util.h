@@ -655,6 +655,69 @@ constexpr int32_t kWideConvexEdges = 64;
   return true;
 }
 
+// Whether some step in x between neighbours of p[0..n-1] spans at least half (|x[i + 1] - x[i]|
+// >= half, false for a NaN), and whether some x lies on either edge (||x| - half| <= on): one
+// pass over the points without branches each, two points a step in the lanes x, y, x, y.
+inline bool LongStepIn(const TqSimplePoint *p, int32_t n, double half) {
+  bool any = false;
+  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(p[i + 1].x - p[i].x) >= half;
+  return any;
+}
+
+inline bool EdgePointIn(const TqSimplePoint *p, int32_t n, double half, double on) {
+  bool edge_point = false;
+  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
+  return edge_point;
+}
+
+// Four doubles, and four masks (the magnitude of a double is its bits without the sign's).
+using LaneDoubles = double __attribute__((vector_size(32)));
+using LaneMasks = int64_t __attribute__((vector_size(32)));
+constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool LongStepWide(const TqSimplePoint *p, int32_t n,
+                                                                double half) {
+  const LaneDoubles h = {half, half, half, half};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  // Steps i and i + 1 from points i to i + 2.
+  for (; i + 3 <= n; i += 2) {
+    LaneDoubles a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i + 1, sizeof b);
+    const LaneMasks step = reinterpret_cast<LaneMasks>(b - a) & kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(step) >= h;
+  }
+  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
+  return any || LongStepIn(p + i, n - i, half);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p,
+                                                                 int32_t n, double half,
+                                                                 double on) {
+  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + i, sizeof a);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
+                          kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(off) <= o;
+  }
+  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
+  return any || EdgePointIn(p + i, n - i, half, on);
+}
+
+// LongStepIn and EdgePointIn on the road the processor has (WideRoads).
+inline bool LongStep(const TqSimplePoint *p, int32_t n, double half) {
+  return WideRoadsTaken() ? LongStepWide(p, n, half) : LongStepIn(p, n, half);
+}
+inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on) {
+  return WideRoadsTaken() ? EdgePointWide(p, n, half, on) : EdgePointIn(p, n, half, on);
+}
+
 // ConvexRingNarrow on the road the processor has (WideRoads).
 inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
   return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
