@@ -1149,11 +1149,12 @@ namespace {
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
 // one_run: a's points are known to be one run (what Runs gives a shape without separators);
-// extent: a's extent (ShapeExtent) when the caller has it at hand.
+// within_test: a's extent (ShapeExtent) is known to lie within the whole-world test window of its
+// unit (ReadInPlace found it so): neither the whole world nor to be cut to the world window.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
                  const SystemFacts *known = nullptr, bool one_run = false,
-                 const TqEnvelope *extent = nullptr) {
+                 bool within_test = false) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1170,16 +1171,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   ShapePtr clipped;
   TqShape *w = a;
 
-  if (target_projected && !source_projected) {
+  if (target_projected && !source_projected && !within_test) {
     // The window is read in the unit of the shape's own longitudes and latitudes.
     const double fa = source_facts.factor;
     TqEnvelope e;
-    if (extent != nullptr) {
-      e = *extent;
-    } else {
-      status = ShapeExtent(a, &e);
-      if (status != TQ_OK) return status;
-    }
+    status = ShapeExtent(a, &e);
+    if (status != TQ_OK) return status;
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
         e.maxx > test.maxx && e.maxy > test.maxy)
@@ -1482,13 +1479,26 @@ int FullGeographic(const Move &mv) {
   return S_ClipGeographicToHorizon(t.get(), mv.out);
 }
 
+// The steps of ref's grid within the whole-world test window in unit f (test), kept by the thread.
+const WindowSteps &WorldTestSteps(const TqCoordRef *ref, double f, const TqEnvelope &test) {
+  WindowSteps &kept = ThreadOwn<WindowSteps>();
+  const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
+  // While coordinates are truncated the steps answer nothing (Holds): none are made.
+  if (TqGlobalCoordinateTruncationFlag == 0 &&
+      (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {
+    kept = MakeWindowSteps(ref, test);
+    std::memcpy(kept.key, key, sizeof key);
+    kept.made = true;
+  }
+  return kept;
+}
+
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window). facts: those of in's system. *extent: in's extent as ShapeExtent gives it,
-// when a geographic shape is read in place (*has_extent set true).
-bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelope *extent,
-                 bool *has_extent) {
+// the world window). facts: those of in's system. *within_test set true when a geographic shape
+// is read in place and ShapeExtent gives its extent (then within that window).
+bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *within_test) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
       (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
     return false;
@@ -1498,16 +1508,16 @@ bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelo
   }
   // Not projected: geographic (the move refuses other kinds), its own geographic system.
   if (!facts.geographic || facts.gcs == nullptr) return false;
-  TqEnvelope e;
-  EnvelopeToPlane(in->coordref, in->envelope, &e);
   const TqEnvelope test = InUnit(kWholeWorldTest, facts.factor);
-  const bool inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
-                      e.maxy <= test.maxy;
-  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
-  if (inside && TqsShapeIsActive(in)) {
-    *extent = e;
-    *has_extent = true;
+  bool inside = WorldTestSteps(in->coordref, facts.factor, test).Holds(in->envelope);
+  if (!inside) {
+    TqEnvelope e;
+    EnvelopeToPlane(in->coordref, in->envelope, &e);
+    inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+             e.maxy <= test.maxy;
   }
+  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
+  if (inside && TqsShapeIsActive(in)) *within_test = true;
   return inside;
 }
 
@@ -1615,9 +1625,8 @@ int FullProjected(const Move &mv) {
   }
   ShapePtr own;
   TqShape *a = in;
-  TqEnvelope in_extent;
-  bool has_extent = false;
-  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &in_extent, &has_extent)) {
+  bool within_test = false;
+  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &within_test)) {
     own = NewShape(mv.in->coordref, &status);
     if (status != TQ_OK) return status;
     status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
@@ -1635,7 +1644,7 @@ int FullProjected(const Move &mv) {
   // only when the clip does not keep it whole.
   bool length_deferred = false;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
-                        a == in && one_run, a == in && has_extent ? &in_extent : nullptr);
+                        a == in && one_run, a == in && within_test);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the

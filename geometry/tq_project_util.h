@@ -951,6 +951,71 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   return f;
 }
 
+// The steps of a grid whose plane values (EnvelopeToPlane) lie within a window, per axis: an
+// envelope of the grid between them lies within the window, as its conversion would tell. The
+// moves keep those of the whole-world test window for the last grid and unit asked (the test of
+// every geographic input is then four comparisons of steps). An envelope outside the steps (or
+// any while coordinates are truncated) is left to the conversion.
+struct WindowSteps {
+  uint64_t key[4] = {};  // the bits of the grid's origin and units and of the unit's factor
+  bool made = false;
+  bool usable = false;  // false: no envelope is answered by the steps
+  TqIntEnvelope steps{};
+
+  bool Holds(const TqIntEnvelope &e) const {
+    return usable && TqGlobalCoordinateTruncationFlag == 0 && e.minx >= steps.minx &&
+           e.miny >= steps.miny && e.maxx <= steps.maxx && e.maxy <= steps.maxy &&
+           e.minx <= e.maxx && e.miny <= e.maxy;
+  }
+};
+
+// The steps of ref's grid within window. The conversion of a step n from 0 to 2^62 is n / units
+// plus the origin, or n plus the whole offset (at most 2^53) over units, a sum that does not
+// overflow there: each rounding keeps the order, so with positive units the plane values do not decrease as n grows, and the
+// steps within the window are those between the first whose value reaches its low edge and the
+// last whose value stays within its high edge, which a search by halves finds. Both ends are
+// converted once more to be sure. With strict, the window's inside without its edges.
+inline WindowSteps MakeWindowSteps(const TqCoordRef *ref, const TqEnvelope &window,
+                                   bool strict = false) {
+  WindowSteps w;
+  constexpr int64_t kTop = int64_t{1} << 62;
+  if (TqGlobalCoordinateTruncationFlag != 0 || !(ref->xy_units > 0) ||
+      !std::isfinite(ref->xy_units) || !std::isfinite(ref->false_x) ||
+      !std::isfinite(ref->false_y))
+    return w;
+  auto plane = [&](int64_t n) {
+    TqEnvelope e;
+    EnvelopeToPlane(ref, TqIntEnvelope{n, n, n, n}, &e);
+    return e;
+  };
+  // The first step of 0 .. kTop + 1 from which reached holds (it holds from there on).
+  auto first = [&](auto reached) {
+    int64_t lo = 0, hi = kTop + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (reached(plane(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  // Within the low edge (at or past it), and past the high edge (at or past it).
+  auto above = [strict](double v, double edge) { return strict ? v > edge : v >= edge; };
+  auto beyond = [strict](double v, double edge) { return strict ? v >= edge : v > edge; };
+  w.steps.minx = first([&](const TqEnvelope &e) { return above(e.minx, window.minx); });
+  w.steps.maxx = first([&](const TqEnvelope &e) { return beyond(e.minx, window.maxx); }) - 1;
+  w.steps.miny = first([&](const TqEnvelope &e) { return above(e.miny, window.miny); });
+  w.steps.maxy = first([&](const TqEnvelope &e) { return beyond(e.miny, window.maxy); }) - 1;
+  if (w.steps.minx > w.steps.maxx || w.steps.miny > w.steps.maxy) return w;
+  const TqEnvelope low = plane(w.steps.minx), high = plane(w.steps.maxx);
+  const TqEnvelope low_y = plane(w.steps.miny), high_y = plane(w.steps.maxy);
+  w.usable = above(low.minx, window.minx) && !beyond(high.minx, window.maxx) &&
+             above(low_y.miny, window.miny) && !beyond(high_y.miny, window.maxy);
+  return w;
+}
+
 // S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
 // in->coordref->coordsys).
 int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);

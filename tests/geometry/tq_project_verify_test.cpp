@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -484,6 +485,82 @@ TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
   EXPECT_LT(edge_points, 39000);
 }
 
+// An envelope of a grid's steps that the steps of a window hold lies within the window as its
+// conversion to the plane tells, and the steps are the widest that do: one step more at either end
+// of either axis converts outside it. Grids of geographic systems from coarse to fine, with whole
+// and fractional origins, windows in degrees and in radians, envelopes at and about the steps'
+// ends, with and without the window's edges; truncated coordinates are answered by none.
+TEST(ConvexRing, WindowStepsAgreeWithTheConversion) {
+  struct Grid {
+    double false_x, false_y, units;
+  };
+  const Grid grids[] = {{-400, -400, 1e9}, {-180, -90, 1e7}, {-1081, -91, 4.5e12},
+                        {-541.25, -91.125, 3.3e11}, {-3.7, -1.7, 1e15}, {-400, -400, 4}};
+  const TqEnvelope windows[] = {{-181, -91, 181, 91},
+                                {-181 * M_PI / 180, -91 * M_PI / 180, 181 * M_PI / 180,
+                                 91 * M_PI / 180},
+                                {-10.5, 3.25, 20.75, 60}};
+  std::mt19937_64 rng(91);
+  int held = 0, left = 0;
+  for (const Grid &g : grids) {
+    RefPtr ref = Ref(4326, g.false_x, g.false_y, g.units);
+    ASSERT_NE(ref, nullptr) << g.false_x << " " << g.units;
+    for (int k = 0; k < 6; ++k) {
+      const TqEnvelope &w = windows[k % 3];
+      const bool strict = k >= 3;
+      SCOPED_TRACE(testing::Message() << "grid " << g.false_x << " " << g.units << " window "
+                                      << w.minx << " strict " << strict);
+      const tq_project::WindowSteps steps = tq_project::MakeWindowSteps(ref.get(), w, strict);
+      ASSERT_TRUE(steps.usable);
+      auto inside = [&](const TqIntEnvelope &e) {
+        TqEnvelope p;
+        tq_project::EnvelopeToPlane(ref.get(), e, &p);
+        if (strict) return p.minx > w.minx && p.miny > w.miny && p.maxx < w.maxx && p.maxy < w.maxy;
+        return p.minx >= w.minx && p.miny >= w.miny && p.maxx <= w.maxx && p.maxy <= w.maxy;
+      };
+      const TqIntEnvelope &s = steps.steps;
+      // One step past either end of either axis is outside (below step 0 there is none).
+      if (s.minx > 0) {
+        EXPECT_FALSE(inside({s.minx - 1, s.miny, s.maxx, s.maxy}));
+      }
+      if (s.miny > 0) {
+        EXPECT_FALSE(inside({s.minx, s.miny - 1, s.maxx, s.maxy}));
+      }
+      EXPECT_FALSE(inside({s.minx, s.miny, s.maxx + 1, s.maxy}));
+      EXPECT_FALSE(inside({s.minx, s.miny, s.maxx, s.maxy + 1}));
+      EXPECT_TRUE(steps.Holds(s));
+      auto near = [&](int64_t lo, int64_t hi) {
+        const int64_t span = hi - lo;
+        switch (rng() % 4) {
+          case 0: return lo - 2 + static_cast<int64_t>(rng() % 5);
+          case 1: return hi - 2 + static_cast<int64_t>(rng() % 5);
+          default: return lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(span + 1));
+        }
+      };
+      for (int i = 0; i < 400; ++i) {
+        int64_t x0 = near(s.minx, s.maxx), x1 = near(s.minx, s.maxx);
+        int64_t y0 = near(s.miny, s.maxy), y1 = near(s.miny, s.maxy);
+        if (i % 7 != 3) {
+          if (x0 > x1) std::swap(x0, x1);
+          if (y0 > y1) std::swap(y0, y1);
+        }
+        const TqIntEnvelope e{x0, y0, x1, y1};
+        if (!steps.Holds(e)) {
+          ++left;
+          continue;
+        }
+        ++held;
+        EXPECT_TRUE(inside(e)) << x0 << " " << y0 << " " << x1 << " " << y1;
+        TqGlobalCoordinateTruncationFlag = 1;
+        EXPECT_FALSE(steps.Holds(e));
+        TqGlobalCoordinateTruncationFlag = 0;
+      }
+    }
+  }
+  EXPECT_GT(held, 2000);
+  EXPECT_GT(left, 2000);
+}
+
 // The ring's length measured inline is TqsPathLength's, bit for bit: runs of random steps, steps
 // along an axis, repeated points, steps near 2^53 and coordinates near the grid's ends.
 TEST(RingLength, EqualsThePathLength) {
@@ -624,6 +701,56 @@ TEST(ClipKeepsShape, KeptShapesComeBackWhole) {
   // The window of a geographic system needs no cached horizon; a projection's horizon is kept
   // whole only while the process's horizon cache has room for it (other tests may fill it).
   EXPECT_GT(total_kept, 0);
+}
+
+// A thread keeps the regions of a horizon in which earlier shapes were kept whole, and answers
+// later shapes within them at once: those answers are the ones a thread that has kept nothing
+// gives. Boxes and lines, small and large, inside and across the horizons of Mercator, UTM and
+// polar systems (geographic and projected clips) and on grids of other origins; each shape is
+// asked on this thread, in turn, and on a new thread of its own.
+TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
+  struct System {
+    RefPtr ref;
+    double lo, hi;  // range of centres in x and y
+    bool geographic_clip;
+  };
+  System systems[] = {{Ref(3857, -1081, 1e9), -200, 200, true},
+                      {Ref(3857, -1081, -91, 3e9), -60, 60, true},
+                      {Ref(32632, -1081, 1e9), -30, 40, true},
+                      {Ref(3031, -1081, 1e9), -200, 200, true},
+                      {Projected(3857), -2.5e7, 2.5e7, false},
+                      {Projected(32632), -2e6, 1e7, false},
+                      {Projected(3031), -5e7, 5e7, false}};
+  std::mt19937_64 rng(125);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int kept = 0, compared = 0;
+  for (System &sys : systems) {
+    ASSERT_NE(sys.ref, nullptr);
+    for (int i = 0; i < 150; ++i) {
+      SCOPED_TRACE(testing::Message() << "system " << sys.ref->srid << " case " << i);
+      // Mostly small shapes about a few centres, so that regions are found and used.
+      const double c0 = sys.lo + (sys.hi - sys.lo) * (i % 5 + 0.5) / 5;
+      const double spread = (sys.hi - sys.lo) * (i % 4 == 0 ? 0.5 : 0.02);
+      const double cx = c0 + spread * (u(rng) - 0.5), cy = c0 * 0.3 + spread * (u(rng) - 0.5);
+      const double r = (sys.hi - sys.lo) * std::pow(10.0, -6 + 5 * u(rng));
+      const Pts box{{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r},
+                    {cx - r, cy - r}};
+      ShapePtr in = Make(sys.ref.get(), i % 3 == 0 ? TQ_ENTITY_LINE : TQ_ENTITY_AREA, box);
+      auto ask = [&](int *keeps) {
+        return sys.geographic_clip ? S_GeographicClipKeepsShape(in.get(), keeps)
+                                   : S_ProjectedClipKeepsShape(in.get(), keeps);
+      };
+      int here = -1, fresh = -1, here_status = 0, fresh_status = 0;
+      here_status = ask(&here);
+      std::thread([&] { fresh_status = ask(&fresh); }).join();
+      ASSERT_EQ(here_status, fresh_status);
+      EXPECT_EQ(here, fresh);
+      ++compared;
+      kept += here;
+    }
+  }
+  EXPECT_GT(kept, 300);
+  EXPECT_LT(kept, compared);
 }
 
 }  // namespace
