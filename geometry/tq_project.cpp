@@ -425,14 +425,15 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 
 // Whether TqCoordRefIsEqual(own, ref) answers true (1) or false (0), known without the
 // comparison, or -1 when only the comparison can tell. For active references equal byte for byte
-// that hold a shared system and no vertical system, the answer is: equal when they carry an srid;
+// (known so when same_bytes) that hold a shared system and no vertical system, the answer is:
+// equal when they carry an srid;
 // otherwise unless a unit, origin or tolerance is not a number (no value equals such a one), or
 // the system is not equal to itself. The last is asked once per system and remembered by the
 // thread for the last few systems (each held, so that its address keeps naming it).
-int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref) {
+int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref, bool same_bytes = false) {
   if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
       ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
-      std::memcmp(own, ref, sizeof *ref) != 0)
+      (!same_bytes && std::memcmp(own, ref, sizeof *ref) != 0))
     return -1;
   if (ref->srid != 0) return 1;
   // Any value not a number makes the sum one (as may infinities of both signs: the comparison
@@ -481,16 +482,18 @@ int AppendPart(TqShape *part, TqShape *target) {
 // (TakeOverPlainRing) is moved into it instead, verified, and *whole is left true; otherwise
 // *whole is set false. With defer_length as well, such a ring comes without its length, which
 // the caller sets (PlainRingLength) before anything reads it; a ring appended has its own.
+// same_ref: p's reference is known equal to target's byte for byte (ReuseShape), as long as no
+// builder but the plain ring's has worked on p.
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
                    TqShape *target, int *verified = nullptr, bool *whole = nullptr,
-                   bool defer_length = false) {
+                   bool defer_length = false, bool same_ref = false) {
   const bool defer = defer_length && whole != nullptr && verified != nullptr;
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified, defer);
   if (status != TQ_OK) return status;
   if (whole != nullptr) {
     *whole = verified != nullptr && *verified == kPlainRing && PlainRingTakeable(p, target) &&
-             KnownEqual(p->coordref, target->coordref) == 1;
+             KnownEqual(p->coordref, target->coordref, same_ref) == 1;
     if (*whole) {
       TakeOverPlainRing(p, target);
       return TQ_OK;
@@ -1260,7 +1263,8 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     status = Runs(w, &runs);
     if (status != TQ_OK) return status;
   }
-  status = ReuseShape(&kept->part, b->coordref);
+  bool part_same = false;  // the part's reference is b's byte for byte
+  status = ReuseShape(&kept->part, b->coordref, false, &part_same);
   if (status != TQ_OK) return status;
   TqShape *p = kept->part.get();
   const int kind = w->entity;
@@ -1331,9 +1335,10 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // A single part without a copy a turn away is all that b holds.
     const bool copy = side != 0 && !target_projected;
     bool whole = false;
+    // A whole part is the first and only one built.
     status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
                             runs.size() == 1 && !copy ? &whole : nullptr,
-                            length_deferred != nullptr);
+                            length_deferred != nullptr, part_same);
     if (status == TQ_OK && whole) {
       if (length_deferred != nullptr) *length_deferred = true;
       return TQ_OK;
@@ -1378,7 +1383,8 @@ int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known
     status = Runs(s, &runs);
     if (status != TQ_OK) return Fail(out, status);
   }
-  status = ReuseShape(&kept->part, out->coordref);
+  bool part_same = false;  // the part's reference is out's byte for byte
+  status = ReuseShape(&kept->part, out->coordref, false, &part_same);
   if (status != TQ_OK) return Fail(out, status);
   TqShape *p = kept->part.get();
   TqsShapeMakeEmpty(out);
@@ -1422,8 +1428,9 @@ int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known
       }
     }
     bool whole = false;
+    // A whole part is the first and only one built.
     status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified,
-                            runs.size() == 1 ? &whole : nullptr);
+                            runs.size() == 1 ? &whole : nullptr, false, part_same);
     if (status != TQ_OK) return Fail(out, status);
     if (whole) return TQ_OK;
   }

@@ -67,16 +67,23 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
 
 // s given a copy of ref as TqShapeSetCoordRef gives it (s active and writable), unless it holds
 // one already: a reference equal byte for byte (the same shared systems, which s's holds) is the
-// copy that setting it would make.
-inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref) {
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+// copy that setting it would make. *same, when asked for, is set true when s's reference was found
+// equal to ref byte for byte (and left alone otherwise).
+inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref, bool *same = nullptr) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+    if (same != nullptr) *same = true;
+    return TQ_OK;
+  }
   return TqShapeSetCoordRef(s, ref);
 }
 
 // *kept made ready to be filled on a copy of ref as NewShape would give it: empty, without z, m
 // or parametric definition (a point array already grown is kept). Made at first use. With
 // any_ref, a kept shape keeps the reference it has: the caller gives it its own before use.
-inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false) {
+// *same, when asked for: whether the shape's reference is known equal to ref byte for byte.
+inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false,
+                      bool *same = nullptr) {
+  if (same != nullptr) *same = false;
   int status = TQ_OK;
   if (!*kept) {
     *kept = NewShape(ref, &status);
@@ -84,7 +91,7 @@ inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = fals
   }
   TqShape *s = kept->get();
   if (!any_ref || s->coordref == nullptr) {
-    status = AdoptCoordRef(s, ref);
+    status = AdoptCoordRef(s, ref, same);
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
