@@ -675,8 +675,7 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // Longitudes farther than twice that from either edge are left as they are without looking
   // for their nearest edge (which is -half or half, more than snap away).
   const double inner = half - 2 * snap;
-  bool outer = false;  // a longitude beyond inner, found in one pass without branches
-  for (int32_t i = 0; i < n; ++i) outer |= std::fabs(p[i].x) > inner;
+  const bool outer = Beyond(p, n, inner);  // a longitude beyond inner, found in one pass
   for (int32_t i = 0; outer && i < n; ++i) {
     if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
@@ -774,9 +773,7 @@ void OntoTheEdge(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, bool a
                  double snap) {
   auto on_edge = [&](int32_t j) { return std::fabs(std::fabs(p[j].x) - half) <= snap; };
   // Most parts have no point on an edge: one pass without branches finds none, and nothing moves.
-  bool any = false;
-  for (int32_t j = 0; j < n; ++j) any |= on_edge(j);
-  if (!any) return;
+  if (!EdgePoint(p, n, half, snap)) return;
   for (int32_t a = 0; a < n;) {
     const int32_t b = RingEnd(plane, n, area, a);
     const bool closed = area && b > a && plane[b].x == plane[a].x && plane[b].y == plane[a].y;
@@ -1239,9 +1236,7 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // One pass for both poles first: most parts come near neither (|y| near a quarter turn is
     // y near one pole or the other).
     const double quarter_turn = half / 2;
-    bool near = false;
-    for (int32_t i = 0; i < n; ++i) near |= std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
-    if (!near) return;
+    if (!EdgePoint(p, n, quarter_turn, snap, true)) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
       const double quarter = k == 0 ? half / 2 : -half / 2;

@@ -663,18 +663,27 @@ constexpr int32_t kWideConvexEdges = 64;
 }
 
 // Whether some step in x between neighbours of p[0..n-1] spans at least half (|x[i + 1] - x[i]|
-// >= half, false for a NaN), and whether some x lies on either edge (||x| - half| <= on): one
-// pass over the points without branches each, two points a step in the lanes x, y, x, y.
+// >= half, false for a NaN); whether some x (some y with on_y) lies on either edge
+// (||x| - half| <= on); whether some x lies beyond bound (|x| > bound): one pass over the points
+// without branches each, two points a step in the lanes x, y, x, y.
 inline bool LongStepIn(const TqSimplePoint *p, int32_t n, double half) {
   bool any = false;
   for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(p[i + 1].x - p[i].x) >= half;
   return any;
 }
 
-inline bool EdgePointIn(const TqSimplePoint *p, int32_t n, double half, double on) {
+inline bool EdgePointIn(const TqSimplePoint *p, int32_t n, double half, double on,
+                        bool on_y = false) {
   bool edge_point = false;
-  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
+  for (int32_t i = 0; i < n; ++i)
+    edge_point |= std::fabs(std::fabs(on_y ? p[i].y : p[i].x) - half) <= on;
   return edge_point;
+}
+
+inline bool BeyondIn(const TqSimplePoint *p, int32_t n, double bound) {
+  bool beyond = false;
+  for (int32_t i = 0; i < n; ++i) beyond |= std::fabs(p[i].x) > bound;
+  return beyond;
 }
 
 // Four doubles, and four masks (the magnitude of a double is its bits without the sign's).
@@ -701,7 +710,7 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
 
 [[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p,
                                                                  int32_t n, double half,
-                                                                 double on) {
+                                                                 double on, bool on_y) {
   const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
   LaneMasks found = {0, 0, 0, 0};
   int32_t i = 0;
@@ -713,16 +722,37 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
                           kLaneMagnitude;
     found |= reinterpret_cast<LaneDoubles>(off) <= o;
   }
-  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
-  return any || EdgePointIn(p + i, n - i, half, on);
+  // The lanes of x, or of y.
+  const bool any = (on_y ? found[1] | found[3] : found[0] | found[2]) != 0;
+  return any || EdgePointIn(p + i, n - i, half, on, on_y);
 }
 
-// LongStepIn and EdgePointIn on the road the processor has (WideRoads).
+[[gnu::target("avx2"), gnu::noinline]] inline bool BeyondWide(const TqSimplePoint *p, int32_t n,
+                                                              double bound) {
+  const LaneDoubles b = {bound, bound, bound, bound};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + i, sizeof a);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(x) > b;
+  }
+  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
+  return any || BeyondIn(p + i, n - i, bound);
+}
+
+// LongStepIn, EdgePointIn and BeyondIn on the road the processor has (WideRoads).
 inline bool LongStep(const TqSimplePoint *p, int32_t n, double half) {
   return WideRoadsTaken() ? LongStepWide(p, n, half) : LongStepIn(p, n, half);
 }
-inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on) {
-  return WideRoadsTaken() ? EdgePointWide(p, n, half, on) : EdgePointIn(p, n, half, on);
+inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on,
+                      bool on_y = false) {
+  return WideRoadsTaken() ? EdgePointWide(p, n, half, on, on_y)
+                          : EdgePointIn(p, n, half, on, on_y);
+}
+inline bool Beyond(const TqSimplePoint *p, int32_t n, double bound) {
+  return WideRoadsTaken() ? BeyondWide(p, n, bound) : BeyondIn(p, n, bound);
 }
 
 // ConvexRingNarrow on the road the processor has (WideRoads).

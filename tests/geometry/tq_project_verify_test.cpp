@@ -438,12 +438,13 @@ TEST(ConvexRing, AgreesWithTheTurns) {
   EXPECT_GT(convex, 1000);
 }
 
-// The scans for a long step in x and for a point on an edge answer as the plain loops over the
-// points: runs of 0 to 40 points, steps just below, at and past half, points at, just inside and
-// just past either edge, NaN, infinities and signed zeros, on both roads.
+// The scans for a long step in x, for a point on an edge (in x or in y) and for a point beyond a
+// bound answer as the plain loops over the points: runs of 0 to 40 points, steps just below, at
+// and past half, points at, just inside and just past either edge and the bound, NaN, infinities
+// and signed zeros, on both roads.
 TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
   const int wide = tq_project::WideRoads(true);
-  int long_steps = 0, edge_points = 0;
+  int long_steps = 0, edge_points = 0, edge_points_y = 0, beyond_points = 0;
   for (int road : {0, 1}) {
     if (road == 1 && wide == 0) break;  // the processor has no four-lane road
     ASSERT_EQ(tq_project::WideRoads(road == 1), road);
@@ -452,30 +453,45 @@ TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
       const double half = i % 3 == 0 ? 180 : i % 3 == 1 ? M_PI : 200.0 / 3;
       const double on = 1e-12 * half;
       const int n = static_cast<int>(rng() % 41);
-      std::vector<TqSimplePoint> p(static_cast<size_t>(n));
-      for (TqSimplePoint &q : p) {
-        q = {std::ldexp(static_cast<double>(rng() % 2001) - 1000, -3) * half / 125,
-             static_cast<double>(rng() % 100)};
-        switch (rng() % 16) {
-          case 0: q.x = half; break;
-          case 1: q.x = -half; break;
-          case 2: q.x = std::nextafter(half - on, 0.0); break;
-          case 3: q.x = -(half - on); break;
-          case 4: q.x = NAN; break;
-          case 5: q.x = i % 2 ? INFINITY : -INFINITY; break;
-          case 6: q.x = i % 2 ? 0.0 : -0.0; break;
+      const double bound = half - 2 * on;
+      auto coordinate = [&]() {
+        double v = std::ldexp(static_cast<double>(rng() % 2001) - 1000, -3) * half / 125;
+        switch (rng() % 18) {
+          case 0: v = half; break;
+          case 1: v = -half; break;
+          case 2: v = std::nextafter(half - on, 0.0); break;
+          case 3: v = -(half - on); break;
+          case 4: v = NAN; break;
+          case 5: v = i % 2 ? INFINITY : -INFINITY; break;
+          case 6: v = i % 2 ? 0.0 : -0.0; break;
+          case 7: v = i % 2 ? bound : -std::nextafter(bound, INFINITY); break;
           default: break;
         }
+        return v;
+      };
+      std::vector<TqSimplePoint> p(static_cast<size_t>(n));
+      for (TqSimplePoint &q : p) {
+        q.x = coordinate();
+        q.y = coordinate();
       }
       // A step of exactly half, or just below it.
       if (n > 1 && i % 5 == 1) p[n - 1].x = p[n - 2].x + (i % 2 ? half : std::nextafter(half, 0.0));
-      bool step = false, edge = false;
+      bool step = false, edge = false, edge_y = false, beyond = false;
       for (int k = 0; k + 1 < n; ++k) step |= std::fabs(p[k + 1].x - p[k].x) >= half;
-      for (int k = 0; k < n; ++k) edge |= std::fabs(std::fabs(p[k].x) - half) <= on;
-      EXPECT_EQ(tq_project::LongStep(p.data(), n, half), step) << "road " << road << " case " << i;
-      EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on), edge) << "road " << road << " case " << i;
+      for (int k = 0; k < n; ++k) {
+        edge |= std::fabs(std::fabs(p[k].x) - half) <= on;
+        edge_y |= std::fabs(std::fabs(p[k].y) - half) <= on;
+        beyond |= std::fabs(p[k].x) > bound;
+      }
+      SCOPED_TRACE(testing::Message() << "road " << road << " case " << i);
+      EXPECT_EQ(tq_project::LongStep(p.data(), n, half), step);
+      EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on), edge);
+      EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on, true), edge_y);
+      EXPECT_EQ(tq_project::Beyond(p.data(), n, bound), beyond);
       long_steps += step;
       edge_points += edge;
+      edge_points_y += edge_y;
+      beyond_points += beyond;
     }
   }
   tq_project::WideRoads(true);
@@ -483,6 +499,10 @@ TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
   EXPECT_GT(edge_points, 1000);
   EXPECT_LT(long_steps, 39000);
   EXPECT_LT(edge_points, 39000);
+  EXPECT_GT(edge_points_y, 1000);
+  EXPECT_LT(edge_points_y, 39000);
+  EXPECT_GT(beyond_points, 1000);
+  EXPECT_LT(beyond_points, 39000);
 }
 
 // An envelope of a grid's steps that the steps of a window hold lies within the window as its
