@@ -1860,7 +1860,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   result->entity = source->entity;
 
   // Systems of another kind than projected or geographic are refused.
-  const SystemFacts source_facts = FactsOf(source_cs), target_facts = FactsOf(target_cs);
+  SystemFacts source_facts, target_facts;
+  FactsOfBoth(source_cs, target_cs, &source_facts, &target_facts);
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };

@@ -964,16 +964,18 @@ inline SystemFacts AskFacts(const qo_struct_t *cs) {
   return f;
 }
 
-inline SystemFacts FactsOf(const qo_struct_t *cs) {
+// The systems FactsOf remembers for a thread.
+struct FactsTable {
+  static constexpr int kKept = 4;
+  CoordRefPtr held[kKept];
+  const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
+  SystemFacts facts[kKept];
+  int next = 0;
+};
+
+inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
+  constexpr int kKept = FactsTable::kKept;
   if (cs == nullptr) return SystemFacts{};
-  constexpr int kKept = 4;
-  struct Table {
-    CoordRefPtr held[kKept];
-    const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
-    SystemFacts facts[kKept];
-    int next = 0;
-  };
-  Table &table = ThreadOwn<Table>();
   for (int i = 0; i < kKept; ++i)
     if (table.system[i] == cs) return table.facts[i];
   SystemFacts f = AskFacts(cs);
@@ -986,6 +988,23 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
     table.next = (table.next + 1) % kKept;
   }
   return f;
+}
+
+inline SystemFacts FactsOf(const qo_struct_t *cs) {
+  if (cs == nullptr) return SystemFacts{};
+  return FactsIn(ThreadOwn<FactsTable>(), cs);
+}
+
+// FactsOf(a) then FactsOf(b), with one look-up of the thread's table.
+inline void FactsOfBoth(const qo_struct_t *a, const qo_struct_t *b, SystemFacts *fa,
+                        SystemFacts *fb) {
+  if (a == nullptr && b == nullptr) {
+    *fa = *fb = SystemFacts{};
+    return;
+  }
+  FactsTable &table = ThreadOwn<FactsTable>();
+  *fa = FactsIn(table, a);
+  *fb = FactsIn(table, b);
 }
 
 // The steps of a grid whose plane values (EnvelopeToPlane) lie within a window, per axis: an
