@@ -1441,9 +1441,13 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
 namespace {
 
 // Gives s a copy of ref unless it carries an equal one with the same srid already (first asked
-// byte for byte: such a one is the copy).
-int SetReference(TqShape *s, const TqCoordRef *ref) {
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+// byte for byte: such a one is the copy, and *same is set true).
+int SetReference(TqShape *s, const TqCoordRef *ref, bool *same) {
+  *same = false;
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+    *same = true;
+    return TQ_OK;
+  }
   if (s->coordref != nullptr && s->coordref->srid == ref->srid &&
       TqCoordRefIsEqual(s->coordref, ref))
     return TQ_OK;
@@ -1459,6 +1463,7 @@ struct Move {
   bool source_projected, target_projected;
   int direction;
   SystemFacts facts[2];  // of the source's system and the target's
+  bool out_same = false;  // out's reference is target's byte for byte
 };
 
 // The geographic intermediate of the full path, kept by each thread between moves.
@@ -1686,7 +1691,8 @@ int FullProjected(const Move &mv) {
       status = Runs(c, &runs);
       if (status != TQ_OK) return status;
     }
-    status = ReuseShape(&kept->part, mv.target);
+    bool part_same = false;  // the part's reference is the target's byte for byte
+    status = ReuseShape(&kept->part, mv.target, false, &part_same);
     if (status != TQ_OK) return status;
     TqShape *p = kept->part.get();
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
@@ -1697,7 +1703,8 @@ int FullProjected(const Move &mv) {
       bool whole = false;
       if (status == TQ_OK)
         status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified,
-                                runs.size() == 1 ? &whole : nullptr);
+                                runs.size() == 1 ? &whole : nullptr, false,
+                                part_same && mv.out_same);
       if (status != TQ_OK) return status;
       if (whole) return TQ_OK;
     }
@@ -1853,7 +1860,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   const qo_struct_t *target_cs = target->coordsys;
   if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
 
-  int status = SetReference(result, target);
+  bool out_same = false;
+  int status = SetReference(result, target, &out_same);
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(result);
   if (source->entity == TQ_ENTITY_NIL) return TQ_OK;
@@ -1891,6 +1899,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           target_facts.projected,
           TQ_GEOGTRAN_NONE,
           {source_facts, target_facts}};
+  mv.out_same = out_same;
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
                      no_datum_check != 0, &mv.direction);
