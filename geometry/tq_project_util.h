@@ -663,12 +663,15 @@ constexpr int32_t kWideConvexEdges = 64;
 }
 
 // Whether some step in x between neighbours of p[0..n-1] spans at least half (|x[i + 1] - x[i]|
-// >= half, false for a NaN); whether some x (some y with on_y) lies on either edge
+// >= half, or > half with beyond_half; false for a NaN); whether some x (some y with on_y) lies on either edge
 // (||x| - half| <= on); whether some x lies beyond bound (|x| > bound): one pass over the points
 // without branches each, two points a step in the lanes x, y, x, y.
-inline bool LongStepIn(const TqSimplePoint *p, int32_t n, double half) {
+inline bool LongStepIn(const TqSimplePoint *p, int32_t n, double half, bool beyond_half = false) {
   bool any = false;
-  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(p[i + 1].x - p[i].x) >= half;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const double step = std::fabs(p[i + 1].x - p[i].x);
+    any |= beyond_half ? step > half : step >= half;
+  }
   return any;
 }
 
@@ -692,7 +695,7 @@ using LaneMasks = int64_t __attribute__((vector_size(32)));
 constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
 
 [[gnu::target("avx2"), gnu::noinline]] inline bool LongStepWide(const TqSimplePoint *p, int32_t n,
-                                                                double half) {
+                                                                double half, bool beyond_half) {
   const LaneDoubles h = {half, half, half, half};
   LaneMasks found = {0, 0, 0, 0};
   int32_t i = 0;
@@ -701,11 +704,12 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
     LaneDoubles a, b;
     std::memcpy(&a, p + i, sizeof a);
     std::memcpy(&b, p + i + 1, sizeof b);
-    const LaneMasks step = reinterpret_cast<LaneMasks>(b - a) & kLaneMagnitude;
-    found |= reinterpret_cast<LaneDoubles>(step) >= h;
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(b - a) & kLaneMagnitude);
+    found |= beyond_half ? step > h : step >= h;
   }
   const bool any = (found[0] | found[2]) != 0;  // the lanes of x
-  return any || LongStepIn(p + i, n - i, half);
+  return any || LongStepIn(p + i, n - i, half, beyond_half);
 }
 
 [[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p,
@@ -743,8 +747,9 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
 }
 
 // LongStepIn, EdgePointIn and BeyondIn on the road the processor has (WideRoads).
-inline bool LongStep(const TqSimplePoint *p, int32_t n, double half) {
-  return WideRoadsTaken() ? LongStepWide(p, n, half) : LongStepIn(p, n, half);
+inline bool LongStep(const TqSimplePoint *p, int32_t n, double half, bool beyond_half = false) {
+  return WideRoadsTaken() ? LongStepWide(p, n, half, beyond_half)
+                          : LongStepIn(p, n, half, beyond_half);
 }
 inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on,
                       bool on_y = false) {

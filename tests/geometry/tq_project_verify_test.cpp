@@ -438,7 +438,7 @@ TEST(ConvexRing, AgreesWithTheTurns) {
   EXPECT_GT(convex, 1000);
 }
 
-// The scans for a long step in x, for a point on an edge (in x or in y) and for a point beyond a
+// The scans for a long step in x (of half or more, or of more), for a point on an edge (in x or in y) and for a point beyond a
 // bound answer as the plain loops over the points: runs of 0 to 40 points, steps just below, at
 // and past half, points at, just inside and just past either edge and the bound, NaN, infinities
 // and signed zeros, on both roads.
@@ -484,7 +484,10 @@ TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
         beyond |= std::fabs(p[k].x) > bound;
       }
       SCOPED_TRACE(testing::Message() << "road " << road << " case " << i);
+      bool step_beyond = false;
+      for (int k = 0; k + 1 < n; ++k) step_beyond |= std::fabs(p[k + 1].x - p[k].x) > half;
       EXPECT_EQ(tq_project::LongStep(p.data(), n, half), step);
+      EXPECT_EQ(tq_project::LongStep(p.data(), n, half, true), step_beyond);
       EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on), edge);
       EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on, true), edge_y);
       EXPECT_EQ(tq_project::Beyond(p.data(), n, bound), beyond);
