@@ -1010,6 +1010,18 @@ int tq_project::GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
   if (facts.geographic) {
+    // An envelope that ShapeExtent converts, within the steps of in's grid strictly inside the
+    // window, which the thread keeps for the last grid and unit.
+    if (TqsShapeIsActive(in) && (in->flags & TQ_FLAG_EXTENT_CURRENT) != 0) {
+      struct WindowKept : WindowSteps {};
+      const WindowSteps &steps = KeptWindowSteps<WindowKept>(
+          in->coordref, facts.factor, true,
+          [&] { return GeographicWindow(in->coordref, facts.factor); });
+      if (steps.Holds(in->envelope)) {
+        *keeps = 1;
+        return TQ_OK;
+      }
+    }
     TqEnvelope e;
     const int status = ShapeExtent(in, &e);
     if (status != TQ_OK) return status;

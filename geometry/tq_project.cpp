@@ -1496,17 +1496,9 @@ int FullGeographic(const Move &mv) {
 }
 
 // The steps of ref's grid within the whole-world test window in unit f (test), kept by the thread.
+struct WorldTestKept : WindowSteps {};
 const WindowSteps &WorldTestSteps(const TqCoordRef *ref, double f, const TqEnvelope &test) {
-  WindowSteps &kept = ThreadOwn<WindowSteps>();
-  const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
-  // While coordinates are truncated the steps answer nothing (Holds): none are made.
-  if (TqGlobalCoordinateTruncationFlag == 0 &&
-      (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {
-    kept = MakeWindowSteps(ref, test);
-    std::memcpy(kept.key, key, sizeof key);
-    kept.made = true;
-  }
-  return kept;
+  return KeptWindowSteps<WorldTestKept>(ref, f, false, [&] { return test; });
 }
 
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no

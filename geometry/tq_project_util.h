@@ -1077,6 +1077,24 @@ inline WindowSteps MakeWindowSteps(const TqCoordRef *ref, const TqEnvelope &wind
   return w;
 }
 
+// The steps of ref's grid within the window that make_window() gives for ref's origin and f (with
+// strict, its inside without its edges), kept in the thread's Kept (a type of its one user's,
+// derived from WindowSteps) for the last grid and unit asked: made again when the grid's origin or
+// units or f change, never while coordinates are truncated (when Holds answers nothing).
+template <typename Kept, typename MakeWindow>
+const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
+                                   MakeWindow make_window) {
+  Kept &kept = ThreadOwn<Kept>();
+  const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
+  if (TqGlobalCoordinateTruncationFlag == 0 &&
+      (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {
+    static_cast<WindowSteps &>(kept) = MakeWindowSteps(ref, make_window(), strict);
+    std::memcpy(kept.key, key, sizeof key);
+    kept.made = true;
+  }
+  return kept;
+}
+
 // S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
 // in->coordref->coordsys).
 int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);

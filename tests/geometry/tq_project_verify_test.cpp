@@ -726,9 +726,10 @@ TEST(ClipKeepsShape, KeptShapesComeBackWhole) {
   EXPECT_GT(total_kept, 0);
 }
 
-// A thread keeps the regions of a horizon in which earlier shapes were kept whole, and answers
-// later shapes within them at once: those answers are the ones a thread that has kept nothing
-// gives. Boxes and lines, small and large, inside and across the horizons of Mercator, UTM and
+// A thread keeps the regions of a horizon in which earlier shapes were kept whole (and the steps of
+// a grid within a geographic system's window), and answers later shapes within them at once:
+// those answers are the ones a thread that has kept nothing gives. Boxes and lines, small and
+// large, inside and across the windows of geographic systems and the horizons of Mercator, UTM and
 // polar systems (geographic and projected clips) and on grids of other origins; each shape is
 // asked on this thread, in turn, and on a new thread of its own.
 TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
@@ -737,7 +738,9 @@ TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
     double lo, hi;  // range of centres in x and y
     bool geographic_clip;
   };
-  System systems[] = {{Ref(3857, -1081, 1e9), -200, 200, true},
+  System systems[] = {{Geographic(4326), -200, 200, true},
+                      {Ref(4326, -180, -90, 1e7), -100, 100, true},
+                      {Ref(3857, -1081, 1e9), -200, 200, true},
                       {Ref(3857, -1081, -91, 3e9), -60, 60, true},
                       {Ref(32632, -1081, 1e9), -30, 40, true},
                       {Ref(3031, -1081, 1e9), -200, 200, true},
