@@ -304,9 +304,16 @@ struct Coords {
   int Read(const TqShape *s, int32_t start, int32_t n) {
     int status = Reserve(n);
     if (status != TQ_OK) return status;
-    return TqsSimplePointsToPlane(s->coordref, n, 0, s->points + start,
-                                  s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr,
-                                  xy.data(), s->z ? z.data() : nullptr, s->m ? m.data() : nullptr);
+    // A closing point that repeats the first (without z and m) converts as the first.
+    const TqSimpleIntPoint *p = s->points + start;
+    const bool closing = n >= 2 && s->z == nullptr && s->m == nullptr &&
+                         p[n - 1].x == p[0].x && p[n - 1].y == p[0].y;
+    status = TqsSimplePointsToPlane(s->coordref, closing ? n - 1 : n, 0, p,
+                                    s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr,
+                                    xy.data(), s->z ? z.data() : nullptr,
+                                    s->m ? m.data() : nullptr);
+    if (status == TQ_OK && closing) xy[n - 1] = xy[0];
+    return status;
   }
   int Write(TqShape *s, int32_t start, int32_t n) const {
     return WriteOn(s->coordref, s, start, n);

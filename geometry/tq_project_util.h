@@ -796,10 +796,15 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
     shape->m = nullptr;
   }
   // The room the polygon builder gives one part.
-  if (TqsShapeAllocate(shape, 1 + (n / 3) * 5 + 5, z ? 1 : 0, m ? 1 : 0) != TQ_OK ||
-      TqsSimplePointsToSystem(shape->coordref, n, xy, z, m, shape->points, shape->z, shape->m) !=
-          TQ_OK)
+  if (TqsShapeAllocate(shape, 1 + (n / 3) * 5 + 5, z ? 1 : 0, m ? 1 : 0) != TQ_OK) return false;
+  // A closing point that repeats the first bit for bit (without z and m) converts as the first.
+  const bool closing = z == nullptr && m == nullptr &&
+                       std::memcmp(&xy[n - 1], &xy[0], sizeof(TqSimplePoint)) == 0;
+  const int32_t converted = closing ? n - 1 : n;
+  if (TqsSimplePointsToSystem(shape->coordref, converted, xy, z, m, shape->points, shape->z,
+                              shape->m) != TQ_OK)
     return false;
+  if (closing) shape->points[n - 1] = shape->points[0];
   shape->num_points = n;
   shape->entity = TQ_ENTITY_AREA;
   const TqSimpleIntPoint *p = shape->points;
