@@ -43,14 +43,32 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
 
-// The thread's own T (a type local to its one user), made on first use and never released: held
-// for the thread. The variable is a pointer that starts null, so that reaching it needs no guard
-// of its initialisation: in the server module every reach of a thread's variable is a call, and
-// a variable initialised on first use is reached twice (its guard, then itself).
+// Makes the thread's T for ThreadOwn, released when the thread ends (its variable *own set null
+// first): an object of the thread with a destructor, reached only here.
+template <typename T>
+[[gnu::noinline, gnu::cold]] T *MakeThreadOwn(T **own) {
+  struct Release {
+    T **own = nullptr;
+    ~Release() {
+      if (own == nullptr) return;
+      T *made = *own;
+      *own = nullptr;
+      delete made;
+    }
+  };
+  static thread_local Release release;
+  release.own = own;
+  return new T{};
+}
+
+// The thread's own T (a type local to its one user), made on first use and held for the thread.
+// The variable is a pointer that starts null, so that reaching it needs no guard of its
+// initialisation: in the server module every reach of a thread's variable is a call, and a
+// variable initialised on first use is reached twice (its guard, then itself).
 template <typename T>
 T &ThreadOwn() {
   static thread_local T *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = new T{};
+  if (own == nullptr) [[unlikely]] own = MakeThreadOwn<T>(&own);
   return *own;
 }
 

@@ -43,6 +43,24 @@ inline double S_Nan() {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
+// Makes the thread's T for S_ThreadOwn, released when the thread ends (its variable *own set
+// null first): an object of the thread with a destructor, reached only here.
+template <typename T>
+[[gnu::noinline, gnu::cold]] T *S_MakeThreadOwn(T **own) {
+  struct Release {
+    T **own = nullptr;
+    ~Release() {
+      if (own == nullptr) return;
+      T *made = *own;
+      *own = nullptr;
+      delete made;
+    }
+  };
+  static thread_local Release release;
+  release.own = own;
+  return new T{};
+}
+
 // The thread's own T, made on first use and held for the thread. The variable is a pointer that
 // starts null, so that reaching it needs no guard of its initialisation: in the server module
 // every reach of a thread's variable is a call, and an object initialised on first use is reached
@@ -50,7 +68,7 @@ inline double S_Nan() {
 template <typename T>
 T &S_ThreadOwn() {
   static thread_local T *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = new T{};
+  if (own == nullptr) [[unlikely]] own = S_MakeThreadOwn<T>(&own);
   return *own;
 }
 
