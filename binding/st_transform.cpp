@@ -272,16 +272,14 @@ void S_release_arrays(ShapeArrays *arrays) {
 
 // Moves a shape (not a single point) into the target srid; the result has the value's SQL
 // type, or the type of the kind it became when clipping changed its number of parts.
+// source_ref and target_ref: the references of the value's srid and of the target (Get_Coordref).
 // The output's coordinate reference: the call site's own when it has one (kept from row to row,
 // see S_output_ref), else one created for this call. With arrays (a call site's), the value is
 // decoded into the site's record and the result built in the site's point array.
 st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
+                                     TqCoordRef *source_ref, TqCoordRef *target_ref,
                                      qo_struct_t *transformation, int options,
                                      TqCoordRef **site_ref, ShapeArrays *arrays = nullptr) {
-  TqCoordRef *source_ref = nullptr;
-  TqCoordRef *target_ref = nullptr;
-  Get_Coordref(g->srid, &source_ref);
-  Get_Coordref(target, &target_ref);
   // The value is decoded straight into the shape that is moved (on the source's reference, as a
   // duplicate of the decoded shape would be); the move only reads it. The site's record stays
   // the site's whatever happens; a record of this call is released before any error is raised.
@@ -650,7 +648,8 @@ struct TransformSite {
   PointRoute route = PointRoute::kGeneral;
   PreparedPair pair{};
   TqPointGrid grid;  // the axes of the target's grid for moved x/y points
-  CoordRefKept target_ref{};  // the target's reference moved x/y points are written on
+  CoordRefKept target_ref{};  // the target's reference: moved x/y points are written on it
+  CoordRefKept source_ref{};  // the source's reference moved shapes are decoded on
   // The reference moved shapes are built on (S_output_ref), whatever the pair; released with the
   // site's memory.
   TqCoordRef *output = nullptr;
@@ -767,8 +766,20 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
   } else {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
-    result = S_transform_shape(g, target, site->systems.transformation, options,
-                               kept ? &site->output : nullptr, kept ? &site->arrays : nullptr);
+    // The references of both srids, as Get_Coordref gives them: a kept site keeps them for the
+    // transaction (looked up again once the reference cache has been emptied).
+    TqCoordRef *source_ref = nullptr;
+    TqCoordRef *target_ref = nullptr;
+    if (kept) {
+      source_ref = Get_CoordrefKept(&site->source_ref, g->srid, site->transaction);
+      target_ref = Get_CoordrefKept(&site->target_ref, target, site->transaction);
+    } else {
+      Get_Coordref(g->srid, &source_ref);
+      Get_Coordref(target, &target_ref);
+    }
+    result = S_transform_shape(g, target, source_ref, target_ref, site->systems.transformation,
+                               options, kept ? &site->output : nullptr,
+                               kept ? &site->arrays : nullptr);
   }
   return result;
 }

@@ -645,31 +645,56 @@ std::shared_ptr<const CachedHorizon> SharedHorizonOf(const qo_struct_t *cs,
 // cache are only taken when the thread has not kept the answer. The entry returned stays valid
 // until the thread's next look-up that misses its kept answers; no clip looks up another horizon
 // while it reads one.
-const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
-  struct Kept {
-    const qo_struct_t *cs = nullptr;  // null: the entry is held but not found by address
-    bool geographic = false;
-    std::shared_ptr<const CachedHorizon> entry;
-  };
+// The steps of a grid (its origin and units, by their bits) whose envelopes lie strictly inside
+// a region of a kept entry (one of an entry's inner boxes, or an entry's rectangle) that meets no
+// other entry of the list: the clip of a shape on that grid whose envelope is within the steps is
+// the shape itself (KeepsWhole), known by four comparisons instead of its extent, the entries it
+// meets and the decision.
+struct KeptRegion {
+  uint64_t grid[3] = {};
+  const void *region = nullptr;  // names the region (KeepRegion); null for none
+  WindowSteps steps;
+};
+
+// An entry of the thread's last few answers (CachedHorizonOf) and the regions found for it.
+struct KeptHorizon {
+  const qo_struct_t *cs = nullptr;  // null: the entry is held but not found by address
+  bool geographic = false;
+  std::shared_ptr<const CachedHorizon> entry;
+  static constexpr int kRegions = 4;
+  KeptRegion regions[kRegions];
+  int next_region = 0;
+  // Regions made, and shapes a region answered: a region is made (a search of the grid's steps,
+  // as dear as converting some hundreds of envelopes) only while they stay few for the answers.
+  int64_t regions_made = 0, answered = 0;
+};
+
+KeptHorizon *KeptHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
   constexpr int kKept = 4;
   struct Recent {
-    Kept kept[kKept];
+    KeptHorizon kept[kKept];
     int next = 0;
   };
   Recent *recent = &ThreadOwn<Recent>();
   if (cs != nullptr) {
-    for (const Kept &k : recent->kept)
-      if (k.cs == cs && k.geographic == setup.geographic) return k.entry.get();
+    for (KeptHorizon &k : recent->kept)
+      if (k.cs == cs && k.geographic == setup.geographic) return &k;
   }
   bool keyed = false;
   std::shared_ptr<const CachedHorizon> entry = SharedHorizonOf(cs, setup, &keyed);
   if (!entry) return nullptr;
-  Kept &slot = recent->kept[recent->next];
+  KeptHorizon &slot = recent->kept[recent->next];
   recent->next = (recent->next + 1) % kKept;
+  slot = KeptHorizon{};
   slot.cs = keyed ? cs : nullptr;
   slot.geographic = setup.geographic;
   slot.entry = std::move(entry);
-  return slot.entry.get();
+  return &slot;
+}
+
+const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
+  const KeptHorizon *kept = KeptHorizonOf(cs, setup);
+  return kept != nullptr ? kept->entry.get() : nullptr;
 }
 
 // The cached entries of c lent to list for one call: filtering releases none of them.
@@ -713,9 +738,77 @@ TqEnvelope GeographicWindow(const TqCoordRef *ref, double f) {
 
 // Whether the clip of in against the cached horizon of its system is in itself (decided before
 // any overlay or widening); false also when the horizon is not cached (the clip makes it).
+// The bits of a grid's origin and units.
+void GridKey(const TqCoordRef *ref, uint64_t key[3]) {
+  const double grid[3] = {ref->false_x, ref->false_y, ref->xy_units};
+  std::memcpy(key, grid, sizeof grid);
+}
+
+// After DecideOne found the shape of envelope e (converted from in's) the clip of itself with the
+// only entry met, index only: the region that told it (the first inner box of the entry strictly
+// holding e, else the entry's rectangle) is kept with the steps of in's grid strictly inside it,
+// when it meets no other entry of the list (so that any envelope strictly inside it meets that
+// entry alone, and is told the same).
+void KeepRegion(KeptHorizon *kept, const TqCoordRef *ref, const TqEnvelope &e, int32_t only) {
+  const CachedHorizon &c = *kept->entry;
+  const TqEnvelope *region = nullptr;
+  for (const TqEnvelope &b : c.inner[only])
+    if (e.minx > b.minx && e.miny > b.miny && e.maxx < b.maxx && e.maxy < b.maxy) {
+      region = &b;
+      break;
+    }
+  TqEnvelope rectangle{};
+  if (region == nullptr) {
+    const TqsHorizonEntry &h = c.list.entries[only];
+    rectangle = TqEnvelope{h.xmin, h.ymin, h.xmax, h.ymax};
+  }
+  const TqEnvelope &r = region != nullptr ? *region : rectangle;
+  // Within the entry's envelope: an envelope strictly inside the region meets the entry.
+  const TqsHorizonEntry &entry = c.list.entries[only];
+  if (!(r.minx >= entry.xmin && r.miny >= entry.ymin && r.maxx <= entry.xmax &&
+        r.maxy <= entry.ymax))
+    return;
+  for (int32_t i = 0; i < c.list.count; ++i) {
+    const TqsHorizonEntry &h = c.list.entries[i];
+    if (i == only || h.part == nullptr) continue;
+    if (!(r.minx >= h.xmax || r.miny >= h.ymax || h.xmin >= r.maxx || h.ymin >= r.maxy)) return;
+  }
+  // The rectangle is named by its entry, a box by itself.
+  const void *name = region != nullptr ? static_cast<const void *>(region) : &entry;
+  uint64_t grid[3];
+  GridKey(ref, grid);
+  for (const KeptRegion &k : kept->regions)
+    if (k.region == name && std::memcmp(k.grid, grid, sizeof grid) == 0) return;  // made already
+  constexpr int64_t kFreeRegions = 8, kAnswersPerRegion = 64;
+  if (kept->regions_made >= kFreeRegions &&
+      kept->answered < kAnswersPerRegion * kept->regions_made)
+    return;
+  KeptRegion &k = kept->regions[kept->next_region];
+  kept->next_region = (kept->next_region + 1) % KeptHorizon::kRegions;
+  k.region = name;
+  std::memcpy(k.grid, grid, sizeof grid);
+  k.steps = MakeWindowSteps(ref, r, true);
+  ++kept->regions_made;
+}
+
 int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
-  const CachedHorizon *c = CachedHorizonOf(in->coordref->coordsys, setup);
-  if (c == nullptr) return TQ_OK;
+  KeptHorizon *kept = KeptHorizonOf(in->coordref->coordsys, setup);
+  if (kept == nullptr) return TQ_OK;
+  const CachedHorizon *c = kept->entry.get();
+  // An envelope that ShapeExtent converts, within the steps of a kept region.
+  if (TqsShapeIsActive(in) && in->entity != TQ_ENTITY_NIL &&
+      (in->flags & TQ_FLAG_EXTENT_CURRENT) != 0) {
+    uint64_t grid[3];
+    GridKey(in->coordref, grid);
+    for (const KeptRegion &k : kept->regions) {
+      if (k.region != nullptr && k.steps.Holds(in->envelope) &&
+          std::memcmp(k.grid, grid, sizeof grid) == 0) {
+        ++kept->answered;
+        *keeps = 1;
+        return TQ_OK;
+      }
+    }
+  }
   TqEnvelope e;
   int status = ShapeExtent(in, &e);
   if (status != TQ_OK) return status;
@@ -734,6 +827,7 @@ int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
     *keeps = DecideOne(in->coordref, e, c->horizon.get(),
                        met == 1 ? &c->list.entries[only] : nullptr,
                        met == 1 ? &c->inner[only] : nullptr, setup) == Outcome::kItself;
+    if (*keeps && met == 1) KeepRegion(kept, in->coordref, e, only);
     return TQ_OK;
   }
   HorizonList list;
@@ -909,8 +1003,25 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
-  const SystemFacts facts = FactsOf(in->coordref->coordsys);
+  return tq_project::GeographicClipKeepsShapeOf(in, FactsOf(in->coordref->coordsys), keeps);
+}
+
+int tq_project::GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps) {
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
   if (facts.geographic) {
+    // An envelope that ShapeExtent converts, within the steps of in's grid strictly inside the
+    // window, which the thread keeps for the last grid and unit.
+    if (TqsShapeIsActive(in) && (in->flags & TQ_FLAG_EXTENT_CURRENT) != 0) {
+      struct WindowKept : WindowSteps {};
+      const WindowSteps &steps = KeptWindowSteps<WindowKept>(
+          in->coordref, facts.factor, true,
+          [&] { return GeographicWindow(in->coordref, facts.factor); });
+      if (steps.Holds(in->envelope)) {
+        *keeps = 1;
+        return TQ_OK;
+      }
+    }
     TqEnvelope e;
     const int status = ShapeExtent(in, &e);
     if (status != TQ_OK) return status;

@@ -304,9 +304,16 @@ struct Coords {
   int Read(const TqShape *s, int32_t start, int32_t n) {
     int status = Reserve(n);
     if (status != TQ_OK) return status;
-    return TqsSimplePointsToPlane(s->coordref, n, 0, s->points + start,
-                                  s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr,
-                                  xy.data(), s->z ? z.data() : nullptr, s->m ? m.data() : nullptr);
+    // A closing point that repeats the first (without z and m) converts as the first.
+    const TqSimpleIntPoint *p = s->points + start;
+    const bool closing = n >= 2 && s->z == nullptr && s->m == nullptr &&
+                         p[n - 1].x == p[0].x && p[n - 1].y == p[0].y;
+    status = TqsSimplePointsToPlane(s->coordref, closing ? n - 1 : n, 0, p,
+                                    s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr,
+                                    xy.data(), s->z ? z.data() : nullptr,
+                                    s->m ? m.data() : nullptr);
+    if (status == TQ_OK && closing) xy[n - 1] = xy[0];
+    return status;
   }
   int Write(TqShape *s, int32_t start, int32_t n) const {
     return WriteOn(s->coordref, s, start, n);
@@ -425,14 +432,15 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 
 // Whether TqCoordRefIsEqual(own, ref) answers true (1) or false (0), known without the
 // comparison, or -1 when only the comparison can tell. For active references equal byte for byte
-// that hold a shared system and no vertical system, the answer is: equal when they carry an srid;
+// (known so when same_bytes) that hold a shared system and no vertical system, the answer is:
+// equal when they carry an srid;
 // otherwise unless a unit, origin or tolerance is not a number (no value equals such a one), or
 // the system is not equal to itself. The last is asked once per system and remembered by the
 // thread for the last few systems (each held, so that its address keeps naming it).
-int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref) {
+int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref, bool same_bytes = false) {
   if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
       ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
-      std::memcmp(own, ref, sizeof *ref) != 0)
+      (!same_bytes && std::memcmp(own, ref, sizeof *ref) != 0))
     return -1;
   if (ref->srid != 0) return 1;
   // Any value not a number makes the sum one (as may infinities of both signs: the comparison
@@ -481,16 +489,18 @@ int AppendPart(TqShape *part, TqShape *target) {
 // (TakeOverPlainRing) is moved into it instead, verified, and *whole is left true; otherwise
 // *whole is set false. With defer_length as well, such a ring comes without its length, which
 // the caller sets (PlainRingLength) before anything reads it; a ring appended has its own.
+// same_ref: p's reference is known equal to target's byte for byte (ReuseShape), as long as no
+// builder but the plain ring's has worked on p.
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
                    TqShape *target, int *verified = nullptr, bool *whole = nullptr,
-                   bool defer_length = false) {
+                   bool defer_length = false, bool same_ref = false) {
   const bool defer = defer_length && whole != nullptr && verified != nullptr;
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified, defer);
   if (status != TQ_OK) return status;
   if (whole != nullptr) {
     *whole = verified != nullptr && *verified == kPlainRing && PlainRingTakeable(p, target) &&
-             KnownEqual(p->coordref, target->coordref) == 1;
+             KnownEqual(p->coordref, target->coordref, same_ref) == 1;
     if (*whole) {
       TakeOverPlainRing(p, target);
       return TQ_OK;
@@ -539,9 +549,7 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
   add->clear();
   // Most parts have no long step at all: one pass without branches finds none (the steps
   // between rings, which the loop below skips, are among those it looks at).
-  bool any = false;
-  for (int32_t i = 0; i + 1 < n; ++i) any |= std::fabs(c.xy[i + 1].x - c.xy[i].x) >= half;
-  if (!any) return;
+  if (!LongStep(c.xy.data(), n, half)) return;
   const double step = half / 180;
   int32_t ring = 0;
   for (int32_t i = 0; i + 1 < n; ++i) {
@@ -624,7 +632,16 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   int jumps = 0;
   int32_t first_jump = -1;
   bool corrected = false;
-  for (int32_t j = 1; j < n; ++j) {
+  // Most parts have no step of more than half a turn (|a - b| is |b - a|): nothing jumps, and the
+  // walk below would only add a shift of 0 (which makes a longitude of -0 one of +0) and find the
+  // least and greatest longitudes.
+  const bool steady = !LongStep(p, n, half, true);
+  for (int32_t j = 1; steady && j < n; ++j) {
+    p[j].x += 0.0;
+    lo = std::min(lo, p[j].x);
+    hi = std::max(hi, p[j].x);
+  }
+  for (int32_t j = 1; !steady && j < n; ++j) {
     const double raw = p[j].x;
     double v = raw + s;
     const double step = prev - v;
@@ -674,8 +691,7 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // Longitudes farther than twice that from either edge are left as they are without looking
   // for their nearest edge (which is -half or half, more than snap away).
   const double inner = half - 2 * snap;
-  bool outer = false;  // a longitude beyond inner, found in one pass without branches
-  for (int32_t i = 0; i < n; ++i) outer |= std::fabs(p[i].x) > inner;
+  const bool outer = Beyond(p, n, inner);  // a longitude beyond inner, found in one pass
   for (int32_t i = 0; outer && i < n; ++i) {
     if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
@@ -773,9 +789,7 @@ void OntoTheEdge(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, bool a
                  double snap) {
   auto on_edge = [&](int32_t j) { return std::fabs(std::fabs(p[j].x) - half) <= snap; };
   // Most parts have no point on an edge: one pass without branches finds none, and nothing moves.
-  bool any = false;
-  for (int32_t j = 0; j < n; ++j) any |= on_edge(j);
-  if (!any) return;
+  if (!EdgePoint(p, n, half, snap)) return;
   for (int32_t a = 0; a < n;) {
     const int32_t b = RingEnd(plane, n, area, a);
     const bool closed = area && b > a && plane[b].x == plane[a].x && plane[b].y == plane[a].y;
@@ -879,9 +893,7 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 // x + half, exactly.
 bool OnAnEdge(const TqSimplePoint *p, int32_t n, double half) {
   const double on = 1e-12 * half;  // as in CutSeams
-  bool edge_point = false;
-  for (int32_t i = 0; i < n; ++i) edge_point |= std::fabs(std::fabs(p[i].x) - half) <= on;
-  return edge_point;
+  return EdgePoint(p, n, half, on);
 }
 
 // Callers ask first whether a point lies on an edge (OnAnEdge): only then can a seam be cut.
@@ -1153,11 +1165,12 @@ namespace {
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
 // one_run: a's points are known to be one run (what Runs gives a shape without separators);
-// extent: a's extent (ShapeExtent) when the caller has it at hand.
+// within_test: a's extent (ShapeExtent) is known to lie within the whole-world test window of its
+// unit (ReadInPlace found it so): neither the whole world nor to be cut to the world window.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
                  const SystemFacts *known = nullptr, bool one_run = false,
-                 const TqEnvelope *extent = nullptr) {
+                 bool within_test = false) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1174,16 +1187,12 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   ShapePtr clipped;
   TqShape *w = a;
 
-  if (target_projected && !source_projected) {
+  if (target_projected && !source_projected && !within_test) {
     // The window is read in the unit of the shape's own longitudes and latitudes.
     const double fa = source_facts.factor;
     TqEnvelope e;
-    if (extent != nullptr) {
-      e = *extent;
-    } else {
-      status = ShapeExtent(a, &e);
-      if (status != TQ_OK) return status;
-    }
+    status = ShapeExtent(a, &e);
+    if (status != TQ_OK) return status;
     const TqEnvelope test = InUnit(kWholeWorldTest, fa);
     if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
         e.maxx > test.maxx && e.maxy > test.maxy)
@@ -1243,9 +1252,7 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // One pass for both poles first: most parts come near neither (|y| near a quarter turn is
     // y near one pole or the other).
     const double quarter_turn = half / 2;
-    bool near = false;
-    for (int32_t i = 0; i < n; ++i) near |= std::fabs(std::fabs(p[i].y) - quarter_turn) <= snap;
-    if (!near) return;
+    if (!EdgePoint(p, n, quarter_turn, snap, true)) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
       const double quarter = k == 0 ? half / 2 : -half / 2;
@@ -1267,7 +1274,8 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     status = Runs(w, &runs);
     if (status != TQ_OK) return status;
   }
-  status = ReuseShape(&kept->part, b->coordref);
+  bool part_same = false;  // the part's reference is b's byte for byte
+  status = ReuseShape(&kept->part, b->coordref, false, &part_same);
   if (status != TQ_OK) return status;
   TqShape *p = kept->part.get();
   const int kind = w->entity;
@@ -1338,9 +1346,10 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     // A single part without a copy a turn away is all that b holds.
     const bool copy = side != 0 && !target_projected;
     bool whole = false;
+    // A whole part is the first and only one built.
     status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
                             runs.size() == 1 && !copy ? &whole : nullptr,
-                            length_deferred != nullptr);
+                            length_deferred != nullptr, part_same);
     if (status == TQ_OK && whole) {
       if (length_deferred != nullptr) *length_deferred = true;
       return TQ_OK;
@@ -1385,7 +1394,8 @@ int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known
     status = Runs(s, &runs);
     if (status != TQ_OK) return Fail(out, status);
   }
-  status = ReuseShape(&kept->part, out->coordref);
+  bool part_same = false;  // the part's reference is out's byte for byte
+  status = ReuseShape(&kept->part, out->coordref, false, &part_same);
   if (status != TQ_OK) return Fail(out, status);
   TqShape *p = kept->part.get();
   TqsShapeMakeEmpty(out);
@@ -1429,8 +1439,9 @@ int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known
       }
     }
     bool whole = false;
+    // A whole part is the first and only one built.
     status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified,
-                            runs.size() == 1 ? &whole : nullptr);
+                            runs.size() == 1 ? &whole : nullptr, false, part_same);
     if (status != TQ_OK) return Fail(out, status);
     if (whole) return TQ_OK;
   }
@@ -1446,9 +1457,13 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
 namespace {
 
 // Gives s a copy of ref unless it carries an equal one with the same srid already (first asked
-// byte for byte: such a one is the copy).
-int SetReference(TqShape *s, const TqCoordRef *ref) {
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+// byte for byte: such a one is the copy, and *same is set true).
+int SetReference(TqShape *s, const TqCoordRef *ref, bool *same) {
+  *same = false;
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+    *same = true;
+    return TQ_OK;
+  }
   if (s->coordref != nullptr && s->coordref->srid == ref->srid &&
       TqCoordRefIsEqual(s->coordref, ref))
     return TQ_OK;
@@ -1464,6 +1479,7 @@ struct Move {
   bool source_projected, target_projected;
   int direction;
   SystemFacts facts[2];  // of the source's system and the target's
+  bool out_same = false;  // out's reference is target's byte for byte
 };
 
 // The geographic intermediate of the full path, kept by each thread between moves.
@@ -1486,13 +1502,18 @@ int FullGeographic(const Move &mv) {
   return S_ClipGeographicToHorizon(t.get(), mv.out);
 }
 
+// The steps of ref's grid within the whole-world test window in unit f (test), kept by the thread.
+struct WorldTestKept : WindowSteps {};
+const WindowSteps &WorldTestSteps(const TqCoordRef *ref, double f, const TqEnvelope &test) {
+  return KeptWindowSteps<WorldTestKept>(ref, f, false, [&] { return test; });
+}
+
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window). facts: those of in's system. *extent: in's extent as ShapeExtent gives it,
-// when a geographic shape is read in place (*has_extent set true).
-bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelope *extent,
-                 bool *has_extent) {
+// the world window). facts: those of in's system. *within_test set true when a geographic shape
+// is read in place and ShapeExtent gives its extent (then within that window).
+bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *within_test) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
       (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
     return false;
@@ -1502,16 +1523,16 @@ bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, TqEnvelo
   }
   // Not projected: geographic (the move refuses other kinds), its own geographic system.
   if (!facts.geographic || facts.gcs == nullptr) return false;
-  TqEnvelope e;
-  EnvelopeToPlane(in->coordref, in->envelope, &e);
   const TqEnvelope test = InUnit(kWholeWorldTest, facts.factor);
-  const bool inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
-                      e.maxy <= test.maxy;
-  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
-  if (inside && TqsShapeIsActive(in)) {
-    *extent = e;
-    *has_extent = true;
+  bool inside = WorldTestSteps(in->coordref, facts.factor, test).Holds(in->envelope);
+  if (!inside) {
+    TqEnvelope e;
+    EnvelopeToPlane(in->coordref, in->envelope, &e);
+    inside = e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+             e.maxy <= test.maxy;
   }
+  // ShapeExtent converts the envelope of an active shape whose envelope is current so.
+  if (inside && TqsShapeIsActive(in)) *within_test = true;
   return inside;
 }
 
@@ -1619,9 +1640,8 @@ int FullProjected(const Move &mv) {
   }
   ShapePtr own;
   TqShape *a = in;
-  TqEnvelope in_extent;
-  bool has_extent = false;
-  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &in_extent, &has_extent)) {
+  bool within_test = false;
+  if (!ReadInPlace(in, mv.source_projected, mv.facts[0], &within_test)) {
     own = NewShape(mv.in->coordref, &status);
     if (status != TQ_OK) return status;
     status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
@@ -1639,7 +1659,7 @@ int FullProjected(const Move &mv) {
   // only when the clip does not keep it whole.
   bool length_deferred = false;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
-                        a == in && one_run, a == in && has_extent ? &in_extent : nullptr);
+                        a == in && one_run, a == in && within_test);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
@@ -1647,7 +1667,13 @@ int FullProjected(const Move &mv) {
   ShapePtr clipped;
   TqShape *c = b;
   int keeps = 0;
-  status = S_GeographicClipKeepsShape(b, &keeps);
+  // The intermediate carries the target's system (the facts at hand) unless its reference holds
+  // a copy of it.
+  const TqCoordRef *b_ref = b->coordref;
+  const SystemFacts b_facts = b_ref == nullptr                  ? SystemFacts{}
+                              : b_ref->coordsys == mv.target_cs ? mv.facts[1]
+                                                                : FactsOf(b_ref->coordsys);
+  status = GeographicClipKeepsShapeOf(b, b_facts, &keeps);
   if (status != TQ_OK) return status;
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
@@ -1673,7 +1699,8 @@ int FullProjected(const Move &mv) {
       status = Runs(c, &runs);
       if (status != TQ_OK) return status;
     }
-    status = ReuseShape(&kept->part, mv.target);
+    bool part_same = false;  // the part's reference is the target's byte for byte
+    status = ReuseShape(&kept->part, mv.target, false, &part_same);
     if (status != TQ_OK) return status;
     TqShape *p = kept->part.get();
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
@@ -1684,7 +1711,8 @@ int FullProjected(const Move &mv) {
       bool whole = false;
       if (status == TQ_OK)
         status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified,
-                                runs.size() == 1 ? &whole : nullptr);
+                                runs.size() == 1 ? &whole : nullptr, false,
+                                part_same && mv.out_same);
       if (status != TQ_OK) return status;
       if (whole) return TQ_OK;
     }
@@ -1840,14 +1868,16 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   const qo_struct_t *target_cs = target->coordsys;
   if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
 
-  int status = SetReference(result, target);
+  bool out_same = false;
+  int status = SetReference(result, target, &out_same);
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(result);
   if (source->entity == TQ_ENTITY_NIL) return TQ_OK;
   result->entity = source->entity;
 
   // Systems of another kind than projected or geographic are refused.
-  const SystemFacts source_facts = FactsOf(source_cs), target_facts = FactsOf(target_cs);
+  SystemFacts source_facts, target_facts;
+  FactsOfBoth(source_cs, target_cs, &source_facts, &target_facts);
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };
@@ -1877,6 +1907,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           target_facts.projected,
           TQ_GEOGTRAN_NONE,
           {source_facts, target_facts}};
+  mv.out_same = out_same;
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
                      no_datum_check != 0, &mv.direction);

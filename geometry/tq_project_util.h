@@ -43,14 +43,32 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
 
-// The thread's own T (a type local to its one user), made on first use and never released: held
-// for the thread. The variable is a pointer that starts null, so that reaching it needs no guard
-// of its initialisation: in the server module every reach of a thread's variable is a call, and
-// a variable initialised on first use is reached twice (its guard, then itself).
+// Makes the thread's T for ThreadOwn, released when the thread ends (its variable *own set null
+// first): an object of the thread with a destructor, reached only here.
+template <typename T>
+[[gnu::noinline, gnu::cold]] T *MakeThreadOwn(T **own) {
+  struct Release {
+    T **own = nullptr;
+    ~Release() {
+      if (own == nullptr) return;
+      T *made = *own;
+      *own = nullptr;
+      delete made;
+    }
+  };
+  static thread_local Release release;
+  release.own = own;
+  return new T{};
+}
+
+// The thread's own T (a type local to its one user), made on first use and held for the thread.
+// The variable is a pointer that starts null, so that reaching it needs no guard of its
+// initialisation: in the server module every reach of a thread's variable is a call, and a
+// variable initialised on first use is reached twice (its guard, then itself).
 template <typename T>
 T &ThreadOwn() {
   static thread_local T *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = new T{};
+  if (own == nullptr) [[unlikely]] own = MakeThreadOwn<T>(&own);
   return *own;
 }
 
@@ -67,16 +85,23 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
 
 // s given a copy of ref as TqShapeSetCoordRef gives it (s active and writable), unless it holds
 // one already: a reference equal byte for byte (the same shared systems, which s's holds) is the
-// copy that setting it would make.
-inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref) {
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+// copy that setting it would make. *same, when asked for, is set true when s's reference was found
+// equal to ref byte for byte (and left alone otherwise).
+inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref, bool *same = nullptr) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+    if (same != nullptr) *same = true;
+    return TQ_OK;
+  }
   return TqShapeSetCoordRef(s, ref);
 }
 
 // *kept made ready to be filled on a copy of ref as NewShape would give it: empty, without z, m
 // or parametric definition (a point array already grown is kept). Made at first use. With
 // any_ref, a kept shape keeps the reference it has: the caller gives it its own before use.
-inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false) {
+// *same, when asked for: whether the shape's reference is known equal to ref byte for byte.
+inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false,
+                      bool *same = nullptr) {
+  if (same != nullptr) *same = false;
   int status = TQ_OK;
   if (!*kept) {
     *kept = NewShape(ref, &status);
@@ -84,7 +109,7 @@ inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = fals
   }
   TqShape *s = kept->get();
   if (!any_ref || s->coordref == nullptr) {
-    status = AdoptCoordRef(s, ref);
+    status = AdoptCoordRef(s, ref, same);
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
@@ -655,6 +680,104 @@ constexpr int32_t kWideConvexEdges = 64;
   return true;
 }
 
+// Whether some step in x between neighbours of p[0..n-1] spans at least half (|x[i + 1] - x[i]|
+// >= half, or > half with beyond_half; false for a NaN); whether some x (some y with on_y) lies on either edge
+// (||x| - half| <= on); whether some x lies beyond bound (|x| > bound): one pass over the points
+// without branches each, two points a step in the lanes x, y, x, y.
+inline bool LongStepIn(const TqSimplePoint *p, int32_t n, double half, bool beyond_half = false) {
+  bool any = false;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const double step = std::fabs(p[i + 1].x - p[i].x);
+    any |= beyond_half ? step > half : step >= half;
+  }
+  return any;
+}
+
+inline bool EdgePointIn(const TqSimplePoint *p, int32_t n, double half, double on,
+                        bool on_y = false) {
+  bool edge_point = false;
+  for (int32_t i = 0; i < n; ++i)
+    edge_point |= std::fabs(std::fabs(on_y ? p[i].y : p[i].x) - half) <= on;
+  return edge_point;
+}
+
+inline bool BeyondIn(const TqSimplePoint *p, int32_t n, double bound) {
+  bool beyond = false;
+  for (int32_t i = 0; i < n; ++i) beyond |= std::fabs(p[i].x) > bound;
+  return beyond;
+}
+
+// Four doubles, and four masks (the magnitude of a double is its bits without the sign's).
+using LaneDoubles = double __attribute__((vector_size(32)));
+using LaneMasks = int64_t __attribute__((vector_size(32)));
+constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool LongStepWide(const TqSimplePoint *p, int32_t n,
+                                                                double half, bool beyond_half) {
+  const LaneDoubles h = {half, half, half, half};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  // Steps i and i + 1 from points i to i + 2.
+  for (; i + 3 <= n; i += 2) {
+    LaneDoubles a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, p + i + 1, sizeof b);
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(b - a) & kLaneMagnitude);
+    found |= beyond_half ? step > h : step >= h;
+  }
+  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
+  return any || LongStepIn(p + i, n - i, half, beyond_half);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p,
+                                                                 int32_t n, double half,
+                                                                 double on, bool on_y) {
+  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + i, sizeof a);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
+                          kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(off) <= o;
+  }
+  // The lanes of x, or of y.
+  const bool any = (on_y ? found[1] | found[3] : found[0] | found[2]) != 0;
+  return any || EdgePointIn(p + i, n - i, half, on, on_y);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool BeyondWide(const TqSimplePoint *p, int32_t n,
+                                                              double bound) {
+  const LaneDoubles b = {bound, bound, bound, bound};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + i, sizeof a);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(x) > b;
+  }
+  const bool any = (found[0] | found[2]) != 0;  // the lanes of x
+  return any || BeyondIn(p + i, n - i, bound);
+}
+
+// LongStepIn, EdgePointIn and BeyondIn on the road the processor has (WideRoads).
+inline bool LongStep(const TqSimplePoint *p, int32_t n, double half, bool beyond_half = false) {
+  return WideRoadsTaken() ? LongStepWide(p, n, half, beyond_half)
+                          : LongStepIn(p, n, half, beyond_half);
+}
+inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on,
+                      bool on_y = false) {
+  return WideRoadsTaken() ? EdgePointWide(p, n, half, on, on_y)
+                          : EdgePointIn(p, n, half, on, on_y);
+}
+inline bool Beyond(const TqSimplePoint *p, int32_t n, double bound) {
+  return WideRoadsTaken() ? BeyondWide(p, n, bound) : BeyondIn(p, n, bound);
+}
+
 // ConvexRingNarrow on the road the processor has (WideRoads).
 inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
   return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
@@ -691,10 +814,15 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
     shape->m = nullptr;
   }
   // The room the polygon builder gives one part.
-  if (TqsShapeAllocate(shape, 1 + (n / 3) * 5 + 5, z ? 1 : 0, m ? 1 : 0) != TQ_OK ||
-      TqsSimplePointsToSystem(shape->coordref, n, xy, z, m, shape->points, shape->z, shape->m) !=
-          TQ_OK)
+  if (TqsShapeAllocate(shape, 1 + (n / 3) * 5 + 5, z ? 1 : 0, m ? 1 : 0) != TQ_OK) return false;
+  // A closing point that repeats the first bit for bit (without z and m) converts as the first.
+  const bool closing = z == nullptr && m == nullptr &&
+                       std::memcmp(&xy[n - 1], &xy[0], sizeof(TqSimplePoint)) == 0;
+  const int32_t converted = closing ? n - 1 : n;
+  if (TqsSimplePointsToSystem(shape->coordref, converted, xy, z, m, shape->points, shape->z,
+                              shape->m) != TQ_OK)
     return false;
+  if (closing) shape->points[n - 1] = shape->points[0];
   shape->num_points = n;
   shape->entity = TQ_ENTITY_AREA;
   const TqSimpleIntPoint *p = shape->points;
@@ -864,16 +992,18 @@ inline SystemFacts AskFacts(const qo_struct_t *cs) {
   return f;
 }
 
-inline SystemFacts FactsOf(const qo_struct_t *cs) {
+// The systems FactsOf remembers for a thread.
+struct FactsTable {
+  static constexpr int kKept = 4;
+  CoordRefPtr held[kKept];
+  const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
+  SystemFacts facts[kKept];
+  int next = 0;
+};
+
+inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
+  constexpr int kKept = FactsTable::kKept;
   if (cs == nullptr) return SystemFacts{};
-  constexpr int kKept = 4;
-  struct Table {
-    CoordRefPtr held[kKept];
-    const qo_struct_t *system[kKept] = {};  // the system each holds (null for none)
-    SystemFacts facts[kKept];
-    int next = 0;
-  };
-  Table &table = ThreadOwn<Table>();
   for (int i = 0; i < kKept; ++i)
     if (table.system[i] == cs) return table.facts[i];
   SystemFacts f = AskFacts(cs);
@@ -887,6 +1017,110 @@ inline SystemFacts FactsOf(const qo_struct_t *cs) {
   }
   return f;
 }
+
+inline SystemFacts FactsOf(const qo_struct_t *cs) {
+  if (cs == nullptr) return SystemFacts{};
+  return FactsIn(ThreadOwn<FactsTable>(), cs);
+}
+
+// FactsOf(a) then FactsOf(b), with one look-up of the thread's table.
+inline void FactsOfBoth(const qo_struct_t *a, const qo_struct_t *b, SystemFacts *fa,
+                        SystemFacts *fb) {
+  if (a == nullptr && b == nullptr) {
+    *fa = *fb = SystemFacts{};
+    return;
+  }
+  FactsTable &table = ThreadOwn<FactsTable>();
+  *fa = FactsIn(table, a);
+  *fb = FactsIn(table, b);
+}
+
+// The steps of a grid whose plane values (EnvelopeToPlane) lie within a window, per axis: an
+// envelope of the grid between them lies within the window, as its conversion would tell. The
+// moves keep those of the whole-world test window for the last grid and unit asked (the test of
+// every geographic input is then four comparisons of steps). An envelope outside the steps (or
+// any while coordinates are truncated) is left to the conversion.
+struct WindowSteps {
+  uint64_t key[4] = {};  // the bits of the grid's origin and units and of the unit's factor
+  bool made = false;
+  bool usable = false;  // false: no envelope is answered by the steps
+  TqIntEnvelope steps{};
+
+  bool Holds(const TqIntEnvelope &e) const {
+    return usable && TqGlobalCoordinateTruncationFlag == 0 && e.minx >= steps.minx &&
+           e.miny >= steps.miny && e.maxx <= steps.maxx && e.maxy <= steps.maxy &&
+           e.minx <= e.maxx && e.miny <= e.maxy;
+  }
+};
+
+// The steps of ref's grid within window. The conversion of a step n from 0 to 2^62 is n / units
+// plus the origin, or n plus the whole offset (at most 2^53) over units, a sum that does not
+// overflow there: each rounding keeps the order, so with positive units the plane values do not decrease as n grows, and the
+// steps within the window are those between the first whose value reaches its low edge and the
+// last whose value stays within its high edge, which a search by halves finds. Both ends are
+// converted once more to be sure. With strict, the window's inside without its edges.
+inline WindowSteps MakeWindowSteps(const TqCoordRef *ref, const TqEnvelope &window,
+                                   bool strict = false) {
+  WindowSteps w;
+  constexpr int64_t kTop = int64_t{1} << 62;
+  if (TqGlobalCoordinateTruncationFlag != 0 || !(ref->xy_units > 0) ||
+      !std::isfinite(ref->xy_units) || !std::isfinite(ref->false_x) ||
+      !std::isfinite(ref->false_y))
+    return w;
+  auto plane = [&](int64_t n) {
+    TqEnvelope e;
+    EnvelopeToPlane(ref, TqIntEnvelope{n, n, n, n}, &e);
+    return e;
+  };
+  // The first step of 0 .. kTop + 1 from which reached holds (it holds from there on).
+  auto first = [&](auto reached) {
+    int64_t lo = 0, hi = kTop + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (reached(plane(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  // Within the low edge (at or past it), and past the high edge (at or past it).
+  auto above = [strict](double v, double edge) { return strict ? v > edge : v >= edge; };
+  auto beyond = [strict](double v, double edge) { return strict ? v >= edge : v > edge; };
+  w.steps.minx = first([&](const TqEnvelope &e) { return above(e.minx, window.minx); });
+  w.steps.maxx = first([&](const TqEnvelope &e) { return beyond(e.minx, window.maxx); }) - 1;
+  w.steps.miny = first([&](const TqEnvelope &e) { return above(e.miny, window.miny); });
+  w.steps.maxy = first([&](const TqEnvelope &e) { return beyond(e.miny, window.maxy); }) - 1;
+  if (w.steps.minx > w.steps.maxx || w.steps.miny > w.steps.maxy) return w;
+  const TqEnvelope low = plane(w.steps.minx), high = plane(w.steps.maxx);
+  const TqEnvelope low_y = plane(w.steps.miny), high_y = plane(w.steps.maxy);
+  w.usable = above(low.minx, window.minx) && !beyond(high.minx, window.maxx) &&
+             above(low_y.miny, window.miny) && !beyond(high_y.miny, window.maxy);
+  return w;
+}
+
+// The steps of ref's grid within the window that make_window() gives for ref's origin and f (with
+// strict, its inside without its edges), kept in the thread's Kept (a type of its one user's,
+// derived from WindowSteps) for the last grid and unit asked: made again when the grid's origin or
+// units or f change, never while coordinates are truncated (when Holds answers nothing).
+template <typename Kept, typename MakeWindow>
+const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
+                                   MakeWindow make_window) {
+  Kept &kept = ThreadOwn<Kept>();
+  const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
+  if (TqGlobalCoordinateTruncationFlag == 0 &&
+      (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {
+    static_cast<WindowSteps &>(kept) = MakeWindowSteps(ref, make_window(), strict);
+    std::memcpy(kept.key, key, sizeof key);
+    kept.made = true;
+  }
+  return kept;
+}
+
+// S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
+// in->coordref->coordsys).
+int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);
 
 }  // namespace tq_project
 

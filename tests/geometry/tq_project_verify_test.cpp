@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -437,6 +438,152 @@ TEST(ConvexRing, AgreesWithTheTurns) {
   EXPECT_GT(convex, 1000);
 }
 
+// The scans for a long step in x (of half or more, or of more), for a point on an edge (in x or in y) and for a point beyond a
+// bound answer as the plain loops over the points: runs of 0 to 40 points, steps just below, at
+// and past half, points at, just inside and just past either edge and the bound, NaN, infinities
+// and signed zeros, on both roads.
+TEST(ConvexRing, EdgeScansAgreeWithTheLoops) {
+  const int wide = tq_project::WideRoads(true);
+  int long_steps = 0, edge_points = 0, edge_points_y = 0, beyond_points = 0;
+  for (int road : {0, 1}) {
+    if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    std::mt19937_64 rng(180);
+    for (int i = 0; i < 20000; ++i) {
+      const double half = i % 3 == 0 ? 180 : i % 3 == 1 ? M_PI : 200.0 / 3;
+      const double on = 1e-12 * half;
+      const int n = static_cast<int>(rng() % 41);
+      const double bound = half - 2 * on;
+      auto coordinate = [&]() {
+        double v = std::ldexp(static_cast<double>(rng() % 2001) - 1000, -3) * half / 125;
+        switch (rng() % 18) {
+          case 0: v = half; break;
+          case 1: v = -half; break;
+          case 2: v = std::nextafter(half - on, 0.0); break;
+          case 3: v = -(half - on); break;
+          case 4: v = NAN; break;
+          case 5: v = i % 2 ? INFINITY : -INFINITY; break;
+          case 6: v = i % 2 ? 0.0 : -0.0; break;
+          case 7: v = i % 2 ? bound : -std::nextafter(bound, INFINITY); break;
+          default: break;
+        }
+        return v;
+      };
+      std::vector<TqSimplePoint> p(static_cast<size_t>(n));
+      for (TqSimplePoint &q : p) {
+        q.x = coordinate();
+        q.y = coordinate();
+      }
+      // A step of exactly half, or just below it.
+      if (n > 1 && i % 5 == 1) p[n - 1].x = p[n - 2].x + (i % 2 ? half : std::nextafter(half, 0.0));
+      bool step = false, edge = false, edge_y = false, beyond = false;
+      for (int k = 0; k + 1 < n; ++k) step |= std::fabs(p[k + 1].x - p[k].x) >= half;
+      for (int k = 0; k < n; ++k) {
+        edge |= std::fabs(std::fabs(p[k].x) - half) <= on;
+        edge_y |= std::fabs(std::fabs(p[k].y) - half) <= on;
+        beyond |= std::fabs(p[k].x) > bound;
+      }
+      SCOPED_TRACE(testing::Message() << "road " << road << " case " << i);
+      bool step_beyond = false;
+      for (int k = 0; k + 1 < n; ++k) step_beyond |= std::fabs(p[k + 1].x - p[k].x) > half;
+      EXPECT_EQ(tq_project::LongStep(p.data(), n, half), step);
+      EXPECT_EQ(tq_project::LongStep(p.data(), n, half, true), step_beyond);
+      EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on), edge);
+      EXPECT_EQ(tq_project::EdgePoint(p.data(), n, half, on, true), edge_y);
+      EXPECT_EQ(tq_project::Beyond(p.data(), n, bound), beyond);
+      long_steps += step;
+      edge_points += edge;
+      edge_points_y += edge_y;
+      beyond_points += beyond;
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GT(long_steps, 1000);
+  EXPECT_GT(edge_points, 1000);
+  EXPECT_LT(long_steps, 39000);
+  EXPECT_LT(edge_points, 39000);
+  EXPECT_GT(edge_points_y, 1000);
+  EXPECT_LT(edge_points_y, 39000);
+  EXPECT_GT(beyond_points, 1000);
+  EXPECT_LT(beyond_points, 39000);
+}
+
+// An envelope of a grid's steps that the steps of a window hold lies within the window as its
+// conversion to the plane tells, and the steps are the widest that do: one step more at either end
+// of either axis converts outside it. Grids of geographic systems from coarse to fine, with whole
+// and fractional origins, windows in degrees and in radians, envelopes at and about the steps'
+// ends, with and without the window's edges; truncated coordinates are answered by none.
+TEST(ConvexRing, WindowStepsAgreeWithTheConversion) {
+  struct Grid {
+    double false_x, false_y, units;
+  };
+  const Grid grids[] = {{-400, -400, 1e9}, {-180, -90, 1e7}, {-1081, -91, 4.5e12},
+                        {-541.25, -91.125, 3.3e11}, {-3.7, -1.7, 1e15}, {-400, -400, 4}};
+  const TqEnvelope windows[] = {{-181, -91, 181, 91},
+                                {-181 * M_PI / 180, -91 * M_PI / 180, 181 * M_PI / 180,
+                                 91 * M_PI / 180},
+                                {-10.5, 3.25, 20.75, 60}};
+  std::mt19937_64 rng(91);
+  int held = 0, left = 0;
+  for (const Grid &g : grids) {
+    RefPtr ref = Ref(4326, g.false_x, g.false_y, g.units);
+    ASSERT_NE(ref, nullptr) << g.false_x << " " << g.units;
+    for (int k = 0; k < 6; ++k) {
+      const TqEnvelope &w = windows[k % 3];
+      const bool strict = k >= 3;
+      SCOPED_TRACE(testing::Message() << "grid " << g.false_x << " " << g.units << " window "
+                                      << w.minx << " strict " << strict);
+      const tq_project::WindowSteps steps = tq_project::MakeWindowSteps(ref.get(), w, strict);
+      ASSERT_TRUE(steps.usable);
+      auto inside = [&](const TqIntEnvelope &e) {
+        TqEnvelope p;
+        tq_project::EnvelopeToPlane(ref.get(), e, &p);
+        if (strict) return p.minx > w.minx && p.miny > w.miny && p.maxx < w.maxx && p.maxy < w.maxy;
+        return p.minx >= w.minx && p.miny >= w.miny && p.maxx <= w.maxx && p.maxy <= w.maxy;
+      };
+      const TqIntEnvelope &s = steps.steps;
+      // One step past either end of either axis is outside (below step 0 there is none).
+      if (s.minx > 0) {
+        EXPECT_FALSE(inside({s.minx - 1, s.miny, s.maxx, s.maxy}));
+      }
+      if (s.miny > 0) {
+        EXPECT_FALSE(inside({s.minx, s.miny - 1, s.maxx, s.maxy}));
+      }
+      EXPECT_FALSE(inside({s.minx, s.miny, s.maxx + 1, s.maxy}));
+      EXPECT_FALSE(inside({s.minx, s.miny, s.maxx, s.maxy + 1}));
+      EXPECT_TRUE(steps.Holds(s));
+      auto near = [&](int64_t lo, int64_t hi) {
+        const int64_t span = hi - lo;
+        switch (rng() % 4) {
+          case 0: return lo - 2 + static_cast<int64_t>(rng() % 5);
+          case 1: return hi - 2 + static_cast<int64_t>(rng() % 5);
+          default: return lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(span + 1));
+        }
+      };
+      for (int i = 0; i < 400; ++i) {
+        int64_t x0 = near(s.minx, s.maxx), x1 = near(s.minx, s.maxx);
+        int64_t y0 = near(s.miny, s.maxy), y1 = near(s.miny, s.maxy);
+        if (i % 7 != 3) {
+          if (x0 > x1) std::swap(x0, x1);
+          if (y0 > y1) std::swap(y0, y1);
+        }
+        const TqIntEnvelope e{x0, y0, x1, y1};
+        if (!steps.Holds(e)) {
+          ++left;
+          continue;
+        }
+        ++held;
+        EXPECT_TRUE(inside(e)) << x0 << " " << y0 << " " << x1 << " " << y1;
+        TqGlobalCoordinateTruncationFlag = 1;
+        EXPECT_FALSE(steps.Holds(e));
+        TqGlobalCoordinateTruncationFlag = 0;
+      }
+    }
+  }
+  EXPECT_GT(held, 2000);
+  EXPECT_GT(left, 2000);
+}
+
 // The ring's length measured inline is TqsPathLength's, bit for bit: runs of random steps, steps
 // along an axis, repeated points, steps near 2^53 and coordinates near the grid's ends.
 TEST(RingLength, EqualsThePathLength) {
@@ -577,6 +724,59 @@ TEST(ClipKeepsShape, KeptShapesComeBackWhole) {
   // The window of a geographic system needs no cached horizon; a projection's horizon is kept
   // whole only while the process's horizon cache has room for it (other tests may fill it).
   EXPECT_GT(total_kept, 0);
+}
+
+// A thread keeps the regions of a horizon in which earlier shapes were kept whole (and the steps of
+// a grid within a geographic system's window), and answers later shapes within them at once:
+// those answers are the ones a thread that has kept nothing gives. Boxes and lines, small and
+// large, inside and across the windows of geographic systems and the horizons of Mercator, UTM and
+// polar systems (geographic and projected clips) and on grids of other origins; each shape is
+// asked on this thread, in turn, and on a new thread of its own.
+TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
+  struct System {
+    RefPtr ref;
+    double lo, hi;  // range of centres in x and y
+    bool geographic_clip;
+  };
+  System systems[] = {{Geographic(4326), -200, 200, true},
+                      {Ref(4326, -180, -90, 1e7), -100, 100, true},
+                      {Ref(3857, -1081, 1e9), -200, 200, true},
+                      {Ref(3857, -1081, -91, 3e9), -60, 60, true},
+                      {Ref(32632, -1081, 1e9), -30, 40, true},
+                      {Ref(3031, -1081, 1e9), -200, 200, true},
+                      {Projected(3857), -2.5e7, 2.5e7, false},
+                      {Projected(32632), -2e6, 1e7, false},
+                      {Projected(3031), -5e7, 5e7, false}};
+  std::mt19937_64 rng(125);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int kept = 0, compared = 0;
+  for (System &sys : systems) {
+    ASSERT_NE(sys.ref, nullptr);
+    for (int i = 0; i < 150; ++i) {
+      SCOPED_TRACE(testing::Message() << "system " << sys.ref->srid << " case " << i);
+      // Mostly small shapes about a few centres, so that regions are found and used.
+      const double c0 = sys.lo + (sys.hi - sys.lo) * (i % 5 + 0.5) / 5;
+      const double spread = (sys.hi - sys.lo) * (i % 4 == 0 ? 0.5 : 0.02);
+      const double cx = c0 + spread * (u(rng) - 0.5), cy = c0 * 0.3 + spread * (u(rng) - 0.5);
+      const double r = (sys.hi - sys.lo) * std::pow(10.0, -6 + 5 * u(rng));
+      const Pts box{{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r},
+                    {cx - r, cy - r}};
+      ShapePtr in = Make(sys.ref.get(), i % 3 == 0 ? TQ_ENTITY_LINE : TQ_ENTITY_AREA, box);
+      auto ask = [&](int *keeps) {
+        return sys.geographic_clip ? S_GeographicClipKeepsShape(in.get(), keeps)
+                                   : S_ProjectedClipKeepsShape(in.get(), keeps);
+      };
+      int here = -1, fresh = -1, here_status = 0, fresh_status = 0;
+      here_status = ask(&here);
+      std::thread([&] { fresh_status = ask(&fresh); }).join();
+      ASSERT_EQ(here_status, fresh_status);
+      EXPECT_EQ(here, fresh);
+      ++compared;
+      kept += here;
+    }
+  }
+  EXPECT_GT(kept, 300);
+  EXPECT_LT(kept, compared);
 }
 
 }  // namespace
