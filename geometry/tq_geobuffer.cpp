@@ -350,12 +350,13 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
   return true;
 }
 
+// all is the box of the segments' ends.
 bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
-                int64_t limit, tq_arrange::Arrangement &arr, int *status, bool *chained) {
+                const tq_arrange::SegmentsBox &all, int64_t limit, tq_arrange::Arrangement &arr,
+                int *status, bool *chained) {
   using tq_arrange::Segment;
   const size_t n = segs.size();
   if (n < kNearMinSegments) return false;
-  const tq_arrange::SegmentsBox all(segs);
   constexpr int64_t kBound = int64_t{1} << 52;
   if (all.minx < -kBound || all.miny < -kBound || all.maxx > kBound || all.maxy > kBound)
     return false;
@@ -710,13 +711,14 @@ class Uniter {
     segs.clear();
     owner.clear();
     int64_t points = 0;
+    tq_arrange::SegmentsBox box;
     if (pieces.size() >= kMany) return TQ_ERR_FAILURE;
     for (size_t k = 0; k < pieces.size(); ++k) {
       const TqShape *p = pieces[k].get();
       if ((p->entity & 0xff) != TQ_ENTITY_AREA || p->z != nullptr || p->m != nullptr)
         return TQ_ERR_FAILURE;
       points += p->num_points;
-      if (tq_overlay::AppendAreaSegments(p, 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+      if (tq_overlay::AppendAreaSegments(p, 0, segs, &box) != TQ_OK) return TQ_ERR_FAILURE;
       owner.resize(segs.size(), static_cast<int32_t>(k));
     }
     const int64_t limit = std::max<int64_t>(tq_overlay::kMinCutLimit, 8 * points);
@@ -724,7 +726,7 @@ class Uniter {
     ++counts.united;
     bool chained = false;
     int built = tq_arrange::kOk;
-    if (NearPieces(segs, owner, limit, arr, &built, &chained)) {
+    if (NearPieces(segs, owner, box, limit, arr, &built, &chained)) {
       ++counts.near;
       if (chained) ++counts.chained;
     } else {
