@@ -988,14 +988,15 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
 double CoverRoom(double r, int vertices) {
   return r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
 }
-bool CoveredPoint(double az, double next_az, double next_length, double r, double room) {
-  // The remainder of a division by a full turn, bit for bit (but for the sign of a zero, which
-  // nothing below reads): within half a turn either way the difference itself; beyond that and
-  // short of a turn and three radians (the quotient rounds to one turn), the difference less a
-  // turn, which is exact there (the two lie within a factor of two of each other); from half a
-  // radian past one and a half turns down to two turns and three radians (the quotient rounds to
-  // two turns; the azimuths of a half circle reach down to -3.5 pi), the difference plus two
-  // turns, exact for the same reason.
+
+// The angle t of the point off the next segment's azimuth, as the remainder of the difference by
+// a full turn, bit for bit (but for the sign of a zero, which nothing below reads): within half a
+// turn either way the difference itself; beyond that and short of a turn and three radians (the
+// quotient rounds to one turn), the difference less a turn, which is exact there (the two lie
+// within a factor of two of each other); from half a radian past one and a half turns down to two
+// turns and three radians (the quotient rounds to two turns; the azimuths of a half circle reach
+// down to -3.5 pi), the difference plus two turns, exact for the same reason.
+double OffNext(double az, double next_az) {
   double t = az - next_az;
   if (t > kPi && t < 2 * kPi + 3) {
     t -= 2 * kPi;
@@ -1006,7 +1007,12 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, doubl
   } else if (!(std::fabs(t) <= kPi)) {
     t = std::remainder(t, 2 * kPi);
   }
-  if (!(std::fabs(t) < kCoveredAngle)) return false;
+  return t;
+}
+
+// The covering test of a point at the angle t (|t| below kCoveredAngle) off the next segment's
+// azimuth, from the cosine as the C library gives it.
+bool CoveredAt(double t, double next_length, double r, double room) {
   const double cos_t = std::cos(t);
   const double ahead = r * cos_t;
   if (ahead <= next_length) return true;
@@ -1014,6 +1020,55 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, doubl
       std::sqrt(std::max(0.0, r * r - 2 * r * next_length * cos_t + next_length * next_length));
   return r - from_end >= room;
 }
+
+// The covering test of the points of one half circle (see CoveredAt), mostly without the cosine
+// of the C library. The test holds where cos t is at most next_length / r, or at least the
+// cosine at which the point lies room inside the round end; a series gives cos t within 10^-13
+// (its terms to t^16 / 16!, for |t| below 80 degrees), and the answer follows from it unless the
+// cosine lies within `doubt` of either bound. The doubt holds that error and the rounding of the
+// bounds and of the test's own arithmetic, which amount in the cosine to a few units of the last
+// place times (r + L)^2 / (r L); where the cosine is in doubt, or any value is not finite, the
+// test is made as CoveredAt makes it.
+class CoverTest {
+ public:
+  CoverTest(double next_az, double next_length, double r, double room)
+      : next_az_(next_az),
+        length_(next_length),
+        r_(r),
+        room_(room),
+        ahead_(next_length / r),
+        behind_((r * r + next_length * next_length - (r - room) * (r - room)) /
+                (2 * r * next_length)),
+        doubt_(1e-11 + 1e-13 * (r + next_length) * (r + next_length) / (r * next_length)) {}
+
+  bool Covered(double az) const {
+    const double t = OffNext(az, next_az_);
+    if (!(std::fabs(t) < kCoveredAngle)) return false;
+    // The series in u = t^2, from its last term to its first.
+    static constexpr double kSeries[] = {1.0 / 20922789888000,
+                                         -1.0 / 87178291200,
+                                         1.0 / 479001600,
+                                         -1.0 / 3628800,
+                                         1.0 / 40320,
+                                         -1.0 / 720,
+                                         1.0 / 24,
+                                         -1.0 / 2,
+                                         1.0};
+    const double u = t * t;
+    double c = 0;
+    for (const double term : kSeries) c = c * u + term;
+    if (c < ahead_ - doubt_) return true;
+    if (c > ahead_ + doubt_) {
+      if (c > behind_ + doubt_) return true;
+      if (c < behind_ - doubt_) return false;
+    }
+    return CoveredAt(t, length_, r_, room_);
+  }
+
+ private:
+  double next_az_, length_, r_, room_;
+  double ahead_, behind_, doubt_;
+};
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
@@ -1111,9 +1166,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   bool covered[kMaxVertices / 2 + 1] = {};
   const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
   if (cover) {
-    const double room = CoverRoom(r, args.vertices);
-    for (int j = 0; j <= half; ++j)
-      covered[j] = CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, room);
+    const CoverTest test(next_az, next_length, r, CoverRoom(r, args.vertices));
+    for (int j = 0; j <= half; ++j) covered[j] = test.Covered(az21 - kPi / 2 - j * kPi / half);
   }
   for (int j = 0; j <= half; ++j)
     if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
