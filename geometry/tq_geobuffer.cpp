@@ -70,6 +70,13 @@ bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
 // along the meridian, and united in the plane they make a ring round the world with the rest of
 // the world as its hole, which the shape engine cannot tell from the two thin bands it is.
 constexpr int kWhole = 0, kHalves = 1;
+
+// The remainder of d by a full turn. It leaves a difference within half a turn either way as it
+// is (exactly: the quotient rounds to 0), so that only larger ones are divided.
+double Wrapped(double d) {
+  return std::fabs(d) <= kPi ? d : std::remainder(d, 2 * kPi);
+}
+
 int ThroughPole(double lon1, double lat1, double lon2, double lat2,
                  const TqsGeodesicBufferArgs &args, Point *split) {
   const double f = args.angular_factor;
@@ -88,7 +95,7 @@ int ThroughPole(double lon1, double lat1, double lon2, double lat2,
     *split = {mid.x / f, mid.y / f};
     return kHalves;
   }
-  if (pole1 || pole2 || !Near(std::fabs(std::remainder(x2 - x1, 2 * kPi)), kPi)) return kWhole;
+  if (pole1 || pole2 || !Near(std::fabs(Wrapped(x2 - x1)), kPi)) return kWhole;
   qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
                        x2, y2);
   if (!std::isfinite(az12)) return TQ_ERR_FAILURE;
@@ -892,11 +899,9 @@ constexpr double kSwingLimit = 12 * kPi / 180;
 constexpr double kSwingFine = 2 * kPi / 180;
 constexpr int kSwingDepth = 24;
 
-// The remainder of a division by a full turn leaves a difference within half a turn either way
-// as it is (exactly: the quotient rounds to 0), so that only larger ones are divided.
+// The longitude turned from a to b, the short way round.
 double Swing(const Point &a, const Point &b) {
-  const double d = b.x - a.x;
-  return std::fabs(std::fabs(d) <= kPi ? d : std::remainder(d, 2 * kPi));
+  return std::fabs(Wrapped(b.x - a.x));
 }
 
 // The points of the geodesic from start (at x1, y1) along az12, length long, in order: the k
