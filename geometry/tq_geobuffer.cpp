@@ -1049,19 +1049,17 @@ class CoverTest {
   bool Covered(double az) const {
     const double t = OffNext(az, next_az_);
     if (!(std::fabs(t) < kCoveredAngle)) return false;
-    // The series in u = t^2, from its last term to its first.
-    static constexpr double kSeries[] = {1.0 / 20922789888000,
-                                         -1.0 / 87178291200,
-                                         1.0 / 479001600,
-                                         -1.0 / 3628800,
-                                         1.0 / 40320,
-                                         -1.0 / 720,
-                                         1.0 / 24,
-                                         -1.0 / 2,
-                                         1.0};
+    // The series in u = t^2, by Horner's rule from its last term.
     const double u = t * t;
-    double c = 0;
-    for (const double term : kSeries) c = c * u + term;
+    double c = 1.0 / 20922789888000;
+    c = c * u - 1.0 / 87178291200;
+    c = c * u + 1.0 / 479001600;
+    c = c * u - 1.0 / 3628800;
+    c = c * u + 1.0 / 40320;
+    c = c * u - 1.0 / 720;
+    c = c * u + 1.0 / 24;
+    c = c * u - 1.0 / 2;
+    c = c * u + 1;
     if (c < ahead_ - doubt_) return true;
     if (c > ahead_ + doubt_) {
       if (c > behind_ + doubt_) return true;
