@@ -75,6 +75,71 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
                       b / 6 * c2sm * (4 * sin_s * sin_s - 3) * (4 * c2sm * c2sm - 3)));
 }
 
+// The short-arc passes of sigma's iteration in the direct problem: arcs on the auxiliary sphere
+// up to kShortArc (about 318 km on the Earth), on ellipsoids whose B (Vincenty's) is at most
+// kShortArcB, from a start point's arc sigma1 (see direct_solve).
+//
+// A pass of the iteration gives next = sigma0 + delta_sigma(B, sin sigma, cos sigma,
+// cos(2 sigma1 + sigma)), its sines and cosines from the C library. A short-arc pass takes them
+// from series instead, without calls: sin and cos of sigma from short_sin_cos, and
+// cos(2 sigma1 + sigma) as cos(2 sigma1) cos sigma - sin(2 sigma1) sin sigma, with the C
+// library's sine and cosine of 2 sigma1, worked out once. It knows how far each of these may lie
+// from the C library's own value at the same sigma, taking the library's sines and cosines as
+// within a unit of the last place of the true values (its documented bound):
+//   sin sigma   0.51 + 1 unit of its last place    (taken as 8e-16 of the value)
+//   cos sigma   0.51 + 1 unit                      (taken as 8e-16)
+//   cos(2 sigma1 + sigma)  a unit for each of the two library values of 2 sigma1, half a unit for
+//     the series' cosine, two roundings, a unit for the library's cosine, and the rounding of the
+//     sum 2 sigma1 + sigma the library is given, up to 2^-53 of that sum
+//     (taken as 2.1e-15 + 2.5e-16 |2 sigma1|, kShortArcTurn).
+// With |B| <= kShortArcB, |sigma| <= kShortArc and every cosine within 1.0001 of the unit,
+// delta_sigma = B s (c + B/4 (k (2 c^2 - 1) - B/6 c (4 s^2 - 3) (4 c^2 - 3))) moves by at most
+// 1.009 |B| per unit of s, 0.0026 |B s| per unit of k and 1.011 |B s| per unit of c, and each of
+// its two evaluations (the series' and the library's) rounds by at most 3.5e-16 |B s|. The reach
+// of delta_sigma is that sum with a quarter more (kShortArcFixed + kShortArcPerTurn times the
+// room for cos(2 sigma1 + sigma), times |B s|); the quarter also holds the rounding of
+// delta_sigma plus and minus the reach, which lies within 14 units of delta_sigma's last place.
+// Rounding is monotone: when sigma0 plus the least and plus the greatest value within the reach
+// round to the same number, that is the library's next, bit for bit; otherwise (about one pass
+// in ten on the Earth) the pass is made with the library. Arcs below kShortArcLeast are left to
+// the library too: they keep every value clear of the subnormal numbers, whose rounding is not
+// relative.
+constexpr double kShortArc = 0.05;
+constexpr double kShortArcLeast = 1e-200;
+constexpr double kShortArcB = 0.01;
+constexpr double kShortArcFixed = 3e-15;
+constexpr double kShortArcPerTurn = 1.27;
+
+// The room for cos(2 sigma1 + sigma) of a short-arc pass (see kShortArc).
+double short_arc_turn(double two_sigma1) {
+  return 2.1e-15 + 2.5e-16 * std::fabs(two_sigma1);
+}
+
+// sin and cos of an arc s, |s| <= kShortArc, by their series: the terms left out are below 10^-20
+// of the values, and the sums lie within 0.51 units of the last place of the true values.
+inline void short_sin_cos(double s, double *sn, double *cn) {
+  const double z = s * s;
+  *sn = s + s * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
+  *cn = 1 + z * (-1.0 / 2 +
+                 z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800)))));
+}
+
+// A short-arc pass (see kShortArc) at sigma: true with the pass's next in *next when the series
+// settle its bits. s2 and c2 are the C library's sine and cosine of 2 sigma1, turn the room of
+// short_arc_turn.
+inline bool short_arc_pass(double sigma, double sigma0, double big_b, double s2, double c2,
+                           double turn, double *next) {
+  double ss = 0, cs = 0;
+  short_sin_cos(sigma, &ss, &cs);
+  const double c2sm = c2 * cs - s2 * ss;
+  const double d = delta_sigma(big_b, ss, cs, c2sm);
+  const double reach = std::fabs(big_b * ss) * (kShortArcFixed + kShortArcPerTurn * turn);
+  const double lo = sigma0 + (d - reach), hi = sigma0 + (d + reach);
+  if (!(lo == hi)) return false;
+  *next = lo;
+  return true;
+}
+
 bool same_bits(double x, double y) {
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
@@ -144,11 +209,26 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
   };
   double sigma = sigma0;
   double cs = 0, ss = 0, c2sm = 0;
-  bool settled = false;  // cs, ss and c2sm are those of the final sigma
+  bool settled = false;  // the final sigma is the one before
+  bool library = false;  // cs, ss and c2sm are the C library's at the sigma before
+  // Short arcs (see kShortArc) off zero: sigma stays within a hundredth of sigma0, and no pass
+  // gives zero.
+  const bool short_arc = std::fabs(sigma0) >= kShortArcLeast && std::fabs(sigma0) <= kShortArc &&
+                         std::fabs(big_b) <= kShortArcB;
+  double s2 = 0, c2 = 0, turn = 0;
+  if (short_arc) {
+    sin_cos(2 * sigma1, &s2, &c2);
+    turn = short_arc_turn(2 * sigma1);
+  }
   for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    sin_cos_sig(sigma, &ss, &cs);
-    c2sm = std::cos(2 * sigma1 + sigma);
-    double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
+    double next = 0;
+    library = !(short_arc && std::fabs(sigma) <= kShortArc &&
+                short_arc_pass(sigma, sigma0, big_b, s2, c2, turn, &next));
+    if (library) {
+      sin_cos_sig(sigma, &ss, &cs);
+      c2sm = std::cos(2 * sigma1 + sigma);
+      next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
+    }
     if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
       settled = next == sigma;
       sigma = next;
@@ -156,7 +236,7 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
     }
     sigma = next;
   }
-  if (!settled) {
+  if (!settled || !library) {
     sin_cos_sig(sigma, &ss, &cs);
     c2sm = std::cos(2 * sigma1 + sigma);
   }
