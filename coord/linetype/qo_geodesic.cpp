@@ -90,7 +90,7 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 // arc tangents as within a unit of the last place of the true values (their documented bound):
 //   sin sigma   0.51 + 1 unit of its last place    (taken as 8e-16 of the value)
 //   cos sigma   0.51 + 1 unit                      (taken as 8e-16)
-//   cos(2 sigma1 + sigma)  2.6e-15 (taken as kShortArcTurn): 4.4e-16 for the rounding of
+//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn): 5.6e-16 for the rounding of
 //     short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc tangent,
 //     half a unit for the series' cosine, two roundings, a unit for the library's cosine, and the
 //     rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of 2 pi + 0.05).
@@ -98,11 +98,11 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 // delta_sigma = B s (c + B/4 (k (2 c^2 - 1) - B/6 c (4 s^2 - 3) (4 c^2 - 3))) moves by at most
 // 1.009 |B| per unit of s, 0.0026 |B s| per unit of k and 1.011 |B s| per unit of c, and each of
 // its two evaluations (the series' and the library's) rounds by at most 3.5e-16 |B s|. The reach
-// of delta_sigma is that sum with a quarter more (kShortArcReach times |B s|); the quarter also
-// holds the rounding of delta_sigma plus and minus the reach, which lies within 20 units of
-// delta_sigma's last place. Rounding is monotone: when sigma0 plus the least and plus the
-// greatest value within the reach round to the same number, that is the library's next, bit for
-// bit; otherwise (about one pass in seven on the Earth) the pass is made with the library.
+// of delta_sigma is that sum with a quarter more (kShortArcReach times |B s|, some thirty units
+// of delta_sigma's last place); the quarter also holds the rounding of delta_sigma plus and minus
+// the reach, half a unit. Rounding is monotone: when sigma0 plus the least and plus the greatest
+// value within the reach round to the same number, that is the library's next, bit for bit;
+// otherwise (about one pass in eight on the Earth) the pass is made with the library.
 //
 // The longitude at the end takes cos(2 sigma1 + sigma) likewise, from the library's sine and
 // cosine of the final sigma (see short_arc_longitude). Arcs below kShortArcLeast are left to the
@@ -115,7 +115,8 @@ constexpr double kShortArcReach =
     1.25 * (1.009 * 8e-16 + 0.0026 * 8e-16 + 7e-16) + 1.25 * 1.011 * kShortArcTurn;
 
 // The cosine and sine of twice sigma1 = atan2(t, k) (t = tan u1, k = cos alpha1), within
-// 4.4e-16 of the true values; NaN when t and k are both zero.
+// 5.6e-16 of the true values (five roundings of the cosine, four of the sine); NaN when t and k
+// are both zero.
 inline void short_arc_double(double t, double k, double *c2, double *s2) {
   const double h = t * t + k * k;
   *c2 = (k * k - t * t) / h;
