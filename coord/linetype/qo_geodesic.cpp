@@ -123,10 +123,16 @@ inline void short_arc_double(double t, double k, double *c2, double *s2) {
   *s2 = 2 * t * k / h;
 }
 
-// sin and cos of an arc s, |s| <= kShortArc, by their series: the terms left out are below 10^-20
-// of the values, and the sums lie within 0.51 units of the last place of the true values.
+// sin and cos of an arc s, |s| <= kShortArc, by their series to s^9 and s^10 (to s^5 and s^4 for
+// arcs up to 2^-9, some 12 km on the Earth): the terms left out are below 10^-19 of the values,
+// and the sums lie within 0.51 units of the last place of the true values.
 inline void short_sin_cos(double s, double *sn, double *cn) {
   const double z = s * s;
+  if (std::fabs(s) <= 0x1p-9) {
+    *sn = s + s * z * (-1.0 / 6 + z * (1.0 / 120));
+    *cn = 1 + z * (-1.0 / 2 + z * (1.0 / 24));
+    return;
+  }
   *sn = s + s * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
   *cn = 1 + z * (-1.0 / 2 +
                  z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800)))));
