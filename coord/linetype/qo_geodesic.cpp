@@ -196,6 +196,12 @@ inline bool short_arc_longitude(double lon1, double lambda, double c, double f, 
   return true;
 }
 
+// qo_eq(a, b) past its a == b, with the magnitudes taken by fabs: qo_abs differs from fabs only in
+// the sign of a zero, which neither the sums nor the comparison read.
+inline bool near_equal(double a, double b) {
+  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) * 0.5) * QO_EPS;
+}
+
 bool same_bits(double x, double y) {
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
@@ -291,7 +297,7 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
       c2sm = std::cos(two_sigma1() + sigma);
       next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
     }
-    if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+    if (next == sigma || near_equal(sigma, next) || std::isnan(next)) {
       settled = next == sigma;
       sigma = next;
       break;
@@ -469,12 +475,13 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
       break;
     }
     sin_cos(next, &sl, &cl);
-    if (k == kGeodesicMaxPasses && !(next == lambda || qo_eq(lambda, next) || std::isnan(next))) {
+    if (k == kGeodesicMaxPasses &&
+        !(next == lambda || near_equal(lambda, next) || std::isnan(next))) {
       // Still moving after every pass: nearly antipodal points.
       antipodal = true;
       break;
     }
-    if (k == kGeodesicMaxPasses || next == lambda || qo_eq(lambda, next) || std::isnan(next)) {
+    if (k == kGeodesicMaxPasses || next == lambda || near_equal(lambda, next) || std::isnan(next)) {
       break;
     }
     lambda = next;
