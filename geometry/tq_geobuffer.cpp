@@ -70,6 +70,13 @@ bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
 // along the meridian, and united in the plane they make a ring round the world with the rest of
 // the world as its hole, which the shape engine cannot tell from the two thin bands it is.
 constexpr int kWhole = 0, kHalves = 1;
+
+// The remainder of d by a full turn. It leaves a difference within half a turn either way as it
+// is (exactly: the quotient rounds to 0), so that only larger ones are divided.
+double Wrapped(double d) {
+  return std::fabs(d) <= kPi ? d : std::remainder(d, 2 * kPi);
+}
+
 int ThroughPole(double lon1, double lat1, double lon2, double lat2,
                  const TqsGeodesicBufferArgs &args, Point *split) {
   const double f = args.angular_factor;
@@ -88,7 +95,7 @@ int ThroughPole(double lon1, double lat1, double lon2, double lat2,
     *split = {mid.x / f, mid.y / f};
     return kHalves;
   }
-  if (pole1 || pole2 || !Near(std::fabs(std::remainder(x2 - x1, 2 * kPi)), kPi)) return kWhole;
+  if (pole1 || pole2 || !Near(std::fabs(Wrapped(x2 - x1)), kPi)) return kWhole;
   qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
                        x2, y2);
   if (!std::isfinite(az12)) return TQ_ERR_FAILURE;
@@ -350,12 +357,13 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
   return true;
 }
 
+// all is the box of the segments' ends.
 bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
-                int64_t limit, tq_arrange::Arrangement &arr, int *status, bool *chained) {
+                const tq_arrange::SegmentsBox &all, int64_t limit, tq_arrange::Arrangement &arr,
+                int *status, bool *chained) {
   using tq_arrange::Segment;
   const size_t n = segs.size();
   if (n < kNearMinSegments) return false;
-  const tq_arrange::SegmentsBox all(segs);
   constexpr int64_t kBound = int64_t{1} << 52;
   if (all.minx < -kBound || all.miny < -kBound || all.maxx > kBound || all.maxy > kBound)
     return false;
@@ -710,13 +718,14 @@ class Uniter {
     segs.clear();
     owner.clear();
     int64_t points = 0;
+    tq_arrange::SegmentsBox box;
     if (pieces.size() >= kMany) return TQ_ERR_FAILURE;
     for (size_t k = 0; k < pieces.size(); ++k) {
       const TqShape *p = pieces[k].get();
       if ((p->entity & 0xff) != TQ_ENTITY_AREA || p->z != nullptr || p->m != nullptr)
         return TQ_ERR_FAILURE;
       points += p->num_points;
-      if (tq_overlay::AppendAreaSegments(p, 0, segs) != TQ_OK) return TQ_ERR_FAILURE;
+      if (tq_overlay::AppendAreaSegments(p, 0, segs, &box) != TQ_OK) return TQ_ERR_FAILURE;
       owner.resize(segs.size(), static_cast<int32_t>(k));
     }
     const int64_t limit = std::max<int64_t>(tq_overlay::kMinCutLimit, 8 * points);
@@ -724,7 +733,7 @@ class Uniter {
     ++counts.united;
     bool chained = false;
     int built = tq_arrange::kOk;
-    if (NearPieces(segs, owner, limit, arr, &built, &chained)) {
+    if (NearPieces(segs, owner, box, limit, arr, &built, &chained)) {
       ++counts.near;
       if (chained) ++counts.chained;
     } else {
@@ -890,11 +899,9 @@ constexpr double kSwingLimit = 12 * kPi / 180;
 constexpr double kSwingFine = 2 * kPi / 180;
 constexpr int kSwingDepth = 24;
 
-// The remainder of a division by a full turn leaves a difference within half a turn either way
-// as it is (exactly: the quotient rounds to 0), so that only larger ones are divided.
+// The longitude turned from a to b, the short way round.
 double Swing(const Point &a, const Point &b) {
-  const double d = b.x - a.x;
-  return std::fabs(std::fabs(d) <= kPi ? d : std::remainder(d, 2 * kPi));
+  return std::fabs(Wrapped(b.x - a.x));
 }
 
 // The points of the geodesic from start (at x1, y1) along az12, length long, in order: the k
@@ -986,14 +993,15 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
 double CoverRoom(double r, int vertices) {
   return r * (1 - std::cos(kPi / vertices)) + 0.01 * r;
 }
-bool CoveredPoint(double az, double next_az, double next_length, double r, double room) {
-  // The remainder of a division by a full turn, bit for bit (but for the sign of a zero, which
-  // nothing below reads): within half a turn either way the difference itself; beyond that and
-  // short of a turn and three radians (the quotient rounds to one turn), the difference less a
-  // turn, which is exact there (the two lie within a factor of two of each other); from half a
-  // radian past one and a half turns down to two turns and three radians (the quotient rounds to
-  // two turns; the azimuths of a half circle reach down to -3.5 pi), the difference plus two
-  // turns, exact for the same reason.
+
+// The angle t of the point off the next segment's azimuth, as the remainder of the difference by
+// a full turn, bit for bit (but for the sign of a zero, which nothing below reads): within half a
+// turn either way the difference itself; beyond that and short of a turn and three radians (the
+// quotient rounds to one turn), the difference less a turn, which is exact there (the two lie
+// within a factor of two of each other); from half a radian past one and a half turns down to two
+// turns and three radians (the quotient rounds to two turns; the azimuths of a half circle reach
+// down to -3.5 pi), the difference plus two turns, exact for the same reason.
+double OffNext(double az, double next_az) {
   double t = az - next_az;
   if (t > kPi && t < 2 * kPi + 3) {
     t -= 2 * kPi;
@@ -1004,7 +1012,12 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, doubl
   } else if (!(std::fabs(t) <= kPi)) {
     t = std::remainder(t, 2 * kPi);
   }
-  if (!(std::fabs(t) < kCoveredAngle)) return false;
+  return t;
+}
+
+// The covering test of a point at the angle t (|t| below kCoveredAngle) off the next segment's
+// azimuth, from the cosine as the C library gives it.
+bool CoveredAt(double t, double next_length, double r, double room) {
   const double cos_t = std::cos(t);
   const double ahead = r * cos_t;
   if (ahead <= next_length) return true;
@@ -1012,6 +1025,53 @@ bool CoveredPoint(double az, double next_az, double next_length, double r, doubl
       std::sqrt(std::max(0.0, r * r - 2 * r * next_length * cos_t + next_length * next_length));
   return r - from_end >= room;
 }
+
+// The covering test of the points of one half circle (see CoveredAt), mostly without the cosine
+// of the C library. The test holds where cos t is at most next_length / r, or at least the
+// cosine at which the point lies room inside the round end; a series gives cos t within 10^-13
+// (its terms to t^16 / 16!, for |t| below 80 degrees), and the answer follows from it unless the
+// cosine lies within `doubt` of either bound. The doubt holds that error and the rounding of the
+// bounds and of the test's own arithmetic, which amount in the cosine to a few units of the last
+// place times (r + L)^2 / (r L); where the cosine is in doubt, or any value is not finite, the
+// test is made as CoveredAt makes it.
+class CoverTest {
+ public:
+  CoverTest(double next_az, double next_length, double r, double room)
+      : next_az_(next_az),
+        length_(next_length),
+        r_(r),
+        room_(room),
+        ahead_(next_length / r),
+        behind_((r * r + next_length * next_length - (r - room) * (r - room)) /
+                (2 * r * next_length)),
+        doubt_(1e-11 + 1e-13 * (r + next_length) * (r + next_length) / (r * next_length)) {}
+
+  bool Covered(double az) const {
+    const double t = OffNext(az, next_az_);
+    if (!(std::fabs(t) < kCoveredAngle)) return false;
+    // The series in u = t^2, by Horner's rule from its last term.
+    const double u = t * t;
+    double c = 1.0 / 20922789888000;
+    c = c * u - 1.0 / 87178291200;
+    c = c * u + 1.0 / 479001600;
+    c = c * u - 1.0 / 3628800;
+    c = c * u + 1.0 / 40320;
+    c = c * u - 1.0 / 720;
+    c = c * u + 1.0 / 24;
+    c = c * u - 1.0 / 2;
+    c = c * u + 1;
+    if (c < ahead_ - doubt_) return true;
+    if (c > ahead_ + doubt_) {
+      if (c > behind_ + doubt_) return true;
+      if (c < behind_ - doubt_) return false;
+    }
+    return CoveredAt(t, length_, r_, room_);
+  }
+
+ private:
+  double next_az_, length_, r_, room_;
+  double ahead_, behind_, doubt_;
+};
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
@@ -1109,9 +1169,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   bool covered[kMaxVertices / 2 + 1] = {};
   const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
   if (cover) {
-    const double room = CoverRoom(r, args.vertices);
-    for (int j = 0; j <= half; ++j)
-      covered[j] = CoveredPoint(az21 - kPi / 2 - j * kPi / half, next_az, next_length, r, room);
+    const CoverTest test(next_az, next_length, r, CoverRoom(r, args.vertices));
+    for (int j = 0; j <= half; ++j) covered[j] = test.Covered(az21 - kPi / 2 - j * kPi / half);
   }
   for (int j = 0; j <= half; ++j)
     if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])

@@ -75,6 +75,133 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
                       b / 6 * c2sm * (4 * sin_s * sin_s - 3) * (4 * c2sm * c2sm - 3)));
 }
 
+// The short arcs of the direct problem: arcs on the auxiliary sphere up to kShortArc (about
+// 318 km on the Earth), on ellipsoids whose B (Vincenty's) is at most kShortArcB, from a start
+// point's arc sigma1 = atan2(tan u1, cos alpha1) (see direct_solve). Their sigma passes, and the
+// longitude at the end, are worked out mostly without the C library, to the library's bits.
+//
+// A pass of sigma's iteration gives next = sigma0 + delta_sigma(B, sin sigma, cos sigma,
+// cos(2 sigma1 + sigma)), its sines and cosines from the C library. A short-arc pass takes them
+// from series instead, without calls: sin and cos of sigma from short_sin_cos, and
+// cos(2 sigma1 + sigma) as cos(2 sigma1) cos sigma - sin(2 sigma1) sin sigma, the sine and cosine
+// of 2 sigma1 from tan u1 and cos alpha1 (short_arc_double), which leaves sigma1 itself to be
+// worked out only when the library is asked after all. It knows how far each of these may lie
+// from the C library's own value at the same sigma, taking the library's sines, cosines and
+// arc tangents as within a unit of the last place of the true values (their documented bound):
+//   sin sigma   0.51 + 1 unit of its last place    (taken as 8e-16 of the value)
+//   cos sigma   0.51 + 1 unit                      (taken as 8e-16)
+//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn): 5.6e-16 for the rounding of
+//     short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc tangent,
+//     half a unit for the series' cosine, two roundings, a unit for the library's cosine, and the
+//     rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of 2 pi + 0.05).
+// With |B| <= kShortArcB, |sigma| <= kShortArc and every cosine within 1.0001 of the unit,
+// delta_sigma = B s (c + B/4 (k (2 c^2 - 1) - B/6 c (4 s^2 - 3) (4 c^2 - 3))) moves by at most
+// 1.009 |B| per unit of s, 0.0026 |B s| per unit of k and 1.011 |B s| per unit of c, and each of
+// its two evaluations (the series' and the library's) rounds by at most 3.5e-16 |B s|. The reach
+// of delta_sigma is that sum with a quarter more (kShortArcReach times |B s|, some thirty units
+// of delta_sigma's last place); the quarter also holds the rounding of delta_sigma plus and minus
+// the reach, half a unit. Rounding is monotone: when sigma0 plus the least and plus the greatest
+// value within the reach round to the same number, that is the library's next, bit for bit;
+// otherwise (about one pass in eight on the Earth) the pass is made with the library.
+//
+// The longitude at the end takes cos(2 sigma1 + sigma) likewise, from the library's sine and
+// cosine of the final sigma (see short_arc_longitude). Arcs below kShortArcLeast are left to the
+// library: they keep every value clear of the subnormal numbers, whose rounding is not relative.
+constexpr double kShortArc = 0.05;
+constexpr double kShortArcLeast = 1e-200;
+constexpr double kShortArcB = 0.01;
+constexpr double kShortArcTurn = 5e-15;
+constexpr double kShortArcReach =
+    1.25 * (1.009 * 8e-16 + 0.0026 * 8e-16 + 7e-16) + 1.25 * 1.011 * kShortArcTurn;
+
+// The cosine and sine of twice sigma1 = atan2(t, k) (t = tan u1, k = cos alpha1), within
+// 5.6e-16 of the true values (five roundings of the cosine, four of the sine); NaN when t and k
+// are both zero.
+inline void short_arc_double(double t, double k, double *c2, double *s2) {
+  const double h = t * t + k * k;
+  *c2 = (k * k - t * t) / h;
+  *s2 = 2 * t * k / h;
+}
+
+// sin and cos of an arc s, |s| <= kShortArc, by their series to s^9 and s^10 (to s^5 and s^4 for
+// arcs up to 2^-9, some 12 km on the Earth): the terms left out are below 10^-19 of the values,
+// and the sums lie within 0.51 units of the last place of the true values.
+inline void short_sin_cos(double s, double *sn, double *cn) {
+  const double z = s * s;
+  if (std::fabs(s) <= 0x1p-9) {
+    *sn = s + s * z * (-1.0 / 6 + z * (1.0 / 120));
+    *cn = 1 + z * (-1.0 / 2 + z * (1.0 / 24));
+    return;
+  }
+  *sn = s + s * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
+  *cn = 1 + z * (-1.0 / 2 +
+                 z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800)))));
+}
+
+// A short-arc pass (see kShortArc) at sigma: true with the pass's next in *next when the series
+// settle its bits. c2 and s2 are those of short_arc_double.
+inline bool short_arc_pass(double sigma, double sigma0, double big_b, double c2, double s2,
+                           double *next) {
+  double ss = 0, cs = 0;
+  short_sin_cos(sigma, &ss, &cs);
+  const double c2sm = c2 * cs - s2 * ss;
+  const double d = delta_sigma(big_b, ss, cs, c2sm);
+  const double reach = std::fabs(big_b * ss) * kShortArcReach;
+  const double lo = sigma0 + (d - reach), hi = sigma0 + (d + reach);
+  if (!(lo == hi)) return false;
+  *next = lo;
+  return true;
+}
+
+// Vincenty's longitude at the end of the direct problem,
+//   lon1 + lambda - (1 - c) f sin(alpha) (sigma + c ss (c2sm + c cs (2 c2sm^2 - 1))),
+// as direct_solve works it out from the library's cos(2 sigma1 + sigma) = c2sm.
+inline double vincenty_longitude(double lon1, double lambda, double c, double f, double sin_a,
+                                 double sigma, double ss, double cs, double c2sm) {
+  return lon1 + (lambda -
+                 (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1))));
+}
+
+// The same longitude for a short arc (see kShortArc), with cos(2 sigma1 + sigma) from c2 and s2
+// of short_arc_double and the library's ss and cs: true with it in *lon when its bits are
+// settled. That cosine lies within kShortArcTurn of the library's (the series' half unit is now
+// the library's unit). Down the evaluation, each step moves by its derivative times the
+// difference of its argument and by a unit of its own last place, where the two roundings may
+// part; the longitude before the last sum lies within `reach` of the library's (a quarter more,
+// and another unit for the rounding of lambda - y plus and minus the reach), and the monotone
+// last sum settles the bits when both ends of that reach give the same.
+inline bool short_arc_longitude(double lon1, double lambda, double c, double f, double sin_a,
+                                double sigma, double ss, double cs, double c2, double s2,
+                                double *lon) {
+  constexpr double kUnit = 2.3e-16;  // a unit of the last place, relative: at most 2^-52
+  const double c2sm = c2 * cs - s2 * ss;
+  const double i1 = 2 * c2sm * c2sm - 1;
+  const double i2 = c * cs * i1;
+  const double i3 = c2sm + i2;
+  const double i4 = c * ss * i3;
+  const double i5 = sigma + i4;
+  const double p = (1 - c) * f * sin_a;
+  const double y = p * i5;
+  const double l = lambda - y;
+  // The bound of each step, its values' magnitudes taken with 1% to spare.
+  const double d1 = 4.05 * kShortArcTurn + kUnit * 3.05;
+  const double d3 = 1.01 * kShortArcTurn + std::fabs(c * cs) * d1 + kUnit * 1.01 * std::fabs(i2) +
+                    kUnit * 1.01 * std::fabs(i3);
+  const double d5 = std::fabs(c * ss) * d3 + kUnit * 1.01 * (std::fabs(i4) + std::fabs(i5));
+  const double dl = std::fabs(p) * d5 + kUnit * 1.01 * (std::fabs(y) + std::fabs(l));
+  const double reach = 1.25 * dl + kUnit * std::fabs(l);
+  const double lo = lon1 + (l - reach), hi = lon1 + (l + reach);
+  if (!(lo == hi)) return false;
+  *lon = lo;
+  return true;
+}
+
+// qo_eq(a, b) past its a == b, with the magnitudes taken by fabs: qo_abs differs from fabs only in
+// the sign of a zero, which neither the sums nor the comparison read.
+inline bool near_equal(double a, double b) {
+  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) * 0.5) * QO_EPS;
+}
+
 bool same_bits(double x, double y) {
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
@@ -129,7 +256,16 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
   double ca1 = 0, sa1 = 0;
   sin_cos(alpha1, &sa1, &ca1);
   if (std::fabs(alpha1) == kHalfPi) ca1 = 0.0;  // as cos_exact
-  double sigma1 = std::atan2(tu1, ca1);
+  // sigma1, worked out when first needed: short arcs mostly do without it.
+  double sigma1 = 0;
+  bool have_sigma1 = false;
+  auto two_sigma1 = [&] {
+    if (!have_sigma1) {
+      sigma1 = std::atan2(tu1, ca1);
+      have_sigma1 = true;
+    }
+    return 2 * sigma1;
+  };
   double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
   double uu = ep2 * cos2a;
   double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
@@ -144,29 +280,44 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
   };
   double sigma = sigma0;
   double cs = 0, ss = 0, c2sm = 0;
-  bool settled = false;  // cs, ss and c2sm are those of the final sigma
+  bool settled = false;  // the final sigma is the one before
+  bool library = false;  // cs, ss and c2sm are the C library's at the sigma before
+  // Short arcs (see kShortArc) off zero: sigma stays within a hundredth of sigma0, and no pass
+  // gives zero.
+  const bool short_arc = std::fabs(sigma0) >= kShortArcLeast && std::fabs(sigma0) <= kShortArc &&
+                         std::fabs(big_b) <= kShortArcB;
+  double c2 = 0, s2 = 0;
+  if (short_arc) short_arc_double(tu1, ca1, &c2, &s2);
   for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    sin_cos_sig(sigma, &ss, &cs);
-    c2sm = std::cos(2 * sigma1 + sigma);
-    double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
-    if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+    double next = 0;
+    library = !(short_arc && std::fabs(sigma) <= kShortArc &&
+                short_arc_pass(sigma, sigma0, big_b, c2, s2, &next));
+    if (library) {
+      sin_cos_sig(sigma, &ss, &cs);
+      c2sm = std::cos(two_sigma1() + sigma);
+      next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
+    }
+    if (next == sigma || near_equal(sigma, next) || std::isnan(next)) {
       settled = next == sigma;
       sigma = next;
       break;
     }
     sigma = next;
   }
-  if (!settled) {
-    sin_cos_sig(sigma, &ss, &cs);
-    c2sm = std::cos(2 * sigma1 + sigma);
-  }
+  // cs, ss and c2sm of the final sigma: c2sm only for the longitude, and for a short arc only
+  // when its bits are in doubt.
+  const bool final_known = settled && library;
+  if (!final_known) sin_cos_sig(sigma, &ss, &cs);
   if (lon2) {
     double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
     double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
-    double l =
-        lambda - (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1)));
+    double lon = 0;
+    if (final_known || !short_arc ||
+        !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, &lon)) {
+      if (!final_known) c2sm = std::cos(two_sigma1() + sigma);
+      lon = vincenty_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2sm);
+    }
     // qo_delta leaves a longitude in [-pi, pi] as it is: the common one passes without a call.
-    const double lon = lon1 + l;
     *lon2 = lon >= -kPi && lon <= kPi ? lon : qo_delta(lon);
   }
   if (lat2) {
@@ -324,12 +475,13 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
       break;
     }
     sin_cos(next, &sl, &cl);
-    if (k == kGeodesicMaxPasses && !(next == lambda || qo_eq(lambda, next) || std::isnan(next))) {
+    if (k == kGeodesicMaxPasses &&
+        !(next == lambda || near_equal(lambda, next) || std::isnan(next))) {
       // Still moving after every pass: nearly antipodal points.
       antipodal = true;
       break;
     }
-    if (k == kGeodesicMaxPasses || next == lambda || qo_eq(lambda, next) || std::isnan(next)) {
+    if (k == kGeodesicMaxPasses || next == lambda || near_equal(lambda, next) || std::isnan(next)) {
       break;
     }
     lambda = next;

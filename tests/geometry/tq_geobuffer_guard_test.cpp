@@ -322,6 +322,61 @@ TEST(GeodesicBufferHardPlaces, DirectFromOneStartKeepsItsBits) {
   EXPECT_EQ(h, 0x8dcc56673618bbb6ull) << std::hex << "0x" << h;
 }
 
+// Every bit of the direct problem over arcs of up to a few hundred kilometres, as circles and
+// bands ask for them: half circles and quarter turns from starts at every latitude (on the
+// equator, and a hair off the poles), distances from a millimetre to a little beyond 300 km (and
+// about 318 km, where the arc on the auxiliary sphere reaches 0.05), on WGS 84 and on a flatter
+// ellipsoid.
+TEST(GeodesicBufferHardPlaces, DirectOverShortArcsKeepsItsBits) {
+  struct Ellipsoid {
+    double a, f;
+    uint64_t digest;
+  };
+  const Ellipsoid ellipsoids[] = {{6378137.0, 1 / 298.257223563, 0x3599aec08864d0ffull},
+                                  {6378137.0, 1 / 150.0, 0xf91e67264f87a27aull}};
+  for (const Ellipsoid &el : ellipsoids) {
+    const double e2 = el.f * (2 - el.f);
+    Rng rng{9};
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](double v) { h = (h ^ Bits(v)) * 1099511628211ull; };
+    for (int i = 0; i < 6000; ++i) {
+      double lat = rng.In(-kPi / 2, kPi / 2);
+      const double lon = rng.In(-kPi, kPi);
+      if (i % 37 == 0) lat = 0;
+      if (i % 41 == 0) lat = (i % 2 ? 1 : -1) * (kPi / 2 - rng.In(1e-12, 1e-6));
+      QoGeodesicStart start{};
+      qo_geodesic_start(&start, el.a, e2, lon, lat);
+      double dist = std::exp(rng.In(std::log(1e-3), std::log(3.3e5)));
+      if (i % 7 == 0) dist = rng.In(3.17e5, 3.2e5);
+      if (i % 11 == 0) dist = 2000;
+      const int vertices = i % 3 == 0 ? 96 : i % 3 == 1 ? 48 : 8;
+      const int half = vertices / 2;
+      const double az0 = rng.In(-kPi, kPi);
+      for (int j = 0; j <= half; ++j) {
+        double lon2 = 0, lat2 = 0;
+        qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az0 - kPi / 2 - j * kPi / half);
+        mix(lon2);
+        mix(lat2);
+      }
+      for (const double az : {kPi / 2, -kPi / 2, az0 + kPi / 2, az0 - 3 * kPi / 2}) {
+        double lon2 = 0, lat2 = 0;
+        qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
+        mix(lon2);
+        mix(lat2);
+      }
+      double only = 0;
+      qo_geodesic_start_coordinate(&only, nullptr, &start, -dist, az0);
+      mix(only);
+      qo_geodesic_start_coordinate(nullptr, &only, &start, dist, az0);
+      mix(only);
+    }
+    if (Print())
+      printf("direct over short arcs, f %.9g: 0x%016llxull\n", el.f,
+             static_cast<unsigned long long>(h));
+    EXPECT_EQ(h, el.digest) << std::hex << "0x" << h;
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_guard_test

@@ -400,6 +400,36 @@ TEST(GeodesicBufferUnions, PiecesAFewUnitsApartKeepTheirBytes) {
   EXPECT_GT(Check(std::begin(cases), std::end(cases)).near, 0);
 }
 
+// Pieces whose own segments all lie within a few grid units of one another: circles and bands of
+// many points a turn on grids where a chord of the circle is a few units long, and joints of
+// bands a few centimetres wide on the fine grid. A segment of a piece that is near no other piece
+// may pass within the union's reach of that piece's segments that are near one, or of their cut
+// points, and must then come out of the cutting as the full cutting gives it.
+TEST(GeodesicBufferUnions, OwnSegmentsWithinReachKeepTheirBytes) {
+  const OnGrid cases[] = {
+      {{"long walks on 3e3, 2 km, 96", kLong, 6, 0.012, 2000.0, 96, 141, 0xa29ac8624023c95eull},
+       3e3},
+      {{"retracing walks on 1e4, 500 m, 96", kRetrace, 20, 0.004, 500.0, 96, 142,
+        0xc7a0fff29d857f0aull},
+       1e4},
+      {{"crossing loops on 1e4, 1 km, 96", kCrossing, 20, 0.01, 1000.0, 96, 143,
+        0xb2d7b6d766b38ed1ull},
+       1e4},
+      {{"point clusters on 2e4, 300 m, 48", kCluster, 20, 0.006, 300.0, 48, 144,
+        0xaa75548dc25b868full},
+       2e4},
+      {{"multilines on 3e4, 200 m, 96", kParts, 20, 0.003, 200.0, 96, 145, 0x23109b181e8d878dull},
+       3e4},
+      {{"areas with holes grown on 1e4, 1 km, 96", kHoles, 20, 0.02, 1000.0, 96, 146,
+        0xb7ed9e59c45e495aull},
+       1e4},
+      {{"repeated points, 4 cm, 96", kRepeats, 30, 0.00002, 0.04, 96, 147, 0x0b708de173748727ull},
+       1e9},
+      {{"long walks, 3 mm, 48", kLong, 6, 0.0000001, 0.003, 48, 148, 0x1fb75d2e3f701545ull}, 1e9},
+  };
+  EXPECT_GT(Check(std::begin(cases), std::end(cases)).near, 0);
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_union_guard_test
