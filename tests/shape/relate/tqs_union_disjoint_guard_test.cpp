@@ -4,8 +4,9 @@
  * plain unions of two values, digested (status, points, kind, area, envelope, length, flags, z
  * and m ranges and arrays). The operands cover what may or may not be taken on trust: circles as
  * stored values are, rings clockwise, bent in, with a straight or repeated vertex, crossing
- * themselves, holed, of several parts, with z and m, envelopes that only touch, and envelopes
- * that do not bound the points they claim to. */
+ * themselves, notched, holed, of several parts, with z and m, envelopes that only touch, and
+ * envelopes that do not bound the points they claim to; and unions of earlier results, holed
+ * ones among them. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,8 @@ enum class Kind {
   kZM,          // circles with z and m, verified
   kTouching,    // squares whose envelopes meet side to side
   kLying,       // circles of which every third claims the envelope of another place
+  kNotched,     // circles with a deep notch (neither convex nor star-shaped), not verified
+  kAnnuli,      // eight verified circles round a centre (their union holed), centres apart
   kMixed,       // one of each of the above in turn
 };
 
@@ -154,6 +157,22 @@ ShapePtr Value(Kind kind, Rng &rng, int i, double side) {
         s->envelope.maxx += dx;
       }
       return s;
+    }
+    case Kind::kNotched: {
+      Points p = Open(rng, x, y, r, n, 0, false);
+      // Two neighbouring vertices pulled across the centre.
+      const int64_t cx = Grid(x), cy = Grid(y);
+      for (int k : {n / 4, n / 4 + 1}) {
+        p[k].x = cx + (cx - p[(k + n / 2) % n].x) / 4 - (cx - p[k].x) / 8;
+        p[k].y = cy + (cy - p[(k + n / 2) % n].y) / 4 - (cy - p[k].y) / 8;
+      }
+      return Raw(Closed(p));
+    }
+    case Kind::kAnnuli: {
+      const int cluster = i / 8;
+      const double cx = 100 + 300 * (cluster % 5), cy = 100 + 300 * (cluster / 5);
+      const double a = 2 * M_PI * (i % 8) / 8;
+      return Circle(cx + 30 * std::cos(a), cy + 30 * std::sin(a), 14 + 2 * rng.Next(), n);
     }
     case Kind::kMixed:
       break;
@@ -278,6 +297,8 @@ const Case kCases[] = {
     {"touching squares", Kind::kTouching, 12, 49, 0, 0xc64e43b2e62eb9e3ull, 0x107178729159217full},
     {"lying envelopes", Kind::kLying, 13, 120, 300, 0xb8c4d760138b6e75ull, 0x4a95fd8ebb5f4816ull},
     {"mixed", Kind::kMixed, 14, 260, 1500, 0x9c5384a5f4315c38ull, 0x2c4b87d0e3ddb0beull},
+    {"notched rings", Kind::kNotched, 16, 120, 2000, 0x2e86ddd688de2b03ull, 0x574643b8f3f91eafull},
+    {"annuli", Kind::kAnnuli, 17, 200, 0, 0xaa08cc833ae1029cull, 0x9ca44541de34f487ull},
     {"dense circles", Kind::kCircles, 15, 200, 300, 0x487c689663f0261cull, 0x67bd90641e073f22ull},
 };
 
