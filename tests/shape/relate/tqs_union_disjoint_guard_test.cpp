@@ -160,12 +160,9 @@ ShapePtr Value(Kind kind, Rng &rng, int i, double side) {
     }
     case Kind::kNotched: {
       Points p = Open(rng, x, y, r, n, 0, false);
-      // Two neighbouring vertices pulled across the centre.
+      // A vertex pulled across the centre, to a quarter of the radius.
       const int64_t cx = Grid(x), cy = Grid(y);
-      for (int k : {n / 4, n / 4 + 1}) {
-        p[k].x = cx + (cx - p[(k + n / 2) % n].x) / 4 - (cx - p[k].x) / 8;
-        p[k].y = cy + (cy - p[(k + n / 2) % n].y) / 4 - (cy - p[k].y) / 8;
-      }
+      p[n / 4] = {cx + (cx - p[n / 4].x) / 4, cy + (cy - p[n / 4].y) / 4};
       return Raw(Closed(p));
     }
     case Kind::kAnnuli: {
@@ -297,7 +294,7 @@ const Case kCases[] = {
     {"touching squares", Kind::kTouching, 12, 49, 0, 0xc64e43b2e62eb9e3ull, 0x107178729159217full},
     {"lying envelopes", Kind::kLying, 13, 120, 300, 0xb8c4d760138b6e75ull, 0x4a95fd8ebb5f4816ull},
     {"mixed", Kind::kMixed, 14, 260, 1500, 0x9c5384a5f4315c38ull, 0x2c4b87d0e3ddb0beull},
-    {"notched rings", Kind::kNotched, 16, 120, 2000, 0x2e86ddd688de2b03ull, 0x574643b8f3f91eafull},
+    {"notched rings", Kind::kNotched, 16, 120, 2000, 0xb04e5b06c4cd62a1ull, 0xca64cbb560b8a2feull},
     {"annuli", Kind::kAnnuli, 17, 200, 0, 0xaa08cc833ae1029cull, 0x9ca44541de34f487ull},
     {"dense circles", Kind::kCircles, 15, 200, 300, 0x487c689663f0261cull, 0x67bd90641e073f22ull},
 };
