@@ -1349,9 +1349,7 @@ int S_ProductBits(const TqIntEnvelope &e) {
 // (neighbouring edges meet only at their shared vertex, which the test ignores; others do not
 // meet). Exact; Wide holds the products of two coordinate differences.
 template <typename Wide>
-bool S_ConvexPlainRingOf(const TqShape *shape) {
-  const TqSimpleIntPoint *p = shape->points;
-  const int32_t last = shape->num_points - 1;
+bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
   // The edges' directions by the quarter of the plane they lie in, as the chains class them
   // (the closing edge, from last - 1 to last, is the one into point 0).
   int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
@@ -1369,10 +1367,11 @@ bool S_ConvexPlainRingOf(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
-bool S_ConvexPlainRing(const TqShape *shape) {
-  const int bits = S_ProductBits(shape->envelope);
-  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(shape)
-         : bits == 128 ? S_ConvexPlainRingOf<__int128>(shape)
+// The ring is points p[0..last], e its envelope.
+bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
+  const int bits = S_ProductBits(e);
+  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(p, last)
+         : bits == 128 ? S_ConvexPlainRingOf<__int128>(p, last)
                        : false;
 }
 
@@ -1385,10 +1384,7 @@ bool S_ConvexPlainRing(const TqShape *shape) {
 // a convex ring. The bands of buffers are such rings where their sides, nearly straight, dent in
 // by a unit here and there. Exact; Wide as for S_ConvexPlainRingOf.
 template <typename Wide>
-bool S_StarPlainRingOf(const TqShape *shape) {
-  const TqIntEnvelope &e = shape->envelope;
-  const TqSimpleIntPoint *p = shape->points;
-  const int32_t last = shape->num_points - 1;
+bool S_StarPlainRingOf(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int64_t cx = e.minx + (e.maxx - e.minx) / 2, cy = e.miny + (e.maxy - e.miny) / 2;
   // The quarter of the plane round c a point lies in, half-open as S_Class takes directions.
   auto quarter = [&](const TqSimpleIntPoint &a) {
@@ -1415,10 +1411,10 @@ bool S_StarPlainRingOf(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
-bool S_StarPlainRing(const TqShape *shape) {
-  const int bits = S_ProductBits(shape->envelope);
-  return bits == 64    ? S_StarPlainRingOf<int64_t>(shape)
-         : bits == 128 ? S_StarPlainRingOf<__int128>(shape)
+bool S_StarPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
+  const int bits = S_ProductBits(e);
+  return bits == 64    ? S_StarPlainRingOf<int64_t>(p, last, e)
+         : bits == 128 ? S_StarPlainRingOf<__int128>(p, last, e)
                        : false;
 }
 
@@ -1462,7 +1458,8 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     // find and measure.
     const int32_t last = shape->num_points - 1;
     if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
-        (S_ConvexPlainRing(shape) || S_StarPlainRing(shape))) {
+        (S_ConvexPlainRing(shape->points, last, shape->envelope) ||
+         S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
       const KnownArea known{0.0 + area, 0.0 + TqsPathLengthInline(p, p + last)};
@@ -1475,6 +1472,101 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
   if (status != TQ_OK) return status;
   return vf_flush_out_feature(shape, v.joined_nodes(), &v);
+}
+
+// The box of the points first..end - 1 that are no separators; false when there is none.
+bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEnvelope *box) {
+  TqIntEnvelope b{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  for (const TqSimpleIntPoint *p = first; p < end; ++p) {
+    if (S_IsSeparator(*p)) continue;
+    b.minx = std::min(b.minx, p->x);
+    b.miny = std::min(b.miny, p->y);
+    b.maxx = std::max(b.maxx, p->x);
+    b.maxy = std::max(b.maxy, p->y);
+  }
+  *box = b;
+  return b.minx <= b.maxx;
+}
+
+// Whether the points first..end - 1 are one ring, closed, of four points or more, oriented
+// counter-clockwise and convex or star-shaped (box its points' box). The checks prove such a
+// ring simple with no point repeated but its closing one: all turns strictly left and the
+// directions going once round (a convex polygon), or every edge turning strictly
+// counter-clockwise about one centre and the points going once round it (their angles about it
+// then grow strictly); a separator or a repeated point fails them.
+bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
+                   const TqIntEnvelope &box) {
+  const int32_t last = static_cast<int32_t>(end - first) - 1;
+  if (last < 3 || !S_Eq(first[0], first[last])) return false;
+  for (const TqSimpleIntPoint *p = first; p < end; ++p)
+    if (S_IsSeparator(*p)) return false;
+  return S_ConvexPlainRing(first, last, box) || S_StarPlainRing(first, last, box);
+}
+
+// Whether an area of two operands' points one part after the other (see TqsShapeVerifyJoined)
+// has operands that each count, and their points' boxes disjoint.
+bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || (shape->entity & 0xff) != TQ_ENTITY_AREA || shape->z != nullptr ||
+      shape->m != nullptr || S_IsParametric(shape) || split <= 0 || split + 1 >= n ||
+      !S_IsSeparator(pts[split]))
+    return false;
+  TqIntEnvelope a, b;
+  if (!S_BoxOf(pts, pts + split, &a) || !S_BoxOf(pts + split + 1, pts + n, &b)) return false;
+  if (!(a.minx > b.maxx || b.minx > a.maxx || a.miny > b.maxy || b.miny > a.maxy)) return false;
+  return (vouched_first || S_CheckedRing(pts, pts + split, a)) &&
+         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b));
+}
+
+// The length of an area whose parts pass no point twice but where their rings close (the rings'
+// lengths summed in order, as the verifier's measures sum them).
+double S_ApartRingsLength(const TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  double length = 0.0;
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps;
+    while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
+    for (int32_t r = ps; r < pe;) {
+      int32_t e = r + 1;
+      while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
+      length += TqsPathLengthInline(pts + r, pts + e);
+      r = e + 1;
+    }
+    ps = pe + 1;
+  }
+  return length;
+}
+
+// TqsShapeVerifyJoined. Why the pair search and the nesting find nothing when S_JoinedApart
+// holds, and the shape comes out as the general road leaves it:
+// - every point of one operand lies outside the other's box: no point is shared between them,
+//   and within each no point comes twice but where a ring closes (a checked ring, or an operand
+//   vouched for), so the shape's parts pass no point twice and no two rings touch at a vertex:
+//   nothing is re-traced;
+// - no segment of one operand meets the other's box: the pairs tested are those within each
+//   operand, which found nothing when the operand was verified (a checked ring: see
+//   S_ConvexPlainRingOf and S_StarPlainRingOf), whatever the other's rings;
+// - no ring's envelope holds a ring of the other operand: each ring's container, and so the
+//   nesting's answer, is the one found within its own operand (a checked ring has none and is
+//   a shell);
+// - each part's first ring holds its others strictly inside (a checked ring is alone; a verified
+//   operand whose parts begin with their only shell, as the orientation below checks, holds its
+//   holes inside their part's shell, and its rings do not touch): the ring splitter keeps every
+//   ring in place (see S_OrientApartRings), and the measures are the rings' areas and lengths
+//   summed in order.
+int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
+                   bool *distinct) {
+  *distinct = false;
+  if (!S_JoinedApart(shape, split, vouched_first, vouched_second)) return S_Verify(shape, false);
+  const int32_t n = shape->num_points;
+  const int status = TqsNvelop(shape);
+  if (status != TQ_OK) return status;
+  if (shape->num_points != n || !S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
+  const KnownArea known{shape->area, S_ApartRingsLength(shape)};
+  *distinct = true;
+  return vf_flush_out_feature(shape, 0, nullptr, &known);
 }
 
 // The entries below: a null shape refused, running out of memory reported as a status.
@@ -1507,6 +1599,21 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
 
 int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
+}
+
+int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first, int vouched_second,
+                         int *distinct) {
+  bool apart = false;
+  int status = TQ_ERR_NULL_POINTER;
+  if (shape != nullptr) {
+    try {
+      status = S_VerifyJoined(shape, split, vouched_first != 0, vouched_second != 0, &apart);
+    } catch (const std::bad_alloc &) {
+      status = TQ_ERR_NO_MEMORY;
+    }
+  }
+  if (distinct != nullptr) *distinct = status == TQ_OK && apart ? 1 : 0;
+  return status;
 }
 
 int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {

@@ -25,6 +25,16 @@ STGEOM_EXPORT int TqsShapeVerifyPlainRing(TqShape *shape);
  * rings, the first ring of each part holding the others strictly inside (an area union's result
  * as its arrangement writes it): the rings are oriented without looking for repeated points. */
 STGEOM_EXPORT int TqsShapeVerifyRingsApart(TqShape *shape);
+/* The same for an area of two operands' points one part after the other: the first `split`
+ * points, a separator, the rest (a union of areas whose envelopes are disjoint). An operand
+ * vouched for is a verified area, unchanged since, that passes no point twice but where its rings
+ * close; one not vouched for counts when it is one closed ring, counter-clockwise and convex or
+ * star-shaped. When both count and the boxes of their points are disjoint, the pair search and
+ * the nesting, which would find nothing, are left out, and *distinct (when not null) is set to 1
+ * on success: the shape's points are then distinct but where its rings close. Otherwise the
+ * shape is verified as by TqsShapeVerify and *distinct set to 0. */
+STGEOM_EXPORT int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first,
+                                       int vouched_second, int *distinct);
 
 /* For tests: the road of the pair search of the verifications that follow, each of which must
  * decide as the others do. 0, the default, picks by the shape; 1 picks as before chains were

@@ -303,10 +303,15 @@ TEST(UnionDisjointGuard, EveryUnionKeepsItsBytes) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
     Digest balanced, pairs;
+    const tq_overlay::NearCuttingCounts before = tq_overlay::NearCutting();
     Balanced(Values(c.kind, c.seed, c.count, c.side), balanced);
     Pairs(Values(c.kind, c.seed, c.count, c.side), pairs);
-    std::printf("%s: %d unions (%d failed), %d pairs (%d failed)\n", c.name, balanced.unions,
-                balanced.failed, pairs.unions, pairs.failed);
+    const tq_overlay::NearCuttingCounts &after = tq_overlay::NearCutting();
+    std::printf("%s: %d unions (%d failed), %d pairs (%d failed); %lld joined, %lld shown "
+                "distinct\n",
+                c.name, balanced.unions, balanced.failed, pairs.unions, pairs.failed,
+                static_cast<long long>(after.joined - before.joined),
+                static_cast<long long>(after.joined_distinct - before.joined_distinct));
     EXPECT_EQ(balanced.d.h, c.balanced) << std::hex << "0x" << balanced.d.h;
     EXPECT_EQ(pairs.d.h, c.pairs) << std::hex << "0x" << pairs.d.h;
   }
