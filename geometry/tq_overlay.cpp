@@ -452,6 +452,7 @@ struct JoinedRecord {
   ApartRecord written;
   int32_t split = 0;
   bool vouched[2] = {false, false};
+  TqIntEnvelope envelope[2] = {};
 };
 thread_local JoinedRecord last_joined;
 // Operands vouched for as passing no point twice (see tq_overlay::DistinctOperands): their
@@ -493,6 +494,9 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
   }
   apart_rings = TqsKnownRings{out->points, out->num_points, apart_first.data(), apart_last.data(),
                               apart_area.data(), static_cast<int32_t>(apart_area.size()), sum};
+  // WriteAssembled took the box of the rings' points, from their envelopes.
+  apart_rings.enveloped = true;
+  apart_rings.envelope = out->envelope;
 }
 
 // The planar arrangement of two verified operands' segments, cut where the operands come near
@@ -1156,14 +1160,15 @@ bool tq_overlay::UnionPointsDistinct(const TqShape *out) {
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
 }
 
-bool tq_overlay::UnionJoined(const TqShape *out, int32_t *split, bool vouched[2]) {
+bool tq_overlay::UnionJoined(const TqShape *out, int32_t *split, bool vouched[2],
+                             TqIntEnvelope envelopes[2]) {
   const ApartRecord &r = last_joined.written;
   if (out == nullptr || r.shape != out || r.points != out->points || r.count != out->num_points)
     return false;
   if (split != nullptr) *split = last_joined.split;
-  if (vouched != nullptr) {
-    vouched[0] = last_joined.vouched[0];
-    vouched[1] = last_joined.vouched[1];
+  for (int k = 0; k < 2; ++k) {
+    if (vouched != nullptr) vouched[k] = last_joined.vouched[k];
+    if (envelopes != nullptr) envelopes[k] = last_joined.envelope[k];
   }
   return true;
 }
@@ -1252,7 +1257,8 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     last_joined = JoinedRecord{
         ApartRecord{out, out->points, out->num_points},
         p,
-        {trusted_operands && VouchedDistinct(first), trusted_operands && VouchedDistinct(second)}};
+        {trusted_operands && VouchedDistinct(first), trusted_operands && VouchedDistinct(second)},
+        {first->envelope, second->envelope}};
     ++near_cutting_counts.joined;
     return TQ_OK;
   }

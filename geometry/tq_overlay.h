@@ -137,9 +137,10 @@ bool UnionPointsDistinct(const TqShape *out);
  * by joining its operands, whose envelopes are disjoint: the first operand's points, a separator
  * and the second's, *split being the first operand's point count. vouched[k] tells whether
  * operand k was vouched for as a verified area (TrustedOperands) passing no point twice but where
- * its rings close (DistinctOperands). Either may be null. The caller vouches as for
- * UnionRingsApart. */
-bool UnionJoined(const TqShape *out, int32_t *split, bool vouched[2]);
+ * its rings close (DistinctOperands), envelopes[k] its envelope then. Any may be null. The
+ * caller vouches as for UnionRingsApart. */
+bool UnionJoined(const TqShape *out, int32_t *split, bool vouched[2],
+                 TqIntEnvelope envelopes[2] = nullptr);
 /* Notes that `out`, the last area union's result as it is now, passes no point twice but where
  * its rings close (see UnionPointsDistinct): a check made since has shown it. */
 void NoteUnionPointsDistinct(const TqShape *out);

@@ -40,10 +40,12 @@ int VerifyResult(TqShape *result, Written written = Written::kUnknown) {
   TqsShapeSetCalcFlags(result, 0);
   int32_t split = 0;
   bool vouched[2] = {false, false};
-  if (written == Written::kJoined && tq_overlay::UnionJoined(result, &split, vouched)) {
+  TqIntEnvelope envelopes[2];
+  if (written == Written::kJoined && tq_overlay::UnionJoined(result, &split, vouched, envelopes)) {
     int distinct = 0;
     const int status =
-        TqsShapeVerifyJoined(result, split, vouched[0] ? 1 : 0, vouched[1] ? 1 : 0, &distinct);
+        TqsShapeVerifyJoined(result, split, vouched[0] ? 1 : 0, vouched[1] ? 1 : 0, envelopes,
+                             &distinct);
     // Its points shown distinct: the result is vouched for as such when it is united again.
     if (distinct != 0) tq_overlay::NoteUnionPointsDistinct(result);
     return status;

@@ -45,6 +45,33 @@ inline bool S_Eq(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
 
+// Whether the known rings lay out every point of the shape (see TqsKnownRings), on its points
+// and count: ring 0 starts at point 0, every other ring where the one before closed or after a
+// separator there, the last closes the points; every ring of four points or more, starting on
+// no separator and closed on its first point. *parts: the number of parts. What the writer
+// vouches for besides (no ring passing a point twice: its closing point is the first repeat of
+// its first point) is not checked.
+bool S_KnownLayout(const TqShape *shape, const TqsKnownRings *known, int32_t *parts) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (known == nullptr || pts == nullptr || known->points != pts || known->num_points != n ||
+      known->count <= 0)
+    return false;
+  int32_t at = 0, count = 1;
+  for (int32_t k = 0; k < known->count; ++k) {
+    const int32_t r = known->first[k], e = known->last[k];
+    if (r != at) {
+      if (k == 0 || r != at + 1 || at >= n || !S_IsSeparator(pts[at])) return false;
+      ++count;
+    }
+    if (e - r < 3 || e >= n || S_IsSeparator(pts[r]) || !S_Eq(pts[r], pts[e])) return false;
+    at = e + 1;
+  }
+  if (at != n) return false;
+  *parts = count;
+  return true;
+}
+
 struct VPath {
   int32_t first, last;  // point indexes (areas: last is the closing vertex)
   int32_t first_chain, end_chain;
@@ -283,6 +310,25 @@ int Verifier::BuildPaths() {
   paths_.clear();
   paths_.reserve(static_cast<size_t>(area_ ? n / 4 : n / 3) + 1);
   int32_t part = 0;
+  int32_t parts = 0;
+  if (area_ && known_ != nullptr && S_KnownLayout(s_, known_, &parts)) {
+    // The rings as their writer laid them out, each part checked for interrupts as below.
+    for (int32_t k = 0; k < known_->count; ++k) {
+      const int32_t r = known_->first[k], e = known_->last[k];
+      if (k > 0 && r != known_->last[k - 1] + 1) {
+        flags_[static_cast<size_t>(r - 1)] = kSeparator;
+        ++part;
+      }
+      if ((k == 0 || r != known_->last[k - 1] + 1) &&
+          TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY))
+        return TQ_ERR_INTERRUPTED;
+      VPath p{r, e, 0, 0, known_->area[k], 0, 0, 0, 0, part, 0, 0, 0};
+      p.kind = p.area > 0.0 ? kOuter : kHole;
+      paths_.push_back(p);
+    }
+    for (size_t k = 0; k < paths_.size(); ++k) paths_[k].index = static_cast<int32_t>(k);
+    return TQ_OK;
+  }
   for (int32_t ps = 0; ps < n; ++part) {
     if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     int32_t pe = ps;
@@ -1292,7 +1338,18 @@ bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
   if (known != nullptr && (known->points != pts || known->num_points != n)) known = nullptr;
   double sum = 0.0;
   int32_t rings = 0;
-  for (int32_t ps = 0; ps < n;) {
+  int32_t parts = 0;
+  if (known != nullptr && S_KnownLayout(shape, known, &parts)) {
+    // The rings as their writer laid them out: a part starts at ring 0 and after a separator.
+    for (int32_t k = 0; k < known->count; ++k) {
+      const bool shell = k == 0 || known->first[k] != known->last[k - 1] + 1;
+      const double a = known->area[k];
+      if (shell ? !(a > 0.0) : !(a < 0.0)) return false;
+      sum += a;
+    }
+    rings = known->count;
+  }
+  for (int32_t ps = rings > 0 ? n : 0; ps < n;) {
     int32_t pe = ps;
     while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
     if (pe == ps) return false;
@@ -1315,10 +1372,12 @@ bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
     shape->area = 0.0 + sum;
     return true;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    if (!S_IsSeparator(pts[i])) continue;
-    if (shape->z != nullptr) shape->z[i] = 0;
-    if (shape->m != nullptr) shape->m[i] = -1;
+  if (shape->z != nullptr || shape->m != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (!S_IsSeparator(pts[i])) continue;
+      if (shape->z != nullptr) shape->z[i] = 0;
+      if (shape->m != nullptr) shape->m[i] = -1;
+    }
   }
   shape->area = sum;
   TqsShapeSortStoreFree(shape);
@@ -1418,6 +1477,29 @@ bool S_StarPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelop
                        : false;
 }
 
+// The envelope pass (TqsNvelop) of an area without z, m or parametric definition whose known
+// rings lay out its points (S_KnownLayout) with their box known and on the grid: what the pass
+// would do, made from what is known. Such a shape has no deleted point (those lie off the grid),
+// no point repeating the one before (consecutive points of a ring differ, a ring's first point
+// is no separator and its closing point none either), no separator first or last and every
+// part of four points or more: the pass keeps every point, takes their box and the empty z and
+// m ranges, marks the shape multipart when it has separators and finds it on the grid. False,
+// with the shape untouched, when the pass must run.
+bool S_KnownEnvelope(TqShape *shape, const TqsKnownRings *known) {
+  int32_t parts = 0;
+  if (known == nullptr || !known->enveloped || (shape->entity & 0xff) != TQ_ENTITY_AREA ||
+      shape->z != nullptr || shape->m != nullptr || S_IsParametric(shape) ||
+      known->envelope.minx < 0 || known->envelope.miny < 0 ||
+      known->envelope.minx > known->envelope.maxx || known->envelope.miny > known->envelope.maxy ||
+      !S_KnownLayout(shape, known, &parts))
+    return false;
+  shape->envelope = known->envelope;
+  shape->zmin = shape->zmax = 0;
+  shape->mmin = shape->mmax = -1;
+  if (parts > 1) shape->entity |= TQ_ENTITY_MULTIPART;
+  return true;
+}
+
 // What the caller knows of an area's rings besides what the verification finds.
 enum class Rings {
   kUnknown,
@@ -1430,7 +1512,9 @@ enum class Rings {
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
              const TqsKnownRings *known = nullptr) {
   const bool plain = rings == Rings::kPlain;
-  int status = enveloped ? TQ_OK : TqsNvelop(shape);
+  int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
+                   ? TQ_OK
+                   : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
@@ -1505,16 +1589,24 @@ bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
 
 // Whether an area of two operands' points one part after the other (see TqsShapeVerifyJoined)
 // has operands that each count, and their points' boxes disjoint.
-bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second) {
+// `envelopes` holds the envelopes of the operands vouched for; *box is set to the box of all
+// points.
+bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
+                   const TqIntEnvelope *envelopes, TqIntEnvelope *box) {
   const TqSimpleIntPoint *pts = shape->points;
   const int32_t n = shape->num_points;
   if (pts == nullptr || (shape->entity & 0xff) != TQ_ENTITY_AREA || shape->z != nullptr ||
       shape->m != nullptr || S_IsParametric(shape) || split <= 0 || split + 1 >= n ||
       !S_IsSeparator(pts[split]))
     return false;
+  // A vouched operand's envelope is its points' box (verification's envelope pass made it).
   TqIntEnvelope a, b;
-  if (!S_BoxOf(pts, pts + split, &a) || !S_BoxOf(pts + split + 1, pts + n, &b)) return false;
+  if (vouched_first ? (a = envelopes[0], false) : !S_BoxOf(pts, pts + split, &a)) return false;
+  if (vouched_second ? (b = envelopes[1], false) : !S_BoxOf(pts + split + 1, pts + n, &b))
+    return false;
   if (!(a.minx > b.maxx || b.minx > a.maxx || a.miny > b.maxy || b.miny > a.maxy)) return false;
+  *box = TqIntEnvelope{std::min(a.minx, b.minx), std::min(a.miny, b.miny),
+                       std::max(a.maxx, b.maxx), std::max(a.maxy, b.maxy)};
   return (vouched_first || S_CheckedRing(pts, pts + split, a)) &&
          (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b));
 }
@@ -1556,14 +1648,21 @@ double S_ApartRingsLength(const TqShape *shape) {
 //   holes inside their part's shell, and its rings do not touch): the ring splitter keeps every
 //   ring in place (see S_OrientApartRings), and the measures are the rings' areas and lengths
 //   summed in order.
+// - the envelope pass keeps every point (a checked ring has no point repeating the one before
+//   nor a separator, and on the grid no deleted point; a verified operand went through the pass
+//   and kept what it left), takes the box of the points and the empty z and m ranges, and finds
+//   the shape multipart, as joined.
 int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
-                   bool *distinct) {
+                   const TqIntEnvelope *envelopes, bool *distinct) {
   *distinct = false;
-  if (!S_JoinedApart(shape, split, vouched_first, vouched_second)) return S_Verify(shape, false);
-  const int32_t n = shape->num_points;
-  const int status = TqsNvelop(shape);
-  if (status != TQ_OK) return status;
-  if (shape->num_points != n || !S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
+  TqIntEnvelope box;
+  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box) ||
+      box.minx < 0 || box.miny < 0 || !(shape->entity & TQ_ENTITY_MULTIPART))
+    return S_Verify(shape, false);
+  shape->envelope = box;
+  shape->zmin = shape->zmax = 0;
+  shape->mmin = shape->mmax = -1;
+  if (!S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
   const KnownArea known{shape->area, S_ApartRingsLength(shape)};
   *distinct = true;
   return vf_flush_out_feature(shape, 0, nullptr, &known);
@@ -1602,12 +1701,14 @@ int TqsShapeVerifyRingsApart(TqShape *shape) {
 }
 
 int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first, int vouched_second,
-                         int *distinct) {
+                         const TqIntEnvelope *envelopes, int *distinct) {
   bool apart = false;
   int status = TQ_ERR_NULL_POINTER;
   if (shape != nullptr) {
     try {
-      status = S_VerifyJoined(shape, split, vouched_first != 0, vouched_second != 0, &apart);
+      const bool usable = envelopes != nullptr;
+      status = S_VerifyJoined(shape, split, usable && vouched_first != 0,
+                              usable && vouched_second != 0, envelopes, &apart);
     } catch (const std::bad_alloc &) {
       status = TQ_ERR_NO_MEMORY;
     }
