@@ -445,6 +445,16 @@ thread_local ApartRecord last_apart;
 // points of its rings (see tq_overlay::UnionPointsDistinct): the shape, its points and their
 // count then. Cleared when a union starts.
 thread_local ApartRecord last_distinct;
+// The last area union of this thread written by joining its operands (see
+// tq_overlay::UnionJoined): the shape, its points and their count then, the first operand's
+// point count and whether each operand was vouched for. Cleared when a union starts.
+struct JoinedRecord {
+  ApartRecord written;
+  int32_t split = 0;
+  bool vouched[2] = {false, false};
+  TqIntEnvelope envelope[2] = {};
+};
+thread_local JoinedRecord last_joined;
 // Operands vouched for as passing no point twice (see tq_overlay::DistinctOperands): their
 // points and the count of them.
 thread_local ApartRecord distinct_operand[2];
@@ -484,6 +494,9 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
   }
   apart_rings = TqsKnownRings{out->points, out->num_points, apart_first.data(), apart_last.data(),
                               apart_area.data(), static_cast<int32_t>(apart_area.size()), sum};
+  // WriteAssembled took the box of the rings' points, from their envelopes.
+  apart_rings.enveloped = true;
+  apart_rings.envelope = out->envelope;
 }
 
 // The planar arrangement of two verified operands' segments, cut where the operands come near
@@ -1147,6 +1160,24 @@ bool tq_overlay::UnionPointsDistinct(const TqShape *out) {
   return out != nullptr && r.shape == out && r.points == out->points && r.count == out->num_points;
 }
 
+bool tq_overlay::UnionJoined(const TqShape *out, int32_t *split, bool vouched[2],
+                             TqIntEnvelope envelopes[2]) {
+  const ApartRecord &r = last_joined.written;
+  if (out == nullptr || r.shape != out || r.points != out->points || r.count != out->num_points)
+    return false;
+  if (split != nullptr) *split = last_joined.split;
+  for (int k = 0; k < 2; ++k) {
+    if (vouched != nullptr) vouched[k] = last_joined.vouched[k];
+    if (envelopes != nullptr) envelopes[k] = last_joined.envelope[k];
+  }
+  return true;
+}
+
+void tq_overlay::NoteUnionPointsDistinct(const TqShape *out) {
+  if (UnionJoined(out, nullptr, nullptr)) ++near_cutting_counts.joined_distinct;
+  last_distinct = out != nullptr ? ApartRecord{out, out->points, out->num_points} : ApartRecord{};
+}
+
 void tq_overlay::ForgetUnionPointsDistinct() {
   last_distinct = ApartRecord{};
 }
@@ -1196,6 +1227,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   last_apart = ApartRecord{};
   last_distinct = ApartRecord{};
+  last_joined = JoinedRecord{};
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;
@@ -1222,6 +1254,12 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     // Operands of disjoint envelopes share no point: their points stay distinct together.
     if (VouchedDistinct(first) && VouchedDistinct(second))
       last_distinct = ApartRecord{out, out->points, out->num_points};
+    last_joined = JoinedRecord{
+        ApartRecord{out, out->points, out->num_points},
+        p,
+        {trusted_operands && VouchedDistinct(first), trusted_operands && VouchedDistinct(second)},
+        {first->envelope, second->envelope}};
+    ++near_cutting_counts.joined;
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });

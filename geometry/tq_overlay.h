@@ -110,6 +110,9 @@ namespace tq_overlay {
 struct NearCuttingCounts {
   int64_t tried = 0, spread = 0, status = 0, kept_cut = 0, tie_crossing = 0, used = 0;
   int64_t chained = 0, unchained = 0, apart = 0, tie_ordered = 0;
+  // Unions whose operands' envelopes are disjoint, written by joining the operands, and those
+  // of them whose verification showed their points distinct (NoteUnionPointsDistinct).
+  int64_t joined = 0, joined_distinct = 0;
 };
 NearCuttingCounts &NearCutting();
 
@@ -130,6 +133,17 @@ const TqsKnownRings *UnionApartRings(const TqShape *out);
  * ways that keep its points distinct (rings turned round, verification that finds nothing to
  * mend); its points and their count are checked to be the ones written. */
 bool UnionPointsDistinct(const TqShape *out);
+/* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote
+ * by joining its operands, whose envelopes are disjoint: the first operand's points, a separator
+ * and the second's, *split being the first operand's point count. vouched[k] tells whether
+ * operand k was vouched for as a verified area (TrustedOperands) passing no point twice but where
+ * its rings close (DistinctOperands), envelopes[k] its envelope then. Any may be null. The
+ * caller vouches as for UnionRingsApart. */
+bool UnionJoined(const TqShape *out, int32_t *split, bool vouched[2],
+                 TqIntEnvelope envelopes[2] = nullptr);
+/* Notes that `out`, the last area union's result as it is now, passes no point twice but where
+ * its rings close (see UnionPointsDistinct): a check made since has shown it. */
+void NoteUnionPointsDistinct(const TqShape *out);
 /* Forgets the last union's distinct points: its result was changed in a way that may not keep
  * them distinct (scaled down onto a coarser grid). */
 void ForgetUnionPointsDistinct();

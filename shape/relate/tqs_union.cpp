@@ -28,13 +28,31 @@ bool Extra() {
   return std::getenv("TQEXTRAVERIFY") != nullptr;
 }
 
-// rings_apart: the result is an area union's as its arrangement wrote it, with rings apart (see
-// tq_overlay::UnionRingsApart), whose rings' areas the union measured.
-int VerifyResult(TqShape *result, bool rings_apart = false) {
+// What an area union's result is known to be, as the union wrote it on the operands' own grid.
+enum class Written {
+  kUnknown,
+  kApart,   // rings apart, their areas measured (see tq_overlay::UnionRingsApart)
+  kJoined,  // the operands joined (see tq_overlay::UnionJoined)
+};
+
+int VerifyResult(TqShape *result, Written written = Written::kUnknown) {
   if (Extra()) return TQ_OK;
   TqsShapeSetCalcFlags(result, 0);
-  return rings_apart ? TqsShapeVerifyRingsApartKnown(result, tq_overlay::UnionApartRings(result))
-                     : TqsShapeVerify(result);
+  int32_t split = 0;
+  bool vouched[2] = {false, false};
+  TqIntEnvelope envelopes[2];
+  if (written == Written::kJoined && tq_overlay::UnionJoined(result, &split, vouched, envelopes)) {
+    int distinct = 0;
+    const int status =
+        TqsShapeVerifyJoined(result, split, vouched[0] ? 1 : 0, vouched[1] ? 1 : 0, envelopes,
+                             &distinct);
+    // Its points shown distinct: the result is vouched for as such when it is united again.
+    if (distinct != 0) tq_overlay::NoteUnionPointsDistinct(result);
+    return status;
+  }
+  return written == Written::kApart
+             ? TqsShapeVerifyRingsApartKnown(result, tq_overlay::UnionApartRings(result))
+             : TqsShapeVerify(result);
 }
 
 // One attempt of the area union, growing the result while it lacks room.
@@ -98,7 +116,11 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
       return status;
     }
     // Only a result on the operands' own grid is as the union wrote it.
-    const bool apart = !rescaled && tq_overlay::UnionRingsApart(result);
+    Written written = Written::kUnknown;
+    if (!rescaled && tq_overlay::UnionRingsApart(result))
+      written = Written::kApart;
+    else if (!rescaled && tq_overlay::UnionJoined(result, nullptr, nullptr))
+      written = Written::kJoined;
     if (rescaled) {
       Scale(result, g, false);
       // Points scaled down onto the operands' grid may meet.
@@ -109,7 +131,7 @@ int UnionAreas(TqShape *a, TqShape *b, TqShape *result) {
       if (TqsShapeVerifyOrClean(result) != TQ_OK) status = TQS_ERR_PARTS_OVERLAP;
       break;
     }
-    status = VerifyResult(result, apart);
+    status = VerifyResult(result, written);
     if (status == TQS_ERR_SELF_CROSSING && g.factor > 2) {
       g.factor /= 10;
       if (g.factor <= 1) g.factor = 2;

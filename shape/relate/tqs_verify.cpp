@@ -45,6 +45,33 @@ inline bool S_Eq(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
 
+// Whether the known rings lay out every point of the shape (see TqsKnownRings), on its points
+// and count: ring 0 starts at point 0, every other ring where the one before closed or after a
+// separator there, the last closes the points; every ring of four points or more, starting on
+// no separator and closed on its first point. *parts: the number of parts. What the writer
+// vouches for besides (no ring passing a point twice: its closing point is the first repeat of
+// its first point) is not checked.
+bool S_KnownLayout(const TqShape *shape, const TqsKnownRings *known, int32_t *parts) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (known == nullptr || pts == nullptr || known->points != pts || known->num_points != n ||
+      known->count <= 0)
+    return false;
+  int32_t at = 0, count = 1;
+  for (int32_t k = 0; k < known->count; ++k) {
+    const int32_t r = known->first[k], e = known->last[k];
+    if (r != at) {
+      if (k == 0 || r != at + 1 || at >= n || !S_IsSeparator(pts[at])) return false;
+      ++count;
+    }
+    if (e - r < 3 || e >= n || S_IsSeparator(pts[r]) || !S_Eq(pts[r], pts[e])) return false;
+    at = e + 1;
+  }
+  if (at != n) return false;
+  *parts = count;
+  return true;
+}
+
 struct VPath {
   int32_t first, last;  // point indexes (areas: last is the closing vertex)
   int32_t first_chain, end_chain;
@@ -283,6 +310,25 @@ int Verifier::BuildPaths() {
   paths_.clear();
   paths_.reserve(static_cast<size_t>(area_ ? n / 4 : n / 3) + 1);
   int32_t part = 0;
+  int32_t parts = 0;
+  if (area_ && known_ != nullptr && S_KnownLayout(s_, known_, &parts)) {
+    // The rings as their writer laid them out, each part checked for interrupts as below.
+    for (int32_t k = 0; k < known_->count; ++k) {
+      const int32_t r = known_->first[k], e = known_->last[k];
+      if (k > 0 && r != known_->last[k - 1] + 1) {
+        flags_[static_cast<size_t>(r - 1)] = kSeparator;
+        ++part;
+      }
+      if ((k == 0 || r != known_->last[k - 1] + 1) &&
+          TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY))
+        return TQ_ERR_INTERRUPTED;
+      VPath p{r, e, 0, 0, known_->area[k], 0, 0, 0, 0, part, 0, 0, 0};
+      p.kind = p.area > 0.0 ? kOuter : kHole;
+      paths_.push_back(p);
+    }
+    for (size_t k = 0; k < paths_.size(); ++k) paths_[k].index = static_cast<int32_t>(k);
+    return TQ_OK;
+  }
   for (int32_t ps = 0; ps < n; ++part) {
     if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     int32_t pe = ps;
@@ -1292,7 +1338,18 @@ bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
   if (known != nullptr && (known->points != pts || known->num_points != n)) known = nullptr;
   double sum = 0.0;
   int32_t rings = 0;
-  for (int32_t ps = 0; ps < n;) {
+  int32_t parts = 0;
+  if (known != nullptr && S_KnownLayout(shape, known, &parts)) {
+    // The rings as their writer laid them out: a part starts at ring 0 and after a separator.
+    for (int32_t k = 0; k < known->count; ++k) {
+      const bool shell = k == 0 || known->first[k] != known->last[k - 1] + 1;
+      const double a = known->area[k];
+      if (shell ? !(a > 0.0) : !(a < 0.0)) return false;
+      sum += a;
+    }
+    rings = known->count;
+  }
+  for (int32_t ps = rings > 0 ? n : 0; ps < n;) {
     int32_t pe = ps;
     while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
     if (pe == ps) return false;
@@ -1315,10 +1372,12 @@ bool S_OrientApartRings(TqShape *shape, const TqsKnownRings *known) {
     shape->area = 0.0 + sum;
     return true;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    if (!S_IsSeparator(pts[i])) continue;
-    if (shape->z != nullptr) shape->z[i] = 0;
-    if (shape->m != nullptr) shape->m[i] = -1;
+  if (shape->z != nullptr || shape->m != nullptr) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (!S_IsSeparator(pts[i])) continue;
+      if (shape->z != nullptr) shape->z[i] = 0;
+      if (shape->m != nullptr) shape->m[i] = -1;
+    }
   }
   shape->area = sum;
   TqsShapeSortStoreFree(shape);
@@ -1349,9 +1408,7 @@ int S_ProductBits(const TqIntEnvelope &e) {
 // (neighbouring edges meet only at their shared vertex, which the test ignores; others do not
 // meet). Exact; Wide holds the products of two coordinate differences.
 template <typename Wide>
-bool S_ConvexPlainRingOf(const TqShape *shape) {
-  const TqSimpleIntPoint *p = shape->points;
-  const int32_t last = shape->num_points - 1;
+bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
   // The edges' directions by the quarter of the plane they lie in, as the chains class them
   // (the closing edge, from last - 1 to last, is the one into point 0).
   int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
@@ -1369,10 +1426,11 @@ bool S_ConvexPlainRingOf(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
-bool S_ConvexPlainRing(const TqShape *shape) {
-  const int bits = S_ProductBits(shape->envelope);
-  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(shape)
-         : bits == 128 ? S_ConvexPlainRingOf<__int128>(shape)
+// The ring is points p[0..last], e its envelope.
+bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
+  const int bits = S_ProductBits(e);
+  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(p, last)
+         : bits == 128 ? S_ConvexPlainRingOf<__int128>(p, last)
                        : false;
 }
 
@@ -1385,10 +1443,7 @@ bool S_ConvexPlainRing(const TqShape *shape) {
 // a convex ring. The bands of buffers are such rings where their sides, nearly straight, dent in
 // by a unit here and there. Exact; Wide as for S_ConvexPlainRingOf.
 template <typename Wide>
-bool S_StarPlainRingOf(const TqShape *shape) {
-  const TqIntEnvelope &e = shape->envelope;
-  const TqSimpleIntPoint *p = shape->points;
-  const int32_t last = shape->num_points - 1;
+bool S_StarPlainRingOf(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int64_t cx = e.minx + (e.maxx - e.minx) / 2, cy = e.miny + (e.maxy - e.miny) / 2;
   // The quarter of the plane round c a point lies in, half-open as S_Class takes directions.
   auto quarter = [&](const TqSimpleIntPoint &a) {
@@ -1415,11 +1470,34 @@ bool S_StarPlainRingOf(const TqShape *shape) {
   return quarters == 4 && q == q0;
 }
 
-bool S_StarPlainRing(const TqShape *shape) {
-  const int bits = S_ProductBits(shape->envelope);
-  return bits == 64    ? S_StarPlainRingOf<int64_t>(shape)
-         : bits == 128 ? S_StarPlainRingOf<__int128>(shape)
+bool S_StarPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
+  const int bits = S_ProductBits(e);
+  return bits == 64    ? S_StarPlainRingOf<int64_t>(p, last, e)
+         : bits == 128 ? S_StarPlainRingOf<__int128>(p, last, e)
                        : false;
+}
+
+// The envelope pass (TqsNvelop) of an area without z, m or parametric definition whose known
+// rings lay out its points (S_KnownLayout) with their box known and on the grid: what the pass
+// would do, made from what is known. Such a shape has no deleted point (those lie off the grid),
+// no point repeating the one before (consecutive points of a ring differ, a ring's first point
+// is no separator and its closing point none either), no separator first or last and every
+// part of four points or more: the pass keeps every point, takes their box and the empty z and
+// m ranges, marks the shape multipart when it has separators and finds it on the grid. False,
+// with the shape untouched, when the pass must run.
+bool S_KnownEnvelope(TqShape *shape, const TqsKnownRings *known) {
+  int32_t parts = 0;
+  if (known == nullptr || !known->enveloped || (shape->entity & 0xff) != TQ_ENTITY_AREA ||
+      shape->z != nullptr || shape->m != nullptr || S_IsParametric(shape) ||
+      known->envelope.minx < 0 || known->envelope.miny < 0 ||
+      known->envelope.minx > known->envelope.maxx || known->envelope.miny > known->envelope.maxy ||
+      !S_KnownLayout(shape, known, &parts))
+    return false;
+  shape->envelope = known->envelope;
+  shape->zmin = shape->zmax = 0;
+  shape->mmin = shape->mmax = -1;
+  if (parts > 1) shape->entity |= TQ_ENTITY_MULTIPART;
+  return true;
 }
 
 // What the caller knows of an area's rings besides what the verification finds.
@@ -1434,7 +1512,9 @@ enum class Rings {
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
              const TqsKnownRings *known = nullptr) {
   const bool plain = rings == Rings::kPlain;
-  int status = enveloped ? TQ_OK : TqsNvelop(shape);
+  int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
+                   ? TQ_OK
+                   : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
@@ -1462,7 +1542,8 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     // find and measure.
     const int32_t last = shape->num_points - 1;
     if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
-        (S_ConvexPlainRing(shape) || S_StarPlainRing(shape))) {
+        (S_ConvexPlainRing(shape->points, last, shape->envelope) ||
+         S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
       const KnownArea known{0.0 + area, 0.0 + TqsPathLengthInline(p, p + last)};
@@ -1475,6 +1556,116 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
   if (status != TQ_OK) return status;
   return vf_flush_out_feature(shape, v.joined_nodes(), &v);
+}
+
+// The box of the points first..end - 1 that are no separators; false when there is none.
+bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEnvelope *box) {
+  TqIntEnvelope b{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  for (const TqSimpleIntPoint *p = first; p < end; ++p) {
+    if (S_IsSeparator(*p)) continue;
+    b.minx = std::min(b.minx, p->x);
+    b.miny = std::min(b.miny, p->y);
+    b.maxx = std::max(b.maxx, p->x);
+    b.maxy = std::max(b.maxy, p->y);
+  }
+  *box = b;
+  return b.minx <= b.maxx;
+}
+
+// Whether the points first..end - 1 are one ring, closed, of four points or more, oriented
+// counter-clockwise and convex or star-shaped (box its points' box). The checks prove such a
+// ring simple with no point repeated but its closing one: all turns strictly left and the
+// directions going once round (a convex polygon), or every edge turning strictly
+// counter-clockwise about one centre and the points going once round it (their angles about it
+// then grow strictly); a separator or a repeated point fails them.
+bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
+                   const TqIntEnvelope &box) {
+  const int32_t last = static_cast<int32_t>(end - first) - 1;
+  if (last < 3 || !S_Eq(first[0], first[last])) return false;
+  for (const TqSimpleIntPoint *p = first; p < end; ++p)
+    if (S_IsSeparator(*p)) return false;
+  return S_ConvexPlainRing(first, last, box) || S_StarPlainRing(first, last, box);
+}
+
+// Whether an area of two operands' points one part after the other (see TqsShapeVerifyJoined)
+// has operands that each count, and their points' boxes disjoint.
+// `envelopes` holds the envelopes of the operands vouched for; *box is set to the box of all
+// points.
+bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
+                   const TqIntEnvelope *envelopes, TqIntEnvelope *box) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || (shape->entity & 0xff) != TQ_ENTITY_AREA || shape->z != nullptr ||
+      shape->m != nullptr || S_IsParametric(shape) || split <= 0 || split + 1 >= n ||
+      !S_IsSeparator(pts[split]))
+    return false;
+  // A vouched operand's envelope is its points' box (verification's envelope pass made it).
+  TqIntEnvelope a, b;
+  if (vouched_first ? (a = envelopes[0], false) : !S_BoxOf(pts, pts + split, &a)) return false;
+  if (vouched_second ? (b = envelopes[1], false) : !S_BoxOf(pts + split + 1, pts + n, &b))
+    return false;
+  if (!(a.minx > b.maxx || b.minx > a.maxx || a.miny > b.maxy || b.miny > a.maxy)) return false;
+  *box = TqIntEnvelope{std::min(a.minx, b.minx), std::min(a.miny, b.miny),
+                       std::max(a.maxx, b.maxx), std::max(a.maxy, b.maxy)};
+  return (vouched_first || S_CheckedRing(pts, pts + split, a)) &&
+         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b));
+}
+
+// The length of an area whose parts pass no point twice but where their rings close (the rings'
+// lengths summed in order, as the verifier's measures sum them).
+double S_ApartRingsLength(const TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  double length = 0.0;
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps;
+    while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
+    for (int32_t r = ps; r < pe;) {
+      int32_t e = r + 1;
+      while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
+      length += TqsPathLengthInline(pts + r, pts + e);
+      r = e + 1;
+    }
+    ps = pe + 1;
+  }
+  return length;
+}
+
+// TqsShapeVerifyJoined. Why the pair search and the nesting find nothing when S_JoinedApart
+// holds, and the shape comes out as the general road leaves it:
+// - every point of one operand lies outside the other's box: no point is shared between them,
+//   and within each no point comes twice but where a ring closes (a checked ring, or an operand
+//   vouched for), so the shape's parts pass no point twice and no two rings touch at a vertex:
+//   nothing is re-traced;
+// - no segment of one operand meets the other's box: the pairs tested are those within each
+//   operand, which found nothing when the operand was verified (a checked ring: see
+//   S_ConvexPlainRingOf and S_StarPlainRingOf), whatever the other's rings;
+// - no ring's envelope holds a ring of the other operand: each ring's container, and so the
+//   nesting's answer, is the one found within its own operand (a checked ring has none and is
+//   a shell);
+// - each part's first ring holds its others strictly inside (a checked ring is alone; a verified
+//   operand whose parts begin with their only shell, as the orientation below checks, holds its
+//   holes inside their part's shell, and its rings do not touch): the ring splitter keeps every
+//   ring in place (see S_OrientApartRings), and the measures are the rings' areas and lengths
+//   summed in order.
+// - the envelope pass keeps every point (a checked ring has no point repeating the one before
+//   nor a separator, and on the grid no deleted point; a verified operand went through the pass
+//   and kept what it left), takes the box of the points and the empty z and m ranges, and finds
+//   the shape multipart, as joined.
+int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
+                   const TqIntEnvelope *envelopes, bool *distinct) {
+  *distinct = false;
+  TqIntEnvelope box;
+  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box) ||
+      box.minx < 0 || box.miny < 0 || !(shape->entity & TQ_ENTITY_MULTIPART))
+    return S_Verify(shape, false);
+  shape->envelope = box;
+  shape->zmin = shape->zmax = 0;
+  shape->mmin = shape->mmax = -1;
+  if (!S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
+  const KnownArea known{shape->area, S_ApartRingsLength(shape)};
+  *distinct = true;
+  return vf_flush_out_feature(shape, 0, nullptr, &known);
 }
 
 // The entries below: a null shape refused, running out of memory reported as a status.
@@ -1507,6 +1698,23 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
 
 int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
+}
+
+int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first, int vouched_second,
+                         const TqIntEnvelope *envelopes, int *distinct) {
+  bool apart = false;
+  int status = TQ_ERR_NULL_POINTER;
+  if (shape != nullptr) {
+    try {
+      const bool usable = envelopes != nullptr;
+      status = S_VerifyJoined(shape, split, usable && vouched_first != 0,
+                              usable && vouched_second != 0, envelopes, &apart);
+    } catch (const std::bad_alloc &) {
+      status = TQ_ERR_NO_MEMORY;
+    }
+  }
+  if (distinct != nullptr) *distinct = status == TQ_OK && apart ? 1 : 0;
+  return status;
 }
 
 int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {

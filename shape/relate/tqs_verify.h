@@ -25,6 +25,19 @@ STGEOM_EXPORT int TqsShapeVerifyPlainRing(TqShape *shape);
  * rings, the first ring of each part holding the others strictly inside (an area union's result
  * as its arrangement writes it): the rings are oriented without looking for repeated points. */
 STGEOM_EXPORT int TqsShapeVerifyRingsApart(TqShape *shape);
+/* The same for an area of two operands' points one part after the other: the first `split`
+ * points, a separator, the rest (a union of areas whose envelopes are disjoint). An operand
+ * vouched for is a verified area, unchanged since, that passes no point twice but where its rings
+ * close, whose envelope (envelopes[0] or [1]; none is vouched for when envelopes is null) is
+ * the box of its points; one not vouched for counts when it is one closed ring,
+ * counter-clockwise and convex or star-shaped. When both count and the boxes of their points are
+ * disjoint, the pair search and the nesting, which would find nothing, are left out, and
+ * *distinct (when not null) is set to 1 on success: the shape's points are then distinct but
+ * where its rings close. Otherwise the shape is verified as by TqsShapeVerify and *distinct set
+ * to 0. */
+STGEOM_EXPORT int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first,
+                                       int vouched_second, const TqIntEnvelope *envelopes,
+                                       int *distinct);
 
 /* For tests: the road of the pair search of the verifications that follow, each of which must
  * decide as the others do. 0, the default, picks by the shape; 1 picks as before chains were
@@ -38,7 +51,8 @@ STGEOM_EXTERN_C_END
 #ifdef __cplusplus
 /* The rings of an area as the code that wrote it knows them: ring k runs from point first[k] to
  * its closing point last[k] of `points` (num_points in all), TqsShellArea gives it area[k], and
- * sum is area[0] + area[1] + ... added in that order from 0. */
+ * sum is area[0] + area[1] + ... added in that order from 0. When `enveloped`, `envelope` is the
+ * box of the rings' points. */
 struct TqsKnownRings {
   const TqSimpleIntPoint *points = nullptr;
   int32_t num_points = 0;
@@ -47,9 +61,14 @@ struct TqsKnownRings {
   const double *area = nullptr;
   int32_t count = 0;
   double sum = 0.0;
+  bool enveloped = false;
+  TqIntEnvelope envelope{};
 };
 /* TqsShapeVerifyRingsApart with the rings' areas known: a ring whose bounds are known[k]'s, on
- * the same points and count, takes its area from there instead of measuring it again. */
+ * the same points and count, takes its area from there instead of measuring it again. Where the
+ * known rings lay out every point (each ring starting where the one before closed, or after a
+ * separator there), the rings are taken from them without looking for their closing points, and
+ * with the envelope known the envelope pass is not made. */
 extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
 #endif
 
