@@ -5,12 +5,46 @@
 #define STGEOM_TQS_EXTENT_H
 
 #include <cstdint>
+#include <new>
 
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_access.h"
 
 namespace tqs_extent {
+
+// The axes of the last grids asked for by a thread (a move reads its source's and its
+// intermediate's in turn, the writer its result's): an axis depends on origin and units only.
+struct Axes {
+  tq_grid::PlaneAxis x, y;
+};
+using KeptAxes = tq_grid::KeptByBits<Axes, 3>;
+
+// Makes the thread's kept axes, released when the thread ends (*own set null first); null when
+// memory is short (the caller then makes the axes it needs itself).
+[[gnu::noinline, gnu::cold]] inline KeptAxes *MakeThreadAxes(KeptAxes **own) {
+  struct Release {
+    KeptAxes **own = nullptr;
+    ~Release() {
+      if (own == nullptr) return;
+      KeptAxes *made = *own;
+      *own = nullptr;
+      delete made;
+    }
+  };
+  static thread_local Release release;
+  release.own = own;
+  return new (std::nothrow) KeptAxes{};
+}
+
+// The thread's kept axes, or null. The variable is a pointer that starts null, so reaching it
+// needs no guard of its initialisation: in the server module every reach of a thread's variable
+// is a call, and an object initialised on first use is reached twice (its guard, then itself).
+inline KeptAxes *ThreadAxes() {
+  static thread_local KeptAxes *own = nullptr;
+  if (own == nullptr) [[unlikely]] own = MakeThreadAxes(&own);
+  return own;
+}
 
 // The envelope in plane units of an envelope of ref's grid, bit for bit as TqsEnvelopeToPlane
 // gives it: the common case (no truncation, no missing value, not inverted) converts through one
@@ -23,17 +57,18 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
     TqsEnvelopeToPlane(ref, &in, out);
     return;
   }
-  // The axes of the last grids asked for by the thread (a move reads its source's and its
-  // intermediate's in turn, the writer its result's): an axis depends on origin and units only.
-  struct Axes {
-    tq_grid::PlaneAxis x, y;
-  };
-  static thread_local tq_grid::KeptByBits<Axes, 3> kept;
-  const double key[3] = {ref->false_x, ref->false_y, ref->xy_units};
-  const Axes *axes = &kept.Get(key, [&] {
+  const auto make = [&] {
     return Axes{tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
                 tq_grid::PlaneAxis(ref->false_y, ref->xy_units)};
-  });
+  };
+  KeptAxes *kept = ThreadAxes();
+  if (kept == nullptr) [[unlikely]] {
+    const Axes axes = make();
+    *out = TqEnvelope{axes.x(in.minx), axes.y(in.miny), axes.x(in.maxx), axes.y(in.maxy)};
+    return;
+  }
+  const double key[3] = {ref->false_x, ref->false_y, ref->xy_units};
+  const Axes *axes = &kept->Get(key, make);
   *out = TqEnvelope{axes->x(in.minx), axes->y(in.miny), axes->x(in.maxx), axes->y(in.maxy)};
 }
 

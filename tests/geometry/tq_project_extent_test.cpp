@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "geometry/tq_project_util.h"
@@ -129,6 +130,32 @@ TEST(ProjectExtent, EnvelopeConversionKeepsEveryBitWithGridsInTurn) {
     ++compared;
   }
   EXPECT_EQ(compared, 20000);
+}
+
+// Every thread keeps axes of its own, made on its first call and released when it ends: threads
+// started one after another, each asking for grids in turn, give every bit all the same.
+TEST(ProjectExtent, EnvelopeConversionKeepsEveryBitInNewThreads) {
+  const RefPtr grids[] = {Grid(-400, -400, 1e9), Grid(-20037700, -30241100, 1e4),
+                          Grid(-123.4567, -98.76543, 3.7e5), Grid(-5500000, -10000000, 1e4)};
+  for (int t = 0; t < 4; ++t) {
+    int compared = 0;
+    bool same = true;
+    std::thread worker([&] {
+      test_rng::SplitMix rng{6110 + static_cast<uint64_t>(t)};
+      for (int k = 0; k < 2000; ++k) {
+        const RefPtr &g = grids[rng.Bits() % std::size(grids)];
+        const TqIntEnvelope in{Value(rng), Value(rng), Value(rng), Value(rng)};
+        TqEnvelope expected, got;
+        if (TqsEnvelopeToPlane(g.get(), &in, &expected) != 0) same = false;
+        tq_project::EnvelopeToPlane(g.get(), in, &got);
+        if (!SameBits(expected, got)) same = false;
+        ++compared;
+      }
+    });
+    worker.join();
+    EXPECT_TRUE(same) << "thread " << t;
+    EXPECT_EQ(compared, 2000);
+  }
 }
 
 TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {
