@@ -48,9 +48,12 @@ inline KeptAxes *ThreadAxes() {
 
 // The envelope in plane units of an envelope of ref's grid, bit for bit as TqsEnvelopeToPlane
 // gives it: the common case (no truncation, no missing value, not inverted) converts through one
-// axis per coordinate, whose offset test is made once instead of once per value; any other goes
-// to TqsEnvelopeToPlane itself.
-inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+// axis per coordinate, whose offset test is made once instead of once per value, taken from kept
+// (made there when missing; made for this call alone when kept is null); any other goes to
+// TqsEnvelopeToPlane itself.
+template <int N>
+inline void EnvelopeToPlaneKept(tq_grid::KeptByBits<Axes, 3, N> *kept, const TqCoordRef *ref,
+                                const TqIntEnvelope &in, TqEnvelope *out) {
   constexpr int64_t kMissing = -1;
   if (TqGlobalCoordinateTruncationFlag != 0 || in.maxx < in.minx || in.maxy < in.miny ||
       in.minx == kMissing || in.miny == kMissing || in.maxx == kMissing || in.maxy == kMissing) {
@@ -61,7 +64,6 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
     return Axes{tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
                 tq_grid::PlaneAxis(ref->false_y, ref->xy_units)};
   };
-  KeptAxes *kept = ThreadAxes();
   if (kept == nullptr) [[unlikely]] {
     const Axes axes = make();
     *out = TqEnvelope{axes.x(in.minx), axes.y(in.miny), axes.x(in.maxx), axes.y(in.maxy)};
@@ -72,8 +74,23 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
   *out = TqEnvelope{axes->x(in.minx), axes->y(in.miny), axes->x(in.maxx), axes->y(in.maxy)};
 }
 
+// EnvelopeToPlaneKept through the axes the thread keeps.
+inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+  EnvelopeToPlaneKept(ThreadAxes(), ref, in, out);
+}
+
 // TqShapeGetExtent(s, 0, e): a shape whose envelope is current converts it through
-// EnvelopeToPlane; any other goes to TqShapeGetExtent itself.
+// EnvelopeToPlaneKept (kept: as there); any other goes to TqShapeGetExtent itself.
+template <int N>
+inline int ShapeExtentKept(tq_grid::KeptByBits<Axes, 3, N> *kept, TqShape *s, TqEnvelope *e) {
+  if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
+      (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
+    return TqShapeGetExtent(s, 0, e);
+  EnvelopeToPlaneKept(kept, s->coordref, s->envelope, e);
+  return TQ_OK;
+}
+
+// ShapeExtentKept through the axes the thread keeps.
 inline int ShapeExtent(TqShape *s, TqEnvelope *e) {
   if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
       (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
