@@ -104,6 +104,11 @@ struct CompressBuffer {
 };
 CompressBuffer g_compress_buffer;
 
+/* The plane axes of the grid of the last value written: the values a statement writes are mostly
+ * on one grid, and the server runs the module on one thread, so the writer keeps its own instead
+ * of reaching the thread's kept axes (which the moves share among their grids). */
+tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> g_writer_axes;
+
 void S_release_buffer(KRS_comp_feature *f) {
   if (f->buffer != nullptr && f->buffer_length <= kKeptCompressBuffer &&
       g_compress_buffer.data == nullptr)
@@ -163,10 +168,10 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
     if (status != TQ_OK) return QrvTqToPgError(status);
   }
 
-  /* The envelope through the grid's axes kept by the thread: the generic call builds them and
-   * tests the grid's offset for every value (the same bits either way). */
+  /* The envelope through the writer's kept axes: the generic call builds them and tests the
+   * grid's offset for every value (the same bits either way). */
   TqEnvelope env;
-  status = tqs_extent::ShapeExtent(s, &env);
+  status = tqs_extent::ShapeExtentKept(&g_writer_axes, s, &env);
   if (status != TQ_OK) return QrvTqToPgError(status);
   h->minx = env.minx;
   h->miny = env.miny;

@@ -105,22 +105,14 @@ bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
   return false;
 }
 
-// The answer of ask() for a pair of shared systems (a, b), which reads both whole: remembered by
-// each thread for the last pairs asked about (each system held, so that its address keeps naming
-// it); a pair of systems that are not shared is asked every time.
+// The answer of ask() for a pair of shared systems (a, b), which reads both whole: remembered in
+// table (one per question, kept by each thread) for the last pairs asked about; a pair of systems
+// that are not shared is asked every time.
 template <typename Ask>
-bool PairAnswer(const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
-  struct Known {
-    CoordRefPtr a, b;
-    bool answer;
-  };
+bool PairAnswer(KnownPairs &table, const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
   constexpr size_t kKnown = 16;
-  // One table per question.
-  struct Table {
-    std::vector<Known> known;
-  };
-  std::vector<Known> *known = &ThreadOwn<Table>().known;
-  for (const Known &k : *known)
+  std::vector<KnownPairs::Known> *known = &table.known;
+  for (const KnownPairs::Known &k : *known)
     if (k.a->coordsys == a && k.b->coordsys == b) return k.answer;
   const bool answer = ask();
   CoordRefPtr held_a = HoldSystem(a), held_b = HoldSystem(b);
@@ -133,26 +125,26 @@ bool PairAnswer(const qo_struct_t *a, const qo_struct_t *b, Ask ask) {
 
 // Whether the geographic systems source and target of the systems source_cs and target_cs
 // share one datum.
-bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+bool SameDatum(SystemTables &tables, const qo_struct_t *source_cs, const qo_struct_t *target_cs,
                const qo_struct_t *source, const qo_struct_t *target) {
-  return PairAnswer(source_cs, target_cs,
+  return PairAnswer(tables.datum, source_cs, target_cs,
                     [&] { return qo_geogcs_eq_datum(source, target) != 0; });
 }
 
 // qo_coordsys_eq of two systems.
-bool SystemsEqual(const qo_struct_t *a, const qo_struct_t *b) {
-  return PairAnswer(a, b, [&] { return qo_coordsys_eq(a, b) != 0; });
+bool SystemsEqual(SystemTables &tables, const qo_struct_t *a, const qo_struct_t *b) {
+  return PairAnswer(tables.equal, a, b, [&] { return qo_coordsys_eq(a, b) != 0; });
 }
 
 // Which way the transformation applies, or -2020 when it does not join the two systems.
-int Direction(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+int Direction(SystemTables &tables, const qo_struct_t *source_cs, const qo_struct_t *target_cs,
               const qo_struct_t *source, const qo_struct_t *target, bool projected,
               const qo_struct_t *gt, bool no_datum_check, int *direction) {
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
   const bool valid = gt != nullptr && qo_geogtran_p(gt) != 0;
   // Systems on one datum need no transformation, whatever their names.
-  const bool equal = SameDatum(source_cs, target_cs, source, target);
+  const bool equal = SameDatum(tables, source_cs, target_cs, source, target);
   if (!projected && equal) return TQ_OK;
   if (valid) {
     const qo_struct_t *first = qo_geogtran_geogcs1(gt), *second = qo_geogtran_geogcs2(gt);
@@ -1876,8 +1868,10 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   result->entity = source->entity;
 
   // Systems of another kind than projected or geographic are refused.
+  // The thread's tables of answers about systems, looked up once for the move.
+  SystemTables &tables = ThreadOwn<SystemTables>();
   SystemFacts source_facts, target_facts;
-  FactsOfBoth(source_cs, target_cs, &source_facts, &target_facts);
+  FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };
@@ -1888,7 +1882,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
 
-  if (source_cs == nullptr || SystemsEqual(source_cs, target_cs)) {
+  if (source_cs == nullptr || SystemsEqual(tables, source_cs, target_cs)) {
     // Same system: only the grid changes. A parametric definition in the source's system units
     // would not fit the new grid, so the copy keeps its points only.
     status = CopyNonParametric(in, result);
@@ -1909,8 +1903,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           {source_facts, target_facts}};
   mv.out_same = out_same;
   const bool projected = mv.source_projected || mv.target_projected;
-  status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
-                     no_datum_check != 0, &mv.direction);
+  status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
+                     transformation, no_datum_check != 0, &mv.direction);
   if (status != TQ_OK) return Fail(result, status);
 
   if (!projected) {

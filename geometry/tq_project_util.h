@@ -1001,6 +1001,24 @@ struct FactsTable {
   int next = 0;
 };
 
+// The answers to one question about pairs of shared systems, remembered for the last pairs asked
+// about (each system held, so that its address keeps naming it).
+struct KnownPairs {
+  struct Known {
+    CoordRefPtr a, b;
+    bool answer;
+  };
+  std::vector<Known> known;
+};
+
+// What a move asks first about its two systems, kept together by each thread so that one look-up
+// reaches it all: their facts (FactsOf), whether they are equal and whether they share a datum.
+struct SystemTables {
+  FactsTable facts;
+  KnownPairs equal;
+  KnownPairs datum;
+};
+
 inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
   constexpr int kKept = FactsTable::kKept;
   if (cs == nullptr) return SystemFacts{};
@@ -1020,19 +1038,18 @@ inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
 
 inline SystemFacts FactsOf(const qo_struct_t *cs) {
   if (cs == nullptr) return SystemFacts{};
-  return FactsIn(ThreadOwn<FactsTable>(), cs);
+  return FactsIn(ThreadOwn<SystemTables>().facts, cs);
 }
 
-// FactsOf(a) then FactsOf(b), with one look-up of the thread's table.
-inline void FactsOfBoth(const qo_struct_t *a, const qo_struct_t *b, SystemFacts *fa,
-                        SystemFacts *fb) {
+// FactsOf(a) then FactsOf(b), from the thread's tables at hand.
+inline void FactsOfBoth(SystemTables &tables, const qo_struct_t *a, const qo_struct_t *b,
+                        SystemFacts *fa, SystemFacts *fb) {
   if (a == nullptr && b == nullptr) {
     *fa = *fb = SystemFacts{};
     return;
   }
-  FactsTable &table = ThreadOwn<FactsTable>();
-  *fa = FactsIn(table, a);
-  *fb = FactsIn(table, b);
+  *fa = FactsIn(tables.facts, a);
+  *fb = FactsIn(tables.facts, b);
 }
 
 // The steps of a grid whose plane values (EnvelopeToPlane) lie within a window, per axis: an

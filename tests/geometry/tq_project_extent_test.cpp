@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "geometry/tq_project_util.h"
@@ -131,10 +132,56 @@ TEST(ProjectExtent, EnvelopeConversionKeepsEveryBitWithGridsInTurn) {
   EXPECT_EQ(compared, 20000);
 }
 
+// A caller's own kept axes (one slot, as the value writer keeps them), with grids asked for in
+// turn, and no kept axes at all, give every bit all the same.
+TEST(ProjectExtent, EnvelopeConversionThroughCallersAxesKeepsEveryBit) {
+  test_rng::SplitMix rng{6107};
+  const RefPtr grids[] = {Grid(-400, -400, 1e9), Grid(-400, -400.5, 1e9), Grid(-400.5, -400, 1e9),
+                          Grid(-400, -400, 3e8), Grid(-123.4567, -98.76543, 3.7e5)};
+  tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> own;
+  for (int k = 0; k < 10000; ++k) {
+    const RefPtr &g = grids[rng.Bits() % std::size(grids)];
+    const TqIntEnvelope in{Value(rng), Value(rng), Value(rng), Value(rng)};
+    TqEnvelope expected, kept, none;
+    ASSERT_EQ(TqsEnvelopeToPlane(g.get(), &in, &expected), 0);
+    tqs_extent::EnvelopeToPlaneKept(&own, g.get(), in, &kept);
+    tqs_extent::EnvelopeToPlaneKept<1>(nullptr, g.get(), in, &none);
+    ASSERT_TRUE(SameBits(expected, kept)) << "call " << k;
+    ASSERT_TRUE(SameBits(expected, none)) << "call " << k;
+  }
+}
+
+// Every thread keeps axes of its own, made on its first call and released when it ends: threads
+// started one after another, each asking for grids in turn, give every bit all the same.
+TEST(ProjectExtent, EnvelopeConversionKeepsEveryBitInNewThreads) {
+  const RefPtr grids[] = {Grid(-400, -400, 1e9), Grid(-20037700, -30241100, 1e4),
+                          Grid(-123.4567, -98.76543, 3.7e5), Grid(-5500000, -10000000, 1e4)};
+  for (int t = 0; t < 4; ++t) {
+    int compared = 0;
+    bool same = true;
+    std::thread worker([&] {
+      test_rng::SplitMix rng{6110 + static_cast<uint64_t>(t)};
+      for (int k = 0; k < 2000; ++k) {
+        const RefPtr &g = grids[rng.Bits() % std::size(grids)];
+        const TqIntEnvelope in{Value(rng), Value(rng), Value(rng), Value(rng)};
+        TqEnvelope expected, got;
+        if (TqsEnvelopeToPlane(g.get(), &in, &expected) != 0) same = false;
+        tq_project::EnvelopeToPlane(g.get(), in, &got);
+        if (!SameBits(expected, got)) same = false;
+        ++compared;
+      }
+    });
+    worker.join();
+    EXPECT_TRUE(same) << "thread " << t;
+    EXPECT_EQ(compared, 2000);
+  }
+}
+
 TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {
   test_rng::SplitMix rng{6102};
   const RefPtr grids[] = {Grid(-400, -400, 1e9), Grid(-20037700, -30241100, 1e4),
                           Grid(-123.4567, -98.76543, 3.7e5)};
+  tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> own;
   int compared = 0;
   for (const RefPtr &g : grids) {
     for (int k = 0; k < 200; ++k) {
@@ -176,6 +223,11 @@ TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {
         const int b = tq_project::ShapeExtent(s.get(), &got);
         ASSERT_EQ(a, b);
         ASSERT_TRUE(SameBits(expected, got)) << "case " << k << " stale " << stale;
+        // The same through a caller's own kept axes (the value writer's).
+        TqEnvelope kept{};
+        if (stale) s->flags &= static_cast<uint16_t>(~TQ_FLAG_EXTENT_CURRENT);
+        ASSERT_EQ(tqs_extent::ShapeExtentKept(&own, s.get(), &kept), a);
+        ASSERT_TRUE(SameBits(expected, kept)) << "case " << k << " stale " << stale;
         EXPECT_EQ(s->envelope.minx, copy.envelope.minx);
         ++compared;
       }
@@ -185,6 +237,7 @@ TEST(ProjectExtent, ShapeExtentKeepsEveryBitAndStatus) {
   TqShape inactive{};
   TqEnvelope e{};
   EXPECT_EQ(tq_project::ShapeExtent(&inactive, &e), TqShapeGetExtent(&inactive, 0, &e));
+  EXPECT_EQ(tqs_extent::ShapeExtentKept(&own, &inactive, &e), TqShapeGetExtent(&inactive, 0, &e));
 }
 
 // The counts TqShapeGetNumParts gives, and those of the ring search for areas (the part count for
