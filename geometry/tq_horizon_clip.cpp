@@ -675,7 +675,7 @@ KeptHorizon *KeptHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
     KeptHorizon kept[kKept];
     int next = 0;
   };
-  Recent *recent = &ThreadOwn<Recent>();
+  Recent *recent = &tq_thread::Own<Recent>();
   if (cs != nullptr) {
     for (KeptHorizon &k : recent->kept)
       if (k.cs == cs && k.geographic == setup.geographic) return &k;

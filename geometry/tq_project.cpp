@@ -365,7 +365,7 @@ class Kept {
     Work work;
     bool busy = false;
   };
-  static Slot &ThreadSlot() { return ThreadOwn<Slot>(); }
+  static Slot &ThreadSlot() { return tq_thread::Own<Slot>(); }
   Work *work_;
   Slot *slot_ = nullptr;  // the thread's slot, when this holds it
   std::unique_ptr<Work> fresh_;
@@ -450,7 +450,7 @@ int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref, bool same_bytes = f
     Known known[kKnown];
     size_t next = 0;
   };
-  Table &table = ThreadOwn<Table>();
+  Table &table = tq_thread::Own<Table>();
   for (const Known &k : table.known)
     if (k.held && k.held->coordsys == ref->coordsys) return k.equal ? 1 : 0;
   CoordRefPtr held = HoldSystem(ref->coordsys);
@@ -1015,7 +1015,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
     Key key;
     CoordRefPtr ref;
   };
-  Last *last = &ThreadOwn<Last>();
+  Last *last = &tq_thread::Own<Last>();
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};
@@ -1869,7 +1869,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
 
   // Systems of another kind than projected or geographic are refused.
   // The thread's tables of answers about systems, looked up once for the move.
-  SystemTables &tables = ThreadOwn<SystemTables>();
+  SystemTables &tables = tq_thread::Own<SystemTables>();
   SystemFacts source_facts, target_facts;
   FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {

@@ -22,6 +22,7 @@
 #include "shape/model/tq_envelope.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
+#include "shape/model/tq_thread_own.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_extent.h"
 #include "shape/relate/tqs_geom.h"
@@ -42,35 +43,6 @@ struct HorizonFree {
 using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
-
-// Makes the thread's T for ThreadOwn, released when the thread ends (its variable *own set null
-// first): an object of the thread with a destructor, reached only here.
-template <typename T>
-[[gnu::noinline, gnu::cold]] T *MakeThreadOwn(T **own) {
-  struct Release {
-    T **own = nullptr;
-    ~Release() {
-      if (own == nullptr) return;
-      T *made = *own;
-      *own = nullptr;
-      delete made;
-    }
-  };
-  static thread_local Release release;
-  release.own = own;
-  return new T{};
-}
-
-// The thread's own T (a type local to its one user), made on first use and held for the thread.
-// The variable is a pointer that starts null, so that reaching it needs no guard of its
-// initialisation: in the server module every reach of a thread's variable is a call, and a
-// variable initialised on first use is reached twice (its guard, then itself).
-template <typename T>
-T &ThreadOwn() {
-  static thread_local T *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = MakeThreadOwn<T>(&own);
-  return *own;
-}
 
 // A new empty shape on a copy of ref; null with the status set when it cannot be made.
 inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
@@ -522,7 +494,7 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
     SegmentBox box[kMost], sorted[kMost];
     uint64_t keys[kMost];
   };
-  Arrays &arrays = ThreadOwn<Arrays>();
+  Arrays &arrays = tq_thread::Own<Arrays>();
   return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
@@ -1038,7 +1010,7 @@ inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
 
 inline SystemFacts FactsOf(const qo_struct_t *cs) {
   if (cs == nullptr) return SystemFacts{};
-  return FactsIn(ThreadOwn<SystemTables>().facts, cs);
+  return FactsIn(tq_thread::Own<SystemTables>().facts, cs);
 }
 
 // FactsOf(a) then FactsOf(b), from the thread's tables at hand.
@@ -1124,7 +1096,7 @@ inline WindowSteps MakeWindowSteps(const TqCoordRef *ref, const TqEnvelope &wind
 template <typename Kept, typename MakeWindow>
 const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
                                    MakeWindow make_window) {
-  Kept &kept = ThreadOwn<Kept>();
+  Kept &kept = tq_thread::Own<Kept>();
   const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
   if (TqGlobalCoordinateTruncationFlag == 0 &&
       (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {

@@ -11,6 +11,7 @@
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_grid_lanes.h"
 #include "shape/model/tq_shape.h"
+#include "shape/model/tq_thread_own.h"
 
 extern "C" {
 int TqGlobalCoordinateTruncationFlag = 0;
@@ -43,35 +44,6 @@ inline double S_Nan() {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-// Makes the thread's T for S_ThreadOwn, released when the thread ends (its variable *own set
-// null first): an object of the thread with a destructor, reached only here.
-template <typename T>
-[[gnu::noinline, gnu::cold]] T *S_MakeThreadOwn(T **own) {
-  struct Release {
-    T **own = nullptr;
-    ~Release() {
-      if (own == nullptr) return;
-      T *made = *own;
-      *own = nullptr;
-      delete made;
-    }
-  };
-  static thread_local Release release;
-  release.own = own;
-  return new T{};
-}
-
-// The thread's own T, made on first use and held for the thread. The variable is a pointer that
-// starts null, so that reaching it needs no guard of its initialisation: in the server module
-// every reach of a thread's variable is a call, and an object initialised on first use is reached
-// twice (its guard, then itself).
-template <typename T>
-T &S_ThreadOwn() {
-  static thread_local T *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = S_MakeThreadOwn<T>(&own);
-  return *own;
-}
-
 // The x and y axes of the conversion to steps for a grid (origin, units and limit), kept by the
 // thread for the last few grids asked for: a move converts to two grids for every shape.
 struct XYAxes {
@@ -79,7 +51,7 @@ struct XYAxes {
 };
 
 const XYAxes &S_XYAxes(const TqCoordRef *c, double limit) {
-  tq_grid::KeptByBits<XYAxes, 4> &kept = S_ThreadOwn<tq_grid::KeptByBits<XYAxes, 4>>();
+  tq_grid::KeptByBits<XYAxes, 4> &kept = tq_thread::Own<tq_grid::KeptByBits<XYAxes, 4>>();
   const double key[4] = {c->false_x, c->false_y, c->xy_units, limit};
   return kept.Get(key, [&] {
     return XYAxes{tq_grid::SystemAxis(c->false_x, c->xy_units, limit),
@@ -222,7 +194,7 @@ struct XYPlaneAxes {
 };
 
 const XYPlaneAxes &S_XYPlaneAxes(const TqCoordRef *c) {
-  tq_grid::KeptByBits<XYPlaneAxes, 3> &kept = S_ThreadOwn<tq_grid::KeptByBits<XYPlaneAxes, 3>>();
+  tq_grid::KeptByBits<XYPlaneAxes, 3> &kept = tq_thread::Own<tq_grid::KeptByBits<XYPlaneAxes, 3>>();
   const double key[3] = {c->false_x, c->false_y, c->xy_units};
   return kept.Get(key, [&] {
     return XYPlaneAxes{tq_grid::PlaneAxis(c->false_x, c->xy_units),

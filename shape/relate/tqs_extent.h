@@ -5,10 +5,10 @@
 #define STGEOM_TQS_EXTENT_H
 
 #include <cstdint>
-#include <new>
 
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
+#include "shape/model/tq_thread_own.h"
 #include "shape/relate/tqs_access.h"
 
 namespace tqs_extent {
@@ -20,30 +20,10 @@ struct Axes {
 };
 using KeptAxes = tq_grid::KeptByBits<Axes, 3>;
 
-// Makes the thread's kept axes, released when the thread ends (*own set null first); null when
-// memory is short (the caller then makes the axes it needs itself).
-[[gnu::noinline, gnu::cold]] inline KeptAxes *MakeThreadAxes(KeptAxes **own) {
-  struct Release {
-    KeptAxes **own = nullptr;
-    ~Release() {
-      if (own == nullptr) return;
-      KeptAxes *made = *own;
-      *own = nullptr;
-      delete made;
-    }
-  };
-  static thread_local Release release;
-  release.own = own;
-  return new (std::nothrow) KeptAxes{};
-}
-
-// The thread's kept axes, or null. The variable is a pointer that starts null, so reaching it
-// needs no guard of its initialisation: in the server module every reach of a thread's variable
-// is a call, and an object initialised on first use is reached twice (its guard, then itself).
+// The thread's kept axes, or null when memory is short (the caller then makes the axes it needs
+// itself).
 inline KeptAxes *ThreadAxes() {
-  static thread_local KeptAxes *own = nullptr;
-  if (own == nullptr) [[unlikely]] own = MakeThreadAxes(&own);
-  return own;
+  return tq_thread::OwnOrNull<KeptAxes>();
 }
 
 // The envelope in plane units of an envelope of ref's grid, bit for bit as TqsEnvelopeToPlane
