@@ -815,6 +815,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
       kd[k] = 2;
       ++near;
     }
+  ++counts.marked;
   if (near == 0) *none_near = true;
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
@@ -1149,6 +1150,8 @@ int Guarded(F &&body) {
 }
 
 }  // namespace
+
+const std::vector<uint8_t> &tq_overlay::NearKinds() { return near_kind; }
 
 bool tq_overlay::UnionRingsApart(const TqShape *out) {
   const ApartRecord &r = last_apart;

@@ -113,8 +113,13 @@ struct NearCuttingCounts {
   // Unions whose operands' envelopes are disjoint, written by joining the operands, and those
   // of them whose verification showed their points distinct (NoteUnionPointsDistinct).
   int64_t joined = 0, joined_distinct = 0;
+  // Unions whose segments the near cutting told apart as far, kept or near (see NearKinds).
+  int64_t marked = 0;
 };
 NearCuttingCounts &NearCutting();
+/* For tests: the kinds the last near cutting of this thread that told its segments apart (see
+ * NearCuttingCounts::marked) gave them, in their order: 0 far, 1 kept uncut, 2 near. */
+const std::vector<uint8_t> &NearKinds();
 
 /* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote
  * through its arrangement, and that result's parts pass no point twice but at the closing points
