@@ -441,6 +441,11 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   listed.clear();
   auto of_many = [&](size_t i) { return cell_owner[i] == kMany; };
   work.shared.List(n, cells, of_many, pass, kArea, &listed);
+  // The cells of the near segments are marked as they are found.
+  auto mark_near = [&](size_t i) {
+    near_stamp[i] = pass;
+    return true;
+  };
   // Apart is symmetric, and an earlier segment that is not near yet looked at every segment
   // listed in its cells and found them all Apart: the pair need not be looked at again.
   size_t near = 0;
@@ -455,19 +460,17 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
         if (kind[j] != 2) {
           kind[j] = 2;
           ++near;
+          cells(j, mark_near);
         }
         return false;
       });
     });
-    if (kind[k] == 2) ++near;
+    if (kind[k] == 2) {
+      ++near;
+      cells(k, mark_near);
+    }
   }
   if (8 * near > 7 * n) return false;
-  for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2)
-      cells(k, [&](size_t i) {
-        near_stamp[i] = pass;
-        return true;
-      });
   std::vector<Segment> &cut = work.cut;
   std::vector<uint8_t> &kept = work.kept;
   cut.clear();
