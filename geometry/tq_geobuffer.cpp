@@ -217,16 +217,19 @@ struct CellLists {
     stamp.assign(area, 0);
     id.assign(area, 0);
   }
-  // Lists the segments of `from` in those of their cells that take(cell) accepts; cells(k, each)
-  // calls each(cell) for the cells of segment k while it returns true. pass is new since the
-  // last Clear.
+  // Lists the segments 0 to n - 1 in those of their cells that take(cell) accepts, and appends
+  // to *listed, in order, the segments listed in some cell; cells(k, each) calls each(cell) for
+  // the cells of segment k while it returns true. pass is new since the last Clear.
   template <typename Cells, typename Take>
-  void List(const std::vector<uint32_t> &from, Cells cells, Take take, uint32_t pass, size_t area) {
+  void List(size_t n, Cells cells, Take take, uint32_t pass, size_t area,
+            std::vector<uint32_t> *listed) {
     if (stamp.size() != area) Clear(area);
     start.clear();
-    for (const uint32_t k : from)
+    for (size_t k = 0; k < n; ++k) {
+      bool any = false;
       cells(k, [&](size_t i) {
         if (!take(i)) return true;
+        any = true;
         if (stamp[i] != pass) {
           stamp[i] = pass;
           id[i] = static_cast<uint32_t>(start.size());
@@ -235,6 +238,8 @@ struct CellLists {
         ++start[id[i]];
         return true;
       });
+      if (any) listed->push_back(static_cast<uint32_t>(k));
+    }
     uint32_t sum = 0;
     for (uint32_t &b : start) {
       const uint32_t count = b;
@@ -244,7 +249,7 @@ struct CellLists {
     start.push_back(sum);
     members.resize(sum);
     fill.assign(start.begin(), start.end() - 1);
-    for (const uint32_t k : from)
+    for (const uint32_t k : *listed)
       cells(k, [&](size_t i) {
         if (take(i)) members[fill[id[i]]++] = k;
         return true;
@@ -430,15 +435,19 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   // The segments passing through a cell of two pieces, listed in those cells: each is near when
   // it is not Apart from a segment of another piece listed in one of them (and then so is that
   // one, which need not look again).
+  // A segment's cells are marked with its piece or kMany, so the listed segments are those
+  // passing through some cell of kMany.
   std::vector<uint32_t> &listed = work.listed;
   listed.clear();
-  for (size_t k = 0; k < n; ++k) {
-    const uint16_t own = static_cast<uint16_t>(owner[k] + 1);
-    if (!cells(k, [&](size_t i) { return cell_owner[i] == own; }))
-      listed.push_back(static_cast<uint32_t>(k));
-  }
   auto of_many = [&](size_t i) { return cell_owner[i] == kMany; };
-  work.shared.List(listed, cells, of_many, pass, kArea);
+  work.shared.List(n, cells, of_many, pass, kArea, &listed);
+  // The cells of the near segments are marked as they are found.
+  auto mark_near = [&](size_t i) {
+    near_stamp[i] = pass;
+    return true;
+  };
+  // Apart is symmetric, and an earlier segment that is not near yet looked at every segment
+  // listed in its cells and found them all Apart: the pair need not be looked at again.
   size_t near = 0;
   for (const uint32_t k : listed) {
     if (kind[k] == 2) continue;
@@ -446,24 +455,22 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
     const int32_t own = owner[k];
     cells(k, [&](size_t i) {
       return !of_many(i) || work.shared.All(i, pass, [&](uint32_t j) {
-        if (owner[j] == own || Apart(s, segs[j])) return true;
+        if (owner[j] == own || (j < k && kind[j] != 2) || Apart(s, segs[j])) return true;
         kind[k] = 2;
         if (kind[j] != 2) {
           kind[j] = 2;
           ++near;
+          cells(j, mark_near);
         }
         return false;
       });
     });
-    if (kind[k] == 2) ++near;
+    if (kind[k] == 2) {
+      ++near;
+      cells(k, mark_near);
+    }
   }
   if (8 * near > 7 * n) return false;
-  for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2)
-      cells(k, [&](size_t i) {
-        near_stamp[i] = pass;
-        return true;
-      });
   std::vector<Segment> &cut = work.cut;
   std::vector<uint8_t> &kept = work.kept;
   cut.clear();
