@@ -262,6 +262,27 @@ TEST(GeodesicBufferHardPlaces, DirectAndInverseKeepTheirBits) {
   EXPECT_EQ(inverse, 0x535b69094f553069ull) << std::hex << "0x" << inverse;
 }
 
+// Mixes both end coordinates of the direct problem from start over dist at azimuth az.
+template <typename Mix>
+void MixEnd(const QoGeodesicStart &start, double dist, double az, Mix &mix) {
+  double lon2 = 0, lat2 = 0;
+  qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
+  mix(lon2);
+  mix(lat2);
+}
+
+// Mixes the end longitude asked for alone over lon_dist, then the end latitude alone over
+// lat_dist, both at azimuth az.
+template <typename Mix>
+void MixEachAlone(const QoGeodesicStart &start, double lon_dist, double lat_dist, double az,
+                  Mix &mix) {
+  double only = 0;
+  qo_geodesic_start_coordinate(&only, nullptr, &start, lon_dist, az);
+  mix(only);
+  qo_geodesic_start_coordinate(nullptr, &only, &start, lat_dist, az);
+  mix(only);
+}
+
 // Every bit of the direct problem from a start worked out once (as circles and bands reach their
 // points): the half circles' azimuth series running below -pi and above pi, the quarter and half
 // turns exactly, sides at plus and minus a quarter turn, distances from none to half the world
@@ -295,28 +316,15 @@ TEST(GeodesicBufferHardPlaces, DirectFromOneStartKeepsItsBits) {
     const int half = (i % 5 == 0 ? 96 : vertices) / 2;
     const double az0 = rng.In(-kPi, kPi);
     for (int j = 0; j <= half; ++j) {
-      double lon2 = 0, lat2 = 0;
-      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az0 - kPi / 2 - j * kPi / half);
-      mix(lon2);
-      mix(lat2);
+      MixEnd(start, dist, az0 - kPi / 2 - j * kPi / half, mix);
     }
     for (const double az : {az0 + kPi / 2, az0 - kPi / 2, az0 - 3 * kPi / 2, az0}) {
-      double lon2 = 0, lat2 = 0;
-      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
-      mix(lon2);
-      mix(lat2);
+      MixEnd(start, dist, az, mix);
     }
     for (const double az : special_az) {
-      double lon2 = 0, lat2 = 0;
-      qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
-      mix(lon2);
-      mix(lat2);
+      MixEnd(start, dist, az, mix);
     }
-    double only = 0;
-    qo_geodesic_start_coordinate(&only, nullptr, &start, dist, az0);
-    mix(only);
-    qo_geodesic_start_coordinate(nullptr, &only, &start, dist, az0);
-    mix(only);
+    MixEachAlone(start, dist, dist, az0, mix);
   }
   if (Print()) printf("direct from one start 0x%016llxull\n", static_cast<unsigned long long>(h));
   EXPECT_EQ(h, 0x8dcc56673618bbb6ull) << std::hex << "0x" << h;
@@ -353,22 +361,12 @@ TEST(GeodesicBufferHardPlaces, DirectOverShortArcsKeepsItsBits) {
       const int half = vertices / 2;
       const double az0 = rng.In(-kPi, kPi);
       for (int j = 0; j <= half; ++j) {
-        double lon2 = 0, lat2 = 0;
-        qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az0 - kPi / 2 - j * kPi / half);
-        mix(lon2);
-        mix(lat2);
+        MixEnd(start, dist, az0 - kPi / 2 - j * kPi / half, mix);
       }
       for (const double az : {kPi / 2, -kPi / 2, az0 + kPi / 2, az0 - 3 * kPi / 2}) {
-        double lon2 = 0, lat2 = 0;
-        qo_geodesic_start_coordinate(&lon2, &lat2, &start, dist, az);
-        mix(lon2);
-        mix(lat2);
+        MixEnd(start, dist, az, mix);
       }
-      double only = 0;
-      qo_geodesic_start_coordinate(&only, nullptr, &start, -dist, az0);
-      mix(only);
-      qo_geodesic_start_coordinate(nullptr, &only, &start, dist, az0);
-      mix(only);
+      MixEachAlone(start, -dist, dist, az0, mix);
     }
     if (Print())
       printf("direct over short arcs, f %.9g: 0x%016llxull\n", el.f,
