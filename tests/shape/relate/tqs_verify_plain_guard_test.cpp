@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "shape/relate/tqs_geom.h"
@@ -165,12 +166,48 @@ uint64_t RingDigest() {
   return d.h;
 }
 
+// Both roads, the four-lane one where the processor has it and the scalar one, as recorded.
 TEST(VerifyPlainGuard, LinesAsRecorded) {
-  EXPECT_EQ(LineDigest(), 2770039046155316376ull);
+  for (int lanes : {1, 0}) {
+    SCOPED_TRACE(TqsVerifyAllowLanes(lanes) ? "four lanes" : "scalar");
+    EXPECT_EQ(LineDigest(), 2770039046155316376ull);
+  }
+  TqsVerifyAllowLanes(1);
 }
 
 TEST(VerifyPlainGuard, RingsAsRecorded) {
-  EXPECT_EQ(RingDigest(), 7091314807650221384ull);
+  for (int lanes : {1, 0}) {
+    SCOPED_TRACE(TqsVerifyAllowLanes(lanes) ? "four lanes" : "scalar");
+    EXPECT_EQ(RingDigest(), 7091314807650221384ull);
+  }
+  TqsVerifyAllowLanes(1);
+}
+
+// Lines' lengths on both roads at the bounds of the lanes' exact conversion (differences of 2^51
+// and beyond, either sign), with axis-parallel and standing steps among slanted ones: the same
+// doubles, bit for bit.
+TEST(VerifyPlainGuard, LengthsAtTheLanesBounds) {
+  const int64_t b = int64_t{1} << 51;
+  const int64_t base = int64_t{1} << 60;
+  const int64_t steps[] = {0, 1, 3, b - 1, b, b + 1, 2 * b + 5, int64_t{1} << 58};
+  test_rng::SplitMix rng{0x1e9c7b5ull};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Pt> pts;
+    const int n = 2 + static_cast<int>(rng.Bits() % 14);
+    for (int i = 0; i < n; ++i) {
+      const int64_t dx = steps[rng.Bits() % 8], dy = steps[rng.Bits() % 8];
+      pts.emplace_back(base + (rng.Bits() % 2 ? dx : -dx), base + (rng.Bits() % 2 ? dy : -dy));
+    }
+    uint64_t bits[2];
+    for (int lanes : {1, 0}) {
+      TqsVerifyAllowLanes(lanes);
+      TestShape s(TQ_ENTITY_LINE, pts);
+      ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+      std::memcpy(&bits[lanes], &s->length, sizeof(double));
+    }
+    EXPECT_EQ(bits[1], bits[0]) << "round " << round;
+  }
+  TqsVerifyAllowLanes(1);
 }
 
 }  // namespace
