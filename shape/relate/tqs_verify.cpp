@@ -1541,9 +1541,62 @@ bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
   return quarters == 4 && q == q0;
 }
 
+#ifdef TQS_VERIFY_LANES
+// Whether edges (dx, dy, dx, dy) lie in the lower half-plane, in their dy lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_LowerLanes(__m256i e) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i neg = _mm256_cmpgt_epi64(zero, e);
+  return _mm256_or_si256(
+      neg, _mm256_and_si256(_mm256_cmpeq_epi64(e, zero), _mm256_shuffle_epi32(neg, 0x4e)));
+}
+
+// S_ConvexPlainRingOf<int64_t> on four lanes, for rings whose coordinate differences lie within
+// kExactSpan (their products those of the low 32 bits): two turns a step. Where every turn is
+// strictly left the directions' angle grows by less than a half turn a step, so the quarters
+// passed add up to four times its turns about the origin, and each turn about it is one step
+// from the lower half-plane (dy < 0, or dy == 0 with dx < 0) back to the upper: the ring is
+// convex when every turn is strictly left and one step so crosses back.
+[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last) {
+  auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
+  // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
+  // and the last ones are taken one by one.
+  auto turn = [&](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
+                  const TqSimpleIntPoint &d, int64_t *crossings) {
+    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - c.x, dy = d.y - c.y;
+    *crossings += lower(px, py) && !lower(dx, dy);
+    return px * dy - py * dx > 0;
+  };
+  int64_t crossings = 0;
+  if (!turn(p[last - 1], p[last], p[0], p[1], &crossings)) return false;
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi64x(1);
+  __m256i bad = zero, count = zero;
+  int32_t i = 1;
+  for (; i + 2 <= last; i += 2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+    const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
+    // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
+    const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
+    const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
+    bad = _mm256_or_si256(bad, _mm256_cmpgt_epi64(one, cross));
+    count =
+        _mm256_sub_epi64(count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+  }
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
+  crossings += _mm256_extract_epi64(count, 1) + _mm256_extract_epi64(count, 3);
+  for (; i < last; ++i)
+    if (!turn(p[i - 1], p[i], p[i], p[i + 1], &crossings)) return false;
+  return crossings == 1;
+}
+#endif
+
 // The ring is points p[0..last], e its envelope.
 bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int bits = S_ProductBits(e);
+#ifdef TQS_VERIFY_LANES
+  if (bits == 64 && last >= 3 && g_verify_lanes.Taken()) return S_ConvexPlainRingWide(p, last);
+#endif
   return bits == 64    ? S_ConvexPlainRingOf<int64_t>(p, last)
          : bits == 128 ? S_ConvexPlainRingOf<__int128>(p, last)
                        : false;

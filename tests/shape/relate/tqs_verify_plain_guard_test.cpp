@@ -210,6 +210,41 @@ TEST(VerifyPlainGuard, LengthsAtTheLanesBounds) {
   TqsVerifyAllowLanes(1);
 }
 
+// Plain rings on both roads, in a table: convex ones either way round, one going twice round with
+// every turn left, a straight vertex, a turn back, a dent, the fewest points: the same status,
+// area, length and points.
+TEST(VerifyPlainGuard, RingsOnBothRoads) {
+  const std::vector<std::vector<Pt>> rings = {
+      {{0, 0}, {10, 0}, {10, 10}, {0, 0}},
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+      {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},
+      {{100, 0}, {131, 95}, {19, 59}, {181, 59}, {69, 95}, {100, 0}},
+      {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+      {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {4, 4}, {0, 10}, {0, 0}},
+      {{0, 0}, {10, 0}, {10, 10}, {6, 9}, {0, 10}, {0, 0}},
+      {{5, 0}, {8, 1}, {10, 3}, {11, 6}, {10, 9}, {8, 11}, {5, 12}, {2, 11}, {0, 9}, {0, 3},
+       {2, 1}, {5, 0}},
+      {{5, 0}, {8, 1}, {10, 3}, {11, 6}, {10, 9}, {8, 11}, {5, 12}, {2, 11}, {0, 9}, {-1, 6},
+       {0, 3}, {2, 1}, {5, 0}},
+  };
+  for (size_t k = 0; k < rings.size(); ++k) {
+    uint64_t digest[2];
+    for (int lanes : {1, 0}) {
+      TqsVerifyAllowLanes(lanes);
+      std::vector<Pt> pts = rings[k];
+      for (Pt &p : pts) p = {p.first + 1000, p.second + 1000};
+      TestShape s(TQ_ENTITY_AREA, pts);
+      int status = TqsNvelop(s.get());
+      if (status == 0) status = TqsShapeVerifyPlainRing(s.get());
+      test_digest::Fnv d;
+      Fold(d, status, s.get());
+      digest[lanes] = d.h;
+    }
+    EXPECT_EQ(digest[1], digest[0]) << "ring " << k;
+  }
+  TqsVerifyAllowLanes(1);
+}
+
 }  // namespace
 
 }  // namespace tqs_verify_plain_guard_test
