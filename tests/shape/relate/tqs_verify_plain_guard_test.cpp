@@ -245,6 +245,33 @@ TEST(VerifyPlainGuard, RingsOnBothRoads) {
   TqsVerifyAllowLanes(1);
 }
 
+// Lines of many parts, of every length from two points to nine in every order, on both roads: the
+// parts found at the same separators, so the same length, bit for bit.
+TEST(VerifyPlainGuard, PartsOfEveryLengthOnBothRoads) {
+  test_rng::SplitMix rng{0x9a57e5ull};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Pt> pts;
+    const int parts = 1 + static_cast<int>(rng.Bits() % 6);
+    for (int k = 0; k < parts; ++k) {
+      if (k > 0) pts.push_back(shape_fixture::kSep);
+      const int n = 2 + static_cast<int>(rng.Bits() % 8);
+      for (int i = 0; i < n; ++i)
+        pts.emplace_back(static_cast<int64_t>(rng.Bits() % 1000),
+                         static_cast<int64_t>(rng.Bits() % 1000));
+    }
+    const int entity = TQ_ENTITY_LINE | (parts > 1 ? TQ_ENTITY_MULTIPART : 0);
+    uint64_t bits[2];
+    for (int lanes : {1, 0}) {
+      TqsVerifyAllowLanes(lanes);
+      TestShape s(entity, pts);
+      ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+      std::memcpy(&bits[lanes], &s->length, sizeof(double));
+    }
+    EXPECT_EQ(bits[1], bits[0]) << "round " << round;
+  }
+  TqsVerifyAllowLanes(1);
+}
+
 }  // namespace
 
 }  // namespace tqs_verify_plain_guard_test
