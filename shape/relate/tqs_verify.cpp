@@ -1352,32 +1352,6 @@ inline bool S_IsParametric(const TqShape *s) {
   return (s->flags & TQ_FLAG_PARAMETRIC) && s->parametric != nullptr;
 }
 
-#ifdef TQS_VERIFY_LANES
-// S_NextSeparator on four lanes, two points a step.
-[[gnu::target("avx2")]] int32_t S_NextSeparatorWide(const TqSimpleIntPoint *pts, int32_t i,
-                                                    int32_t n) {
-  const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
-  for (; i + 2 <= n; i += 2) {
-    const __m256i eq =
-        _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pts + i)), sep);
-    const int m = _mm256_movemask_pd(_mm256_castsi256_pd(eq));
-    if ((m & 3) == 3) return i;
-    if ((m & 12) == 12) return i + 1;
-  }
-  while (i < n && !S_IsSeparator(pts[i])) ++i;
-  return i;
-}
-#endif
-
-// The first separator among points i..n - 1, or n.
-int32_t S_NextSeparator(const TqSimpleIntPoint *pts, int32_t i, int32_t n) {
-#ifdef TQS_VERIFY_LANES
-  if (g_verify_lanes.Taken()) return S_NextSeparatorWide(pts, i, n);
-#endif
-  while (i < n && !S_IsSeparator(pts[i])) ++i;
-  return i;
-}
-
 // The length of a line shape whose envelope pass succeeded (so that every part has points):
 // its parts' lengths summed in order.
 double S_LinesLength(const TqShape *shape) {
@@ -1385,7 +1359,8 @@ double S_LinesLength(const TqShape *shape) {
   const int32_t n = shape->num_points;
   double sum = 0.0;
   for (int32_t ps = 0; ps < n;) {
-    const int32_t pe = S_NextSeparator(pts, ps + 1, n);
+    int32_t pe = ps + 1;
+    while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
     sum += S_PathLength(pts + ps, pts + pe - 1);
     ps = pe + 1;
   }
