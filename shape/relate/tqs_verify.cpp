@@ -19,6 +19,13 @@
 #include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_rings.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+#include "shape/model/tq_grid.h"
+#define TQS_VERIFY_LANES 1
+#endif
+
 namespace {
 
 constexpr int64_t kEmptyMin = std::numeric_limits<int64_t>::max();
@@ -1175,6 +1182,114 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
   return right || left || up || down;
 }
 
+#ifdef TQS_VERIFY_LANES
+// The four-lane roads below, taken where the processor has them unless a test turned them off.
+tq_grid::VectorRoad g_verify_lanes;
+
+// S_PlainMonotoneLine on four lanes (x, y, x, y): two steps at a time, each point compared with
+// the next, every point's lanes compared with a separator's; the steps and points left at the
+// end one by one.
+[[gnu::target("avx2")]] bool S_PlainMonotoneLineWide(const TqSimpleIntPoint *p, int32_t n) {
+  const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
+  __m256i more = _mm256_set1_epi64x(-1), less = more, seps = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 2 < n; i += 2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+    more = _mm256_and_si256(more, _mm256_cmpgt_epi64(b, a));
+    less = _mm256_and_si256(less, _mm256_cmpgt_epi64(a, b));
+    const __m256i eq = _mm256_cmpeq_epi64(a, sep);
+    seps = _mm256_or_si256(seps, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+  }
+  const int up = _mm256_movemask_pd(_mm256_castsi256_pd(more));
+  const int down = _mm256_movemask_pd(_mm256_castsi256_pd(less));
+  bool right = (up & 5) == 5, left = (down & 5) == 5, rise = (up & 10) == 10,
+       fall = (down & 10) == 10;
+  bool separated = !_mm256_testz_si256(seps, seps);
+  for (; i + 1 < n; ++i) {
+    right &= p[i + 1].x > p[i].x;
+    left &= p[i + 1].x < p[i].x;
+    rise &= p[i + 1].y > p[i].y;
+    fall &= p[i + 1].y < p[i].y;
+    separated |= S_IsSeparator(p[i]);
+  }
+  separated |= S_IsSeparator(p[n - 1]);
+  return !separated && (right || left || rise || fall);
+}
+#endif
+
+// Whether the points p[0..n-1] (n >= 2) hold no separator and step strictly one way (see
+// S_StrictlyMonotone): one pass for both.
+bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n) {
+#ifdef TQS_VERIFY_LANES
+  if (g_verify_lanes.Taken()) return S_PlainMonotoneLineWide(p, n);
+#endif
+  bool separated = false;
+  for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
+  return !separated && S_StrictlyMonotone(p, p + n - 1);
+}
+
+#ifdef TQS_VERIFY_LANES
+// TqsPathLengthInline on four lanes: four segments a step, their differences converted exactly
+// where all lie within 2^51 (else the scalar road for the whole path), each length chosen as the
+// scalar road chooses it (an axis-parallel segment's length its difference, else the correctly
+// rounded root of the same sum of squares), and the lengths added in order.
+[[gnu::target("avx2")]] double S_PathLengthWide(const TqSimpleIntPoint *first,
+                                                const TqSimpleIntPoint *last) {
+  // Integers of magnitude up to 2^51 to doubles: added to the bits of 1.5 * 2^52, less it.
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_castsi256_pd(magic_bits);
+  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
+  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256i wide = _mm256_setzero_si256();
+  double sum = 0.0;
+  const TqSimpleIntPoint *p = first;
+  for (; p + 4 <= last; p += 4) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 2));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 3));
+    const __m256i d0 = _mm256_sub_epi64(b0, a0), d1 = _mm256_sub_epi64(b1, a1);
+    wide = _mm256_or_si256(wide,
+                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d0), _mm256_cmpgt_epi64(d0, hi)));
+    wide = _mm256_or_si256(wide,
+                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d1), _mm256_cmpgt_epi64(d1, hi)));
+    const __m256d f0 = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d0, magic_bits)), magic);
+    const __m256d f1 = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d1, magic_bits)), magic);
+    // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3).
+    const __m256d dx = _mm256_unpacklo_pd(f0, f1), dy = _mm256_unpackhi_pd(f0, f1);
+    const __m256d root =
+        _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+    __m256d l =
+        _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
+    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
+    alignas(32) double len[4];
+    _mm256_store_pd(len, l);
+    sum += len[0];
+    sum += len[2];
+    sum += len[1];
+    sum += len[3];
+  }
+  if (!_mm256_testz_si256(wide, wide)) return TqsPathLengthInline(first, last);
+  for (; p < last; ++p) {
+    const double dx = static_cast<double>(p[1].x - p->x);
+    const double dy = static_cast<double>(p[1].y - p->y);
+    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
+  }
+  return sum;
+}
+#endif
+
+// The length of the path first..last as TqsPathLengthInline gives it, the same double.
+double S_PathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+#ifdef TQS_VERIFY_LANES
+  if (last - first >= 4 && g_verify_lanes.Taken()) return S_PathLengthWide(first, last);
+#endif
+  return TqsPathLengthInline(first, last);
+}
+
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
@@ -1246,7 +1361,7 @@ double S_LinesLength(const TqShape *shape) {
   for (int32_t ps = 0; ps < n;) {
     int32_t pe = ps + 1;
     while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
-    sum += TqsPathLengthInline(pts + ps, pts + pe - 1);
+    sum += S_PathLength(pts + ps, pts + pe - 1);
     ps = pe + 1;
   }
   return sum;
@@ -1426,9 +1541,62 @@ bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
   return quarters == 4 && q == q0;
 }
 
+#ifdef TQS_VERIFY_LANES
+// Whether edges (dx, dy, dx, dy) lie in the lower half-plane, in their dy lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_LowerLanes(__m256i e) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i neg = _mm256_cmpgt_epi64(zero, e);
+  return _mm256_or_si256(
+      neg, _mm256_and_si256(_mm256_cmpeq_epi64(e, zero), _mm256_shuffle_epi32(neg, 0x4e)));
+}
+
+// S_ConvexPlainRingOf<int64_t> on four lanes, for rings whose coordinate differences lie within
+// kExactSpan (their products those of the low 32 bits): two turns a step. Where every turn is
+// strictly left the directions' angle grows by less than a half turn a step, so the quarters
+// passed add up to four times its turns about the origin, and each turn about it is one step
+// from the lower half-plane (dy < 0, or dy == 0 with dx < 0) back to the upper: the ring is
+// convex when every turn is strictly left and one step so crosses back.
+[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last) {
+  auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
+  // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
+  // and the last ones are taken one by one.
+  auto turn = [&](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
+                  const TqSimpleIntPoint &d, int64_t *crossings) {
+    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - c.x, dy = d.y - c.y;
+    *crossings += lower(px, py) && !lower(dx, dy);
+    return px * dy - py * dx > 0;
+  };
+  int64_t crossings = 0;
+  if (!turn(p[last - 1], p[last], p[0], p[1], &crossings)) return false;
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi64x(1);
+  __m256i bad = zero, count = zero;
+  int32_t i = 1;
+  for (; i + 2 <= last; i += 2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+    const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
+    // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
+    const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
+    const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
+    bad = _mm256_or_si256(bad, _mm256_cmpgt_epi64(one, cross));
+    count =
+        _mm256_sub_epi64(count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+  }
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
+  crossings += _mm256_extract_epi64(count, 1) + _mm256_extract_epi64(count, 3);
+  for (; i < last; ++i)
+    if (!turn(p[i - 1], p[i], p[i], p[i + 1], &crossings)) return false;
+  return crossings == 1;
+}
+#endif
+
 // The ring is points p[0..last], e its envelope.
 bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int bits = S_ProductBits(e);
+#ifdef TQS_VERIFY_LANES
+  if (bits == 64 && last >= 3 && g_verify_lanes.Taken()) return S_ConvexPlainRingWide(p, last);
+#endif
   return bits == 64    ? S_ConvexPlainRingOf<int64_t>(p, last)
          : bits == 128 ? S_ConvexPlainRingOf<__int128>(p, last)
                        : false;
@@ -1524,10 +1692,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
       shape->points != nullptr && shape->num_points >= 2) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
-    bool separated = false;
-    for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
-    if (!separated && S_StrictlyMonotone(p, p + n - 1))
-      return vf_flush_out_feature(shape, 0, nullptr);
+    if (S_PlainMonotoneLine(p, n)) return vf_flush_out_feature(shape, 0, nullptr);
   }
   // The known areas hold while the points stay as they were measured: not after the splitter.
   bool areas_kept = false;
@@ -1546,7 +1711,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
          S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
-      const KnownArea known{0.0 + area, 0.0 + TqsPathLengthInline(p, p + last)};
+      const KnownArea known{0.0 + area, 0.0 + S_PathLength(p, p + last)};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
   }
@@ -1686,6 +1851,15 @@ extern "C" {
 int TqsShapeVerify(TqShape *shape) { return S_VerifyEntry(shape, false); }
 
 void TqsVerifySetPairRoad(int road) { g_pair_road = road; }
+
+int TqsVerifyAllowLanes(int allow) {
+#ifdef TQS_VERIFY_LANES
+  return g_verify_lanes.Allow(allow != 0);
+#else
+  (void)allow;
+  return 0;
+#endif
+}
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 

@@ -45,6 +45,9 @@ STGEOM_EXPORT int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouche
  * 2 walks whole chains; 3 walks the chains clipped to the common part of their envelopes; 4 does
  * so with a fault planted (each clip's last segment left out), which tests must notice. */
 STGEOM_EXPORT void TqsVerifySetPairRoad(int road);
+/* For tests: turns the four-lane roads of verification (plain lines stepping one way, path
+ * lengths) off, or back on where the processor has them; answers whether they are taken now. */
+STGEOM_EXPORT int TqsVerifyAllowLanes(int allow);
 
 STGEOM_EXTERN_C_END
 
