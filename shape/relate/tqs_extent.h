@@ -72,11 +72,7 @@ inline int ShapeExtentKept(tq_grid::KeptByBits<Axes, 3, N> *kept, TqShape *s, Tq
 
 // ShapeExtentKept through the axes the thread keeps.
 inline int ShapeExtent(TqShape *s, TqEnvelope *e) {
-  if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
-      (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
-    return TqShapeGetExtent(s, 0, e);
-  EnvelopeToPlane(s->coordref, s->envelope, e);
-  return TQ_OK;
+  return ShapeExtentKept(ThreadAxes(), s, e);
 }
 
 }  // namespace tqs_extent
