@@ -28,6 +28,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_turns.h"
 
 namespace tq_project {
 
@@ -498,34 +499,6 @@ inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelop
   return SegmentBoxesApartIn(p, segments, arrays.box, arrays.sorted, arrays.keys, envelope);
 }
 
-// ConvexRing's test of the turns, with products of two coordinate differences in Wide: every
-// turn strictly left, and the edges' directions passing from the lower half of the plane into the
-// upper one exactly once. A strict left turn turns by less than half a turn, so a direction that
-// passes from the lower half (angles from half a turn up to a whole turn) into the upper one
-// (from 0 up to half a turn) passes a whole turn: the count of such passes is the number of times
-// the edges go round.
-template <typename Wide>
-[[gnu::always_inline]] inline bool TurnsOnceLeft(const TqSimpleIntPoint *p, int32_t last) {
-  auto upper = [](int64_t dx, int64_t dy) { return (dy > 0) | ((dy == 0) & (dx > 0)); };
-  int64_t x = p[0].x, y = p[0].y;
-  int64_t px = x - p[last - 1].x, py = y - p[last - 1].y;
-  bool was_upper = upper(px, py), left = true;
-  int rounds = 0;
-  for (int32_t i = 1; i <= last; ++i) {
-    const int64_t nx = p[i].x, ny = p[i].y;
-    const int64_t dx = nx - x, dy = ny - y;
-    left &= static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx > 0;
-    const bool is_upper = upper(dx, dy);
-    rounds += static_cast<int>(is_upper & !was_upper);
-    was_upper = is_upper;
-    px = dx;
-    py = dy;
-    x = nx;
-    y = ny;
-  }
-  return left && rounds == 1;
-}
-
 // Whether the closed ring p[0..n-1] (n >= 4) is convex: a strict left turn at every vertex (the
 // closing one included), the edges' directions going once round. Such a ring is simple and its
 // vertices are distinct but for the closing one; the polygon builder hands a ring without z and m
@@ -540,8 +513,8 @@ inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope
                                  static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
   if (span >= uint64_t{1} << 62) return false;
   // Differences below 2^31: products below 2^62, their difference below 2^63.
-  const bool turns = span < uint64_t{1} << 31 ? TurnsOnceLeft<int64_t>(p, n - 1)
-                                              : TurnsOnceLeft<__int128>(p, n - 1);
+  const bool turns = span < uint64_t{1} << 31 ? TqsTurnsOnceLeft<int64_t>(p, n - 1)
+                                              : TqsTurnsOnceLeft<__int128>(p, n - 1);
   if (!turns) return false;
   *envelope = env;
   return true;
@@ -556,8 +529,8 @@ constexpr int32_t kWideConvexEdges = 64;
 // exactly in the vector; on rings spanning less than 2^51 steps, in doubles (the differences
 // converted exactly), where a turn counts as left only when the rounded difference of products
 // exceeds 2^-50 times the sum of their sizes (the rounding errs by less than 2^-52 times that
-// sum); a ring with a turn not so found left is asked again exactly (TurnsOnceLeft). Wider rings
-// are asked exactly.
+// sum); a ring with a turn not so found left is asked again exactly (TqsTurnsOnceLeft). Wider
+// rings are asked exactly.
 [[gnu::target("avx2"), gnu::noinline]] inline bool ConvexRingWide(const TqSimpleIntPoint *p,
                                                                   int32_t n,
                                                                   TqIntEnvelope *envelope) {
@@ -581,7 +554,7 @@ constexpr int32_t kWideConvexEdges = 64;
   if (span >= uint64_t{1} << 62) return false;
   const bool narrow = span < uint64_t{1} << 31;
   if (!narrow && span >= uint64_t{1} << 51) {
-    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    if (!TqsTurnsOnceLeft<__int128>(p, last)) return false;
     *envelope = env;
     return true;
   }
@@ -639,7 +612,7 @@ constexpr int32_t kWideConvexEdges = 64;
   const bool turns = _mm256_movemask_pd(_mm256_castsi256_pd(left)) == 0xf;
   // A turn in doubles not surely left: asked exactly.
   if (!turns && !narrow) {
-    if (!TurnsOnceLeft<__int128>(p, last)) return false;
+    if (!TqsTurnsOnceLeft<__int128>(p, last)) return false;
     *envelope = env;
     return true;
   }

@@ -18,6 +18,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_turns.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -1517,30 +1518,6 @@ int S_ProductBits(const TqIntEnvelope &e) {
   return e.maxx - e.minx < kWideSpan && e.maxy - e.miny < kWideSpan ? 128 : 0;
 }
 
-// Whether a plain ring oriented counter-clockwise (points 0..last, last repeating 0, no other
-// point repeated) is convex: every vertex a strict left turn, and the edges' directions going
-// once round. Such a ring is simple, and the pair search finds nothing and marks nothing in it
-// (neighbouring edges meet only at their shared vertex, which the test ignores; others do not
-// meet). Exact; Wide holds the products of two coordinate differences.
-template <typename Wide>
-bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
-  // The edges' directions by the quarter of the plane they lie in, as the chains class them
-  // (the closing edge, from last - 1 to last, is the one into point 0).
-  int64_t px = p[last].x - p[last - 1].x, py = p[last].y - p[last - 1].y;
-  const int q0 = S_Class(p + last - 1, nullptr);
-  int q = q0, quarters = 0;
-  for (int32_t i = 0; i < last; ++i) {
-    const int64_t dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
-    if (static_cast<Wide>(px) * dy - static_cast<Wide>(py) * dx <= 0) return false;
-    const int next = S_Class(p + i, nullptr);
-    quarters += (next - q) & 3;
-    q = next;
-    px = dx;
-    py = dy;
-  }
-  return quarters == 4 && q == q0;
-}
-
 #ifdef TQS_VERIFY_LANES
 // Whether edges (dx, dy, dx, dy) lie in the lower half-plane, in their dy lanes.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_LowerLanes(__m256i e) {
@@ -1550,7 +1527,7 @@ bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
       neg, _mm256_and_si256(_mm256_cmpeq_epi64(e, zero), _mm256_shuffle_epi32(neg, 0x4e)));
 }
 
-// S_ConvexPlainRingOf<int64_t> on four lanes, for rings whose coordinate differences lie within
+// TqsTurnsOnceLeft<int64_t> on four lanes, for rings whose coordinate differences lie within
 // kExactSpan (their products those of the low 32 bits): two turns a step. Where every turn is
 // strictly left the directions' angle grows by less than a half turn a step, so the quarters
 // passed add up to four times its turns about the origin, and each turn about it is one step
@@ -1591,14 +1568,17 @@ bool S_ConvexPlainRingOf(const TqSimpleIntPoint *p, int32_t last) {
 }
 #endif
 
-// The ring is points p[0..last], e its envelope.
+// Whether a plain ring oriented counter-clockwise (points 0..last, last repeating 0, no other
+// point repeated) with envelope e is convex (TqsTurnsOnceLeft). Such a ring is simple, and the
+// pair search finds nothing and marks nothing in it (neighbouring edges meet only at their shared
+// vertex, which the test ignores; others do not meet).
 bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int bits = S_ProductBits(e);
 #ifdef TQS_VERIFY_LANES
   if (bits == 64 && last >= 3 && g_verify_lanes.Taken()) return S_ConvexPlainRingWide(p, last);
 #endif
-  return bits == 64    ? S_ConvexPlainRingOf<int64_t>(p, last)
-         : bits == 128 ? S_ConvexPlainRingOf<__int128>(p, last)
+  return bits == 64    ? TqsTurnsOnceLeft<int64_t>(p, last)
+         : bits == 128 ? TqsTurnsOnceLeft<__int128>(p, last)
                        : false;
 }
 
@@ -1609,7 +1589,7 @@ bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvel
 // the rays through the shared vertices, so neighbouring edges meet only at their shared vertex
 // and others not at all: the ring is simple, and the pair search finds and marks nothing, as for
 // a convex ring. The bands of buffers are such rings where their sides, nearly straight, dent in
-// by a unit here and there. Exact; Wide as for S_ConvexPlainRingOf.
+// by a unit here and there. Exact; Wide as for TqsTurnsOnceLeft.
 template <typename Wide>
 bool S_StarPlainRingOf(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e) {
   const int64_t cx = e.minx + (e.maxx - e.minx) / 2, cy = e.miny + (e.maxy - e.miny) / 2;
@@ -1804,7 +1784,7 @@ double S_ApartRingsLength(const TqShape *shape) {
 //   nothing is re-traced;
 // - no segment of one operand meets the other's box: the pairs tested are those within each
 //   operand, which found nothing when the operand was verified (a checked ring: see
-//   S_ConvexPlainRingOf and S_StarPlainRingOf), whatever the other's rings;
+//   S_ConvexPlainRing and S_StarPlainRingOf), whatever the other's rings;
 // - no ring's envelope holds a ring of the other operand: each ring's container, and so the
 //   nesting's answer, is the one found within its own operand (a checked ring has none and is
 //   a shell);
