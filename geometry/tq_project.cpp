@@ -176,7 +176,23 @@ int Transform(const qo_struct_t *gt, int direction, int32_t n, double (*xy)[2]) 
 // inverse, on n pairs in place, with the answers of qo_geog_to_proj and qo_proj_to_geog: through
 // the system's conversion record, gathered once per process and kept with a hold on the system
 // (a record points into its system), instead of gathering the system for every call.
+int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]);
+
+// A run whose last pair repeats its first bit for bit (a closed ring's or line's) converts its
+// last pair as its first: each pair converts on its own, from its bits alone, so the first's
+// result is the very one a second conversion would give. The answer is then n when the other
+// pairs all converted, as converting all n would answer; any other answer is a failure either
+// way, which every caller takes as such.
 int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
+  if (n < 3 || xy == nullptr || std::memcmp(xy[n - 1], xy[0], sizeof xy[0]) != 0)
+    return ProjectEach(forward, cs, n, xy);
+  const int32_t done = ProjectEach(forward, cs, n - 1, xy);
+  if (done != n - 1) return done;
+  std::memcpy(xy[n - 1], xy[0], sizeof xy[0]);
+  return n;
+}
+
+int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
   auto *system = const_cast<qo_struct_t *>(cs);
   struct Prepared {
     CoordRefPtr held;

@@ -10,9 +10,21 @@
 
 #include "coord/core/math/qo_trig.h"
 
-/* ln tan(pi/4 + chi/2) with both pole flags clear, so the poles stay finite (+-38.025...). */
+/* Below this latitude in magnitude the guarded tan(pi/4 + chi/2) meets none of its guards and is
+ * cos|chi| / (1 + sin|chi|), or its reciprocal north of the equator, from the C library's sincos
+ * (the bound of qo_tan_pid4_plus_phid2's own short form). */
+inline constexpr double kQoPrjMercatorUnguarded = 1.5;
+
+/* ln tan(pi/4 + chi/2) with both pole flags clear, so the poles stay finite (+-38.025...): the
+ * short form taken here, without a call for every point, and the guarded tangent elsewhere; the
+ * same bits either way. */
 inline double qo_prj_mercator_isometric(double chi) {
-  return std::log(qo_tan_pid4_plus_phid2(0, 0, chi));
+  const double a = std::fabs(chi);
+  if (!(a < kQoPrjMercatorUnguarded)) return std::log(qo_tan_pid4_plus_phid2(0, 0, chi));
+  double s, c;
+  ::sincos(a, &s, &c);
+  const double t = c / (1.0 + s);
+  return std::log(chi > 0 ? 1.0 / t : t);
 }
 
 /* Forward: xy[0] the longitude, chi the latitude on the sphere; xy becomes (x, y). */

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -12,9 +14,12 @@
 #include "coord/core/base/qo_constants.h"
 #include "coord/core/base/qo_error.h"
 #include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/core/model/qo_parmlist.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
+#include "coord/projections/qo_prj_mercator_sphere.h"
+#include "tests/splitmix_rng.h"
 
 namespace mercator_test {
 
@@ -122,6 +127,31 @@ TEST(MercatorSphere, ClosedForms) {
   const Point half = forward(m, sphere, Parms(0.0, 60 * kDeg, 1.0, 0.0), kPi / 4, kPi / 4);
   EXPECT_NEAR(half.x, a * kPi / 8, 1e-6);
   EXPECT_NEAR(half.y, a * std::log(std::tan(3 * kPi / 8)) / 2, 1e-6);
+}
+
+// The northing term of every Mercator, ln tan(pi/4 + chi/2), is the logarithm of the guarded
+// tangent with both pole flags clear, bit for bit: at and about the poles, about the latitude where
+// the guards begin, beyond the poles, at zeros, infinities and NaN, and at latitudes drawn over
+// the whole range.
+TEST(MercatorSphere, IsometricLatitudeIsTheGuardedTangentsLogarithm) {
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  std::vector<double> chi = {0.0,          -0.0,          1e-300,      5e-324,
+                             1e-9,         0.5,           1.0,         std::nextafter(1.5, 0.0),
+                             1.5,          std::nextafter(1.5, 2.0), kPi / 2 - 1e-15, kPi / 2,
+                             kPi / 2 + 1e-12, 2.0,        3.2,         kPi,
+                             7.0,          1e300,         INFINITY,    NAN};
+  const size_t fixed = chi.size();
+  for (size_t i = 0; i < fixed; ++i) chi.push_back(-chi[i]);
+  test_rng::SplitMix rng{43};
+  for (int i = 0; i < 20000; ++i) chi.push_back(rng.In(-1.6, 1.6));
+  for (const double c : chi) {
+    const double expected = std::log(qo_tan_pid4_plus_phid2(0, 0, c));
+    EXPECT_EQ(bits(qo_prj_mercator_isometric(c)), bits(expected)) << c;
+  }
 }
 
 // The poles map to finite lines 38.025 radii from the equator, and come back as the poles.
