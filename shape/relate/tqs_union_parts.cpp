@@ -1,14 +1,16 @@
 /* Union of two verified areas by their parts. A part whose box, grown by a margin, meets no box of
- * the other operand's parts is handed on: its rings are rings of the union as they are. The other
- * parts are united by the area union, and the rings of both are assembled and written as the
- * union of the whole operands would write them, then verified as that union's result would be.
- * Why the result is that union's, byte for byte:
+ * the other operand's parts, nor of a part that does (nor of a part that meets one of those, and
+ * so on), is handed on: its rings are rings of the union as they are. The other parts are united
+ * by the area union, and the rings of both are assembled and written as the union of the whole
+ * operands would write them, then verified as that union's result would be. Why the result is
+ * that union's, byte for byte:
  * - the arrangement of the whole operands cuts nothing of a part handed on: the operands are
  *   verified and pass no point twice but where their rings close (vouched for), so the segments of
  *   one operand meet only at shared ends, and the cutting moves the pieces of the near segments
- *   and places its cut points a few grid units from those segments at most, far below the margin;
- *   the cuts near the other parts are those of their own arrangement (a cutting depends on the
- *   segments that take part in it, in their order, which leaving far segments out keeps);
+ *   and places its cut points a few grid units from those segments at most, far below the margin
+ *   that keeps every part handed on from the near parts of both operands; the cuts near the other
+ *   parts are those of their own arrangement (a cutting depends on the segments that take part in
+ *   it, in their order, which leaving far segments out keeps);
  * - a part handed on lies outside the other operand (its box meets none of the other's parts'
  *   boxes), so each of its rings bounds the union with its own operand's side on its left, as
  *   the arrangement's rings do; the arrangement walks each ring from its least half-edge and lists
@@ -45,8 +47,10 @@ using tq_arrange::Pt;
 // Grid units between a part handed on and every part of the other operand, at least: the cutting
 // moves pieces by about kPlanarizeRounds / 2 + 1 units (see the near cutting of tq_overlay.cpp).
 constexpr int64_t kPartMargin = int64_t{1} << 12;
-// Pairs of parts compared at most; beyond, the general road.
+// Pairs of parts compared at most, and rounds of parts made near for coming near a near part;
+// beyond, the general road.
 constexpr int64_t kMaxPartPairs = int64_t{1} << 22;
+constexpr int kCloseRounds = 8;
 
 std::atomic<int> allow_road{1};
 
@@ -84,6 +88,31 @@ bool Within(const TqIntEnvelope &a, const TqIntEnvelope &b) {
   auto gap = [](int64_t low, int64_t high) { return static_cast<I>(low) - high > kPartMargin; };
   return !(gap(a.minx, b.maxx) || gap(b.minx, a.maxx) || gap(a.miny, b.maxy) ||
            gap(b.miny, a.maxy));
+}
+
+// Near also every part within the margin of a near part, of either operand, until none is: the
+// pieces of a near segment stray from it by a few units, so they could come near a part of their
+// own operand that lies close to them. False when that takes more rounds or comparisons than
+// allowed.
+bool CloseNear(std::vector<Part> (&parts)[2]) {
+  std::vector<TqIntEnvelope> near;
+  for (const auto &side : parts)
+    for (const Part &p : side)
+      if (p.near) near.push_back(p.box);
+  const int64_t total = static_cast<int64_t>(parts[0].size() + parts[1].size());
+  for (int round = 0; round < kCloseRounds; ++round) {
+    if (total * static_cast<int64_t>(near.size()) > kMaxPartPairs) return false;
+    const size_t known = near.size();
+    for (auto &side : parts) {
+      for (Part &p : side) {
+        if (p.near) continue;
+        for (size_t k = 0; k < known && !p.near; ++k) p.near = Within(p.box, near[k]);
+        if (p.near) near.push_back(p.box);
+      }
+    }
+    if (near.size() == known) return true;
+  }
+  return false;
 }
 
 // A ring of m points before its closing one, started at the origin of its least half-edge (the
@@ -199,6 +228,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
       q.near = true;
     }
   }
+  if (!CloseNear(parts)) return false;
   for (const auto &side : parts)
     for (const Part &p : side)
       if (p.near) near_points += p.end - p.first;
@@ -282,6 +312,9 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
   std::vector<double> area;
   TqsKnownRings known;
   if (assembled.rings_apart) {
+    first.reserve(assembled.rings.size());
+    last.reserve(assembled.rings.size());
+    area.reserve(assembled.rings.size());
     int32_t n = 0;
     double sum = 0.0;
     for (size_t p = 0; p < assembled.order.size(); ++p) {

@@ -91,6 +91,14 @@ TEST(UnionParts, TakesTheRoadWhereItPaysAndWritesWhatTheUnionWrites) {
       {"parts sharing a side",
        Area({{Ring({{0, 0}, {1, 0}, {1, 1}, {0, 1}})}, {Round(200, 0, 10)}, {Round(300, 0, 10)}}),
        Area({{Ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}})}, {Round(200, 200, 10)}}), true, true});
+  // The part a millimetre from the near one is near too, and the union the same.
+  cases.push_back({"a part close to a near part of its own operand",
+                   Area({{Round(0, 0, 10)},
+                         {Round(20.001, 0, 10)},
+                         {Round(200, 0, 10)},
+                         {Round(300, 0, 10)},
+                         {Round(400, 0, 10)}}),
+                   Area({{Round(-5, 5, 10)}, {Round(100, 100, 10)}}), true, true});
   cases.push_back({"operands not vouched for",
                    Area({{Round(0, 0, 10)}, {Round(100, 0, 10)}, {Round(200, 0, 10)}}),
                    Area({{Round(105, 5, 10)}, {Round(100, 100, 10)}}), false, false});
