@@ -15,6 +15,7 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_overlay_util.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_union_parts.h"
 #include "shape/relate/tqs_verify.h"
 
 using namespace tqs_overlay;
@@ -316,6 +317,11 @@ int TqShapeUnionOfVerified(TqShape *a, TqShape *b, TqShape *result) {
 
 int TqShapeUnionVouched(TqShape *a, TqShape *b, TqShape *result, int verified, int a_distinct,
                         int b_distinct, int *distinct) {
+  // Verified operands whose points are distinct may be united by their parts, the parts that come
+  // near nothing of the other operand handed on (see tqs_union_parts.cpp).
+  if (verified && !Extra() &&
+      TqsUnionVerifiedByParts(a, b, result, a_distinct, b_distinct, distinct) != 0)
+    return TQ_OK;
   int status;
   {
     const tq_overlay::DistinctOperands vouched(a_distinct ? a : nullptr, b_distinct ? b : nullptr);
