@@ -1375,9 +1375,10 @@ struct KnownArea {
 };
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
-// know the measures already.
+// know the measures already. one_part: a plain line known to hold no separator, whose length
+// is its one path's (what S_LinesLength finds, without looking for separators again).
 int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
-                         const KnownArea *known = nullptr) {
+                         const KnownArea *known = nullptr, bool one_part = false) {
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
   const int low = shape->entity & 0xff;
   const bool plain = !S_IsParametric(shape) && shape->points != nullptr && shape->num_points > 0;
@@ -1387,7 +1388,10 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
     shape->length = 0.0;
   } else if (low != TQ_ENTITY_AREA) {
     shape->area = 0.0;
-    shape->length = plain ? S_LinesLength(shape) : TqsShapeLength(shape);
+    const TqSimpleIntPoint *p = shape->points;
+    shape->length = !plain     ? TqsShapeLength(shape)
+                    : one_part ? 0.0 + S_PathLength(p, p + shape->num_points - 1)
+                               : S_LinesLength(shape);
   } else {
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
     if (plain && known != nullptr) {
@@ -1672,7 +1676,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
       shape->points != nullptr && shape->num_points >= 2) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
-    if (S_PlainMonotoneLine(p, n)) return vf_flush_out_feature(shape, 0, nullptr);
+    if (S_PlainMonotoneLine(p, n)) return vf_flush_out_feature(shape, 0, nullptr, nullptr, true);
   }
   // The known areas hold while the points stay as they were measured: not after the splitter.
   bool areas_kept = false;
