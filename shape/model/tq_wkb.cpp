@@ -953,7 +953,8 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   TqShape *s = r->shape;
   // A small single ring keeps the points and envelope of the reader's envelope pass, which
   // verification need not run again.
-  const bool small = TqsWkbSmallSingleRing(s, true);
+  TqsRingTest ring;
+  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
   bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
   if (shaped && joined) {
     try {
@@ -962,7 +963,8 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
       return TQ_ERR_NO_MEMORY;
     }
   }
-  if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+  if (shaped && (small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s)) == TQ_OK)
+    return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
@@ -1420,7 +1422,7 @@ bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
 
 // Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
 // envelope. The pair test costs less than their sorts and allocations on a small ring.
-bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
+bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -1443,7 +1445,10 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (S_RingRepeats(p, n - 1)) return false;
+  TqsRingTest tested;
+  if (!(test != nullptr && TqsRingTestOf(p, n - 1, &e, &tested)) && S_RingRepeats(p, n - 1))
+    return false;
+  if (test != nullptr) *test = tested;
   s->area = 0.0;
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;
@@ -1502,6 +1507,10 @@ int TqsExchVerifyEnveloped(TqShape *shape) {
 
 int TqsExchVerifyPlainRing(TqShape *shape) {
   return TqsShapeVerifyPlainRing(shape);
+}
+
+int TqsExchVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
+  return TqsShapeVerifyTestedRing(shape, test);
 }
 
 int TqsExchParsePolys(TqShape *shape) {

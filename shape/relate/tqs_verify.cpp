@@ -1537,7 +1537,15 @@ int S_ProductBits(const TqIntEnvelope &e) {
 // passed add up to four times its turns about the origin, and each turn about it is one step
 // from the lower half-plane (dy < 0, or dy == 0 with dx < 0) back to the upper: the ring is
 // convex when every turn is strictly left and one step so crosses back.
-[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last) {
+//
+// With kArea it also adds up the terms of the ring's area as TqsShellArea takes them, (x[i] - x[0])
+// * (y[i + 1] - y[i - 1]) for i from 1 to last - 1, exactly (each below 2^52 in magnitude on such
+// a ring): their sum into *sum and the sum of their magnitudes into *magnitude, both valid when
+// the ring is convex and last is at most kAreaTermsMax.
+template <bool kArea = false>
+[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last,
+                                                   int64_t *sum = nullptr,
+                                                   int64_t *magnitude = nullptr) {
   auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
   // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
   // and the last ones are taken one by one.
@@ -1551,6 +1559,9 @@ int S_ProductBits(const TqIntEnvelope &e) {
   if (!turn(p[last - 1], p[last], p[0], p[1], &crossings)) return false;
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi64x(1);
   __m256i bad = zero, count = zero;
+  // The first point in both halves, and the area's terms (lanes 0 and 2) and their magnitudes.
+  const __m256i origin = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
+  __m256i terms = zero, magnitudes = zero;
   int32_t i = 1;
   for (; i + 2 <= last; i += 2) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
@@ -1563,11 +1574,35 @@ int S_ProductBits(const TqIntEnvelope &e) {
     bad = _mm256_or_si256(bad, _mm256_cmpgt_epi64(one, cross));
     count =
         _mm256_sub_epi64(count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+    if constexpr (kArea) {
+      // (x[i] - x[0]) * (y[i + 1] - y[i - 1]) in lane 0, the same for i + 1 in lane 2.
+      const __m256i t = _mm256_mul_epi32(_mm256_sub_epi64(b, origin),
+                                         _mm256_shuffle_epi32(_mm256_sub_epi64(c, a), 0x4e));
+      const __m256i negative = _mm256_cmpgt_epi64(zero, t);
+      terms = _mm256_add_epi64(terms, t);
+      magnitudes =
+          _mm256_add_epi64(magnitudes, _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative));
+    }
   }
   if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
   crossings += _mm256_extract_epi64(count, 1) + _mm256_extract_epi64(count, 3);
-  for (; i < last; ++i)
+  int64_t area_sum = 0, area_magnitude = 0;
+  if constexpr (kArea) {
+    area_sum = _mm256_extract_epi64(terms, 0) + _mm256_extract_epi64(terms, 2);
+    area_magnitude = _mm256_extract_epi64(magnitudes, 0) + _mm256_extract_epi64(magnitudes, 2);
+  }
+  for (; i < last; ++i) {
     if (!turn(p[i - 1], p[i], p[i], p[i + 1], &crossings)) return false;
+    if constexpr (kArea) {
+      const int64_t t = (p[i].x - p[0].x) * (p[i + 1].y - p[i - 1].y);
+      area_sum += t;
+      area_magnitude += t < 0 ? -t : t;
+    }
+  }
+  if constexpr (kArea) {
+    *sum = area_sum;
+    *magnitude = area_magnitude;
+  }
   return crossings == 1;
 }
 #endif
@@ -1584,6 +1619,30 @@ bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvel
   return bits == 64    ? TqsTurnsOnceLeft<int64_t>(p, last)
          : bits == 128 ? TqsTurnsOnceLeft<__int128>(p, last)
                        : false;
+}
+
+// Rings of up to this many points take their area's terms from the convexity test's lanes (the
+// sum of their magnitudes then stays below 2^63).
+constexpr int32_t kAreaTermsMax = 1024;
+
+// Whether the ring p[0..last] is convex going counter-clockwise as S_ConvexPlainRing finds it, and
+// when it is, *area = TqsShellArea(p, p + last). On the four-lane road the area's terms come
+// exactly from the test's lanes: when their magnitudes add up to 2^53 at most, every partial sum
+// TqsShellArea makes in doubles is a whole number it holds exactly, so its sum is theirs.
+bool S_ConvexPlainRingArea(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e,
+                           double *area) {
+#ifdef TQS_VERIFY_LANES
+  if (S_ProductBits(e) == 64 && last >= 3 && last <= kAreaTermsMax && g_verify_lanes.Taken()) {
+    int64_t sum = 0, magnitude = 0;
+    if (!S_ConvexPlainRingWide<true>(p, last, &sum, &magnitude)) return false;
+    *area = magnitude <= (int64_t{1} << 53) ? static_cast<double>(sum) * 0.5
+                                            : TqsShellArea(p, p + last);
+    return true;
+  }
+#endif
+  if (!S_ConvexPlainRing(p, last, e)) return false;
+  *area = TqsShellArea(p, p + last);
+  return true;
 }
 
 // Whether a plain ring oriented counter-clockwise (as for S_ConvexPlainRing) is star-shaped from
@@ -1655,15 +1714,18 @@ bool S_KnownEnvelope(TqShape *shape, const TqsKnownRings *known) {
 // What the caller knows of an area's rings besides what the verification finds.
 enum class Rings {
   kUnknown,
-  kPlain,  // one ring whose only repeated point is its closing point
-  kApart,  // see S_OrientApartRings
+  kPlain,    // one ring whose only repeated point is its closing point
+  kConvex,   // a plain ring that S_ConvexPlainRingArea found convex, with its area
+  kConcave,  // a plain ring that S_ConvexPlainRing found not convex as it stands
+  kApart,    // see S_OrientApartRings
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
-// known: the rings' areas, for kApart (see TqsKnownRings).
+// known: the rings' areas, for kApart (see TqsKnownRings). convex_area: for kConvex, the ring's
+// area as TqsShellArea gives it.
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-             const TqsKnownRings *known = nullptr) {
-  const bool plain = rings == Rings::kPlain;
+             const TqsKnownRings *known = nullptr, double convex_area = 0.0) {
+  const bool plain = rings == Rings::kPlain || rings == Rings::kConvex || rings == Rings::kConcave;
   int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
                    ? TQ_OK
                    : TqsNvelop(shape);
@@ -1682,7 +1744,13 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   bool areas_kept = false;
   if (low == TQ_ENTITY_AREA) {
     bool turned = false;
-    if (plain)
+    // A ring found convex counter-clockwise: its orientation keeps it as it is and takes its
+    // area (when that is positive, as it is unless rounding ate it), and the test is not made
+    // again on the same points and envelope.
+    const bool convex = rings == Rings::kConvex && convex_area > 0.0;
+    if (convex)
+      shape->area = 0.0 + convex_area;
+    else if (plain)
       status = S_OrientPlainRing(shape, &turned);
     else if (rings != Rings::kApart || !(areas_kept = S_OrientApartRings(shape, known)))
       status = TqsVerrot(shape);
@@ -1690,8 +1758,10 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     // A convex or star-shaped plain ring closed in z needs no search: what the verifier would
     // find and measure.
     const int32_t last = shape->num_points - 1;
+    // A ring found not convex, and not turned since, is not tested again.
+    const bool concave = rings == Rings::kConcave && !turned;
     if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
-        (S_ConvexPlainRing(shape->points, last, shape->envelope) ||
+        (convex || (!concave && S_ConvexPlainRing(shape->points, last, shape->envelope)) ||
          S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
@@ -1819,10 +1889,10 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
 
 // The entries below: a null shape refused, running out of memory reported as a status.
 int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-                  const TqsKnownRings *known = nullptr) {
+                  const TqsKnownRings *known = nullptr, double convex_area = 0.0) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, rings, known);
+    return S_Verify(shape, enveloped, rings, known, convex_area);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -1854,6 +1924,15 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
   return S_VerifyEntry(shape, true, Rings::kPlain);
 }
 
+int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
+  if (shape != nullptr &&
+      (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
+    return TqsShapeVerifyEnveloped(shape);
+  if (test == nullptr) return S_VerifyEntry(shape, true, Rings::kPlain);
+  return S_VerifyEntry(shape, true, test->convex ? Rings::kConvex : Rings::kConcave, nullptr,
+                       test->area);
+}
+
 int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
 }
@@ -1880,3 +1959,10 @@ int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
 }
 
 }  // extern "C"
+
+extern "C" bool TqsRingTestOf(const TqSimpleIntPoint *points, int32_t last,
+                              const TqIntEnvelope *box, TqsRingTest *test) {
+  test->area = 0.0;
+  test->convex = S_ConvexPlainRingArea(points, last, *box, &test->area);
+  return test->convex;
+}
