@@ -1541,14 +1541,22 @@ int S_ProductBits(const TqIntEnvelope &e) {
 // With kArea it also adds up the terms of the ring's area as TqsShellArea takes them, (x[i] - x[0])
 // * (y[i + 1] - y[i - 1]) for i from 1 to last - 1, exactly (each below 2^52 in magnitude on such
 // a ring): their sum into *sum and the sum of their magnitudes into *magnitude, both valid when
-// the ring is convex and last is at most kAreaTermsMax.
+// the ring is convex and last is at most kAreaTermsMax. And it adds the edges' lengths in order
+// into *length as TqsPathLengthInline does: on such a ring dx * dx + dy * dy is exact (below
+// 2^53), so its correctly rounded root is that road's length of every edge, |dx| or |dy| on the
+// axis-parallel ones included.
 template <bool kArea = false>
 [[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last,
                                                    int64_t *sum = nullptr,
-                                                   int64_t *magnitude = nullptr) {
+                                                   int64_t *magnitude = nullptr,
+                                                   double *length = nullptr) {
   auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
   // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
   // and the last ones are taken one by one.
+  auto edge = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    return sqrt(dx * dx + dy * dy);
+  };
   auto turn = [&](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
                   const TqSimpleIntPoint &d, int64_t *crossings) {
     const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - c.x, dy = d.y - c.y;
@@ -1562,6 +1570,10 @@ template <bool kArea = false>
   // The first point in both halves, and the area's terms (lanes 0 and 2) and their magnitudes.
   const __m256i origin = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
   __m256i terms = zero, magnitudes = zero;
+  // Integers below 2^51 in magnitude to doubles: added to the bits of 1.5 * 2^52, less it.
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_castsi256_pd(magic_bits);
+  double edges = 0.0;
   int32_t i = 1;
   for (; i + 2 <= last; i += 2) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
@@ -1582,6 +1594,13 @@ template <bool kArea = false>
       terms = _mm256_add_epi64(terms, t);
       magnitudes =
           _mm256_add_epi64(magnitudes, _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative));
+      // The lengths of edges i - 1 and i, added in that order.
+      const __m256d d =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(before, magic_bits)), magic);
+      const __m256d squares = _mm256_mul_pd(d, d);
+      const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
+      edges += _mm_cvtsd_f64(_mm256_castpd256_pd128(root));
+      edges += _mm_cvtsd_f64(_mm256_extractf128_pd(root, 1));
     }
   }
   if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
@@ -1597,11 +1616,13 @@ template <bool kArea = false>
       const int64_t t = (p[i].x - p[0].x) * (p[i + 1].y - p[i - 1].y);
       area_sum += t;
       area_magnitude += t < 0 ? -t : t;
+      edges += edge(p[i - 1], p[i]);
     }
   }
   if constexpr (kArea) {
     *sum = area_sum;
     *magnitude = area_magnitude;
+    *length = edges + edge(p[last - 1], p[last]);
   }
   return crossings == 1;
 }
@@ -1626,15 +1647,16 @@ bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvel
 constexpr int32_t kAreaTermsMax = 1024;
 
 // Whether the ring p[0..last] is convex going counter-clockwise as S_ConvexPlainRing finds it, and
-// when it is, *area = TqsShellArea(p, p + last). On the four-lane road the area's terms come
-// exactly from the test's lanes: when their magnitudes add up to 2^53 at most, every partial sum
+// when it is, *area = TqsShellArea(p, p + last) and *length = S_PathLength(p, p + last). On the
+// four-lane road both come from the test's lanes: the length as S_ConvexPlainRingWide tells, the
+// area's terms exactly, and when their magnitudes add up to 2^53 at most, every partial sum
 // TqsShellArea makes in doubles is a whole number it holds exactly, so its sum is theirs.
-bool S_ConvexPlainRingArea(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e,
-                           double *area) {
+bool S_ConvexPlainRingMeasures(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e,
+                               double *area, double *length) {
 #ifdef TQS_VERIFY_LANES
   if (S_ProductBits(e) == 64 && last >= 3 && last <= kAreaTermsMax && g_verify_lanes.Taken()) {
     int64_t sum = 0, magnitude = 0;
-    if (!S_ConvexPlainRingWide<true>(p, last, &sum, &magnitude)) return false;
+    if (!S_ConvexPlainRingWide<true>(p, last, &sum, &magnitude, length)) return false;
     *area = magnitude <= (int64_t{1} << 53) ? static_cast<double>(sum) * 0.5
                                             : TqsShellArea(p, p + last);
     return true;
@@ -1642,6 +1664,7 @@ bool S_ConvexPlainRingArea(const TqSimpleIntPoint *p, int32_t last, const TqIntE
 #endif
   if (!S_ConvexPlainRing(p, last, e)) return false;
   *area = TqsShellArea(p, p + last);
+  *length = S_PathLength(p, p + last);
   return true;
 }
 
@@ -1722,9 +1745,10 @@ enum class Rings {
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
 // known: the rings' areas, for kApart (see TqsKnownRings). convex_area: for kConvex, the ring's
-// area as TqsShellArea gives it.
+// area as TqsShellArea gives it and convex_length its length as S_PathLength does.
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-             const TqsKnownRings *known = nullptr, double convex_area = 0.0) {
+             const TqsKnownRings *known = nullptr, double convex_area = 0.0,
+             double convex_length = 0.0) {
   const bool plain = rings == Rings::kPlain || rings == Rings::kConvex || rings == Rings::kConcave;
   int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
                    ? TQ_OK
@@ -1765,7 +1789,8 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
          S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
-      const KnownArea known{0.0 + area, 0.0 + S_PathLength(p, p + last)};
+      const double length = convex ? convex_length : S_PathLength(p, p + last);
+      const KnownArea known{0.0 + area, 0.0 + length};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
   }
@@ -1889,10 +1914,11 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
 
 // The entries below: a null shape refused, running out of memory reported as a status.
 int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-                  const TqsKnownRings *known = nullptr, double convex_area = 0.0) {
+                  const TqsKnownRings *known = nullptr, double convex_area = 0.0,
+                  double convex_length = 0.0) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, rings, known, convex_area);
+    return S_Verify(shape, enveloped, rings, known, convex_area, convex_length);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -1930,7 +1956,7 @@ int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
     return TqsShapeVerifyEnveloped(shape);
   if (test == nullptr) return S_VerifyEntry(shape, true, Rings::kPlain);
   return S_VerifyEntry(shape, true, test->convex ? Rings::kConvex : Rings::kConcave, nullptr,
-                       test->area);
+                       test->area, test->length);
 }
 
 int TqsShapeVerifyRingsApart(TqShape *shape) {
@@ -1962,7 +1988,7 @@ int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
 
 extern "C" bool TqsRingTestOf(const TqSimpleIntPoint *points, int32_t last,
                               const TqIntEnvelope *box, TqsRingTest *test) {
-  test->area = 0.0;
-  test->convex = S_ConvexPlainRingArea(points, last, *box, &test->area);
+  test->area = test->length = 0.0;
+  test->convex = S_ConvexPlainRingMeasures(points, last, *box, &test->area, &test->length);
   return test->convex;
 }

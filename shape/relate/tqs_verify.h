@@ -76,10 +76,11 @@ extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings
 
 /* What the convexity test of a closed ring found: convex, going counter-clockwise once round with
  * every turn strictly left (such a ring passes no point twice but its closing one), and then its
- * area as TqsShellArea gives it. */
+ * area as TqsShellArea gives it and its length as TqsPathLength does. */
 struct TqsRingTest {
   bool convex = false;
   double area = 0.0;
+  double length = 0.0;
 };
 /* The test of the ring points[0..last] (points[last] repeating points[0]; box the box of its
  * points): true when it is convex. */

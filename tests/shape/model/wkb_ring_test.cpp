@@ -128,13 +128,15 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
       ASSERT_EQ(TqsWkbSmallSingleRing(e, true, &test), short_road) << "case " << k;
       ExpectSame(a, e, "convexity tested", k);
       if (short_road) {
-        // The test as verification makes it on the ring as it stands, and the area it reports.
+        // The test as verification makes it on the ring as it stands, and the measures it reports.
         const int32_t last = e->num_points - 1;
         TqsRingTest again;
         EXPECT_EQ(TqsRingTestOf(e->points, last, &e->envelope, &again), test.convex) << k;
         if (test.convex) {
           const double area = TqsShellArea(e->points, e->points + last);
+          const double length = TqsPathLength(e->points, e->points + last);
           EXPECT_EQ(std::memcmp(&test.area, &area, sizeof area), 0) << "case " << k;
+          EXPECT_EQ(std::memcmp(&test.length, &length, sizeof length), 0) << "case " << k;
         }
       }
       if (short_road) {
