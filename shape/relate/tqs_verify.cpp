@@ -1166,6 +1166,8 @@ int Verifier::Retrace() {
   return TQ_OK;
 }
 
+double S_PathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last);
+
 // Whether every segment of the path first..last steps the same way, strictly, in x or in y.
 // Then two segments that are not neighbours have boxes apart in that axis, and neighbours meet
 // only at their shared vertex with the other ends on either side of it: a plain line so made
@@ -1187,12 +1189,25 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 // The four-lane roads below, taken where the processor has them unless a test turned them off.
 tq_grid::VectorRoad g_verify_lanes;
 
-// S_PlainMonotoneLine on four lanes (x, y, x, y): two steps at a time, each point compared with
-// the next, every point's lanes compared with a separator's; the steps and points left at the
-// end one by one.
-[[gnu::target("avx2")]] bool S_PlainMonotoneLineWide(const TqSimpleIntPoint *p, int32_t n) {
+// S_PlainMonotoneLineLength on four lanes (x, y, x, y): two steps at a time, each point compared
+// with the next, every point's lanes compared with a separator's; the steps and points left at
+// the end one by one. The segments' lengths are added in order as S_PathLengthWide takes each
+// (the differences converted exactly where all lie within 2^51, an axis-parallel segment's
+// length its difference, else the correctly rounded root of the same sum of squares); where a
+// difference lies beyond, the path is measured again by S_PathLength. *length is set only when
+// the line is plain and steps one way.
+[[gnu::target("avx2")]] bool S_PlainMonotoneLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
+                                                           double *length) {
   const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_castsi256_pd(magic_bits);
+  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
+  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i more = _mm256_set1_epi64x(-1), less = more, seps = _mm256_setzero_si256();
+  __m256i wide = _mm256_setzero_si256();
+  double sum = 0.0;
   int32_t i = 0;
   for (; i + 2 < n; i += 2) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
@@ -1201,6 +1216,17 @@ tq_grid::VectorRoad g_verify_lanes;
     less = _mm256_and_si256(less, _mm256_cmpgt_epi64(a, b));
     const __m256i eq = _mm256_cmpeq_epi64(a, sep);
     seps = _mm256_or_si256(seps, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+    // Segments i and i + 1 as (dx, dy, dx, dy); their lengths in lanes 0 and 2.
+    const __m256i d = _mm256_sub_epi64(b, a);
+    wide = _mm256_or_si256(wide,
+                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d), _mm256_cmpgt_epi64(d, hi)));
+    const __m256d f = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)), magic);
+    const __m256d g = _mm256_permute_pd(f, 0x5);  // (dy, dx, dy, dx)
+    __m256d l = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(f, f), _mm256_mul_pd(g, g)));
+    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, f), _mm256_cmp_pd(g, zero, _CMP_EQ_OQ));
+    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, g), _mm256_cmp_pd(f, zero, _CMP_EQ_OQ));
+    sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
   }
   const int up = _mm256_movemask_pd(_mm256_castsi256_pd(more));
   const int down = _mm256_movemask_pd(_mm256_castsi256_pd(less));
@@ -1213,21 +1239,33 @@ tq_grid::VectorRoad g_verify_lanes;
     rise &= p[i + 1].y > p[i].y;
     fall &= p[i + 1].y < p[i].y;
     separated |= S_IsSeparator(p[i]);
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
+    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
+    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
   }
   separated |= S_IsSeparator(p[n - 1]);
-  return !separated && (right || left || rise || fall);
+  if (separated || !(right || left || rise || fall)) return false;
+  *length = _mm256_testz_si256(wide, wide) ? sum : S_PathLength(p, p + n - 1);
+  return true;
 }
 #endif
 
 // Whether the points p[0..n-1] (n >= 2) hold no separator and step strictly one way (see
 // S_StrictlyMonotone): one pass for both.
 bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n) {
-#ifdef TQS_VERIFY_LANES
-  if (g_verify_lanes.Taken()) return S_PlainMonotoneLineWide(p, n);
-#endif
   bool separated = false;
   for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
   return !separated && S_StrictlyMonotone(p, p + n - 1);
+}
+
+// S_PlainMonotoneLine, and when it holds the line's length S_PathLength(p, p + n - 1) in *length.
+bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *length) {
+#ifdef TQS_VERIFY_LANES
+  if (g_verify_lanes.Taken()) return S_PlainMonotoneLineLengthWide(p, n, length);
+#endif
+  if (!S_PlainMonotoneLine(p, n)) return false;
+  *length = S_PathLength(p, p + n - 1);
+  return true;
 }
 
 #ifdef TQS_VERIFY_LANES
@@ -1375,10 +1413,9 @@ struct KnownArea {
 };
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
-// know the measures already. one_part: a plain line known to hold no separator, whose length
-// is its one path's (what S_LinesLength finds, without looking for separators again).
+// know the measures already (of a plain line, its length).
 int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
-                         const KnownArea *known = nullptr, bool one_part = false) {
+                         const KnownArea *known = nullptr) {
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
   const int low = shape->entity & 0xff;
   const bool plain = !S_IsParametric(shape) && shape->points != nullptr && shape->num_points > 0;
@@ -1388,10 +1425,9 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
     shape->length = 0.0;
   } else if (low != TQ_ENTITY_AREA) {
     shape->area = 0.0;
-    const TqSimpleIntPoint *p = shape->points;
-    shape->length = !plain     ? TqsShapeLength(shape)
-                    : one_part ? 0.0 + S_PathLength(p, p + shape->num_points - 1)
-                               : S_LinesLength(shape);
+    shape->length = !plain            ? TqsShapeLength(shape)
+                    : known != nullptr ? known->length
+                                       : S_LinesLength(shape);
   } else {
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
     if (plain && known != nullptr) {
@@ -1762,7 +1798,12 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
       shape->points != nullptr && shape->num_points >= 2) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
-    if (S_PlainMonotoneLine(p, n)) return vf_flush_out_feature(shape, 0, nullptr, nullptr, true);
+    double length = 0.0;
+    // One part: its length is its one path's, as S_LinesLength would add it from 0.
+    if (S_PlainMonotoneLineLength(p, n, &length)) {
+      const KnownArea known{0.0, 0.0 + length};
+      return vf_flush_out_feature(shape, 0, nullptr, &known);
+    }
   }
   // The known areas hold while the points stay as they were measured: not after the splitter.
   bool areas_kept = false;
