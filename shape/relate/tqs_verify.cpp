@@ -1567,9 +1567,53 @@ int S_ProductBits(const TqIntEnvelope &e) {
       neg, _mm256_and_si256(_mm256_cmpeq_epi64(e, zero), _mm256_shuffle_epi32(neg, 0x4e)));
 }
 
+// What S_ConvexPlainRingWide gathers in its lanes: turns not strictly left, passes from the lower
+// half-plane, and with kArea the area's terms, their magnitudes and the edges' lengths.
+struct S_RingLanes {
+  __m256i bad, count, terms, magnitudes;
+  double edges;
+};
+
+// Turns i and i + 1 of a ring from a = points i - 1 and i, b = points i and i + 1, c = points i + 1
+// and i + 2 (each (x, y, x, y)); origin holds the first point twice. first: i is 0, whose edge
+// before (the closing one) is measured last, not here.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_RingStep(__m256i a, __m256i b, __m256i c,
+                                                                   __m256i origin, bool first,
+                                                                   S_RingLanes *r) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
+  // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
+  const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
+  const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
+  r->bad = _mm256_or_si256(r->bad, _mm256_cmpgt_epi64(_mm256_set1_epi64x(1), cross));
+  r->count =
+      _mm256_sub_epi64(r->count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+  if constexpr (kArea) {
+    // (x[i] - x[0]) * (y[i + 1] - y[i - 1]) in lane 0, the same for i + 1 in lane 2 (for i = 0
+    // the term is 0, as it should be).
+    const __m256i t = _mm256_mul_epi32(_mm256_sub_epi64(b, origin),
+                                       _mm256_shuffle_epi32(_mm256_sub_epi64(c, a), 0x4e));
+    const __m256i negative = _mm256_cmpgt_epi64(zero, t);
+    r->terms = _mm256_add_epi64(r->terms, t);
+    r->magnitudes =
+        _mm256_add_epi64(r->magnitudes, _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative));
+    // The lengths of edges i - 1 and i, added in that order. Integers below 2^51 in magnitude to
+    // doubles: added to the bits of 1.5 * 2^52, less it.
+    const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+    const __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(before, magic_bits)),
+                                    _mm256_castsi256_pd(magic_bits));
+    const __m256d squares = _mm256_mul_pd(d, d);
+    const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
+    if (!first) r->edges += _mm_cvtsd_f64(_mm256_castpd256_pd128(root));
+    r->edges += _mm_cvtsd_f64(_mm256_extractf128_pd(root, 1));
+  }
+}
+
 // TqsTurnsOnceLeft<int64_t> on four lanes, for rings whose coordinate differences lie within
-// kExactSpan (their products those of the low 32 bits): two turns a step. Where every turn is
-// strictly left the directions' angle grows by less than a half turn a step, so the quarters
+// kExactSpan (their products those of the low 32 bits): two turns a step, the first two from the
+// closing edge on. Where every turn is strictly left the directions' angle grows by less than a
+// half turn a step, so the quarters
 // passed add up to four times its turns about the origin, and each turn about it is one step
 // from the lower half-plane (dy < 0, or dy == 0 with dx < 0) back to the upper: the ring is
 // convex when every turn is strictly left and one step so crosses back.
@@ -1587,78 +1631,54 @@ template <bool kArea = false>
                                                    int64_t *magnitude = nullptr,
                                                    double *length = nullptr) {
   auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
-  // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
-  // and the last ones are taken one by one.
   auto edge = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
     const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
     return sqrt(dx * dx + dy * dy);
   };
-  auto turn = [&](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
-                  const TqSimpleIntPoint &d, int64_t *crossings) {
-    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - c.x, dy = d.y - c.y;
+  // The turn at point i, from the edge into it to the edge out of it, for the one left over
+  // when last is odd.
+  auto turn = [&](int32_t i, int64_t *crossings) {
+    const TqSimpleIntPoint &a = p[i - 1], &b = p[i], &d = p[i + 1];
+    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - b.x, dy = d.y - b.y;
     *crossings += lower(px, py) && !lower(dx, dy);
     return px * dy - py * dx > 0;
   };
-  int64_t crossings = 0;
-  if (!turn(p[last - 1], p[last], p[0], p[1], &crossings)) return false;
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi64x(1);
-  __m256i bad = zero, count = zero;
-  // The first point in both halves, and the area's terms (lanes 0 and 2) and their magnitudes.
+  const __m256i zero = _mm256_setzero_si256();
   const __m256i origin = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
-  __m256i terms = zero, magnitudes = zero;
-  // Integers below 2^51 in magnitude to doubles: added to the bits of 1.5 * 2^52, less it.
-  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
-  const __m256d magic = _mm256_castsi256_pd(magic_bits);
-  double edges = 0.0;
-  int32_t i = 1;
-  for (; i + 2 <= last; i += 2) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
-    const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
-    // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
-    const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
-    const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
-    bad = _mm256_or_si256(bad, _mm256_cmpgt_epi64(one, cross));
-    count =
-        _mm256_sub_epi64(count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
-    if constexpr (kArea) {
-      // (x[i] - x[0]) * (y[i + 1] - y[i - 1]) in lane 0, the same for i + 1 in lane 2.
-      const __m256i t = _mm256_mul_epi32(_mm256_sub_epi64(b, origin),
-                                         _mm256_shuffle_epi32(_mm256_sub_epi64(c, a), 0x4e));
-      const __m256i negative = _mm256_cmpgt_epi64(zero, t);
-      terms = _mm256_add_epi64(terms, t);
-      magnitudes =
-          _mm256_add_epi64(magnitudes, _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative));
-      // The lengths of edges i - 1 and i, added in that order.
-      const __m256d d =
-          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(before, magic_bits)), magic);
-      const __m256d squares = _mm256_mul_pd(d, d);
-      const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
-      edges += _mm_cvtsd_f64(_mm256_castpd256_pd128(root));
-      edges += _mm_cvtsd_f64(_mm256_extractf128_pd(root, 1));
-    }
-  }
-  if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
-  crossings += _mm256_extract_epi64(count, 1) + _mm256_extract_epi64(count, 3);
+  S_RingLanes r{zero, zero, zero, zero, 0.0};
+  // Turns 0 and 1: the edge into point 0 is the closing one, from point last - 1.
+  const __m256i a0 = _mm256_set_m128i(
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + last - 1)));
+  S_RingStep<kArea>(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1)), origin, true,
+                    &r);
+  int32_t i = 2;
+  for (; i + 2 <= last; i += 2)
+    S_RingStep<kArea>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1)), origin,
+                      false, &r);
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(r.bad)) & 5) return false;
+  int64_t crossings = _mm256_extract_epi64(r.count, 1) + _mm256_extract_epi64(r.count, 3);
   int64_t area_sum = 0, area_magnitude = 0;
   if constexpr (kArea) {
-    area_sum = _mm256_extract_epi64(terms, 0) + _mm256_extract_epi64(terms, 2);
-    area_magnitude = _mm256_extract_epi64(magnitudes, 0) + _mm256_extract_epi64(magnitudes, 2);
+    area_sum = _mm256_extract_epi64(r.terms, 0) + _mm256_extract_epi64(r.terms, 2);
+    area_magnitude = _mm256_extract_epi64(r.magnitudes, 0) + _mm256_extract_epi64(r.magnitudes, 2);
   }
-  for (; i < last; ++i) {
-    if (!turn(p[i - 1], p[i], p[i], p[i + 1], &crossings)) return false;
+  if (i < last) {  // last odd: the turn at last - 1
+    if (!turn(i, &crossings)) return false;
     if constexpr (kArea) {
       const int64_t t = (p[i].x - p[0].x) * (p[i + 1].y - p[i - 1].y);
       area_sum += t;
       area_magnitude += t < 0 ? -t : t;
-      edges += edge(p[i - 1], p[i]);
+      r.edges += edge(p[i - 1], p[i]);
     }
   }
   if constexpr (kArea) {
     *sum = area_sum;
     *magnitude = area_magnitude;
-    *length = edges + edge(p[last - 1], p[last]);
+    *length = r.edges + edge(p[last - 1], p[last]);
   }
   return crossings == 1;
 }
