@@ -262,7 +262,8 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
       reuse = existing;
     v = S_alloc_value(allocator, reuse, size);
     if (v == nullptr) return nullptr;
-    std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
+    /* Every byte of the header is written here and below (its fields leave no gap before the
+     * block length word, which ends it), so it is not cleared first. */
     SET_VARSIZE(v, size);
     v->block_length = (length + 4) * 4;
     std::memcpy(st_geometry_data(v), bytes, static_cast<size_t>(length));

@@ -416,13 +416,6 @@ inline bool S_ReadOnePoint(const uint8_t *at, const tq_grid::SystemAxis &ax,
 // (TqsWkbVector turns them off for the tests of both roads).
 tq_grid::VectorRoad g_wkb_road;
 
-// S_ReadPlainPoints for input in the host's byte order (at least two points), two points a step
-// in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
-// stored at once, its envelope taken in the lanes and its repeats found by comparing each point
-// with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
-// points as there (of a step's two points only the second can be one, and an odd point at the end
-// never is).
 // Points i and i + 1 of S_ReadPlainPointsWide through the axes.
 template <bool kTrack>
 bool S_ReadTwoPoints(const uint8_t *p, const tq_grid::SystemAxis &ax,
@@ -439,20 +432,19 @@ struct S_LaneTrack {
   __m256i low, high, before, same;
 };
 
-// The steps from point i on that are stored at once, up to the first that is not (the host to be
-// asked at its second point, or a lane the axes are to convert): the index of that step, or of
-// the end. A loop of its own, whose lanes stay in registers.
+// The steps from point i up to end (i and end even, or end the last point) that are stored at
+// once, up to the first that is not (a lane the axes are to convert): the index of that step,
+// or end. A loop of its own, whose lanes stay in registers.
 template <bool kTrack>
 [[gnu::target("avx2"), gnu::noinline]] uint32_t S_StepsAtOnce(const uint8_t *p, uint32_t i,
-                                                              uint32_t count,
+                                                              uint32_t end,
                                                               const tq_grid::WholeLanes &lanes,
                                                               TqSimpleIntPoint *__restrict out,
                                                               S_LaneTrack *track) {
   __m256i low = track->low, high = track->high, before = track->before, same = track->same;
-  for (; i + 2 <= count; i += 2) {
+  for (; i < end; i += 2) {
     __m256i n;
-    if (TqsInterruptDue(i + 1) ||
-        !lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n))
+    if (!lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n))
         [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
@@ -474,9 +466,10 @@ template <bool kTrack>
 // in four lanes (x, y, x, y): a step whose four values convert without a tie and are accepted is
 // stored at once, its envelope taken in the lanes and its repeats found by comparing each point
 // with the one before it; any other step goes through the axes point by point, in order, which
-// write, track and refuse as the scalar loop does. The host is asked for an interrupt at the same
-// points as there (of a step's two points only the second can be one, and an odd point at the end
-// never is).
+// write, track and refuse as the scalar loop does. The host is asked once at each point the
+// scalar loop asks it at, in the same order with the points' conversions: of a step's two points
+// only the second can be one (the steps start at even points), whose step goes through the axes,
+// and an odd point at the end never is.
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadPlainPointsWide(const uint8_t *p, uint32_t count,
                                                   const tq_grid::SystemAxis &ax,
@@ -490,15 +483,26 @@ template <bool kTrack>
   // repeats.
   S_LaneTrack track{_mm256_set1_epi64x(kEmptyMin), _mm256_set1_epi64x(kEmptyMax),
                     _mm256_set1_epi64x(-1), _mm256_setzero_si256()};
+  // The steps are at i < count - 1; the next one whose second point the host is asked at.
+  const uint32_t steps_end = count - 1;
+  uint64_t asked = TQ_INTERRUPT_STRIDE - 2;
   uint32_t i = 0;
-  while ((i = S_StepsAtOnce<kTrack>(p, i, count, lanes, out, &track)) + 2 <= count) {
-    // The step that was not stored at once: the host asked, or its points through the axes.
-    if (TqsInterruptDue(i + 1)) {
-      return S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)
-                 ? TQ_ERR_INTERRUPTED
-                 : TQ_ERR_OUT_OF_GRID;
+  while (i < steps_end) {
+    const uint32_t end = asked < steps_end ? static_cast<uint32_t>(asked) : steps_end;
+    i = S_StepsAtOnce<kTrack>(p, i, end, lanes, out, &track);
+    if (i >= steps_end) break;
+    // The step that was not stored at once: the host to be asked at its second point, or a lane
+    // the axes are to convert; its points through the axes.
+    if (i == asked) {
+      if (!S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated))
+        return TQ_ERR_OUT_OF_GRID;
+      if (TqsInterruptDue(i + 1)) return TQ_ERR_INTERRUPTED;
+      if (!S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i + 1}, ax, ay, out, i + 1, e, repeated))
+        return TQ_ERR_OUT_OF_GRID;
+      asked += TQ_INTERRUPT_STRIDE;
+    } else if (!S_ReadTwoPoints<kTrack>(p, ax, ay, out, i, &e, &repeated)) {
+      return TQ_ERR_OUT_OF_GRID;
     }
-    if (!S_ReadTwoPoints<kTrack>(p, ax, ay, out, i, &e, &repeated)) return TQ_ERR_OUT_OF_GRID;
     if constexpr (kTrack)
       track.before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out + i));
     i += 2;
@@ -953,7 +957,8 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   TqShape *s = r->shape;
   // A small single ring keeps the points and envelope of the reader's envelope pass, which
   // verification need not run again.
-  const bool small = TqsWkbSmallSingleRing(s, true);
+  TqsRingTest ring;
+  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
   bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
   if (shaped && joined) {
     try {
@@ -962,7 +967,8 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
       return TQ_ERR_NO_MEMORY;
     }
   }
-  if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+  if (shaped && (small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s)) == TQ_OK)
+    return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
@@ -1420,7 +1426,7 @@ bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
 
 // Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
 // envelope. The pair test costs less than their sorts and allocations on a small ring.
-bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
+bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -1443,7 +1449,10 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped) {
       e.maxy = std::max(e.maxy, p[i].y);
     }
   }
-  if (S_RingRepeats(p, n - 1)) return false;
+  TqsRingTest tested;
+  if (!(test != nullptr && TqsRingTestOf(p, n - 1, &e, &tested)) && S_RingRepeats(p, n - 1))
+    return false;
+  if (test != nullptr) *test = tested;
   s->area = 0.0;
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;
@@ -1502,6 +1511,10 @@ int TqsExchVerifyEnveloped(TqShape *shape) {
 
 int TqsExchVerifyPlainRing(TqShape *shape) {
   return TqsShapeVerifyPlainRing(shape);
+}
+
+int TqsExchVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
+  return TqsShapeVerifyTestedRing(shape, test);
 }
 
 int TqsExchParsePolys(TqShape *shape) {

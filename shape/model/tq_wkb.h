@@ -90,14 +90,16 @@ STGEOM_EXPORT int TqShapeGeneratePolygonFromTrusted(int32_t point_count, int32_t
 STGEOM_EXTERN_C_END
 
 /* ---- Internal to the exchange forms ---- */
+struct TqsRingTest;
 /* Rebuilds the area in shape from its crossing or overlapping rings (the geometry layer's
  * cleaning) on a fresh shape of twice the point count, and copies it back. 0 or the failure. */
 int TqsWkbRepairArea(TqShape *shape, int want_z, int want_m);
 /* True, with the state that ring parsing and shell ordering would leave, for a shape of one small
  * ring whose only repeated point is its closing point; false (shape unchanged) otherwise.
  * enveloped: the shape's envelope is already that of its points (the envelope pass or the
- * reader set it), and is taken as it is. */
-bool TqsWkbSmallSingleRing(TqShape *shape, bool enveloped = false);
+ * reader set it), and is taken as it is. test, when given, receives the ring's convexity test
+ * (see TqsRingTestOf) when true is returned: a convex ring needs no search for repeated points. */
+bool TqsWkbSmallSingleRing(TqShape *shape, bool enveloped = false, TqsRingTest *test = nullptr);
 /* True for the verification codes that the area repair may remove. */
 bool TqsWkbIsRepairable(int status);
 /* Reverses count entries of the point, z and m arrays from start. */
@@ -107,6 +109,7 @@ void TqsExchReverseRun(TqShape *shape, int32_t start, int32_t count);
 int TqsExchVerify(TqShape *shape);
 int TqsExchVerifyEnveloped(TqShape *shape);
 int TqsExchVerifyPlainRing(TqShape *shape);
+int TqsExchVerifyTestedRing(TqShape *shape, const TqsRingTest *test);
 int TqsExchParsePolys(TqShape *shape);
 int TqsExchOrderShells(TqShape *shape);
 int TqsExchHasJoinedRings(TqShape *shape);

@@ -1166,6 +1166,8 @@ int Verifier::Retrace() {
   return TQ_OK;
 }
 
+double S_PathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last);
+
 // Whether every segment of the path first..last steps the same way, strictly, in x or in y.
 // Then two segments that are not neighbours have boxes apart in that axis, and neighbours meet
 // only at their shared vertex with the other ends on either side of it: a plain line so made
@@ -1187,12 +1189,25 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 // The four-lane roads below, taken where the processor has them unless a test turned them off.
 tq_grid::VectorRoad g_verify_lanes;
 
-// S_PlainMonotoneLine on four lanes (x, y, x, y): two steps at a time, each point compared with
-// the next, every point's lanes compared with a separator's; the steps and points left at the
-// end one by one.
-[[gnu::target("avx2")]] bool S_PlainMonotoneLineWide(const TqSimpleIntPoint *p, int32_t n) {
+// S_PlainMonotoneLineLength on four lanes (x, y, x, y): two steps at a time, each point compared
+// with the next, every point's lanes compared with a separator's; the steps and points left at
+// the end one by one. The segments' lengths are added in order as S_PathLengthWide takes each
+// (the differences converted exactly where all lie within 2^51, an axis-parallel segment's
+// length its difference, else the correctly rounded root of the same sum of squares); where a
+// difference lies beyond, the path is measured again by S_PathLength. *length is set only when
+// the line is plain and steps one way.
+[[gnu::target("avx2")]] bool S_PlainMonotoneLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
+                                                           double *length) {
   const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_castsi256_pd(magic_bits);
+  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
+  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i more = _mm256_set1_epi64x(-1), less = more, seps = _mm256_setzero_si256();
+  __m256i wide = _mm256_setzero_si256();
+  double sum = 0.0;
   int32_t i = 0;
   for (; i + 2 < n; i += 2) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
@@ -1201,6 +1216,17 @@ tq_grid::VectorRoad g_verify_lanes;
     less = _mm256_and_si256(less, _mm256_cmpgt_epi64(a, b));
     const __m256i eq = _mm256_cmpeq_epi64(a, sep);
     seps = _mm256_or_si256(seps, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+    // Segments i and i + 1 as (dx, dy, dx, dy); their lengths in lanes 0 and 2.
+    const __m256i d = _mm256_sub_epi64(b, a);
+    wide = _mm256_or_si256(wide,
+                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d), _mm256_cmpgt_epi64(d, hi)));
+    const __m256d f = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)), magic);
+    const __m256d g = _mm256_permute_pd(f, 0x5);  // (dy, dx, dy, dx)
+    __m256d l = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(f, f), _mm256_mul_pd(g, g)));
+    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, f), _mm256_cmp_pd(g, zero, _CMP_EQ_OQ));
+    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, g), _mm256_cmp_pd(f, zero, _CMP_EQ_OQ));
+    sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
   }
   const int up = _mm256_movemask_pd(_mm256_castsi256_pd(more));
   const int down = _mm256_movemask_pd(_mm256_castsi256_pd(less));
@@ -1213,21 +1239,33 @@ tq_grid::VectorRoad g_verify_lanes;
     rise &= p[i + 1].y > p[i].y;
     fall &= p[i + 1].y < p[i].y;
     separated |= S_IsSeparator(p[i]);
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
+    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
+    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
   }
   separated |= S_IsSeparator(p[n - 1]);
-  return !separated && (right || left || rise || fall);
+  if (separated || !(right || left || rise || fall)) return false;
+  *length = _mm256_testz_si256(wide, wide) ? sum : S_PathLength(p, p + n - 1);
+  return true;
 }
 #endif
 
 // Whether the points p[0..n-1] (n >= 2) hold no separator and step strictly one way (see
 // S_StrictlyMonotone): one pass for both.
 bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n) {
-#ifdef TQS_VERIFY_LANES
-  if (g_verify_lanes.Taken()) return S_PlainMonotoneLineWide(p, n);
-#endif
   bool separated = false;
   for (int32_t i = 0; i < n; ++i) separated |= S_IsSeparator(p[i]);
   return !separated && S_StrictlyMonotone(p, p + n - 1);
+}
+
+// S_PlainMonotoneLine, and when it holds the line's length S_PathLength(p, p + n - 1) in *length.
+bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *length) {
+#ifdef TQS_VERIFY_LANES
+  if (g_verify_lanes.Taken()) return S_PlainMonotoneLineLengthWide(p, n, length);
+#endif
+  if (!S_PlainMonotoneLine(p, n)) return false;
+  *length = S_PathLength(p, p + n - 1);
+  return true;
 }
 
 #ifdef TQS_VERIFY_LANES
@@ -1375,7 +1413,7 @@ struct KnownArea {
 };
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
-// know the measures already.
+// know the measures already (of a plain line, its length).
 int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
                          const KnownArea *known = nullptr) {
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
@@ -1387,7 +1425,9 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
     shape->length = 0.0;
   } else if (low != TQ_ENTITY_AREA) {
     shape->area = 0.0;
-    shape->length = plain ? S_LinesLength(shape) : TqsShapeLength(shape);
+    shape->length = !plain            ? TqsShapeLength(shape)
+                    : known != nullptr ? known->length
+                                       : S_LinesLength(shape);
   } else {
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
     if (plain && known != nullptr) {
@@ -1527,43 +1567,119 @@ int S_ProductBits(const TqIntEnvelope &e) {
       neg, _mm256_and_si256(_mm256_cmpeq_epi64(e, zero), _mm256_shuffle_epi32(neg, 0x4e)));
 }
 
+// What S_ConvexPlainRingWide gathers in its lanes: turns not strictly left, passes from the lower
+// half-plane, and with kArea the area's terms, their magnitudes and the edges' lengths.
+struct S_RingLanes {
+  __m256i bad, count, terms, magnitudes;
+  double edges;
+};
+
+// Turns i and i + 1 of a ring from a = points i - 1 and i, b = points i and i + 1, c = points i + 1
+// and i + 2 (each (x, y, x, y)); origin holds the first point twice. first: i is 0, whose edge
+// before (the closing one) is measured last, not here.
+template <bool kArea>
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_RingStep(__m256i a, __m256i b, __m256i c,
+                                                                   __m256i origin, bool first,
+                                                                   S_RingLanes *r) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
+  // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
+  const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
+  const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
+  r->bad = _mm256_or_si256(r->bad, _mm256_cmpgt_epi64(_mm256_set1_epi64x(1), cross));
+  r->count =
+      _mm256_sub_epi64(r->count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+  if constexpr (kArea) {
+    // (x[i] - x[0]) * (y[i + 1] - y[i - 1]) in lane 0, the same for i + 1 in lane 2 (for i = 0
+    // the term is 0, as it should be).
+    const __m256i t = _mm256_mul_epi32(_mm256_sub_epi64(b, origin),
+                                       _mm256_shuffle_epi32(_mm256_sub_epi64(c, a), 0x4e));
+    const __m256i negative = _mm256_cmpgt_epi64(zero, t);
+    r->terms = _mm256_add_epi64(r->terms, t);
+    r->magnitudes =
+        _mm256_add_epi64(r->magnitudes, _mm256_sub_epi64(_mm256_xor_si256(t, negative), negative));
+    // The lengths of edges i - 1 and i, added in that order. Integers below 2^51 in magnitude to
+    // doubles: added to the bits of 1.5 * 2^52, less it.
+    const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+    const __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(before, magic_bits)),
+                                    _mm256_castsi256_pd(magic_bits));
+    const __m256d squares = _mm256_mul_pd(d, d);
+    const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
+    if (!first) r->edges += _mm_cvtsd_f64(_mm256_castpd256_pd128(root));
+    r->edges += _mm_cvtsd_f64(_mm256_extractf128_pd(root, 1));
+  }
+}
+
 // TqsTurnsOnceLeft<int64_t> on four lanes, for rings whose coordinate differences lie within
-// kExactSpan (their products those of the low 32 bits): two turns a step. Where every turn is
-// strictly left the directions' angle grows by less than a half turn a step, so the quarters
+// kExactSpan (their products those of the low 32 bits): two turns a step, the first two from the
+// closing edge on. Where every turn is strictly left the directions' angle grows by less than a
+// half turn a step, so the quarters
 // passed add up to four times its turns about the origin, and each turn about it is one step
 // from the lower half-plane (dy < 0, or dy == 0 with dx < 0) back to the upper: the ring is
 // convex when every turn is strictly left and one step so crosses back.
-[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last) {
+//
+// With kArea it also adds up the terms of the ring's area as TqsShellArea takes them, (x[i] - x[0])
+// * (y[i + 1] - y[i - 1]) for i from 1 to last - 1, exactly (each below 2^52 in magnitude on such
+// a ring): their sum into *sum and the sum of their magnitudes into *magnitude, both valid when
+// the ring is convex and last is at most kAreaTermsMax. And it adds the edges' lengths in order
+// into *length as TqsPathLengthInline does: on such a ring dx * dx + dy * dy is exact (below
+// 2^53), so its correctly rounded root is that road's length of every edge, |dx| or |dy| on the
+// axis-parallel ones included.
+template <bool kArea = false>
+[[gnu::target("avx2")]] bool S_ConvexPlainRingWide(const TqSimpleIntPoint *p, int32_t last,
+                                                   int64_t *sum = nullptr,
+                                                   int64_t *magnitude = nullptr,
+                                                   double *length = nullptr) {
   auto lower = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx < 0); };
-  // The turn from edge a to b into edge c to d; the first (from the closing edge into point 0)
-  // and the last ones are taken one by one.
-  auto turn = [&](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b, const TqSimpleIntPoint &c,
-                  const TqSimpleIntPoint &d, int64_t *crossings) {
-    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - c.x, dy = d.y - c.y;
+  auto edge = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    return sqrt(dx * dx + dy * dy);
+  };
+  // The turn at point i, from the edge into it to the edge out of it, for the one left over
+  // when last is odd.
+  auto turn = [&](int32_t i, int64_t *crossings) {
+    const TqSimpleIntPoint &a = p[i - 1], &b = p[i], &d = p[i + 1];
+    const int64_t px = b.x - a.x, py = b.y - a.y, dx = d.x - b.x, dy = d.y - b.y;
     *crossings += lower(px, py) && !lower(dx, dy);
     return px * dy - py * dx > 0;
   };
-  int64_t crossings = 0;
-  if (!turn(p[last - 1], p[last], p[0], p[1], &crossings)) return false;
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi64x(1);
-  __m256i bad = zero, count = zero;
-  int32_t i = 1;
-  for (; i + 2 <= last; i += 2) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
-    const __m256i before = _mm256_sub_epi64(b, a), after = _mm256_sub_epi64(c, b);
-    // px * dy and py * dx in lanes 0 and 1 (turn i), 2 and 3 (turn i + 1).
-    const __m256i prod = _mm256_mul_epi32(before, _mm256_shuffle_epi32(after, 0x4e));
-    const __m256i cross = _mm256_sub_epi64(prod, _mm256_shuffle_epi32(prod, 0x4e));
-    bad = _mm256_or_si256(bad, _mm256_cmpgt_epi64(one, cross));
-    count =
-        _mm256_sub_epi64(count, _mm256_andnot_si256(S_LowerLanes(after), S_LowerLanes(before)));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i origin = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
+  S_RingLanes r{zero, zero, zero, zero, 0.0};
+  // Turns 0 and 1: the edge into point 0 is the closing one, from point last - 1.
+  const __m256i a0 = _mm256_set_m128i(
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + last - 1)));
+  S_RingStep<kArea>(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1)), origin, true,
+                    &r);
+  int32_t i = 2;
+  for (; i + 2 <= last; i += 2)
+    S_RingStep<kArea>(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i - 1)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1)), origin,
+                      false, &r);
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(r.bad)) & 5) return false;
+  int64_t crossings = _mm256_extract_epi64(r.count, 1) + _mm256_extract_epi64(r.count, 3);
+  int64_t area_sum = 0, area_magnitude = 0;
+  if constexpr (kArea) {
+    area_sum = _mm256_extract_epi64(r.terms, 0) + _mm256_extract_epi64(r.terms, 2);
+    area_magnitude = _mm256_extract_epi64(r.magnitudes, 0) + _mm256_extract_epi64(r.magnitudes, 2);
   }
-  if (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 5) return false;
-  crossings += _mm256_extract_epi64(count, 1) + _mm256_extract_epi64(count, 3);
-  for (; i < last; ++i)
-    if (!turn(p[i - 1], p[i], p[i], p[i + 1], &crossings)) return false;
+  if (i < last) {  // last odd: the turn at last - 1
+    if (!turn(i, &crossings)) return false;
+    if constexpr (kArea) {
+      const int64_t t = (p[i].x - p[0].x) * (p[i + 1].y - p[i - 1].y);
+      area_sum += t;
+      area_magnitude += t < 0 ? -t : t;
+      r.edges += edge(p[i - 1], p[i]);
+    }
+  }
+  if constexpr (kArea) {
+    *sum = area_sum;
+    *magnitude = area_magnitude;
+    *length = r.edges + edge(p[last - 1], p[last]);
+  }
   return crossings == 1;
 }
 #endif
@@ -1580,6 +1696,32 @@ bool S_ConvexPlainRing(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvel
   return bits == 64    ? TqsTurnsOnceLeft<int64_t>(p, last)
          : bits == 128 ? TqsTurnsOnceLeft<__int128>(p, last)
                        : false;
+}
+
+// Rings of up to this many points take their area's terms from the convexity test's lanes (the
+// sum of their magnitudes then stays below 2^63).
+constexpr int32_t kAreaTermsMax = 1024;
+
+// Whether the ring p[0..last] is convex going counter-clockwise as S_ConvexPlainRing finds it, and
+// when it is, *area = TqsShellArea(p, p + last) and *length = S_PathLength(p, p + last). On the
+// four-lane road both come from the test's lanes: the length as S_ConvexPlainRingWide tells, the
+// area's terms exactly, and when their magnitudes add up to 2^53 at most, every partial sum
+// TqsShellArea makes in doubles is a whole number it holds exactly, so its sum is theirs.
+bool S_ConvexPlainRingMeasures(const TqSimpleIntPoint *p, int32_t last, const TqIntEnvelope &e,
+                               double *area, double *length) {
+#ifdef TQS_VERIFY_LANES
+  if (S_ProductBits(e) == 64 && last >= 3 && last <= kAreaTermsMax && g_verify_lanes.Taken()) {
+    int64_t sum = 0, magnitude = 0;
+    if (!S_ConvexPlainRingWide<true>(p, last, &sum, &magnitude, length)) return false;
+    *area = magnitude <= (int64_t{1} << 53) ? static_cast<double>(sum) * 0.5
+                                            : TqsShellArea(p, p + last);
+    return true;
+  }
+#endif
+  if (!S_ConvexPlainRing(p, last, e)) return false;
+  *area = TqsShellArea(p, p + last);
+  *length = S_PathLength(p, p + last);
+  return true;
 }
 
 // Whether a plain ring oriented counter-clockwise (as for S_ConvexPlainRing) is star-shaped from
@@ -1651,15 +1793,19 @@ bool S_KnownEnvelope(TqShape *shape, const TqsKnownRings *known) {
 // What the caller knows of an area's rings besides what the verification finds.
 enum class Rings {
   kUnknown,
-  kPlain,  // one ring whose only repeated point is its closing point
-  kApart,  // see S_OrientApartRings
+  kPlain,    // one ring whose only repeated point is its closing point
+  kConvex,   // a plain ring that S_ConvexPlainRingArea found convex, with its area
+  kConcave,  // a plain ring that S_ConvexPlainRing found not convex as it stands
+  kApart,    // see S_OrientApartRings
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
-// known: the rings' areas, for kApart (see TqsKnownRings).
+// known: the rings' areas, for kApart (see TqsKnownRings). convex_area: for kConvex, the ring's
+// area as TqsShellArea gives it and convex_length its length as S_PathLength does.
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-             const TqsKnownRings *known = nullptr) {
-  const bool plain = rings == Rings::kPlain;
+             const TqsKnownRings *known = nullptr, double convex_area = 0.0,
+             double convex_length = 0.0) {
+  const bool plain = rings == Rings::kPlain || rings == Rings::kConvex || rings == Rings::kConcave;
   int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
                    ? TQ_OK
                    : TqsNvelop(shape);
@@ -1672,13 +1818,24 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
       shape->points != nullptr && shape->num_points >= 2) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
-    if (S_PlainMonotoneLine(p, n)) return vf_flush_out_feature(shape, 0, nullptr);
+    double length = 0.0;
+    // One part: its length is its one path's, as S_LinesLength would add it from 0.
+    if (S_PlainMonotoneLineLength(p, n, &length)) {
+      const KnownArea known{0.0, 0.0 + length};
+      return vf_flush_out_feature(shape, 0, nullptr, &known);
+    }
   }
   // The known areas hold while the points stay as they were measured: not after the splitter.
   bool areas_kept = false;
   if (low == TQ_ENTITY_AREA) {
     bool turned = false;
-    if (plain)
+    // A ring found convex counter-clockwise: its orientation keeps it as it is and takes its
+    // area (when that is positive, as it is unless rounding ate it), and the test is not made
+    // again on the same points and envelope.
+    const bool convex = rings == Rings::kConvex && convex_area > 0.0;
+    if (convex)
+      shape->area = 0.0 + convex_area;
+    else if (plain)
       status = S_OrientPlainRing(shape, &turned);
     else if (rings != Rings::kApart || !(areas_kept = S_OrientApartRings(shape, known)))
       status = TqsVerrot(shape);
@@ -1686,12 +1843,15 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     // A convex or star-shaped plain ring closed in z needs no search: what the verifier would
     // find and measure.
     const int32_t last = shape->num_points - 1;
+    // A ring found not convex, and not turned since, is not tested again.
+    const bool concave = rings == Rings::kConcave && !turned;
     if (plain && (shape->z == nullptr || shape->z[0] == shape->z[last]) &&
-        (S_ConvexPlainRing(shape->points, last, shape->envelope) ||
+        (convex || (!concave && S_ConvexPlainRing(shape->points, last, shape->envelope)) ||
          S_StarPlainRing(shape->points, last, shape->envelope))) {
       const TqSimpleIntPoint *p = shape->points;
       const double area = turned ? TqsShellArea(p, p + last) : shape->area;
-      const KnownArea known{0.0 + area, 0.0 + S_PathLength(p, p + last)};
+      const double length = convex ? convex_length : S_PathLength(p, p + last);
+      const KnownArea known{0.0 + area, 0.0 + length};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
   }
@@ -1815,10 +1975,11 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
 
 // The entries below: a null shape refused, running out of memory reported as a status.
 int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
-                  const TqsKnownRings *known = nullptr) {
+                  const TqsKnownRings *known = nullptr, double convex_area = 0.0,
+                  double convex_length = 0.0) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, rings, known);
+    return S_Verify(shape, enveloped, rings, known, convex_area, convex_length);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -1850,6 +2011,15 @@ int TqsShapeVerifyPlainRing(TqShape *shape) {
   return S_VerifyEntry(shape, true, Rings::kPlain);
 }
 
+int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
+  if (shape != nullptr &&
+      (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
+    return TqsShapeVerifyEnveloped(shape);
+  if (test == nullptr) return S_VerifyEntry(shape, true, Rings::kPlain);
+  return S_VerifyEntry(shape, true, test->convex ? Rings::kConvex : Rings::kConcave, nullptr,
+                       test->area, test->length);
+}
+
 int TqsShapeVerifyRingsApart(TqShape *shape) {
   return S_VerifyEntry(shape, false, Rings::kApart);
 }
@@ -1876,3 +2046,10 @@ int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
 }
 
 }  // extern "C"
+
+extern "C" bool TqsRingTestOf(const TqSimpleIntPoint *points, int32_t last,
+                              const TqIntEnvelope *box, TqsRingTest *test) {
+  test->area = test->length = 0.0;
+  test->convex = S_ConvexPlainRingMeasures(points, last, *box, &test->area, &test->length);
+  return test->convex;
+}

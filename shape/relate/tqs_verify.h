@@ -73,6 +73,22 @@ struct TqsKnownRings {
  * separator there), the rings are taken from them without looking for their closing points, and
  * with the envelope known the envelope pass is not made. */
 extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
+
+/* What the convexity test of a closed ring found: convex, going counter-clockwise once round with
+ * every turn strictly left (such a ring passes no point twice but its closing one), and then its
+ * area as TqsShellArea gives it and its length as TqsPathLength does. */
+struct TqsRingTest {
+  bool convex = false;
+  double area = 0.0;
+  double length = 0.0;
+};
+/* The test of the ring points[0..last] (points[last] repeating points[0]; box the box of its
+ * points): true when it is convex. */
+extern "C" bool TqsRingTestOf(const TqSimpleIntPoint *points, int32_t last,
+                              const TqIntEnvelope *box, TqsRingTest *test);
+/* TqsShapeVerifyPlainRing for a ring that TqsRingTestOf tested on the shape's points and
+ * envelope, unchanged since: the test is not made again (null: as TqsShapeVerifyPlainRing). */
+extern "C" int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test);
 #endif
 
 #endif

@@ -275,6 +275,62 @@ TEST(WkbPlainPointsGuard, HostAskingToStop) {
   TqCoordRefFree(c);
 }
 
+// A host that lets the loop go on at the first points it is asked at and stops it at a later
+// one: lines of odd and even lengths about the third asking point, a point refused before, at or
+// after an asking point or none, read alike on both roads (statuses and shapes).
+int g_answers_until_stop = 0;
+int StopLater() { return --g_answers_until_stop < 0 ? 1 : 0; }
+
+TEST(WkbPlainPointsGuard, HostLettingGoOnThenStopping) {
+  if (!TqsWkbVector(1)) GTEST_SKIP() << "no four-lane road on this processor";
+  TqCoordRef *c = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&c), 0);
+  ASSERT_EQ(TqCoordRefSetXY(c, -7.5, -7.5, 2), 0);
+  const TqInterruptCheck before = TqSetInterruptCheck(StopLater);
+  const int asked = TQ_INTERRUPT_STRIDE - 1;
+  const int third = 3 * TQ_INTERRUPT_STRIDE - 1;
+  const int lengths[] = {asked + 2, 2 * asked + 1, third - 1, third,
+                         third + 1, third + 2,     third + 3};
+  const int refused_at[] = {-1, asked - 1, asked, asked + 1, third - 1, third, third + 1};
+  int interrupted = 0;
+  for (const bool big : {false, true}) {
+    for (const int n : lengths) {
+      for (const int at : refused_at) {
+        for (const int answers : {0, 1, 2, 5}) {
+          Writer w;
+          w.big = big;
+          w.Head(TQ_WKB_LINESTRING);
+          Coords r;
+          for (int k = 0; k < n; ++k) r.emplace_back(1.0 + k, 2.0 + (k % 7));
+          if (at >= 0 && at < n) r[at].first = at % 2 ? 1.25 + at : -500.0;
+          Points(w, r);
+          uint64_t seen[2];
+          for (int road = 0; road < 2; ++road) {
+            TqsWkbVector(road);
+            g_answers_until_stop = answers;
+            TqShape *s = nullptr;
+            ASSERT_EQ(TqShapeCreate(c, &s), 0);
+            int32_t type = 0;
+            const int status =
+                TqShapeFromWkbBounded(w.b.data(), static_cast<uint32_t>(w.b.size()), &type, s);
+            test_digest::Fnv d;
+            Fold(d, status, type, s);
+            seen[road] = d.h;
+            interrupted += status == TQ_ERR_INTERRUPTED;
+            TqShapeFree(s);
+          }
+          EXPECT_EQ(seen[0], seen[1]) << "length " << n << " refused at " << at << " answers "
+                                      << answers << (big ? " big" : " little");
+        }
+      }
+    }
+  }
+  EXPECT_GT(interrupted, 100);
+  TqsWkbVector(1);
+  TqSetInterruptCheck(before);
+  TqCoordRefFree(c);
+}
+
 }  // namespace
 
 }  // namespace wkb_plain_points_guard_test

@@ -16,6 +16,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_verify.h"
 #include "tests/fnv_digest.h"
 
 namespace wkb_ring_test {
@@ -50,7 +51,8 @@ void ExpectSame(const TqShape *a, const TqShape *b, const char *what, int k) {
   EXPECT_EQ(a->entity, b->entity) << what << " case " << k;
   EXPECT_EQ(a->flags, b->flags) << what << " case " << k;
   EXPECT_EQ(std::memcmp(&a->area, &b->area, sizeof a->area), 0) << what << " case " << k;
-  EXPECT_EQ(std::memcmp(&a->envelope, &b->envelope, sizeof a->envelope), 0) << what << " case " << k;
+  EXPECT_EQ(std::memcmp(&a->envelope, &b->envelope, sizeof a->envelope), 0)
+      << what << " case " << k;
   const size_t n = static_cast<size_t>(a->num_points);
   EXPECT_EQ(std::memcmp(a->points, b->points, sizeof(TqSimpleIntPoint) * n), 0)
       << what << " case " << k;
@@ -82,19 +84,20 @@ Ring Generate(std::mt19937_64 &rng, int k) {
     }
     r.pts.push_back(TqSimpleIntPoint{x, y});
   }
-  if (kind == 2 && n > 4) r.pts[n / 2] = r.pts[1];                       // a repeated vertex
-  if (kind == 3 && n > 4) r.pts[n / 2 + 1] = r.pts[n / 2 - 1];           // a spike
-  if (kind == 4 && n > 4) r.pts[2] = r.pts[1];                           // consecutive duplicate
-  if (kind == 5 && n > 4) std::swap(r.pts[1], r.pts[n / 2]);             // a bow tie
-  if (kind == 6 && k % 3 == 0) r.pts[n / 3].x = -5;                      // off the grid
+  if (kind == 2 && n > 4) r.pts[n / 2] = r.pts[1];              // a repeated vertex
+  if (kind == 3 && n > 4) r.pts[n / 2 + 1] = r.pts[n / 2 - 1];  // a spike
+  if (kind == 4 && n > 4) r.pts[2] = r.pts[1];                  // consecutive duplicate
+  if (kind == 5 && n > 4) std::swap(r.pts[1], r.pts[n / 2]);    // a bow tie
+  if (kind == 6 && k % 3 == 0) r.pts[n / 3].x = -5;             // off the grid
   r.pts.push_back(r.pts[0]);
-  if (kind == 7 && k % 2 == 0) r.pts.back().x += 1;                      // left open
+  if (kind == 7 && k % 2 == 0) r.pts.back().x += 1;  // left open
   if (kind == 7 && k % 2 == 1) r.entity = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
   const size_t count = r.pts.size();
   if (k % 5 == 1 || k % 5 == 3)
     for (size_t i = 0; i < count; ++i) r.z.push_back(static_cast<int64_t>(rng() % 1000));
   if (k % 5 == 2 || k % 5 == 3)
-    for (size_t i = 0; i < count; ++i) r.m.push_back(i % 4 == 0 ? -1 : static_cast<int64_t>(rng() % 1000));
+    for (size_t i = 0; i < count; ++i)
+      r.m.push_back(i % 4 == 0 ? -1 : static_cast<int64_t>(rng() % 1000));
   return r;
 }
 
@@ -110,15 +113,32 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
     TqShape *a = Make(cr, r, &sa);
     TqShape *b = Make(cr, r, &sb);
     TqShape *c = Make(cr, r, &sc);
-    int sd = 0;
+    int sd = 0, se = 0;
     TqShape *d = Make(cr, r, &sd);  // through the road that takes the envelope as it is
+    TqShape *e = Make(cr, r, &se);  // the same, testing convexity first
     ASSERT_EQ(sa, sb);
     ASSERT_EQ(sa, sc);
     ASSERT_EQ(sa, sd);
+    ASSERT_EQ(sa, se);
     if (sa == 0) {
       const bool short_road = TqsWkbSmallSingleRing(a);
       ASSERT_EQ(TqsWkbSmallSingleRing(d, true), short_road) << "case " << k;
       ExpectSame(a, d, "envelope taken", k);
+      TqsRingTest test;
+      ASSERT_EQ(TqsWkbSmallSingleRing(e, true, &test), short_road) << "case " << k;
+      ExpectSame(a, e, "convexity tested", k);
+      if (short_road) {
+        // The test as verification makes it on the ring as it stands, and the measures it reports.
+        const int32_t last = e->num_points - 1;
+        TqsRingTest again;
+        EXPECT_EQ(TqsRingTestOf(e->points, last, &e->envelope, &again), test.convex) << k;
+        if (test.convex) {
+          const double area = TqsShellArea(e->points, e->points + last);
+          const double length = TqsPathLength(e->points, e->points + last);
+          EXPECT_EQ(std::memcmp(&test.area, &area, sizeof area), 0) << "case " << k;
+          EXPECT_EQ(std::memcmp(&test.length, &length, sizeof length), 0) << "case " << k;
+        }
+      }
       if (short_road) {
         ++taken;
         ASSERT_EQ(TqsParsePolys(b), 0) << "case " << k;
@@ -133,6 +153,7 @@ TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
     TqShapeFree(b);
     TqShapeFree(c);
     TqShapeFree(d);
+    TqShapeFree(e);
   }
   // Both roads are exercised, each by the cases it always took.
   EXPECT_GT(taken, 1500);
@@ -184,8 +205,8 @@ TEST(WkbRingTest, RepeatedVertexAnywhereIsFound) {
           bool repeated = false;
           for (int a = 0; a + 1 < s->num_points; ++a)
             for (int b = a + 1; b + 1 < s->num_points; ++b)
-              repeated = repeated || (s->points[a].x == s->points[b].x &&
-                                      s->points[a].y == s->points[b].y);
+              repeated = repeated ||
+                         (s->points[a].x == s->points[b].x && s->points[a].y == s->points[b].y);
           if (s->num_points >= 4) {
             EXPECT_EQ(TqsWkbSmallSingleRing(s, true), !repeated)
                 << vertices << " vertices, " << i << " at " << j;

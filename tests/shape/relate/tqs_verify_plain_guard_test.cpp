@@ -210,6 +210,39 @@ TEST(VerifyPlainGuard, LengthsAtTheLanesBounds) {
   TqsVerifyAllowLanes(1);
 }
 
+// Single simple lines stepping one way in x, whose segments' differences reach the bounds of the
+// lanes' exact conversion (2^51 and beyond, either sign in y), with axis-parallel steps among
+// slanted ones, of every length from two points: verification takes the short road, and the
+// length is the path's own, bit for bit, on both roads.
+TEST(VerifyPlainGuard, SteppingLinesLengthsAtTheLanesBounds) {
+  const int64_t b = int64_t{1} << 51;
+  const int64_t steps[] = {0, 1, 3, b - 1, b, b + 1, 2 * b + 5};
+  test_rng::SplitMix rng{0x57e9b0dull};
+  for (int round = 0; round < 600; ++round) {
+    std::vector<Pt> pts;
+    const int n = 2 + static_cast<int>(rng.Bits() % 15);
+    int64_t x = 1000, y = int64_t{1} << 60;
+    for (int i = 0; i < n; ++i) {
+      pts.emplace_back(x, y);
+      x += 1 + steps[rng.Bits() % 7] / 8;
+      const int64_t dy = steps[rng.Bits() % 7];
+      y += rng.Bits() % 2 ? dy : -dy;
+    }
+    std::vector<TqSimpleIntPoint> path_points;
+    for (const Pt &p : pts) path_points.push_back(TqSimpleIntPoint{p.first, p.second});
+    const double path = TqsPathLength(path_points.data(), path_points.data() + n - 1);
+    for (int lanes : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " lanes " << lanes);
+      TqsVerifyAllowLanes(lanes);
+      TestShape s(TQ_ENTITY_SIMPLE_LINE, pts);
+      ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+      EXPECT_EQ(s->entity, TQ_ENTITY_SIMPLE_LINE);
+      EXPECT_EQ(std::memcmp(&s->length, &path, sizeof path), 0);
+    }
+  }
+  TqsVerifyAllowLanes(1);
+}
+
 // Plain rings on both roads, in a table: convex ones either way round, one going twice round with
 // every turn left, a straight vertex, a turn back, a dent, the fewest points: the same status,
 // area, length and points.
