@@ -464,24 +464,34 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
   // Few pairs: each fresh segment against every other whose box meets its own, a pair of two
-  // fresh ones from the later of them, the boxes read from one array.
+  // fresh ones from the later of them. A segment whose box misses the fresh segments' common box
+  // meets none of them, and is passed over with one comparison of boxes instead of one per fresh
+  // segment: the pairs tested are the same, each with its segments in the same order.
   if (f * n <= kFewFreshPairs) {
     struct Box {
       int64_t lx, hx, ly, hy;
     };
-    std::vector<Box> boxes(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) {
-      const Segment &s = segs[k];
-      boxes[k] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+    // Of the fresh segments: they are among the n, so f * f <= f * n and f is at most 64.
+    constexpr int64_t kMostFresh = 64;
+    static_assert(kMostFresh * kMostFresh >= kFewFreshPairs, "room for every fresh segment");
+    Box boxes[kMostFresh];
+    for (int64_t t = 0; t < f; ++t) {
+      const Segment &s = segs[list[t]];
+      boxes[t] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
                   std::max(s.a.y, s.b.y)};
     }
     std::vector<Cut> found;
-    for (const int32_t k : list) {
-      const Box b = boxes[k];
-      for (int32_t j = 0; j < n; ++j) {
-        const Box &c = boxes[j];
+    for (int32_t j = 0; j < n; ++j) {
+      const Segment &s = segs[j];
+      const Box c{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                  std::max(s.a.y, s.b.y)};
+      if (c.hx < box.minx || c.lx > box.maxx || c.hy < box.miny || c.ly > box.maxy) continue;
+      const bool j_fresh = fresh[j] != 0;
+      for (int64_t t = 0; t < f; ++t) {
+        const Box &b = boxes[t];
         if (c.hx < b.lx || c.lx > b.hx || c.hy < b.ly || c.ly > b.hy) continue;
-        if (j == k || (j > k && fresh[j] != 0)) continue;
+        const int32_t k = list[t];
+        if (j == k || (j > k && j_fresh)) continue;
         TestPair(segs, j, k, found, nullptr);
         if (!found.empty()) return true;
       }
