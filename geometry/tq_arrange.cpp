@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "shape/model/tq_interrupt.h"
+#include "shape/model/tq_thread_own.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -103,6 +104,26 @@ struct Active {
   int64_t maxx, miny, maxy;
   int32_t seg, source, band;
 };
+
+// Segments' lowest x with their indices.
+using Keyed = std::vector<std::pair<int64_t, int32_t>>;
+
+// The working arrays of the cutting, kept by the thread: a union cuts again and again, and
+// arrays made afresh for each round cost more in allocations than the rounds' own work. Each
+// array serves one step, and none of the steps runs inside another's use of the same array.
+struct CutWork {
+  Keyed sweep;                              // the sweep order a search works out itself
+  std::vector<Active> active;               // the plain sweep's segments
+  std::vector<std::vector<Active>> lists;   // the banded sweep's lists
+  std::vector<Pt> pixels;                   // the cut points, sorted, of a round's snapping
+  std::vector<int32_t> fresh_list;          // the fresh segments of a round's check
+  std::vector<Cut> cuts;                    // a round's cuts
+  std::vector<Segment> out;                 // a round's output, swapped with the input
+  std::vector<uint8_t> fresh, made, kept, next_kept;
+};
+CutWork &Work() {
+  return tq_thread::Own<CutWork>();
+}
 
 // Sorts v by an unsigned key of at most `bits` bits, equal keys staying in their order: a least
 // significant digit first sort, 11 bits a pass, skipping the passes whose digit is one value for
@@ -230,9 +251,6 @@ bool ProperlyCross(const Segment &s, const Segment &t) {
          Orient(t.a, t.b, s.a) * Orient(t.a, t.b, s.b) < 0;
 }
 
-// Segments' lowest x with their indices.
-using Keyed = std::vector<std::pair<int64_t, int32_t>>;
-
 // The segments' lowest x with their indices, sorted by x (the order of the sweeps). The order of
 // segments of equal lowest x decides, for two that cross, which one the rounded crossing is
 // computed along: that order is the one std::sort gives the indices compared by key, while the
@@ -289,10 +307,12 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
                 bool across, Pairs *collinear, bool exact, bool *tie = nullptr,
                 const Keyed *given = nullptr) {
-  Keyed own;
+  CutWork &work = Work();
+  Keyed &own = work.sweep;
   if (given == nullptr) SweepOrder(segs, own, exact || collinear != nullptr);
   const Keyed &order = given != nullptr ? *given : own;
-  std::vector<Active> active;
+  std::vector<Active> &active = work.active;
+  active.clear();
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
@@ -349,7 +369,8 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  Keyed own;
+  CutWork &work = Work();
+  Keyed &own = work.sweep;
   if (given == nullptr) SweepOrder(segs, own, false);
   const Keyed &order = given != nullptr ? *given : own;
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
@@ -357,7 +378,9 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   // sources (0 and 1, in a first round) keep each source's segments in a list of its own
   // instead, and a segment meets the other source's list only: the same pairs.
   const bool by_source = across && two_sources && is_fresh == nullptr;
-  std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
+  std::vector<std::vector<Active>> &active = work.lists;
+  if (active.size() < 2 * static_cast<size_t>(bands)) active.resize(2 * static_cast<size_t>(bands));
+  for (size_t b = 0; b < 2 * static_cast<size_t>(bands); ++b) active[b].clear();
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
@@ -412,7 +435,8 @@ bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
 // Snap rounding: every segment passing through the inside of the unit square of a cut point is
 // cut there too, so that cutting at rounded crossings makes no new crossings.
 int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
-  std::vector<Pt> pixels;
+  std::vector<Pt> &pixels = Work().pixels;
+  pixels.clear();
   pixels.reserve(cuts.size());
   for (const Cut &c : cuts) pixels.push_back(c.p);
   std::sort(pixels.begin(), pixels.end());
@@ -447,7 +471,8 @@ constexpr int64_t kFewFreshPairs = 4096;
 // instead (an exact answer where the grid may say "maybe").
 bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
-  std::vector<int32_t> list;
+  std::vector<int32_t> &list = Work().fresh_list;
+  list.clear();
   TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   I128 extent = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -633,8 +658,10 @@ int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cut
 }
 
 int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWatch *watch) {
+  CutWork &work = Work();
   // Kept segments are followed through the rounds by a flag per segment.
-  std::vector<uint8_t> kept;
+  std::vector<uint8_t> &kept = work.kept;
+  kept.clear();
   if (watch != nullptr && watch->kept != nullptr) {
     kept = *watch->kept;
     if (kept.size() != segs.size()) {
@@ -673,13 +700,14 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
              segs.end());
   int64_t total = 0;
   // The segments made by the last round's cuts; the others were all tested against each other.
-  std::vector<uint8_t> fresh;
+  std::vector<uint8_t> &fresh = work.fresh;
   Keyed order;
   for (int round = 0; round < rounds; ++round) {
     // A round that finds nothing ends the cutting; one that may find a cut is made in full.
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
     if (whole != nullptr) WholeOrder(segs, origin, *whole, is_taken, order);
-    std::vector<Cut> cuts;
+    std::vector<Cut> &cuts = work.cuts;
+    cuts.clear();
     const int status =
         FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie,
                           round == 0 && watch != nullptr && watch->sources_apart,
@@ -701,11 +729,14 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
       if (dp != dq) return dp < dq;
       return p.p < q.p;
     });
-    std::vector<Segment> out;
+    std::vector<Segment> &out = work.out;
+    out.clear();
     out.reserve(segs.size() + cuts.size());
-    std::vector<uint8_t> made;
+    std::vector<uint8_t> &made = work.made;
+    made.clear();
     made.reserve(segs.size() + cuts.size());
-    std::vector<uint8_t> next_kept;  // the kept flags of the output segments
+    std::vector<uint8_t> &next_kept = work.next_kept;  // the kept flags of the output segments
+    next_kept.clear();
     std::vector<int32_t> next_origin;  // and their origins in the whole array
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
