@@ -778,8 +778,12 @@ int Half(int64_t dx, int64_t dy) {
 }
 
 struct Dsu {
-  std::vector<int32_t> parent;
-  explicit Dsu(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  std::vector<int32_t> &parent;
+  // Over n elements, in the array given (its old contents replaced).
+  Dsu(size_t n, std::vector<int32_t> &room) : parent(room) {
+    parent.resize(n);
+    std::iota(parent.begin(), parent.end(), 0);
+  }
   int32_t Find(int32_t v) {
     while (parent[v] != v) v = parent[v] = parent[parent[v]];
     return v;
@@ -790,6 +794,20 @@ struct Dsu {
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
   }
 };
+
+// The working arrays of an arrangement's building, kept by the thread: the unions of a buffer
+// build thousands of arrangements, and arrays made afresh for each cost more in allocations than
+// the filling of most of them. Each serves one step of one building at a time.
+struct BuildWork {
+  std::vector<int32_t> delta, chain_low_seg, chain_edge, fill, parent, comp_of, comp_node,
+      low_chain, face_begin, face_edges, ray_winding, queue;
+  std::vector<Pt> chain_low, low;
+  std::vector<int64_t> chain_ylo, chain_yhi;
+  std::vector<std::pair<int64_t, int32_t>> ray_y;
+};
+BuildWork &Building() {
+  return tq_thread::Own<BuildWork>();
+}
 
 // Edges from the segments: segments on the same two points make one edge with their summed
 // winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
@@ -921,7 +939,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
   const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
   const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));
-  std::vector<int32_t> delta;
+  BuildWork &work = Building();
+  std::vector<int32_t> &delta = work.delta;
   if (bx + by < 64) {
     const uint64_t mask = (uint64_t{1} << by) - 1;
     EdgesAndNodes(
@@ -947,10 +966,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   // Each chain's edge: the one edge on its end points, whose winding changes must be the chain's
   // own (any other segment or chain on the same two points would have changed them or cancelled
   // the edge). For each chain also its least segment by ends, where its rings may start.
-  std::vector<Pt> chain_low;  // least point inside each chain
-  std::vector<int32_t> chain_low_seg;  // the segment starting there
-  std::vector<int32_t> chain_edge;     // the edge of each chain
-  std::vector<int64_t> chain_ylo, chain_yhi;  // the y range of each chain's points
+  std::vector<Pt> &chain_low = work.chain_low;  // least point inside each chain
+  std::vector<int32_t> &chain_low_seg = work.chain_low_seg;  // the segment starting there
+  std::vector<int32_t> &chain_edge = work.chain_edge;        // the edge of each chain
+  // The y range of each chain's points.
+  std::vector<int64_t> &chain_ylo = work.chain_ylo, &chain_yhi = work.chain_yhi;
   if (chains != nullptr) {
     chain_of_edge_.assign(ne, -1);
     chain_forward_.assign(ne, 0);
@@ -1032,7 +1052,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   for (int32_t v = 0; v < nv; ++v) out_begin_[v + 1] += out_begin_[v];
   out_.resize(nh);  // every entry is written below
   {
-    std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
+    std::vector<int32_t> &fill = work.fill;
+    fill.assign(out_begin_.begin(), out_begin_.end() - 1);
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
   // Every half-edge is in the list of its origin, so the loop below writes every entry of both.
@@ -1088,9 +1109,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   }
 
   // Connected components, each with its lowest node and envelope.
-  Dsu dsu(nv);
+  Dsu dsu(nv, work.parent);
   for (int32_t e = 0; e < ne; ++e) dsu.Join(edge_lo_[e], edge_hi_[e]);
-  std::vector<int32_t> comp_of(nv, -1), comp_node;
+  std::vector<int32_t> &comp_of = work.comp_of, &comp_node = work.comp_node;
+  comp_of.assign(nv, -1);
+  comp_node.clear();
   for (int32_t v = 0; v < nv; ++v) {
     const int32_t r = dsu.Find(v);
     if (comp_of[r] < 0) {
@@ -1102,8 +1125,10 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   const int32_t nc = static_cast<int32_t>(comp_node.size());
   // The least point of each component, which may lie inside one of its chains (that chain then
   // given in low_chain).
-  std::vector<Pt> low(nc);
-  std::vector<int32_t> low_chain(nc, -1);
+  std::vector<Pt> &low = work.low;
+  std::vector<int32_t> &low_chain = work.low_chain;
+  low.assign(nc, Pt{});
+  low_chain.assign(nc, -1);
   for (int32_t c = 0; c < nc; ++c) low[c] = nodes_[comp_node[c]];
   if (chains_ != nullptr) {
     for (int32_t e = 0; e < ne; ++e) {
@@ -1116,11 +1141,14 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       }
     }
   }
-  std::vector<int32_t> face_begin(face_count_ + 1, 0), face_edges(nh);
+  std::vector<int32_t> &face_begin = work.face_begin, &face_edges = work.face_edges;
+  face_begin.assign(face_count_ + 1, 0);
+  face_edges.resize(nh);  // every entry is written below
   for (int32_t h = 0; h < nh; ++h) ++face_begin[face_[h] + 1];
   for (int32_t f = 0; f < face_count_; ++f) face_begin[f + 1] += face_begin[f];
   {
-    std::vector<int32_t> fill(face_begin.begin(), face_begin.end() - 1);
+    std::vector<int32_t> &fill = work.fill;
+    fill.assign(face_begin.begin(), face_begin.end() - 1);
     for (int32_t h = 0; h < nh; ++h) face_edges[fill[face_[h]]++] = h;
   }
 
@@ -1129,9 +1157,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   // no other component, so every other edge may be counted. One pass over the edges meets, for
   // each edge, the lowest nodes within its y range (sorted by y), and adds its crossing of their
   // rays.
-  std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
+  std::vector<int32_t> &ray_winding = work.ray_winding;
+  ray_winding.assign(static_cast<size_t>(nc) * sources_, 0);
   if (nc > 1) {
-    std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
+    std::vector<std::pair<int64_t, int32_t>> &ray_y = work.ray_y;
+    ray_y.resize(nc);  // every entry is written below
     for (int32_t c = 0; c < nc; ++c) ray_y[c] = {low[c].y, c};
     std::sort(ray_y.begin(), ray_y.end());
     const auto *rays_end = ray_y.data() + ray_y.size();
@@ -1198,7 +1228,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
     }
   }
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
-  std::vector<int32_t> queue;
+  std::vector<int32_t> &queue = work.queue;
   for (int32_t c = 0; c < nc; ++c) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
     // The face left of the lowest node: left of its last outgoing edge of the upper half-plane,
