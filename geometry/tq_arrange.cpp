@@ -1366,6 +1366,35 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
   return kOk;
 }
 
+namespace {
+
+// The working arrays of the walk of rings with chains, kept by the thread (see BuildWork).
+struct ChainRingsWork {
+  // A node passed by the walks: its place among the walks' points.
+  struct NodeStep {
+    size_t at;
+    int32_t node;
+  };
+  // A walk: its points, its least half-edge's place among them, its nodes, that half-edge.
+  struct Cycle {
+    size_t begin, end, least;
+    size_t nodes_begin, nodes_end;
+    HalfEdgeKey key;
+  };
+  struct Step {
+    Pt p;
+    int32_t node;  // -1 inside a chain
+  };
+  std::vector<uint8_t> in, used;
+  std::vector<Pt> points;
+  std::vector<NodeStep> node_steps;
+  std::vector<Cycle> cycles;
+  std::vector<int32_t> where, node_of;
+  std::vector<Step> stack;
+};
+
+}  // namespace
+
 int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
                                  bool *apart) const {
   if (chains_ == nullptr) return Rings(inside, rings, apart);
@@ -1376,28 +1405,27 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   // cycle is walked here with each chain's points laid out, its least half-edge in that order
   // noted, and the cycles are then split from their least half-edges in the order of those.
   const int32_t nh = static_cast<int32_t>(face_.size());
-  std::vector<uint8_t> in(face_count_);
+  ChainRingsWork &work = tq_thread::Own<ChainRingsWork>();
+  std::vector<uint8_t> &in = work.in;
+  in.resize(face_count_);  // every entry is written below
   for (int32_t f = 0; f < face_count_; ++f)
     in[f] = inside(&winding_[static_cast<size_t>(f) * sources_]) ? 1 : 0;
   auto boundary = [&](int32_t h) { return in[face_[h]] && !in[face_[h ^ 1]]; };
   // The walks' points one after another, and the places among them of the nodes passed with
   // the nodes (a point inside a chain is no node: such a point is passed once).
-  struct NodeStep {
-    size_t at;
-    int32_t node;
-  };
+  using NodeStep = ChainRingsWork::NodeStep;
   using Key = HalfEdgeKey;
-  struct Cycle {
-    size_t begin, end, least;
-    size_t nodes_begin, nodes_end;
-    Key key;
-  };
-  std::vector<Pt> points;
-  std::vector<NodeStep> node_steps;
-  std::vector<Cycle> cycles;
+  using Cycle = ChainRingsWork::Cycle;
+  std::vector<Pt> &points = work.points;
+  std::vector<NodeStep> &node_steps = work.node_steps;
+  std::vector<Cycle> &cycles = work.cycles;
+  points.clear();
+  node_steps.clear();
+  cycles.clear();
   // Room for every point at once: each edge's origin and every chain's points inside.
   points.reserve(static_cast<size_t>(nh / 2) + chains_->segs.size());
-  std::vector<uint8_t> used(nh, 0);
+  std::vector<uint8_t> &used = work.used;
+  used.assign(nh, 0);
   if (apart != nullptr) *apart = true;
   TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
@@ -1454,13 +1482,13 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   }
   std::sort(cycles.begin(), cycles.end(),
             [](const Cycle &a, const Cycle &b) { return a.key < b.key; });
-  std::vector<int32_t> where(nodes_.size(), -1);
-  struct Step {
-    Pt p;
-    int32_t node;  // -1 inside a chain
-  };
-  std::vector<Step> stack;
-  std::vector<int32_t> node_of;  // per point of a cycle that passes a node twice: its node or -1
+  std::vector<int32_t> &where = work.where;
+  where.assign(nodes_.size(), -1);
+  using Step = ChainRingsWork::Step;
+  std::vector<Step> &stack = work.stack;
+  stack.clear();
+  // Per point of a cycle that passes a node twice: its node or -1.
+  std::vector<int32_t> &node_of = work.node_of;
   auto emit = [&](size_t from) {
     std::vector<Pt> ring;
     ring.reserve(stack.size() - from + 1);
