@@ -125,6 +125,17 @@ CutWork &Work() {
   return tq_thread::Own<CutWork>();
 }
 
+// The working room of the radix sorts of elements of type T, kept by the thread: the sorts of
+// one type never run inside one another.
+template <class T>
+struct SortRoom {
+  std::vector<T> tmp;
+};
+template <class T>
+std::vector<T> &RoomFor() {
+  return tq_thread::Own<SortRoom<T>>().tmp;
+}
+
 // Sorts v by an unsigned key of at most `bits` bits, equal keys staying in their order: a least
 // significant digit first sort, 11 bits a pass, skipping the passes whose digit is one value for
 // every element. `tmp` is working room.
@@ -216,7 +227,7 @@ void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less les
     return;
   }
   low = std::max(low, bits - (v.size() < kRadixOnePass ? kRadixBits / 2 : kRadixBits));
-  std::vector<T> tmp;
+  std::vector<T> &tmp = RoomFor<T>();
   RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
   // Most runs are a few elements long: those are put in order by insertion, which leaves equal
   // elements as std::sort leaves them at that length (it sorts short ranges the same way).
@@ -269,7 +280,7 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
   }
   bool sorted = false;
   if (!exact && n >= kRadixMin) {
-    std::vector<std::pair<int64_t, int32_t>> tmp;
+    std::vector<std::pair<int64_t, int32_t>> &tmp = RoomFor<std::pair<int64_t, int32_t>>();
     RadixSort(keyed, tmp, Width(static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)),
               [lo](const std::pair<int64_t, int32_t> &e) {
                 return static_cast<uint64_t>(e.first) - static_cast<uint64_t>(lo);
@@ -814,17 +825,32 @@ BuildWork &Building() {
 // of the edges. Points are handled by their keys, which key_of gives in the order of the points
 // and pt_of turns back.
 // Integer keys are at most `bits` wide, their lowest `low` bits the y part.
+// The working arrays of EdgesAndNodes for keys of type Key, kept by the thread (see BuildWork).
+template <class Key>
+struct EdgeWork {
+  struct Raw {
+    Key lo, hi;
+    int32_t source, w;
+  };
+  struct End {
+    Key p;
+    int32_t edge;
+  };
+  std::vector<Raw> raw;
+  std::vector<Key> lo, hi;
+  std::vector<End> upper;
+};
+
 template <class KeyOf, class PtOf>
 void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int low, KeyOf key_of,
                    PtOf pt_of,
                    std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
                    std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
   using Key = decltype(key_of(Pt{}));
-  struct Raw {
-    Key lo, hi;
-    int32_t source, w;
-  };
-  std::vector<Raw> raw;
+  EdgeWork<Key> &work = tq_thread::Own<EdgeWork<Key>>();
+  using Raw = typename EdgeWork<Key>::Raw;
+  std::vector<Raw> &raw = work.raw;
+  raw.clear();
   raw.reserve(segs.size());
   for (const Segment &s : segs) {
     if (s.a == s.b) continue;
@@ -844,7 +870,9 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
   } else {
     std::sort(raw.begin(), raw.end(), by_ends);
   }
-  std::vector<Key> lo, hi;
+  std::vector<Key> &lo = work.lo, &hi = work.hi;
+  lo.clear();
+  hi.clear();
   delta.clear();
   lo.reserve(raw.size());
   hi.reserve(raw.size());
@@ -862,16 +890,13 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
     i = j;
   }
   raw.clear();
-  raw.shrink_to_fit();
 
   // Nodes: the sorted distinct ends. The lower ends come sorted with the edges; the upper ones
   // are sorted with their edges and merged in.
   const int32_t ne = static_cast<int32_t>(lo.size());
-  struct End {
-    Key p;
-    int32_t edge;
-  };
-  std::vector<End> upper(ne);
+  using End = typename EdgeWork<Key>::End;
+  std::vector<End> &upper = work.upper;
+  upper.resize(ne);  // every entry is written below
   for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
   // Equal upper ends become one node whatever their order.
   auto by_end = [](const End &p, const End &q) { return p.p < q.p; };
