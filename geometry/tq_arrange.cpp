@@ -452,12 +452,19 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   for (const Cut &c : cuts) pixels.push_back(c.p);
   std::sort(pixels.begin(), pixels.end());
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  if (pixels.empty()) return kOk;
+  // The cut points' box: a segment whose box grown by a unit misses it passes near none of them
+  // (most segments, the cut points lying where the inputs meet).
+  const int64_t px0 = pixels.front().x, px1 = pixels.back().x;
+  int64_t py0 = INT64_MAX, py1 = INT64_MIN;
+  for (const Pt &p : pixels) py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
   TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
     const Segment &s = segs[k];
     const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
     const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
+    if (hi < px0 || lo > px1 || yhi < py0 || ylo > py1) continue;
     const Pt *end = pixels.data() + pixels.size();
     for (const Pt *it = FirstNotBelow(pixels, lo, [](const Pt &p) { return p.x; });
          it != end && it->x <= hi; ++it) {
