@@ -112,13 +112,13 @@ using Keyed = std::vector<std::pair<int64_t, int32_t>>;
 // arrays made afresh for each round cost more in allocations than the rounds' own work. Each
 // array serves one step, and none of the steps runs inside another's use of the same array.
 struct CutWork {
-  Keyed sweep;                              // the sweep order a search works out itself
-  std::vector<Active> active;               // the plain sweep's segments
-  std::vector<std::vector<Active>> lists;   // the banded sweep's lists
-  std::vector<Pt> pixels;                   // the cut points, sorted, of a round's snapping
-  std::vector<int32_t> fresh_list;          // the fresh segments of a round's check
-  std::vector<Cut> cuts;                    // a round's cuts
-  std::vector<Segment> out;                 // a round's output, swapped with the input
+  Keyed sweep;                             // the sweep order a search works out itself
+  std::vector<Active> active;              // the plain sweep's segments
+  std::vector<std::vector<Active>> lists;  // the banded sweep's lists
+  std::vector<Pt> pixels;                  // the cut points, sorted, of a round's snapping
+  std::vector<int32_t> fresh_list;         // the fresh segments of a round's check
+  std::vector<Cut> cuts;                   // a round's cuts
+  std::vector<Segment> out;                // a round's output, swapped with the input
   std::vector<uint8_t> fresh, made, kept, next_kept;
 };
 CutWork &Work() {
@@ -998,7 +998,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   // Each chain's edge: the one edge on its end points, whose winding changes must be the chain's
   // own (any other segment or chain on the same two points would have changed them or cancelled
   // the edge). For each chain also its least segment by ends, where its rings may start.
-  std::vector<Pt> &chain_low = work.chain_low;  // least point inside each chain
+  std::vector<Pt> &chain_low = work.chain_low;               // least point inside each chain
   std::vector<int32_t> &chain_low_seg = work.chain_low_seg;  // the segment starting there
   std::vector<int32_t> &chain_edge = work.chain_edge;        // the edge of each chain
   // The y range of each chain's points.

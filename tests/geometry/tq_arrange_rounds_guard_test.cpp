@@ -57,12 +57,13 @@ std::vector<Segment> Field(std::mt19937_64 &rng, int n, int clusters, int per, c
     if (segs.back().a == segs.back().b) segs.back().b = sp.At(cx + 39, cy + 1);
   }
   for (int c = 0; c < clusters; ++c) {
-    const int64_t cx = in(side) * cell + 5, cy = in(side) * cell + 5;
+    const int64_t cx = in(side)*cell + 5, cy = in(side)*cell + 5;
     for (int k = 0; k < per; ++k) {
       const Pt a = sp.At(cx + in(9), cy + in(9)), b = sp.At(cx + in(9), cy + in(9));
-      if (a != b) segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(in(
-                                                  static_cast<int64_t>(segs.size()) + 1)),
-                              Segment{a, b, static_cast<int32_t>(k % 2), k % 3 ? 1 : -1});
+      if (a != b)
+        segs.insert(
+            segs.begin() + static_cast<std::ptrdiff_t>(in(static_cast<int64_t>(segs.size()) + 1)),
+            Segment{a, b, static_cast<int32_t>(k % 2), k % 3 ? 1 : -1});
     }
   }
   return segs;
