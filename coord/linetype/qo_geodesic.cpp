@@ -90,10 +90,11 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 // arc tangents as within a unit of the last place of the true values (their documented bound):
 //   sin sigma   0.51 + 1 unit of its last place    (taken as 8e-16 of the value)
 //   cos sigma   0.51 + 1 unit                      (taken as 8e-16)
-//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn): 5.6e-16 for the rounding of
-//     short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc tangent,
-//     half a unit for the series' cosine, two roundings, a unit for the library's cosine, and the
-//     rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of 2 pi + 0.05).
+//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn, a quarter more): 5.6e-16 for the
+//     rounding of short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc
+//     tangent, half a unit for the series' cosine, two roundings, a unit for the library's
+//     cosine, and the rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of
+//     2 pi + 0.05).
 // With |B| <= kShortArcB, |sigma| <= kShortArc and every cosine within 1.0001 of the unit,
 // delta_sigma = B s (c + B/4 (k (2 c^2 - 1) - B/6 c (4 s^2 - 3) (4 c^2 - 3))) moves by at most
 // 1.009 |B| per unit of s, 0.0026 |B s| per unit of k and 1.011 |B s| per unit of c, and each of
@@ -110,7 +111,7 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 constexpr double kShortArc = 0.05;
 constexpr double kShortArcLeast = 1e-200;
 constexpr double kShortArcB = 0.01;
-constexpr double kShortArcTurn = 5e-15;
+constexpr double kShortArcTurn = 3.5e-15;
 constexpr double kShortArcReach =
     1.25 * (1.009 * 8e-16 + 0.0026 * 8e-16 + 7e-16) + 1.25 * 1.011 * kShortArcTurn;
 
@@ -189,8 +190,7 @@ inline bool short_arc_longitude(double lon1, double lambda, double c, double f, 
   const double d3 = 1.01 * kShortArcTurn + std::fabs(c * cs) * d1 + kUnit * 1.01 * std::fabs(i2) +
                     kUnit * 1.01 * std::fabs(i3);
   const double d5 = std::fabs(c * ss) * d3 + kUnit * 1.01 * (std::fabs(i4) + std::fabs(i5));
-  const double dl =
-      std::fabs(p) * d5 + lambda_reach + kUnit * 1.01 * (std::fabs(y) + std::fabs(l));
+  const double dl = std::fabs(p) * d5 + lambda_reach + kUnit * 1.01 * (std::fabs(y) + std::fabs(l));
   const double reach = 1.25 * dl + kUnit * std::fabs(l);
   const double lo = lon1 + (l - reach), hi = lon1 + (l + reach);
   if (!(lo == hi)) return false;
@@ -343,9 +343,9 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
                         short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2,
                                             1.01 * kShortLambdaReach * std::fabs(lambda), &lon);
     if (!series) lambda = std::atan2(ly, lx);
-    if (!series && (final_known || !short_arc ||
-                    !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, 0.0,
-                                         &lon))) {
+    if (!series &&
+        (final_known || !short_arc ||
+         !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, 0.0, &lon))) {
       if (!final_known) c2sm = std::cos(two_sigma1() + sigma);
       lon = vincenty_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2sm);
     }
