@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "shape/model/tq_interrupt.h"
+#include "shape/model/tq_thread_own.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -104,6 +105,37 @@ struct Active {
   int32_t seg, source, band;
 };
 
+// Segments' lowest x with their indices.
+using Keyed = std::vector<std::pair<int64_t, int32_t>>;
+
+// The working arrays of the cutting, kept by the thread: a union cuts again and again, and
+// arrays made afresh for each round cost more in allocations than the rounds' own work. Each
+// array serves one step, and none of the steps runs inside another's use of the same array.
+struct CutWork {
+  Keyed sweep;                             // the sweep order a search works out itself
+  std::vector<Active> active;              // the plain sweep's segments
+  std::vector<std::vector<Active>> lists;  // the banded sweep's lists
+  std::vector<Pt> pixels;                  // the cut points, sorted, of a round's snapping
+  std::vector<int32_t> fresh_list;         // the fresh segments of a round's check
+  std::vector<Cut> cuts;                   // a round's cuts
+  std::vector<Segment> out;                // a round's output, swapped with the input
+  std::vector<uint8_t> fresh, made, kept, next_kept;
+};
+CutWork &Work() {
+  return tq_thread::Own<CutWork>();
+}
+
+// The working room of the radix sorts of elements of type T, kept by the thread: the sorts of
+// one type never run inside one another.
+template <class T>
+struct SortRoom {
+  std::vector<T> tmp;
+};
+template <class T>
+std::vector<T> &RoomFor() {
+  return tq_thread::Own<SortRoom<T>>().tmp;
+}
+
 // Sorts v by an unsigned key of at most `bits` bits, equal keys staying in their order: a least
 // significant digit first sort, 11 bits a pass, skipping the passes whose digit is one value for
 // every element. `tmp` is working room.
@@ -195,7 +227,7 @@ void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less les
     return;
   }
   low = std::max(low, bits - (v.size() < kRadixOnePass ? kRadixBits / 2 : kRadixBits));
-  std::vector<T> tmp;
+  std::vector<T> &tmp = RoomFor<T>();
   RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
   // Most runs are a few elements long: those are put in order by insertion, which leaves equal
   // elements as std::sort leaves them at that length (it sorts short ranges the same way).
@@ -230,9 +262,6 @@ bool ProperlyCross(const Segment &s, const Segment &t) {
          Orient(t.a, t.b, s.a) * Orient(t.a, t.b, s.b) < 0;
 }
 
-// Segments' lowest x with their indices.
-using Keyed = std::vector<std::pair<int64_t, int32_t>>;
-
 // The segments' lowest x with their indices, sorted by x (the order of the sweeps). The order of
 // segments of equal lowest x decides, for two that cross, which one the rounded crossing is
 // computed along: that order is the one std::sort gives the indices compared by key, while the
@@ -251,7 +280,7 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
   }
   bool sorted = false;
   if (!exact && n >= kRadixMin) {
-    std::vector<std::pair<int64_t, int32_t>> tmp;
+    std::vector<std::pair<int64_t, int32_t>> &tmp = RoomFor<std::pair<int64_t, int32_t>>();
     RadixSort(keyed, tmp, Width(static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)),
               [lo](const std::pair<int64_t, int32_t> &e) {
                 return static_cast<uint64_t>(e.first) - static_cast<uint64_t>(lo);
@@ -289,10 +318,12 @@ void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
                 bool across, Pairs *collinear, bool exact, bool *tie = nullptr,
                 const Keyed *given = nullptr) {
-  Keyed own;
+  CutWork &work = Work();
+  Keyed &own = work.sweep;
   if (given == nullptr) SweepOrder(segs, own, exact || collinear != nullptr);
   const Keyed &order = given != nullptr ? *given : own;
-  std::vector<Active> active;
+  std::vector<Active> &active = work.active;
+  active.clear();
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
@@ -349,7 +380,8 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  Keyed own;
+  CutWork &work = Work();
+  Keyed &own = work.sweep;
   if (given == nullptr) SweepOrder(segs, own, false);
   const Keyed &order = given != nullptr ? *given : own;
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
@@ -357,7 +389,9 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   // sources (0 and 1, in a first round) keep each source's segments in a list of its own
   // instead, and a segment meets the other source's list only: the same pairs.
   const bool by_source = across && two_sources && is_fresh == nullptr;
-  std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
+  std::vector<std::vector<Active>> &active = work.lists;
+  if (active.size() < 2 * static_cast<size_t>(bands)) active.resize(2 * static_cast<size_t>(bands));
+  for (size_t b = 0; b < 2 * static_cast<size_t>(bands); ++b) active[b].clear();
   TqsPoll poll;
   for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
@@ -412,17 +446,25 @@ bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
 // Snap rounding: every segment passing through the inside of the unit square of a cut point is
 // cut there too, so that cutting at rounded crossings makes no new crossings.
 int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
-  std::vector<Pt> pixels;
+  std::vector<Pt> &pixels = Work().pixels;
+  pixels.clear();
   pixels.reserve(cuts.size());
   for (const Cut &c : cuts) pixels.push_back(c.p);
   std::sort(pixels.begin(), pixels.end());
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  if (pixels.empty()) return kOk;
+  // The cut points' box: a segment whose box grown by a unit misses it passes near none of them
+  // (most segments, the cut points lying where the inputs meet).
+  const int64_t px0 = pixels.front().x, px1 = pixels.back().x;
+  int64_t py0 = INT64_MAX, py1 = INT64_MIN;
+  for (const Pt &p : pixels) py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
   TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
     const Segment &s = segs[k];
     const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
     const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
+    if (hi < px0 || lo > px1 || yhi < py0 || ylo > py1) continue;
     const Pt *end = pixels.data() + pixels.size();
     for (const Pt *it = FirstNotBelow(pixels, lo, [](const Pt &p) { return p.x; });
          it != end && it->x <= hi; ++it) {
@@ -447,7 +489,8 @@ constexpr int64_t kFewFreshPairs = 4096;
 // instead (an exact answer where the grid may say "maybe").
 bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
-  std::vector<int32_t> list;
+  std::vector<int32_t> &list = Work().fresh_list;
+  list.clear();
   TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   I128 extent = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -464,24 +507,34 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
   // Few pairs: each fresh segment against every other whose box meets its own, a pair of two
-  // fresh ones from the later of them, the boxes read from one array.
+  // fresh ones from the later of them. A segment whose box misses the fresh segments' common box
+  // meets none of them, and is passed over with one comparison of boxes instead of one per fresh
+  // segment: the pairs tested are the same, each with its segments in the same order.
   if (f * n <= kFewFreshPairs) {
     struct Box {
       int64_t lx, hx, ly, hy;
     };
-    std::vector<Box> boxes(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) {
-      const Segment &s = segs[k];
-      boxes[k] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+    // Of the fresh segments: they are among the n, so f * f <= f * n and f is at most 64.
+    constexpr int64_t kMostFresh = 64;
+    static_assert(kMostFresh * kMostFresh >= kFewFreshPairs, "room for every fresh segment");
+    Box boxes[kMostFresh];
+    for (int64_t t = 0; t < f; ++t) {
+      const Segment &s = segs[list[t]];
+      boxes[t] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
                   std::max(s.a.y, s.b.y)};
     }
     std::vector<Cut> found;
-    for (const int32_t k : list) {
-      const Box b = boxes[k];
-      for (int32_t j = 0; j < n; ++j) {
-        const Box &c = boxes[j];
+    for (int32_t j = 0; j < n; ++j) {
+      const Segment &s = segs[j];
+      const Box c{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                  std::max(s.a.y, s.b.y)};
+      if (c.hx < box.minx || c.lx > box.maxx || c.hy < box.miny || c.ly > box.maxy) continue;
+      const bool j_fresh = fresh[j] != 0;
+      for (int64_t t = 0; t < f; ++t) {
+        const Box &b = boxes[t];
         if (c.hx < b.lx || c.lx > b.hx || c.hy < b.ly || c.ly > b.hy) continue;
-        if (j == k || (j > k && fresh[j] != 0)) continue;
+        const int32_t k = list[t];
+        if (j == k || (j > k && j_fresh)) continue;
         TestPair(segs, j, k, found, nullptr);
         if (!found.empty()) return true;
       }
@@ -623,8 +676,10 @@ int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cut
 }
 
 int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWatch *watch) {
+  CutWork &work = Work();
   // Kept segments are followed through the rounds by a flag per segment.
-  std::vector<uint8_t> kept;
+  std::vector<uint8_t> &kept = work.kept;
+  kept.clear();
   if (watch != nullptr && watch->kept != nullptr) {
     kept = *watch->kept;
     if (kept.size() != segs.size()) {
@@ -663,13 +718,14 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
              segs.end());
   int64_t total = 0;
   // The segments made by the last round's cuts; the others were all tested against each other.
-  std::vector<uint8_t> fresh;
+  std::vector<uint8_t> &fresh = work.fresh;
   Keyed order;
   for (int round = 0; round < rounds; ++round) {
     // A round that finds nothing ends the cutting; one that may find a cut is made in full.
     if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
     if (whole != nullptr) WholeOrder(segs, origin, *whole, is_taken, order);
-    std::vector<Cut> cuts;
+    std::vector<Cut> &cuts = work.cuts;
+    cuts.clear();
     const int status =
         FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr, tie,
                           round == 0 && watch != nullptr && watch->sources_apart,
@@ -691,11 +747,14 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWa
       if (dp != dq) return dp < dq;
       return p.p < q.p;
     });
-    std::vector<Segment> out;
+    std::vector<Segment> &out = work.out;
+    out.clear();
     out.reserve(segs.size() + cuts.size());
-    std::vector<uint8_t> made;
+    std::vector<uint8_t> &made = work.made;
+    made.clear();
     made.reserve(segs.size() + cuts.size());
-    std::vector<uint8_t> next_kept;  // the kept flags of the output segments
+    std::vector<uint8_t> &next_kept = work.next_kept;  // the kept flags of the output segments
+    next_kept.clear();
     std::vector<int32_t> next_origin;  // and their origins in the whole array
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
@@ -737,8 +796,12 @@ int Half(int64_t dx, int64_t dy) {
 }
 
 struct Dsu {
-  std::vector<int32_t> parent;
-  explicit Dsu(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  std::vector<int32_t> &parent;
+  // Over n elements, in the array given (its old contents replaced).
+  Dsu(size_t n, std::vector<int32_t> &room) : parent(room) {
+    parent.resize(n);
+    std::iota(parent.begin(), parent.end(), 0);
+  }
   int32_t Find(int32_t v) {
     while (parent[v] != v) v = parent[v] = parent[parent[v]];
     return v;
@@ -750,22 +813,51 @@ struct Dsu {
   }
 };
 
+// The working arrays of an arrangement's building, kept by the thread: the unions of a buffer
+// build thousands of arrangements, and arrays made afresh for each cost more in allocations than
+// the filling of most of them. Each serves one step of one building at a time.
+struct BuildWork {
+  std::vector<int32_t> delta, chain_low_seg, chain_edge, fill, parent, comp_of, comp_node,
+      low_chain, face_begin, face_edges, ray_winding, queue;
+  std::vector<Pt> chain_low, low;
+  std::vector<int64_t> chain_ylo, chain_yhi;
+  std::vector<std::pair<int64_t, int32_t>> ray_y;
+};
+BuildWork &Building() {
+  return tq_thread::Own<BuildWork>();
+}
+
 // Edges from the segments: segments on the same two points make one edge with their summed
 // winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
 // of the edges. Points are handled by their keys, which key_of gives in the order of the points
 // and pt_of turns back.
 // Integer keys are at most `bits` wide, their lowest `low` bits the y part.
+// The working arrays of EdgesAndNodes for keys of type Key, kept by the thread (see BuildWork).
+template <class Key>
+struct EdgeWork {
+  struct Raw {
+    Key lo, hi;
+    int32_t source, w;
+  };
+  struct End {
+    Key p;
+    int32_t edge;
+  };
+  std::vector<Raw> raw;
+  std::vector<Key> lo, hi;
+  std::vector<End> upper;
+};
+
 template <class KeyOf, class PtOf>
 void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int low, KeyOf key_of,
                    PtOf pt_of,
                    std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
                    std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
   using Key = decltype(key_of(Pt{}));
-  struct Raw {
-    Key lo, hi;
-    int32_t source, w;
-  };
-  std::vector<Raw> raw;
+  EdgeWork<Key> &work = tq_thread::Own<EdgeWork<Key>>();
+  using Raw = typename EdgeWork<Key>::Raw;
+  std::vector<Raw> &raw = work.raw;
+  raw.clear();
   raw.reserve(segs.size());
   for (const Segment &s : segs) {
     if (s.a == s.b) continue;
@@ -785,7 +877,9 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
   } else {
     std::sort(raw.begin(), raw.end(), by_ends);
   }
-  std::vector<Key> lo, hi;
+  std::vector<Key> &lo = work.lo, &hi = work.hi;
+  lo.clear();
+  hi.clear();
   delta.clear();
   lo.reserve(raw.size());
   hi.reserve(raw.size());
@@ -803,16 +897,13 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
     i = j;
   }
   raw.clear();
-  raw.shrink_to_fit();
 
   // Nodes: the sorted distinct ends. The lower ends come sorted with the edges; the upper ones
   // are sorted with their edges and merged in.
   const int32_t ne = static_cast<int32_t>(lo.size());
-  struct End {
-    Key p;
-    int32_t edge;
-  };
-  std::vector<End> upper(ne);
+  using End = typename EdgeWork<Key>::End;
+  std::vector<End> &upper = work.upper;
+  upper.resize(ne);  // every entry is written below
   for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
   // Equal upper ends become one node whatever their order.
   auto by_end = [](const End &p, const End &q) { return p.p < q.p; };
@@ -880,7 +971,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
   const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
   const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));
-  std::vector<int32_t> delta;
+  BuildWork &work = Building();
+  std::vector<int32_t> &delta = work.delta;
   if (bx + by < 64) {
     const uint64_t mask = (uint64_t{1} << by) - 1;
     EdgesAndNodes(
@@ -906,10 +998,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   // Each chain's edge: the one edge on its end points, whose winding changes must be the chain's
   // own (any other segment or chain on the same two points would have changed them or cancelled
   // the edge). For each chain also its least segment by ends, where its rings may start.
-  std::vector<Pt> chain_low;  // least point inside each chain
-  std::vector<int32_t> chain_low_seg;  // the segment starting there
-  std::vector<int32_t> chain_edge;     // the edge of each chain
-  std::vector<int64_t> chain_ylo, chain_yhi;  // the y range of each chain's points
+  std::vector<Pt> &chain_low = work.chain_low;               // least point inside each chain
+  std::vector<int32_t> &chain_low_seg = work.chain_low_seg;  // the segment starting there
+  std::vector<int32_t> &chain_edge = work.chain_edge;        // the edge of each chain
+  // The y range of each chain's points.
+  std::vector<int64_t> &chain_ylo = work.chain_ylo, &chain_yhi = work.chain_yhi;
   if (chains != nullptr) {
     chain_of_edge_.assign(ne, -1);
     chain_forward_.assign(ne, 0);
@@ -991,7 +1084,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   for (int32_t v = 0; v < nv; ++v) out_begin_[v + 1] += out_begin_[v];
   out_.resize(nh);  // every entry is written below
   {
-    std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
+    std::vector<int32_t> &fill = work.fill;
+    fill.assign(out_begin_.begin(), out_begin_.end() - 1);
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
   // Every half-edge is in the list of its origin, so the loop below writes every entry of both.
@@ -1047,9 +1141,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   }
 
   // Connected components, each with its lowest node and envelope.
-  Dsu dsu(nv);
+  Dsu dsu(nv, work.parent);
   for (int32_t e = 0; e < ne; ++e) dsu.Join(edge_lo_[e], edge_hi_[e]);
-  std::vector<int32_t> comp_of(nv, -1), comp_node;
+  std::vector<int32_t> &comp_of = work.comp_of, &comp_node = work.comp_node;
+  comp_of.assign(nv, -1);
+  comp_node.clear();
   for (int32_t v = 0; v < nv; ++v) {
     const int32_t r = dsu.Find(v);
     if (comp_of[r] < 0) {
@@ -1061,8 +1157,10 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   const int32_t nc = static_cast<int32_t>(comp_node.size());
   // The least point of each component, which may lie inside one of its chains (that chain then
   // given in low_chain).
-  std::vector<Pt> low(nc);
-  std::vector<int32_t> low_chain(nc, -1);
+  std::vector<Pt> &low = work.low;
+  std::vector<int32_t> &low_chain = work.low_chain;
+  low.assign(nc, Pt{});
+  low_chain.assign(nc, -1);
   for (int32_t c = 0; c < nc; ++c) low[c] = nodes_[comp_node[c]];
   if (chains_ != nullptr) {
     for (int32_t e = 0; e < ne; ++e) {
@@ -1075,11 +1173,14 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       }
     }
   }
-  std::vector<int32_t> face_begin(face_count_ + 1, 0), face_edges(nh);
+  std::vector<int32_t> &face_begin = work.face_begin, &face_edges = work.face_edges;
+  face_begin.assign(face_count_ + 1, 0);
+  face_edges.resize(nh);  // every entry is written below
   for (int32_t h = 0; h < nh; ++h) ++face_begin[face_[h] + 1];
   for (int32_t f = 0; f < face_count_; ++f) face_begin[f + 1] += face_begin[f];
   {
-    std::vector<int32_t> fill(face_begin.begin(), face_begin.end() - 1);
+    std::vector<int32_t> &fill = work.fill;
+    fill.assign(face_begin.begin(), face_begin.end() - 1);
     for (int32_t h = 0; h < nh; ++h) face_edges[fill[face_[h]]++] = h;
   }
 
@@ -1088,9 +1189,11 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   // no other component, so every other edge may be counted. One pass over the edges meets, for
   // each edge, the lowest nodes within its y range (sorted by y), and adds its crossing of their
   // rays.
-  std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
+  std::vector<int32_t> &ray_winding = work.ray_winding;
+  ray_winding.assign(static_cast<size_t>(nc) * sources_, 0);
   if (nc > 1) {
-    std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
+    std::vector<std::pair<int64_t, int32_t>> &ray_y = work.ray_y;
+    ray_y.resize(nc);  // every entry is written below
     for (int32_t c = 0; c < nc; ++c) ray_y[c] = {low[c].y, c};
     std::sort(ray_y.begin(), ray_y.end());
     const auto *rays_end = ray_y.data() + ray_y.size();
@@ -1157,7 +1260,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
     }
   }
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
-  std::vector<int32_t> queue;
+  std::vector<int32_t> &queue = work.queue;
   for (int32_t c = 0; c < nc; ++c) {
     if (poll.Due()) return TQ_ERR_INTERRUPTED;
     // The face left of the lowest node: left of its last outgoing edge of the upper half-plane,
@@ -1295,6 +1398,35 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
   return kOk;
 }
 
+namespace {
+
+// The working arrays of the walk of rings with chains, kept by the thread (see BuildWork).
+struct ChainRingsWork {
+  // A node passed by the walks: its place among the walks' points.
+  struct NodeStep {
+    size_t at;
+    int32_t node;
+  };
+  // A walk: its points, its least half-edge's place among them, its nodes, that half-edge.
+  struct Cycle {
+    size_t begin, end, least;
+    size_t nodes_begin, nodes_end;
+    HalfEdgeKey key;
+  };
+  struct Step {
+    Pt p;
+    int32_t node;  // -1 inside a chain
+  };
+  std::vector<uint8_t> in, used;
+  std::vector<Pt> points;
+  std::vector<NodeStep> node_steps;
+  std::vector<Cycle> cycles;
+  std::vector<int32_t> where, node_of;
+  std::vector<Step> stack;
+};
+
+}  // namespace
+
 int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vector<Pt>> &rings,
                                  bool *apart) const {
   if (chains_ == nullptr) return Rings(inside, rings, apart);
@@ -1305,28 +1437,27 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   // cycle is walked here with each chain's points laid out, its least half-edge in that order
   // noted, and the cycles are then split from their least half-edges in the order of those.
   const int32_t nh = static_cast<int32_t>(face_.size());
-  std::vector<uint8_t> in(face_count_);
+  ChainRingsWork &work = tq_thread::Own<ChainRingsWork>();
+  std::vector<uint8_t> &in = work.in;
+  in.resize(face_count_);  // every entry is written below
   for (int32_t f = 0; f < face_count_; ++f)
     in[f] = inside(&winding_[static_cast<size_t>(f) * sources_]) ? 1 : 0;
   auto boundary = [&](int32_t h) { return in[face_[h]] && !in[face_[h ^ 1]]; };
   // The walks' points one after another, and the places among them of the nodes passed with
   // the nodes (a point inside a chain is no node: such a point is passed once).
-  struct NodeStep {
-    size_t at;
-    int32_t node;
-  };
+  using NodeStep = ChainRingsWork::NodeStep;
   using Key = HalfEdgeKey;
-  struct Cycle {
-    size_t begin, end, least;
-    size_t nodes_begin, nodes_end;
-    Key key;
-  };
-  std::vector<Pt> points;
-  std::vector<NodeStep> node_steps;
-  std::vector<Cycle> cycles;
+  using Cycle = ChainRingsWork::Cycle;
+  std::vector<Pt> &points = work.points;
+  std::vector<NodeStep> &node_steps = work.node_steps;
+  std::vector<Cycle> &cycles = work.cycles;
+  points.clear();
+  node_steps.clear();
+  cycles.clear();
   // Room for every point at once: each edge's origin and every chain's points inside.
   points.reserve(static_cast<size_t>(nh / 2) + chains_->segs.size());
-  std::vector<uint8_t> used(nh, 0);
+  std::vector<uint8_t> &used = work.used;
+  used.assign(nh, 0);
   if (apart != nullptr) *apart = true;
   TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
@@ -1383,13 +1514,13 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   }
   std::sort(cycles.begin(), cycles.end(),
             [](const Cycle &a, const Cycle &b) { return a.key < b.key; });
-  std::vector<int32_t> where(nodes_.size(), -1);
-  struct Step {
-    Pt p;
-    int32_t node;  // -1 inside a chain
-  };
-  std::vector<Step> stack;
-  std::vector<int32_t> node_of;  // per point of a cycle that passes a node twice: its node or -1
+  std::vector<int32_t> &where = work.where;
+  where.assign(nodes_.size(), -1);
+  using Step = ChainRingsWork::Step;
+  std::vector<Step> &stack = work.stack;
+  stack.clear();
+  // Per point of a cycle that passes a node twice: its node or -1.
+  std::vector<int32_t> &node_of = work.node_of;
   auto emit = [&](size_t from) {
     std::vector<Pt> ring;
     ring.reserve(stack.size() - from + 1);

@@ -90,10 +90,11 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 // arc tangents as within a unit of the last place of the true values (their documented bound):
 //   sin sigma   0.51 + 1 unit of its last place    (taken as 8e-16 of the value)
 //   cos sigma   0.51 + 1 unit                      (taken as 8e-16)
-//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn): 5.6e-16 for the rounding of
-//     short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc tangent,
-//     half a unit for the series' cosine, two roundings, a unit for the library's cosine, and the
-//     rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of 2 pi + 0.05).
+//   cos(2 sigma1 + sigma)  2.8e-15 (taken as kShortArcTurn, a quarter more): 5.6e-16 for the
+//     rounding of short_arc_double, twice a unit of sigma1 (up to pi) for the library's arc
+//     tangent, half a unit for the series' cosine, two roundings, a unit for the library's
+//     cosine, and the rounding of the sum 2 sigma1 + sigma the library is given (up to 2^-53 of
+//     2 pi + 0.05).
 // With |B| <= kShortArcB, |sigma| <= kShortArc and every cosine within 1.0001 of the unit,
 // delta_sigma = B s (c + B/4 (k (2 c^2 - 1) - B/6 c (4 s^2 - 3) (4 c^2 - 3))) moves by at most
 // 1.009 |B| per unit of s, 0.0026 |B s| per unit of k and 1.011 |B s| per unit of c, and each of
@@ -110,7 +111,7 @@ double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
 constexpr double kShortArc = 0.05;
 constexpr double kShortArcLeast = 1e-200;
 constexpr double kShortArcB = 0.01;
-constexpr double kShortArcTurn = 5e-15;
+constexpr double kShortArcTurn = 3.5e-15;
 constexpr double kShortArcReach =
     1.25 * (1.009 * 8e-16 + 0.0026 * 8e-16 + 7e-16) + 1.25 * 1.011 * kShortArcTurn;
 
@@ -170,9 +171,10 @@ inline double vincenty_longitude(double lon1, double lambda, double c, double f,
 // part; the longitude before the last sum lies within `reach` of the library's (a quarter more,
 // and another unit for the rounding of lambda - y plus and minus the reach), and the monotone
 // last sum settles the bits when both ends of that reach give the same.
+// lambda_reach is how far lambda may lie from the library's (0 when it is the library's).
 inline bool short_arc_longitude(double lon1, double lambda, double c, double f, double sin_a,
                                 double sigma, double ss, double cs, double c2, double s2,
-                                double *lon) {
+                                double lambda_reach, double *lon) {
   constexpr double kUnit = 2.3e-16;  // a unit of the last place, relative: at most 2^-52
   const double c2sm = c2 * cs - s2 * ss;
   const double i1 = 2 * c2sm * c2sm - 1;
@@ -188,11 +190,33 @@ inline bool short_arc_longitude(double lon1, double lambda, double c, double f, 
   const double d3 = 1.01 * kShortArcTurn + std::fabs(c * cs) * d1 + kUnit * 1.01 * std::fabs(i2) +
                     kUnit * 1.01 * std::fabs(i3);
   const double d5 = std::fabs(c * ss) * d3 + kUnit * 1.01 * (std::fabs(i4) + std::fabs(i5));
-  const double dl = std::fabs(p) * d5 + kUnit * 1.01 * (std::fabs(y) + std::fabs(l));
+  const double dl = std::fabs(p) * d5 + lambda_reach + kUnit * 1.01 * (std::fabs(y) + std::fabs(l));
   const double reach = 1.25 * dl + kUnit * std::fabs(l);
   const double lo = lon1 + (l - reach), hi = lon1 + (l + reach);
   if (!(lo == hi)) return false;
   *lon = lo;
+  return true;
+}
+
+// The arc tangent of y / x for x > 0 and |y / x| within kShortLambda (the turn of longitude
+// round the axis over a short arc, off the poles), by its series to the ninth power: true with
+// it in *lambda, which then lies within kShortLambdaReach of the C library's atan2(y, x), as a
+// share of itself. The quotient rounds by half a unit of its last place and moves the arc
+// tangent by no more; the terms left out stay below half a unit (z^10 / 11 of the value, with
+// |z| at most 2^-5), the sum and the rounding of the small terms by about a unit more; the
+// library's arc tangent lies within a unit of the true value: some 2.6 units in all, taken as
+// 8e-16. Quotients below 2^-400 are left to the library (the powers would lose their bits).
+constexpr double kShortLambda = 0x1p-5;
+constexpr double kShortLambdaLeast = 0x1p-400;
+constexpr double kShortLambdaReach = 8e-16;
+
+inline bool short_arc_lambda(double y, double x, double *lambda) {
+  if (!(x > 0)) return false;
+  const double z = y / x;
+  const double m = std::fabs(z);
+  if (!(m <= kShortLambda && m >= kShortLambdaLeast)) return false;
+  const double u = z * z;
+  *lambda = z + z * u * (-1.0 / 3 + u * (1.0 / 5 + u * (-1.0 / 7 + u * (1.0 / 9))));
   return true;
 }
 
@@ -309,11 +333,19 @@ inline __attribute__((always_inline)) void direct_solve(double f, double b, doub
   const bool final_known = settled && library;
   if (!final_known) sin_cos_sig(sigma, &ss, &cs);
   if (lon2) {
-    double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
+    const double ly = ss * sa1, lx = cu1 * cs - su1 * ss * ca1;
     double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
     double lon = 0;
-    if (final_known || !short_arc ||
-        !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, &lon)) {
+    // A short arc's longitude takes lambda from its series first, and the library's arc
+    // tangent only where that leaves the longitude's bits in doubt.
+    double lambda = 0;
+    const bool series = !final_known && short_arc && short_arc_lambda(ly, lx, &lambda) &&
+                        short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2,
+                                            1.01 * kShortLambdaReach * std::fabs(lambda), &lon);
+    if (!series) lambda = std::atan2(ly, lx);
+    if (!series &&
+        (final_known || !short_arc ||
+         !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, 0.0, &lon))) {
       if (!final_known) c2sm = std::cos(two_sigma1() + sigma);
       lon = vincenty_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2sm);
     }

@@ -375,6 +375,43 @@ TEST(GeodesicBufferHardPlaces, DirectOverShortArcsKeepsItsBits) {
   }
 }
 
+// Every bit of the end longitude over short arcs where the longitude's last bits are hardest to
+// settle: starts on and a hair off the prime meridian (where the end longitude is no larger than
+// the arc's own turn, and keeps its every bit), near the 180-degree meridian, and at latitudes up
+// to a hair off the poles (where the turn of longitude round the axis grows past a tenth of a
+// radian over a few kilometres); arcs from a micrometre to the end of the short arcs, at every
+// azimuth and at the quarter turns.
+TEST(GeodesicBufferHardPlaces, DirectLongitudeOverShortArcsKeepsItsBits) {
+  const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+  Rng rng{10};
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](double v) { h = (h ^ Bits(v)) * 1099511628211ull; };
+  for (int i = 0; i < 4000; ++i) {
+    double lon = 0;
+    switch (i % 5) {
+      case 0: lon = 0; break;
+      case 1: lon = rng.In(-1e-6, 1e-6); break;
+      case 2: lon = (i % 2 ? 1 : -1) * (kPi - rng.In(0, 1e-3)); break;
+      case 3: lon = rng.In(-0.05, 0.05); break;
+      default: lon = rng.In(-kPi, kPi); break;
+    }
+    double lat = rng.In(-kPi / 2, kPi / 2);
+    if (i % 3 == 0) lat = (i % 2 ? 1 : -1) * (kPi / 2 - std::exp(rng.In(std::log(1e-7), 0.0)));
+    if (i % 17 == 0) lat = 0;
+    QoGeodesicStart start{};
+    qo_geodesic_start(&start, a, e2, lon, lat);
+    double dist = std::exp(rng.In(std::log(1e-6), std::log(3.2e5)));
+    if (i % 7 == 0) dist = 2000;
+    const double az0 = rng.In(-kPi, kPi);
+    for (int j = 0; j < 16; ++j) MixEnd(start, dist, az0 + j * kPi / 8, mix);
+    for (const double az : {kPi / 2, -kPi / 2}) MixEnd(start, dist, az, mix);
+    MixEachAlone(start, dist, -dist, az0, mix);
+  }
+  if (Print())
+    printf("direct longitude over short arcs 0x%016llxull\n", static_cast<unsigned long long>(h));
+  EXPECT_EQ(h, 0x98c5b05c323afaddull) << std::hex << "0x" << h;
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_guard_test
