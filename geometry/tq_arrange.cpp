@@ -120,6 +120,12 @@ struct CutWork {
   std::vector<Cut> cuts;                   // a round's cuts
   std::vector<Segment> out;                // a round's output, swapped with the input
   std::vector<uint8_t> fresh, made, kept, next_kept;
+  size_t Bytes() const {
+    size_t bytes = tq_thread::CapacityBytes(sweep, active, lists, pixels, fresh_list, cuts, out,
+                                            fresh, made, kept, next_kept);
+    for (const std::vector<Active> &list : lists) bytes += tq_thread::CapacityBytes(list);
+    return bytes;
+  }
 };
 CutWork &Work() {
   return tq_thread::Own<CutWork>();
@@ -130,6 +136,7 @@ CutWork &Work() {
 template <class T>
 struct SortRoom {
   std::vector<T> tmp;
+  size_t Bytes() const { return tq_thread::CapacityBytes(tmp); }
 };
 template <class T>
 std::vector<T> &RoomFor() {
@@ -668,6 +675,9 @@ void WholeOrder(const std::vector<Segment> &segs, const std::vector<int32_t> &or
 
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
              bool across, Pairs *collinear) {
+  const tq_thread::BoundAtExit<CutWork> bound(Work());
+  const tq_thread::BoundAtExit<SortRoom<std::pair<int64_t, int32_t>>> bound_sort(
+      tq_thread::Own<SortRoom<std::pair<int64_t, int32_t>>>());
   std::vector<Cut> list;
   const int status = FindCutList(segs, list, limit, across, collinear, true);
   cuts.assign(segs.size(), {});
@@ -677,6 +687,9 @@ int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cut
 
 int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds, PlanarizeWatch *watch) {
   CutWork &work = Work();
+  const tq_thread::BoundAtExit<CutWork> bound(work);
+  const tq_thread::BoundAtExit<SortRoom<std::pair<int64_t, int32_t>>> bound_sort(
+      tq_thread::Own<SortRoom<std::pair<int64_t, int32_t>>>());
   // Kept segments are followed through the rounds by a flag per segment.
   std::vector<uint8_t> &kept = work.kept;
   kept.clear();
@@ -822,6 +835,11 @@ struct BuildWork {
   std::vector<Pt> chain_low, low;
   std::vector<int64_t> chain_ylo, chain_yhi;
   std::vector<std::pair<int64_t, int32_t>> ray_y;
+  size_t Bytes() const {
+    return tq_thread::CapacityBytes(delta, chain_low_seg, chain_edge, fill, parent, comp_of,
+                                    comp_node, low_chain, face_begin, face_edges, ray_winding,
+                                    queue, chain_low, low, chain_ylo, chain_yhi, ray_y);
+  }
 };
 BuildWork &Building() {
   return tq_thread::Own<BuildWork>();
@@ -846,6 +864,7 @@ struct EdgeWork {
   std::vector<Raw> raw;
   std::vector<Key> lo, hi;
   std::vector<End> upper;
+  size_t Bytes() const { return tq_thread::CapacityBytes(raw, lo, hi, upper); }
 };
 
 template <class KeyOf, class PtOf>
@@ -855,6 +874,11 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
                    std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
   using Key = decltype(key_of(Pt{}));
   EdgeWork<Key> &work = tq_thread::Own<EdgeWork<Key>>();
+  const tq_thread::BoundAtExit<EdgeWork<Key>> bound(work);
+  const tq_thread::BoundAtExit<SortRoom<typename EdgeWork<Key>::Raw>> bound_raw(
+      tq_thread::Own<SortRoom<typename EdgeWork<Key>::Raw>>());
+  const tq_thread::BoundAtExit<SortRoom<typename EdgeWork<Key>::End>> bound_end(
+      tq_thread::Own<SortRoom<typename EdgeWork<Key>::End>>());
   using Raw = typename EdgeWork<Key>::Raw;
   std::vector<Raw> &raw = work.raw;
   raw.clear();
@@ -972,6 +996,7 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
   const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
   const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));
   BuildWork &work = Building();
+  const tq_thread::BoundAtExit<BuildWork> bound(work);
   std::vector<int32_t> &delta = work.delta;
   if (bx + by < 64) {
     const uint64_t mask = (uint64_t{1} << by) - 1;
@@ -1423,6 +1448,9 @@ struct ChainRingsWork {
   std::vector<Cycle> cycles;
   std::vector<int32_t> where, node_of;
   std::vector<Step> stack;
+  size_t Bytes() const {
+    return tq_thread::CapacityBytes(in, used, points, node_steps, cycles, where, node_of, stack);
+  }
 };
 
 }  // namespace
@@ -1438,6 +1466,7 @@ int Arrangement::RingsWithChains(const Predicate &inside, std::vector<std::vecto
   // noted, and the cycles are then split from their least half-edges in the order of those.
   const int32_t nh = static_cast<int32_t>(face_.size());
   ChainRingsWork &work = tq_thread::Own<ChainRingsWork>();
+  const tq_thread::BoundAtExit<ChainRingsWork> bound(work);
   std::vector<uint8_t> &in = work.in;
   in.resize(face_count_);  // every entry is written below
   for (int32_t f = 0; f < face_count_; ++f)

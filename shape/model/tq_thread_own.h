@@ -6,6 +6,7 @@
 #ifndef STGEOM_TQ_THREAD_OWN_H
 #define STGEOM_TQ_THREAD_OWN_H
 
+#include <cstddef>
 #include <new>
 
 namespace tq_thread {
@@ -47,6 +48,33 @@ T *OwnOrNull() {
   if (own == nullptr) [[unlikely]] own = MakeOwn<T, true>(&own);
   return own;
 }
+
+// Bytes held by the given arrays (their capacities).
+template <typename... V>
+size_t CapacityBytes(const V &...v) {
+  return (size_t{0} + ... + (v.capacity() * sizeof(typename V::value_type)));
+}
+
+// Work arrays a thread keeps between calls are released at the end of a call that left them
+// holding more than this: a backend keeps the room of ordinary calls, not that of the largest
+// one it ever made.
+inline constexpr size_t kKeptWorkBytes = size_t{16} << 20;
+
+// Resets the thread's work object `work` (a type with Bytes()) when the scope ends, if it then
+// holds more than kKeptWorkBytes.
+template <typename T>
+class BoundAtExit {
+ public:
+  explicit BoundAtExit(T &work) : work_(work) {}
+  BoundAtExit(const BoundAtExit &) = delete;
+  BoundAtExit &operator=(const BoundAtExit &) = delete;
+  ~BoundAtExit() {
+    if (work_.Bytes() > kKeptWorkBytes) work_ = T{};
+  }
+
+ private:
+  T &work_;
+};
 
 }  // namespace tq_thread
 
