@@ -822,6 +822,20 @@ bool S_write_differences_pairs(const int64_t *xy, int64_t n, uint8_t **w) {
 }
 
 // Grows the record's buffer to exactly size bytes; on failure the record has no buffer.
+// The header's four bytes of the payload length: its varLONG, zeros after it. A length below
+// 8192 (nearly every shape's) takes one or two bytes, written here as S_encode_var writes them.
+inline void S_put_payload_length(int32_t payload, uint8_t *header) {
+  if (payload >= 0 && payload < 8192) {
+    const uint32_t word = payload < 64 ? static_cast<uint32_t>(payload)
+                                       : (static_cast<uint32_t>(payload) & 0x3f) | 0x80 |
+                                             ((static_cast<uint32_t>(payload) >> 6) << 8);
+    std::memcpy(header, &word, sizeof word);
+    return;
+  }
+  std::memset(header, 0, 4);
+  S_encode_var<int32_t>(payload, header);
+}
+
 int S_grow_buffer(KRS_comp_feature *f, int64_t size) {
   if (size > kInt32Max) return KRS_ERR_TOO_MANY_POINTS;
   uint8_t *grown = static_cast<uint8_t *>(std::realloc(f->buffer, static_cast<size_t>(size)));
@@ -1474,8 +1488,7 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
   // The length field holds a varLONG of at most four bytes.
   if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
-  std::memset(f->buffer, 0, 4);
-  S_encode_var<int32_t>(static_cast<int32_t>(payload), f->buffer);
+  S_put_payload_length(static_cast<int32_t>(payload), f->buffer);
   f->buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
   f->buffer[5] = static_cast<uint8_t>(content);
   f->buffer[6] = static_cast<uint8_t>(anno_flags);
