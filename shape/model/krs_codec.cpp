@@ -836,6 +836,17 @@ inline void S_put_payload_length(int32_t payload, uint8_t *header) {
   S_encode_var<int32_t>(payload, header);
 }
 
+// The header of a payload of payload bytes: its length, the precision of the request word
+// eflags, the content and annotation flags and the shape's flags byte.
+inline void S_put_header(uint8_t *buffer, int32_t payload, int eflags, int content, int anno_flags,
+                         uint8_t flags_byte) {
+  S_put_payload_length(payload, buffer);
+  buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
+  buffer[5] = static_cast<uint8_t>(content);
+  buffer[6] = static_cast<uint8_t>(anno_flags);
+  buffer[7] = flags_byte;
+}
+
 int S_grow_buffer(KRS_comp_feature *f, int64_t size) {
   if (size > kInt32Max) return KRS_ERR_TOO_MANY_POINTS;
   uint8_t *grown = static_cast<uint8_t *>(std::realloc(f->buffer, static_cast<size_t>(size)));
@@ -1338,6 +1349,26 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   const int64_t n = s->num_points;
   if (n < 0) return KRS_ERR_INVALID_SHAPE;
+#ifdef KRS_BIT_EXTRACT
+  // The plain shape most values are (x and y of three points or more; no z, m, definition,
+  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
+  // its header, as the general road below writes them, without that road's other sections.
+  if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
+      f->cad == nullptr && n >= 3 && s->points != nullptr && f->buffer != nullptr &&
+      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES &&
+      S_use_bit_extract() && S_use_vector()) {
+    const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
+    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
+    const bool flagged = (s->flags & 0xff00) != 0;
+    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
+                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
+                 flagged ? static_cast<uint8_t>(s->flags >> 8) : uint8_t{0});
+    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
+    return KRS_OK;
+  }
+#endif
   const bool with_z = s->z != nullptr && (eflags & KRS_EFLAG_Z);
   const bool with_m = s->m != nullptr && (eflags & KRS_EFLAG_M);
 
@@ -1488,11 +1519,7 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
   // The length field holds a varLONG of at most four bytes.
   if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
-  S_put_payload_length(static_cast<int32_t>(payload), f->buffer);
-  f->buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
-  f->buffer[5] = static_cast<uint8_t>(content);
-  f->buffer[6] = static_cast<uint8_t>(anno_flags);
-  f->buffer[7] = flags_byte;
+  S_put_header(f->buffer, static_cast<int32_t>(payload), eflags, content, anno_flags, flags_byte);
   *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }
