@@ -515,8 +515,7 @@ template <class Pairs>
       else
         std::memcpy(tail + kPairRoom - left, r.cursor, static_cast<size_t>(left));
       const uint8_t *c = from;
-      if (!pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y))
-        return false;
+      if (!pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y)) return false;
       if (c > tail + kPairRoom) return false;  // the last pair ran past the end
       r.cursor += c - from;
     }
@@ -538,8 +537,10 @@ template <class Pairs>
   return true;
 }
 
-[[gnu::noinline]] bool S_read_points_shifts(Reader &reader, TqSimpleIntPoint *points, int64_t n,
-                                            int entity) {
+// Each road's reader has its pair loop flattened into it (the loop runs in the middle and at the
+// end of the bytes).
+[[gnu::noinline, gnu::flatten]] bool S_read_points_shifts(Reader &reader, TqSimpleIntPoint *points,
+                                                          int64_t n, int entity) {
   return S_read_points_with(
       reader, points, n, entity,
       [](const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *p, int64_t *i, int64_t count,
@@ -549,9 +550,8 @@ template <class Pairs>
 }
 
 #ifdef KRS_BIT_EXTRACT
-[[gnu::target("bmi2"), gnu::noinline]] bool S_read_points_bits(Reader &reader,
-                                                               TqSimpleIntPoint *points,
-                                                               int64_t n, int entity) {
+[[gnu::target("bmi2"), gnu::noinline, gnu::flatten]] bool S_read_points_bits(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
   return S_read_points_with(
       reader, points, n, entity,
       [](const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *p, int64_t *i, int64_t count,
@@ -1355,8 +1355,8 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   // its header, as the general road below writes them, without that road's other sections.
   if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
       f->cad == nullptr && n >= 3 && s->points != nullptr && f->buffer != nullptr &&
-      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES &&
-      S_use_bit_extract() && S_use_vector()) {
+      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES && S_use_bit_extract() &&
+      S_use_vector()) {
     const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
     if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
     const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
