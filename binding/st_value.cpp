@@ -548,7 +548,7 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
       f->shape.parametric != nullptr || f->anno != nullptr || f->cad != nullptr)
     QrvCompFeatureFree(f);
   std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
+  QrvMarkZeroedShapeActive(&f->shape); /* the shape was cleared with the record */
   f->shape.points = points;
   f->shape.capacity = points != nullptr ? capacity : 0;
   f->shape.entity = value->entity;

@@ -340,7 +340,8 @@ inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool sep
 // A value's magnitude from its packed bits and its sign from bit 6 of its first byte (the low
 // byte of w), applied without a branch.
 inline int64_t S_signed(uint64_t mag, uint64_t w) {
-  const uint64_t negative = 0 - ((w >> 6) & 1);  // all ones for a negative value
+  // All ones for a negative value: bit 6 moved to the top and spread down.
+  const uint64_t negative = static_cast<uint64_t>(static_cast<int64_t>(w << 57) >> 63);
   return static_cast<int64_t>((mag ^ negative) - negative);
 }
 
@@ -382,9 +383,9 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
 // S_read_pairs_fast on a processor with bit extraction: a pair whose forms both end within the
 // word has each magnitude gathered in one step (six bits of its first byte, seven of each
 // further one) instead of packing the groups by shifts. The same points and the same stops.
-[[gnu::target("bmi2")]] bool S_read_pairs_bits(const uint8_t **at, const uint8_t *stop,
-                                               TqSimpleIntPoint *points, int64_t *i, int64_t n,
-                                               bool separators_allowed, int64_t *x, int64_t *y) {
+[[gnu::target("bmi2"), gnu::always_inline]] inline bool S_read_pairs_bits(
+    const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *points, int64_t *i, int64_t n,
+    bool separators_allowed, int64_t *x, int64_t *y) {
   const uint8_t *c = *at;
   int64_t k = *i, px = *x, py = *y;
   while (k < n && c < stop) {
@@ -471,17 +472,6 @@ bool S_use_vector() {
 }
 #endif
 
-// The pair reader of this processor.
-inline bool S_read_pairs(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *points,
-                         int64_t *i, int64_t n, bool separators_allowed, int64_t *x, int64_t *y,
-                         bool bits) {
-#ifdef KRS_BIT_EXTRACT
-  if (bits) return S_read_pairs_bits(at, stop, points, i, n, separators_allowed, x, y);
-#endif
-  (void)bits;
-  return S_read_pairs_fast(at, stop, points, i, n, separators_allowed, x, y);
-}
-
 inline bool S_use_bit_extract() {
 #ifdef KRS_BIT_EXTRACT
   if (__builtin_expect(g_bit_extract_use < 0, 0))
@@ -497,8 +487,12 @@ inline bool S_use_bit_extract() {
 // ahead a pair is read from one word (both forms when they end within it) or two; the last
 // pairs from a zero-padded copy of the bytes left (a form that runs past the end then stops in
 // the padding and is refused); a form longer than eight bytes, or the bytes of an unbounded
-// reader, take the general reader.
-bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+// reader, take the general reader. pairs is the pair reader of the road (S_read_pairs_fast or
+// S_read_pairs_bits), inlined with this body into the road's own function, so that the pairs
+// are read without a call.
+template <class Pairs>
+[[gnu::always_inline]] inline bool S_read_points_with(Reader &reader, TqSimpleIntPoint *points,
+                                                      int64_t n, int entity, Pairs pairs) {
   // A local reader: its position stays in a register instead of going through memory between
   // the values, whose reading is one chain of dependent steps.
   Reader r = reader;
@@ -507,10 +501,8 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
   int64_t i = 0;
   if (std::endian::native == std::endian::little && r.end != nullptr && n > 0) {
     constexpr int64_t kPairRoom = 16;  // two values of at most eight bytes
-    const bool bits = S_use_bit_extract();
     if (r.end - r.cursor >= kPairRoom &&
-        !S_read_pairs(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x, &y,
-                      bits))
+        !pairs(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x, &y))
       return false;
     const int64_t left = r.end - r.cursor;
     if (i < n && left > 0 && left < kPairRoom) {
@@ -523,8 +515,7 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
       else
         std::memcpy(tail + kPairRoom - left, r.cursor, static_cast<size_t>(left));
       const uint8_t *c = from;
-      if (!S_read_pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y, bits))
-        return false;
+      if (!pairs(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y)) return false;
       if (c > tail + kPairRoom) return false;  // the last pair ran past the end
       r.cursor += c - from;
     }
@@ -544,6 +535,38 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
   }
   reader = r;
   return true;
+}
+
+// Each road's reader has its pair loop flattened into it (the loop runs in the middle and at the
+// end of the bytes).
+[[gnu::noinline, gnu::flatten]] bool S_read_points_shifts(Reader &reader, TqSimpleIntPoint *points,
+                                                          int64_t n, int entity) {
+  return S_read_points_with(
+      reader, points, n, entity,
+      [](const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *p, int64_t *i, int64_t count,
+         bool separators_allowed, int64_t *x, int64_t *y) {
+        return S_read_pairs_fast(at, stop, p, i, count, separators_allowed, x, y);
+      });
+}
+
+#ifdef KRS_BIT_EXTRACT
+[[gnu::target("bmi2"), gnu::noinline, gnu::flatten]] bool S_read_points_bits(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  return S_read_points_with(
+      reader, points, n, entity,
+      [](const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *p, int64_t *i, int64_t count,
+         bool separators_allowed, int64_t *x, int64_t *y) __attribute__((target("bmi2"))) {
+        return S_read_pairs_bits(at, stop, p, i, count, separators_allowed, x, y);
+      });
+}
+#endif
+
+// The point reader of this processor (bit extraction where it has it and it is allowed).
+inline bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+#ifdef KRS_BIT_EXTRACT
+  if (S_use_bit_extract()) return S_read_points_bits(reader, points, n, entity);
+#endif
+  return S_read_points_shifts(reader, points, n, entity);
 }
 
 // Reads n values of differences into absolute values (first already read when given).
@@ -799,6 +822,31 @@ bool S_write_differences_pairs(const int64_t *xy, int64_t n, uint8_t **w) {
 }
 
 // Grows the record's buffer to exactly size bytes; on failure the record has no buffer.
+// The header's four bytes of the payload length: its varLONG, zeros after it. A length below
+// 8192 (nearly every shape's) takes one or two bytes, written here as S_encode_var writes them.
+inline void S_put_payload_length(int32_t payload, uint8_t *header) {
+  if (payload >= 0 && payload < 8192) {
+    const uint32_t word = payload < 64 ? static_cast<uint32_t>(payload)
+                                       : (static_cast<uint32_t>(payload) & 0x3f) | 0x80 |
+                                             ((static_cast<uint32_t>(payload) >> 6) << 8);
+    std::memcpy(header, &word, sizeof word);
+    return;
+  }
+  std::memset(header, 0, 4);
+  S_encode_var<int32_t>(payload, header);
+}
+
+// The header of a payload of payload bytes: its length, the precision of the request word
+// eflags, the content and annotation flags and the shape's flags byte.
+inline void S_put_header(uint8_t *buffer, int32_t payload, int eflags, int content, int anno_flags,
+                         uint8_t flags_byte) {
+  S_put_payload_length(payload, buffer);
+  buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
+  buffer[5] = static_cast<uint8_t>(content);
+  buffer[6] = static_cast<uint8_t>(anno_flags);
+  buffer[7] = flags_byte;
+}
+
 int S_grow_buffer(KRS_comp_feature *f, int64_t size) {
   if (size > kInt32Max) return KRS_ERR_TOO_MANY_POINTS;
   uint8_t *grown = static_cast<uint8_t *>(std::realloc(f->buffer, static_cast<size_t>(size)));
@@ -1110,7 +1158,7 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
   Header h;
-  if (!S_read_header(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
+  if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
   Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
 
@@ -1301,6 +1349,26 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   const int64_t n = s->num_points;
   if (n < 0) return KRS_ERR_INVALID_SHAPE;
+#ifdef KRS_BIT_EXTRACT
+  // The plain shape most values are (x and y of three points or more; no z, m, definition,
+  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
+  // its header, as the general road below writes them, without that road's other sections.
+  if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
+      f->cad == nullptr && n >= 3 && s->points != nullptr && f->buffer != nullptr &&
+      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES && S_use_bit_extract() &&
+      S_use_vector()) {
+    const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
+    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
+    const bool flagged = (s->flags & 0xff00) != 0;
+    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
+                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
+                 flagged ? static_cast<uint8_t>(s->flags >> 8) : uint8_t{0});
+    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
+    return KRS_OK;
+  }
+#endif
   const bool with_z = s->z != nullptr && (eflags & KRS_EFLAG_Z);
   const bool with_m = s->m != nullptr && (eflags & KRS_EFLAG_M);
 
@@ -1451,12 +1519,7 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
   // The length field holds a varLONG of at most four bytes.
   if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
-  std::memset(f->buffer, 0, 4);
-  S_encode_var<int32_t>(static_cast<int32_t>(payload), f->buffer);
-  f->buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
-  f->buffer[5] = static_cast<uint8_t>(content);
-  f->buffer[6] = static_cast<uint8_t>(anno_flags);
-  f->buffer[7] = flags_byte;
+  S_put_header(f->buffer, static_cast<int32_t>(payload), eflags, content, anno_flags, flags_byte);
   *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }

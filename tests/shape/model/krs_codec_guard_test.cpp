@@ -828,6 +828,61 @@ TEST_P(CodecGuard, StoredShapesAndTheirWkb) {
   EXPECT_EQ(damaged_sum.h, 0x5a1fe38187fb1b96ull) << std::hex << damaged_sum.h;
 }
 
+// Small closed rings and short lines of small steps, as most stored polygons and lines are: the
+// pairs of their differences fall on both sides of the last sixteen bytes of the payload in every
+// way, so that the pairs read from the bytes themselves and those read from the end's copy meet
+// at each pair. Points near either edge of the grid or anywhere, with and without z and m, one
+// or two parts.
+TEST_P(CodecGuard, SmallRingsOfShortSteps) {
+  Rng rng{0x5eed000b};
+  Checksum bytes_sum, decoded_sum, damaged_sum;
+  for (int i = 0; i < 20000; ++i) {
+    Source s;
+    const bool area = rng.Below(3) != 0;
+    s.entity = area ? TQ_ENTITY_AREA : TQ_ENTITY_LINE;
+    const int n = (area ? 4 : 2) + static_cast<int>(rng.Below(15));
+    const int step_bits = static_cast<int>(rng.Below(22));
+    const int where = static_cast<int>(rng.Below(3));
+    const int64_t x0 = where == 0   ? rng.Magnitude(20)
+                       : where == 1 ? kGridMax - rng.Magnitude(20)
+                                    : static_cast<int64_t>(rng.Below(kGridMax + 1));
+    const int64_t y0 = static_cast<int64_t>(rng.Below(kGridMax + 1));
+    const int split = n >= 8 && rng.Below(4) == 0 ? n / 2 : -1;
+    int64_t x = x0, y = y0;
+    for (int k = 0; k < n; ++k) {
+      if (k == split) {
+        s.points.push_back({-1, 0});
+        continue;
+      }
+      if (area && k == n - 1) {
+        x = x0;
+        y = y0;
+      } else if (k > 0) {
+        x += rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits);
+        y += rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits);
+        x = std::clamp<int64_t>(x, 0, kGridMax);
+        y = std::clamp<int64_t>(y, 0, kGridMax);
+      }
+      s.points.push_back({x, y});
+    }
+    const int extras = rng.Below(4) == 0 ? static_cast<int>(1 + rng.Below(3)) : 0;
+    for (int k = 0; k < n; ++k) {
+      if (extras & 1) s.z.push_back(rng.Magnitude(static_cast<int>(1 + rng.Below(40))));
+      if (extras & 2) s.m.push_back(rng.Below(8) == 0 ? -1 : rng.Magnitude(30));
+    }
+    const Bytes b = Encode(s);
+    ASSERT_FALSE(b.empty()) << i;
+    bytes_sum.Mix(b.data(), b.size());
+    DecodeAll(b, n, s.entity, extras != 0 || rng.Below(4) == 0, &decoded_sum);
+    const Bytes d = Damage(b, rng);
+    damaged_sum.Mix(d.data(), d.size());
+    DecodeAll(d, n, s.entity, false, &damaged_sum);
+  }
+  EXPECT_EQ(bytes_sum.h, 0x7c378b5fe1f77d50ull) << std::hex << bytes_sum.h;
+  EXPECT_EQ(decoded_sum.h, 0x476660dffe484764ull) << std::hex << decoded_sum.h;
+  EXPECT_EQ(damaged_sum.h, 0x85eaa56c597b3721ull) << std::hex << damaged_sum.h;
+}
+
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard,
                          ::testing::Values(kShifts, kBitExtract, kBitExtractScalar),
                          [](const ::testing::TestParamInfo<int> &info) {
