@@ -1632,6 +1632,80 @@ struct ViewStore {
   }
 };
 
+// The kept arrays of the one-pass road of a plain ring (PlainRingIntoProjected).
+struct RingWork {
+  Coords c;
+  std::vector<TqSimpleIntPoint> ring;
+  void Trim() {
+    c.Trim();
+    TrimVector(&ring);
+  }
+};
+
+// A single ring of longitudes and latitudes read in place (a: one run, within the whole-world test
+// window), without z and m and without a transformation, going into a projected system: its
+// geographic intermediate in one pass. The full road builds the intermediate as a shape of its
+// own (a plain ring, BuildPlainRing, which the intermediate takes over) only to read its points
+// back, when the clip to the horizon keeps it whole, for the projection. Here the points go onto
+// the intermediate grid into a kept array, the plain ring's tests are asked of them there (closed,
+// turning left, convex or with its segments' boxes apart, on the grid), and a view on the stack
+// carries them to the clip's test and the projection as the intermediate would have. *taken false
+// (and nothing written) where any test fails, or anything else would happen on the full road: it
+// then moves the shape.
+int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
+  *taken = false;
+  const int32_t n = a->num_points;
+  if (Low(a) != TQ_ENTITY_AREA || a->z != nullptr || a->m != nullptr || n < 4 ||
+      n > kPlainRingPoints || mv.facts[0].gcs == nullptr || mv.facts[1].gcs == nullptr)
+    return TQ_OK;
+  const TqCoordRef *ref = nullptr;
+  if (KeptIntermediateRef(kProjectedIntermediateGrid, mv.facts[1].factor, a->coordref,
+                          mv.target_cs, &ref) != TQ_OK ||
+      !TqsCoordRefIsActive(ref))
+    return TQ_OK;
+  const Kept<RingWork> kept;
+  Coords &c = kept->c;
+  if (c.Read(a, 0, n) != TQ_OK) return TQ_OK;
+  std::vector<TqSimpleIntPoint> &ring = kept->ring;
+  if (ring.size() < static_cast<size_t>(n)) ring.resize(n);
+  // As BuildPlainRing puts the points on the grid and tests them.
+  const TqSimplePoint *xy = c.xy.data();
+  TqSimpleIntPoint *p = ring.data();
+  const bool closing = std::memcmp(&xy[n - 1], &xy[0], sizeof(TqSimplePoint)) == 0;
+  if (TqsSimplePointsToSystem(ref, closing ? n - 1 : n, xy, nullptr, nullptr, p, nullptr,
+                              nullptr) != TQ_OK)
+    return TQ_OK;
+  if (closing) p[n - 1] = p[0];
+  if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return TQ_OK;
+  const double area = TqsShellArea(p, p + n - 1);
+  if (!(area > 0.0)) return TQ_OK;
+  TqIntEnvelope envelope;
+  if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return TQ_OK;
+  if (envelope.minx < 0 || envelope.miny < 0) return TQ_OK;
+  // The intermediate as the full road leaves it: one verified ring of a multipart area (its
+  // length, read only by the clip's overlays, left unmeasured).
+  TqShape view = *a;
+  view.num_points = n;
+  view.entity = static_cast<int16_t>(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  view.envelope = envelope;
+  view.zmin = view.zmax = 0;
+  view.mmin = view.mmax = -1;
+  view.area = area;
+  view.length = 0;
+  view.points = p;
+  view.z = view.m = nullptr;
+  view.capacity = n;
+  view.flags = kVerifiedSet;
+  view.coordref = const_cast<TqCoordRef *>(ref);
+  view.parametric = nullptr;
+  view.sort_store = nullptr;
+  const SystemFacts facts = ref->coordsys == mv.target_cs ? mv.facts[1] : FactsOf(ref->coordsys);
+  int keeps = 0;
+  if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
+  *taken = true;
+  return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true);
+}
+
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
   // A: the input clipped to the source's horizon, or a copy without parametric definition of a
@@ -1656,6 +1730,12 @@ int FullProjected(const Move &mv) {
                                  : CopyNonParametric(in, own.get());
     if (status != TQ_OK) return status;
     a = own.get();
+  }
+  if (a == in && one_run && within_test && !mv.source_projected && mv.target_projected &&
+      mv.direction == TQ_GEOGTRAN_NONE) {
+    bool taken = false;
+    status = PlainRingIntoProjected(mv, a, &taken);
+    if (taken) return status;
   }
   // The geographic intermediate, kept by the thread between moves; S_ShapeProjectToGCS gives it
   // its reference.
