@@ -1333,10 +1333,10 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     status = Runs(w, &runs);
     if (status != TQ_OK) return status;
   }
+  // The part each run is built in, made ready before the first build: an intermediate read
+  // through a view builds none.
   bool part_same = false;  // the part's reference is b's byte for byte
-  status = ReuseShape(&kept->part, b->coordref, false, &part_same);
-  if (status != TQ_OK) return status;
-  TqShape *p = kept->part.get();
+  TqShape *p = nullptr;
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
@@ -1408,6 +1408,11 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
         PlainRingView(b->coordref, use->xy.data(), count, b, ring_view->ring, &ring_view->view)) {
       ring_view->made = true;
       return TQ_OK;
+    }
+    if (p == nullptr) {
+      status = ReuseShape(&kept->part, b->coordref, false, &part_same);
+      if (status != TQ_OK) return status;
+      p = kept->part.get();
     }
     bool whole = false;
     // A whole part is the first and only one built.
