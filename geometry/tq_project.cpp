@@ -1170,15 +1170,66 @@ struct PcsWork {
 
 namespace {
 
+// The one ring of an intermediate that is never built: its points on the intermediate's grid in
+// ring (kept by the caller), and view, a shape on the stack that carries them as the built
+// intermediate would (made set when it does).
+struct RingView {
+  std::vector<TqSimpleIntPoint> *ring;
+  TqShape view;
+  bool made = false;
+};
+
+// The n coordinates xy (n within the plain ring's bounds, without z and m) put on ref's grid into
+// *ring as BuildPlainRing puts them, and the plain ring's tests asked of them there: closed,
+// turning left, convex or with its segments' boxes apart, on the grid. When all pass, *view (a
+// copy of like, an active shape, made to read the ring) holds what the intermediate built of them
+// and taken over would hold: one verified ring of a multipart area on ref, its length left
+// unmeasured (read only by the clip's overlays). False otherwise, with *view untouched.
+bool PlainRingView(const TqCoordRef *ref, const TqSimplePoint *xy, int32_t n, const TqShape *like,
+                   std::vector<TqSimpleIntPoint> *ring, TqShape *view) {
+  if (n < 4 || n > kPlainRingPoints || !TqsCoordRefIsActive(ref)) return false;
+  if (ring->size() < static_cast<size_t>(n)) ring->resize(n);
+  TqSimpleIntPoint *p = ring->data();
+  const bool closing = std::memcmp(&xy[n - 1], &xy[0], sizeof(TqSimplePoint)) == 0;
+  if (TqsSimplePointsToSystem(ref, closing ? n - 1 : n, xy, nullptr, nullptr, p, nullptr,
+                              nullptr) != TQ_OK)
+    return false;
+  if (closing) p[n - 1] = p[0];
+  if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
+  const double area = TqsShellArea(p, p + n - 1);
+  if (!(area > 0.0)) return false;
+  TqIntEnvelope envelope;
+  if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return false;
+  if (envelope.minx < 0 || envelope.miny < 0) return false;
+  *view = *like;
+  view->num_points = n;
+  view->entity = static_cast<int16_t>(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  view->envelope = envelope;
+  view->zmin = view->zmax = 0;
+  view->mmin = view->mmax = -1;
+  view->area = area;
+  view->length = 0;
+  view->points = p;
+  view->z = view->m = nullptr;
+  view->capacity = n;
+  view->flags = kVerifiedSet;
+  view->coordref = const_cast<TqCoordRef *>(ref);
+  view->parametric = nullptr;
+  view->sort_store = nullptr;
+  return true;
+}
+
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
 // (*length_deferred set true), which the caller sets (PlainRingLength) before anything reads it.
 // one_run: a's points are known to be one run (what Runs gives a shape without separators);
 // within_test: a's extent (ShapeExtent) is known to lie within the whole-world test window of its
 // unit (ReadInPlace found it so): neither the whole world nor to be cut to the world window.
+// ring_view: where b would be made of one plain ring without z and m, the ring is put in
+// ring_view instead (PlainRingView; made set, b left empty) and never built.
 int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                  int direction, TqShape *b, bool *length_deferred,
                  const SystemFacts *known = nullptr, bool one_run = false,
-                 bool within_test = false) {
+                 bool within_test = false, RingView *ring_view = nullptr) {
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
@@ -1282,10 +1333,10 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     status = Runs(w, &runs);
     if (status != TQ_OK) return status;
   }
+  // The part each run is built in, made ready before the first build: an intermediate read
+  // through a view builds none.
   bool part_same = false;  // the part's reference is b's byte for byte
-  status = ReuseShape(&kept->part, b->coordref, false, &part_same);
-  if (status != TQ_OK) return status;
-  TqShape *p = kept->part.get();
+  TqShape *p = nullptr;
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
@@ -1353,6 +1404,16 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     }
     // A single part without a copy a turn away is all that b holds.
     const bool copy = side != 0 && !target_projected;
+    if (ring_view != nullptr && runs.size() == 1 && !copy && area && !with_z && !with_m &&
+        PlainRingView(b->coordref, use->xy.data(), count, b, ring_view->ring, &ring_view->view)) {
+      ring_view->made = true;
+      return TQ_OK;
+    }
+    if (p == nullptr) {
+      status = ReuseShape(&kept->part, b->coordref, false, &part_same);
+      if (status != TQ_OK) return status;
+      p = kept->part.get();
+    }
     bool whole = false;
     // A whole part is the first and only one built.
     status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified,
@@ -1493,7 +1554,11 @@ struct Move {
 // The geographic intermediate of the full path, kept by each thread between moves.
 struct MoveWork {
   ShapePtr b;
-  void Trim() { TrimShape(&b, Coords::kKeptPoints); }
+  std::vector<TqSimpleIntPoint> ring;  // the intermediate's one ring, when it is not built
+  void Trim() {
+    TrimShape(&b, Coords::kKeptPoints);
+    TrimVector(&ring);
+  }
 };
 
 int FullGeographic(const Move &mv) {
@@ -1632,6 +1697,48 @@ struct ViewStore {
   }
 };
 
+// The kept arrays of the one-pass road of a plain ring (PlainRingIntoProjected).
+struct RingWork {
+  Coords c;
+  std::vector<TqSimpleIntPoint> ring;
+  void Trim() {
+    c.Trim();
+    TrimVector(&ring);
+  }
+};
+
+// A single ring of longitudes and latitudes read in place (a: one run, within the whole-world test
+// window), without z and m and without a transformation, going into a projected system: its
+// geographic intermediate in one pass. The full road builds the intermediate as a shape of its
+// own (a plain ring, BuildPlainRing, which the intermediate takes over) only to read its points
+// back, when the clip to the horizon keeps it whole, for the projection. Here the points go onto
+// the intermediate grid into a kept array, the plain ring's tests are asked of them there (closed,
+// turning left, convex or with its segments' boxes apart, on the grid), and a view on the stack
+// carries them to the clip's test and the projection as the intermediate would have. *taken false
+// (and nothing written) where any test fails, or anything else would happen on the full road: it
+// then moves the shape.
+int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
+  *taken = false;
+  const int32_t n = a->num_points;
+  if (Low(a) != TQ_ENTITY_AREA || a->z != nullptr || a->m != nullptr || n < 4 ||
+      n > kPlainRingPoints || mv.facts[0].gcs == nullptr || mv.facts[1].gcs == nullptr)
+    return TQ_OK;
+  const TqCoordRef *ref = nullptr;
+  if (KeptIntermediateRef(kProjectedIntermediateGrid, mv.facts[1].factor, a->coordref,
+                          mv.target_cs, &ref) != TQ_OK)
+    return TQ_OK;
+  const Kept<RingWork> kept;
+  Coords &c = kept->c;
+  if (c.Read(a, 0, n) != TQ_OK) return TQ_OK;
+  TqShape view;
+  if (!PlainRingView(ref, c.xy.data(), n, a, &kept->ring, &view)) return TQ_OK;
+  const SystemFacts facts = ref->coordsys == mv.target_cs ? mv.facts[1] : FactsOf(ref->coordsys);
+  int keeps = 0;
+  if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
+  *taken = true;
+  return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true);
+}
+
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
   // A: the input clipped to the source's horizon, or a copy without parametric definition of a
@@ -1657,6 +1764,12 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
+  if (a == in && one_run && within_test && !mv.source_projected && mv.target_projected &&
+      mv.direction == TQ_GEOGTRAN_NONE) {
+    bool taken = false;
+    status = PlainRingIntoProjected(mv, a, &taken);
+    if (taken) return status;
+  }
   // The geographic intermediate, kept by the thread between moves; S_ShapeProjectToGCS gives it
   // its reference.
   const Kept<MoveWork> kept_b;
@@ -1666,23 +1779,37 @@ int FullProjected(const Move &mv) {
   // The intermediate's length is read only by the clip's overlays: a plain ring's is measured
   // only when the clip does not keep it whole.
   bool length_deferred = false;
+  // An intermediate of one plain ring is not built but read through a view of its points (the
+  // clip keeping it whole reads it only): inter, which is b when it was built.
+  RingView ring_view{&kept_b->ring, TqShape{}, false};
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
-                        a == in && one_run, a == in && within_test);
+                        a == in && one_run, a == in && within_test, &ring_view);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
+  TqShape *inter = ring_view.made ? &ring_view.view : b;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
   // clip would copy it whole.
   ShapePtr clipped;
-  TqShape *c = b;
   int keeps = 0;
   // The intermediate carries the target's system (the facts at hand) unless its reference holds
   // a copy of it.
-  const TqCoordRef *b_ref = b->coordref;
+  const TqCoordRef *b_ref = inter->coordref;
   const SystemFacts b_facts = b_ref == nullptr                  ? SystemFacts{}
                               : b_ref->coordsys == mv.target_cs ? mv.facts[1]
                                                                 : FactsOf(b_ref->coordsys);
-  status = GeographicClipKeepsShapeOf(b, b_facts, &keeps);
+  status = GeographicClipKeepsShapeOf(inter, b_facts, &keeps);
   if (status != TQ_OK) return status;
+  if (!keeps && ring_view.made) {
+    // The clip works on a built intermediate: made as the full road makes it.
+    status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
+                          a == in && one_run, a == in && within_test);
+    if (status != TQ_OK) return status;
+    inter = b;
+  }
+  // One run: the intermediate made of one plain ring (length_deferred, or read through the view)
+  // and kept whole.
+  const bool inter_one_run = length_deferred || inter != b;
+  TqShape *c = inter;
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
     if (status != TQ_OK) return status;
@@ -1700,7 +1827,7 @@ int FullProjected(const Move &mv) {
     // Each part is built afresh on the target's grid, as the builders make every shape.
     const Kept<PcsWork> kept;
     std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-    if (c == b && length_deferred) {
+    if (c == inter && inter_one_run) {
       // The intermediate made of one plain ring and kept whole is one run.
       runs.assign(1, {0, c->num_points});
     } else {
@@ -1728,12 +1855,12 @@ int FullProjected(const Move &mv) {
   }
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
-                        (keeps || Unchanged(b, c));
+                        (keeps || Unchanged(inter, c));
   // The input read through its view, and the intermediate made of one plain ring (length_deferred)
   // and kept whole, are one run each.
   status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0], a == in && one_run)
                     : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1],
-                                   c == b && length_deferred);
+                                   c == inter && inter_one_run);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
     status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
   return status;
