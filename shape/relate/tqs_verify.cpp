@@ -241,14 +241,21 @@ class Verifier {
     return TqsShellArea(pts_ + r, pts_ + e);
   }
   int BuildChains();
-  // Whether every segment of path p spans less than kShortSegment in x and in y.
+  // Whether every segment of path p spans less than kShortSegment in x and in y: the path's
+  // box tells, or else the boxes of its chains, each of which spans its segments' spans summed,
+  // or else the segments of a chain that spans more.
   static constexpr int64_t kShortSegment = int64_t{1} << 25;
   bool ShortSegments(const VPath &p) const {
     if (p.maxx - p.minx < kShortSegment && p.maxy - p.miny < kShortSegment) return true;
-    for (int32_t i = p.first; i < p.last; ++i)
-      if (std::abs(pts_[i + 1].x - pts_[i].x) >= kShortSegment ||
-          std::abs(pts_[i + 1].y - pts_[i].y) >= kShortSegment)
-        return false;
+    for (int32_t k = p.first_chain; k < p.end_chain; ++k) {
+      const VChain &c = chains_[static_cast<size_t>(k)];
+      const TqsNestEnvelope e = Envelope(c);
+      if (e.maxx - e.minx < kShortSegment && e.maxy - e.miny < kShortSegment) continue;
+      for (int32_t i = c.first; i < c.last; ++i)
+        if (std::abs(pts_[i + 1].x - pts_[i].x) >= kShortSegment ||
+            std::abs(pts_[i + 1].y - pts_[i].y) >= kShortSegment)
+          return false;
+    }
     return true;
   }
   // The chains of the rings that the pair search may leave out taken out of the chain list.
@@ -875,8 +882,7 @@ int Verifier::FewSegmentPairs(size_t m) {
 // coordinate difference it takes is then below 2^26, every product below 2^52), so that it finds
 // in two such segments only what they have, and nothing in those of the rings vouched for.
 void Verifier::LeaveOutApart() {
-  if (fresh_ == nullptr || known_ == nullptr || !area_ || three_d_ || z_ != nullptr ||
-      !OrderFree())
+  if (fresh_ == nullptr || known_ == nullptr || !area_ || three_d_ || z_ != nullptr || !OrderFree())
     return;
   const size_t n = paths_.size();
   const size_t count = static_cast<size_t>(known_->count);
@@ -892,8 +898,8 @@ void Verifier::LeaveOutApart() {
       kept[k] = 0;
       any_old = true;
     }
-    boxes.push_back(SweepEntry{TqsNestEnvelope{p.minx, p.miny, p.maxx, p.maxy},
-                               static_cast<int32_t>(k)});
+    boxes.push_back(
+        SweepEntry{TqsNestEnvelope{p.minx, p.miny, p.maxx, p.maxy}, static_cast<int32_t>(k)});
   }
   if (!any_old) return;
   std::sort(boxes.begin(), boxes.end(),
@@ -909,9 +915,16 @@ void Verifier::LeaveOutApart() {
       kept[is_new[pa] ? pb : pa] = 1;
     }
   }
-  chains_.erase(std::remove_if(chains_.begin(), chains_.end(),
-                               [&](const VChain &c) { return kept[static_cast<size_t>(c.path)] == 0; }),
-                chains_.end());
+  // The chains of each path lie together, in the order of the paths.
+  size_t to = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (kept[k] == 0) continue;
+    const VPath &p = paths_[k];
+    const size_t from = static_cast<size_t>(p.first_chain), end = static_cast<size_t>(p.end_chain);
+    if (to != from) std::copy(chains_.begin() + from, chains_.begin() + end, chains_.begin() + to);
+    to += end - from;
+  }
+  chains_.resize(to);
 }
 
 // Every pair of segments of two chains whose ranges overlap in x and y: the chains in order of

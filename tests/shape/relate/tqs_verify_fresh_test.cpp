@@ -73,7 +73,9 @@ Points Square(int64_t x, int64_t y, int64_t d) {
 }
 
 TEST(VerifyFresh, NewRingsAgainstRingsNotNew) {
-  // Two rings not new, far apart, each its own part, then the new ring as the last part.
+  // Two rings not new, far apart, each its own part, then the new ring as the last part; on the
+  // grid as they are, and scaled up so far that the segments of the rings not new are too long
+  // for them to be left out.
   const Points kept[] = {Square(1000, 1000, 100), Square(5000, 1000, 100)};
   const struct {
     const char *name;
@@ -82,39 +84,42 @@ TEST(VerifyFresh, NewRingsAgainstRingsNotNew) {
   } kCases[] = {
       {"apart", Square(3000, 3000, 100), true},
       {"apart, one box meeting", Square(1050, 1150, 100), true},
-      {"crossing itself", {{3000, 3000}, {3200, 3000}, {3000, 3100}, {3100, 3300}, {3000, 3000}},
+      {"crossing itself",
+       {{3000, 3000}, {3200, 3000}, {3000, 3100}, {3100, 3300}, {3000, 3000}},
        false},
       {"crossing a ring not new", Square(1050, 1050, 100), false},
       {"a corner on a ring not new's corner", Square(1100, 1100, 100), true},
       {"a corner on a ring not new's side", Square(1100, 1050, 100), false},
       {"a side along a ring not new's", Square(1100, 1000, 100), true},
   };
-  for (const auto &c : kCases) {
-    SCOPED_TRACE(c.name);
-    Points pts;
-    Known k;
-    for (const Points *r : {&kept[0], &kept[1], &c.ring}) {
-      if (!pts.empty()) pts.push_back(tqs_test::kSep);
-      k.first.push_back(static_cast<int32_t>(pts.size()));
-      pts.insert(pts.end(), r->begin(), r->end());
-      k.last.push_back(static_cast<int32_t>(pts.size()) - 1);
-      k.area.push_back(TqsShellArea(pts.data() + k.first.back(), pts.data() + k.last.back()));
+  for (const int64_t scale : {int64_t{1}, int64_t{1} << 20})
+    for (const auto &c : kCases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(scale);
+      Points pts;
+      Known k;
+      for (const Points *r : {&kept[0], &kept[1], &c.ring}) {
+        if (!pts.empty()) pts.push_back(tqs_test::kSep);
+        k.first.push_back(static_cast<int32_t>(pts.size()));
+        for (const TqSimpleIntPoint &q : *r) pts.push_back({q.x * scale, q.y * scale});
+        k.last.push_back(static_cast<int32_t>(pts.size()) - 1);
+        k.area.push_back(TqsShellArea(pts.data() + k.first.back(), pts.data() + k.last.back()));
+      }
+      k.shape = MakeShape(TQ_ENTITY_AREA, pts);
+      k.Point();
+      TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+      for (const TqSimpleIntPoint &p : pts) {
+        if (p.x < 0) continue;
+        box = {std::min(box.minx, p.x), std::min(box.miny, p.y), std::max(box.maxx, p.x),
+               std::max(box.maxy, p.y)};
+      }
+      k.rings.enveloped = true;
+      k.rings.envelope = box;
+      const uint8_t fresh[] = {0, 0, 1};
+      int status = 0;
+      EXPECT_TRUE(SameBothWays(k.shape.get(), k.rings, fresh, &status));
+      EXPECT_EQ(status == 0, c.ok) << status;
     }
-    k.shape = MakeShape(TQ_ENTITY_AREA, pts);
-    k.Point();
-    TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (const TqSimpleIntPoint &p : pts) {
-      if (p.x < 0) continue;
-      box = {std::min(box.minx, p.x), std::min(box.miny, p.y), std::max(box.maxx, p.x),
-             std::max(box.maxy, p.y)};
-    }
-    k.rings.enveloped = true;
-    k.rings.envelope = box;
-    const uint8_t fresh[] = {0, 0, 1};
-    int status = 0;
-    EXPECT_TRUE(SameBothWays(k.shape.get(), k.rings, fresh, &status));
-    EXPECT_EQ(status == 0, c.ok) << status;
-  }
 }
 
 }  // namespace
