@@ -53,6 +53,7 @@ constexpr int64_t kMaxPartPairs = int64_t{1} << 22;
 constexpr int kCloseRounds = 8;
 
 std::atomic<int> allow_road{1};
+std::atomic<TqsUnionPartsWatch> watcher{nullptr};
 
 struct Part {
   int32_t first, end;  // points first .. end - 1
@@ -120,6 +121,7 @@ bool CloseNear(std::vector<Part> (&parts)[2]) {
 struct KeyedRing {
   HalfEdgeKey key;
   std::vector<Pt> ring;
+  bool fresh = false;  // a ring of the near parts' union, not one handed on
 };
 
 KeyedRing Started(const TqSimpleIntPoint *r, size_t m) {
@@ -282,13 +284,19 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
       const int32_t m = known->last[k] - known->first[k];
       if (m < 3) return false;
       rings.push_back(Started(work.united->points + known->first[k], static_cast<size_t>(m)));
+      rings.back().fresh = true;
     }
   }
   std::stable_sort(rings.begin(), rings.end(),
                    [](const KeyedRing &x, const KeyedRing &y) { return x.key < y.key; });
   std::vector<std::vector<Pt>> walked;
+  std::vector<uint8_t> walked_fresh;
   walked.reserve(rings.size());
-  for (KeyedRing &r : rings) walked.push_back(std::move(r.ring));
+  walked_fresh.reserve(rings.size());
+  for (KeyedRing &r : rings) {
+    walked.push_back(std::move(r.ring));
+    walked_fresh.push_back(r.fresh ? 1 : 0);
+  }
   rings.clear();
 
   // Written as the union writes its result: into the record made empty, with room for twice the
@@ -310,8 +318,10 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
   // summed in order from 0.
   std::vector<int32_t> first, last;
   std::vector<double> area;
+  std::vector<uint8_t> fresh;
   TqsKnownRings known;
   if (assembled.rings_apart) {
+    fresh.reserve(assembled.rings.size());
     first.reserve(assembled.rings.size());
     last.reserve(assembled.rings.size());
     area.reserve(assembled.rings.size());
@@ -324,6 +334,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
         const double ring_area = TqsShellArea(result->points + n, result->points + end);
         first.push_back(n);
         last.push_back(end);
+        fresh.push_back(walked_fresh[static_cast<size_t>(r)]);
         area.push_back(ring_area);
         sum += ring_area;
         n = end + 1;
@@ -346,8 +357,17 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
                                                                 : TqsShapeRingsArea(result);
   if (!(covered >= area_a && covered >= area_b)) return false;
   TqsShapeSetCalcFlags(result, 0);
-  const int status = assembled.rings_apart ? TqsShapeVerifyRingsApartKnown(result, &known)
-                                           : TqsShapeVerify(result);
+  // The rings handed on are rings of verified operands that pass no point twice, and those of
+  // one operand lie beyond the margin from every ring of the other's parts handed on: they meet
+  // one another nowhere (the segments of one operand only at the shared ends of neighbours), as
+  // the verification of the rings not new asks.
+  if (assembled.rings_apart) {
+    const TqsUnionPartsWatch watch = watcher.load(std::memory_order_relaxed);
+    if (watch != nullptr) watch(result, &known, fresh.data());
+  }
+  const int status = assembled.rings_apart
+                         ? TqsShapeVerifyRingsApartFresh(result, &known, fresh.data())
+                         : TqsShapeVerify(result);
   if (status != TQ_OK) return false;
   TqShapeSetCoordRef(result, a->coordref);
   *distinct = points_apart;
@@ -378,6 +398,10 @@ int TqsUnionVerifiedByParts(TqShape *a, TqShape *b, TqShape *result, int a_disti
 
 int TqsUnionAllowByParts(int allow) {
   return allow_road.exchange(allow != 0 ? 1 : 0);
+}
+
+TqsUnionPartsWatch TqsUnionWatchByParts(TqsUnionPartsWatch watch) {
+  return watcher.exchange(watch);
 }
 
 }  // extern "C"

@@ -24,4 +24,14 @@ STGEOM_EXPORT int TqsUnionAllowByParts(int allow);
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include "shape/relate/tqs_verify.h"
+/* For tests: called with each result of the road just before it is verified by its known rings,
+ * those rings and which of them are new (as TqsShapeVerifyRingsApartFresh takes them); the
+ * watcher must leave them as they are. Null: none; answers the watcher before. */
+using TqsUnionPartsWatch = void (*)(const TqShape *result, const TqsKnownRings *known,
+                                    const uint8_t *fresh);
+extern "C" TqsUnionPartsWatch TqsUnionWatchByParts(TqsUnionPartsWatch watch);
+#endif
+
 #endif

@@ -228,6 +228,8 @@ class Verifier {
                  ? known
                  : nullptr;
   }
+  // Which known rings are new (see TqsShapeVerifyRingsApartFresh); only with the known rings.
+  void SetFreshRings(const uint8_t *fresh) { fresh_ = fresh; }
 
  private:
   int BuildPaths();
@@ -239,6 +241,25 @@ class Verifier {
     return TqsShellArea(pts_ + r, pts_ + e);
   }
   int BuildChains();
+  // Whether every segment of path p spans less than kShortSegment in x and in y: the path's
+  // box tells, or else the boxes of its chains, each of which spans its segments' spans summed,
+  // or else the segments of a chain that spans more.
+  static constexpr int64_t kShortSegment = int64_t{1} << 25;
+  bool ShortSegments(const VPath &p) const {
+    if (p.maxx - p.minx < kShortSegment && p.maxy - p.miny < kShortSegment) return true;
+    for (int32_t k = p.first_chain; k < p.end_chain; ++k) {
+      const VChain &c = chains_[static_cast<size_t>(k)];
+      const TqsNestEnvelope e = Envelope(c);
+      if (e.maxx - e.minx < kShortSegment && e.maxy - e.miny < kShortSegment) continue;
+      for (int32_t i = c.first; i < c.last; ++i)
+        if (std::abs(pts_[i + 1].x - pts_[i].x) >= kShortSegment ||
+            std::abs(pts_[i + 1].y - pts_[i].y) >= kShortSegment)
+          return false;
+    }
+    return true;
+  }
+  // The chains of the rings that the pair search may leave out taken out of the chain list.
+  void LeaveOutApart();
   int Pairs();
   bool OrderFree() const;
   int SegmentPairs();
@@ -307,6 +328,7 @@ class Verifier {
   bool retraced_ = false;
   bool ran_ok_ = false;
   const TqsKnownRings *known_ = nullptr;
+  const uint8_t *fresh_ = nullptr;
 };
 
 int Verifier::BuildPaths() {
@@ -846,6 +868,65 @@ int Verifier::FewSegmentPairs(size_t m) {
   return 0;
 }
 
+// The rings not new that the caller vouches for (see TqsShapeVerifyRingsApartFresh) meet one
+// another only where two neighbouring segments of a ring share their end, a meeting the segment
+// test passes over without a mark: their pairs find nothing. A pair of a segment of such a ring
+// and one of a new ring is tested only when the segments' boxes meet, and so the ring's box the
+// new ring's: a ring not new whose box meets no new ring's box takes part in no pair that could
+// find or mark anything, and its chains are left out. The pairs left are the others' pairs, each
+// still tested once; where the search is free of order (below, as the pair search demands before
+// it may pick its road by the shape) any road through them decides and marks as the search over
+// all chains does. A path that is not a known ring of the same bounds counts as new, and so does
+// a ring with a segment spanning kShortSegment or more in x or y: the segment test computes in
+// doubles, exactly only on two segments whose boxes meet and whose spans are below that (every
+// coordinate difference it takes is then below 2^26, every product below 2^52), so that it finds
+// in two such segments only what they have, and nothing in those of the rings vouched for.
+void Verifier::LeaveOutApart() {
+  if (fresh_ == nullptr || known_ == nullptr || !area_ || three_d_ || z_ != nullptr || !OrderFree())
+    return;
+  const size_t n = paths_.size();
+  const size_t count = static_cast<size_t>(known_->count);
+  std::vector<uint8_t> is_new(n, 1), kept(n, 1);
+  std::vector<SweepEntry> boxes;
+  boxes.reserve(n);
+  bool any_old = false;
+  for (size_t k = 0; k < n; ++k) {
+    const VPath &p = paths_[k];
+    if (k < count && known_->first[k] == p.first && known_->last[k] == p.last && fresh_[k] == 0 &&
+        ShortSegments(p)) {
+      is_new[k] = 0;
+      kept[k] = 0;
+      any_old = true;
+    }
+    boxes.push_back(
+        SweepEntry{TqsNestEnvelope{p.minx, p.miny, p.maxx, p.maxy}, static_cast<int32_t>(k)});
+  }
+  if (!any_old) return;
+  std::sort(boxes.begin(), boxes.end(),
+            [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; });
+  for (size_t u = 0; u < n; ++u) {
+    const TqsNestEnvelope &a = boxes[u].env;
+    const size_t pa = static_cast<size_t>(boxes[u].chain);
+    for (size_t w = u + 1; w < n; ++w) {
+      const TqsNestEnvelope &b = boxes[w].env;
+      if (b.minx > a.maxx) break;
+      const size_t pb = static_cast<size_t>(boxes[w].chain);
+      if (is_new[pa] == is_new[pb] || b.miny > a.maxy || a.miny > b.maxy) continue;
+      kept[is_new[pa] ? pb : pa] = 1;
+    }
+  }
+  // The chains of each path lie together, in the order of the paths.
+  size_t to = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (kept[k] == 0) continue;
+    const VPath &p = paths_[k];
+    const size_t from = static_cast<size_t>(p.first_chain), end = static_cast<size_t>(p.end_chain);
+    if (to != from) std::copy(chains_.begin() + from, chains_.begin() + end, chains_.begin() + to);
+    to += end - from;
+  }
+  chains_.resize(to);
+}
+
 // Every pair of segments of two chains whose ranges overlap in x and y: the chains in order of
 // their least x (a stable order), each against the later ones its envelope meets.
 int Verifier::Pairs() {
@@ -1342,6 +1423,7 @@ int Verifier::Run() {
   } else {
     three_d_ = z_ != nullptr;
   }
+  LeaveOutApart();
   status = Pairs();
   if (status != 0) return status;
   if (!area_ || paths_.size() == 1) {
@@ -1802,9 +1884,10 @@ enum class Rings {
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
 // known: the rings' areas, for kApart (see TqsKnownRings). convex_area: for kConvex, the ring's
 // area as TqsShellArea gives it and convex_length its length as S_PathLength does.
+// fresh: with known, which known rings are new (see TqsShapeVerifyRingsApartFresh).
 int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
              const TqsKnownRings *known = nullptr, double convex_area = 0.0,
-             double convex_length = 0.0) {
+             double convex_length = 0.0, const uint8_t *fresh = nullptr) {
   const bool plain = rings == Rings::kPlain || rings == Rings::kConvex || rings == Rings::kConcave;
   int status = enveloped || (rings == Rings::kApart && S_KnownEnvelope(shape, known))
                    ? TQ_OK
@@ -1857,6 +1940,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   }
   Verifier v(shape);
   if (areas_kept) v.SetKnownRings(known);
+  if (areas_kept) v.SetFreshRings(fresh);
   status = v.Run();
   if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
   if (status != TQ_OK) return status;
@@ -1976,10 +2060,10 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
 // The entries below: a null shape refused, running out of memory reported as a status.
 int S_VerifyEntry(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
                   const TqsKnownRings *known = nullptr, double convex_area = 0.0,
-                  double convex_length = 0.0) {
+                  double convex_length = 0.0, const uint8_t *fresh = nullptr) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape, enveloped, rings, known, convex_area, convex_length);
+    return S_Verify(shape, enveloped, rings, known, convex_area, convex_length, fresh);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
@@ -2043,6 +2127,11 @@ int TqsShapeVerifyJoined(TqShape *shape, int32_t split, int vouched_first, int v
 
 int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known) {
   return S_VerifyEntry(shape, false, Rings::kApart, known);
+}
+
+int TqsShapeVerifyRingsApartFresh(TqShape *shape, const TqsKnownRings *known,
+                                  const uint8_t *fresh) {
+  return S_VerifyEntry(shape, false, Rings::kApart, known, 0.0, 0.0, fresh);
 }
 
 }  // extern "C"

@@ -73,6 +73,16 @@ struct TqsKnownRings {
  * separator there), the rings are taken from them without looking for their closing points, and
  * with the envelope known the envelope pass is not made. */
 extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings *known);
+/* TqsShapeVerifyRingsApartKnown for rings of which most are known to meet nothing: fresh[k]
+ * (known->count of them) is 0 for a known ring that the caller vouches for as not new. The rings
+ * not new must be closed rings that pass no point twice but their closing point, share no point
+ * with one another, and neither cross nor touch one another (the rings of verified areas whose
+ * points are distinct, far from each other). A ring not new whose box meets no new ring's box is
+ * left out of the pair search, which could find nothing but among such rings; everything else is
+ * as TqsShapeVerifyRingsApartKnown makes it (status, points, flags, measures). With fresh null,
+ * or where the rings' areas are not kept, the search is the full one. */
+extern "C" int TqsShapeVerifyRingsApartFresh(TqShape *shape, const TqsKnownRings *known,
+                                             const uint8_t *fresh);
 
 /* What the convexity test of a closed ring found: convex, going counter-clockwise once round with
  * every turn strictly left (such a ring passes no point twice but its closing one), and then its
