@@ -19,6 +19,7 @@
 #include "tqs_bench_plane.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
+#include "tqs_union_balanced.h"
 
 namespace tqs_union_balanced_guard_test {
 
@@ -30,6 +31,7 @@ using Rng = tqs_test::GuardRng;
 using Points = std::vector<TqSimpleIntPoint>;
 
 using namespace tqs_test::bench_plane;
+using tqs_test::union_balanced::Digests;
 
 // A ring of n points about (x, y) in metres, radii r times 1 - jitter..1, on multiples of `step`
 // millimetres; counter-clockwise unless `hole`.
@@ -92,57 +94,18 @@ std::vector<ShapePtr> Values(Group g, uint64_t seed, int n) {
   return values;
 }
 
-struct Digests {
-  uint64_t shapes, measures;
-  int32_t last_points;
-};
-
-void MixResult(tqs_test::ShapeDigest &shapes, tqs_test::ShapeDigest &measures, int status,
-               const TqShape *s) {
-  measures.Mix(static_cast<uint64_t>(static_cast<uint32_t>(status)));
-  if (status != 0) return;
-  shapes.Shape(s);
-  measures.Mix(s->length);
-  measures.Mix(static_cast<uint64_t>(s->flags));
-  measures.Mix(static_cast<uint64_t>(static_cast<uint16_t>(s->entity)));
-}
-
-// The values united as the aggregate unites them: pair k of a round is values 2k and 2k + 1, an
-// odd last value goes up alone, a union of two unions' results is a union of verified operands.
-// With `vouch`, results whose points the union found distinct are vouched for as such when they
-// are united again, as the aggregate vouches for them; `vouched` counts those unions.
+// The values united as the aggregate unites them, with `vouch` by the road of vouched operands
+// (see tqs_union_balanced.h), else as a union of verified operands or a plain union.
 Digests Balanced(std::vector<ShapePtr> values, bool vouch, int *vouched = nullptr) {
-  tqs_test::ShapeDigest shapes, measures;
-  std::vector<bool> united(values.size(), false), distinct(values.size(), false);
-  while (values.size() > 1) {
-    std::vector<ShapePtr> up;
-    std::vector<bool> up_united, up_distinct;
-    for (size_t k = 0; k + 1 < values.size(); k += 2) {
-      ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
-      TqShape *a = values[k].get(), *b = values[k + 1].get();
-      const bool trusted = united[k] && united[k + 1];
-      if (vouched != nullptr && vouch && distinct[k] && distinct[k + 1]) ++*vouched;
-      int made = 0;
-      const int status =
-          vouch ? TqShapeUnionVouched(a, b, r.get(), trusted ? 1 : 0, distinct[k] ? 1 : 0,
-                                      distinct[k + 1] ? 1 : 0, &made)
-                : (trusted ? TqShapeUnionOfVerified(a, b, r.get()) : TqShapeUnion(a, b, r.get()));
-      MixResult(shapes, measures, status, r.get());
-      if (status != 0) return {shapes.h, measures.h, -1};
-      up_distinct.push_back(made != 0);
-      up.push_back(std::move(r));
-      up_united.push_back(true);
-    }
-    if (values.size() % 2 == 1) {
-      up.push_back(std::move(values.back()));
-      up_united.push_back(united.back());
-      up_distinct.push_back(distinct.back());
-    }
-    values.swap(up);
-    united.swap(up_united);
-    distinct.swap(up_distinct);
-  }
-  return {shapes.h, measures.h, values[0]->num_points};
+  return tqs_test::union_balanced::Balanced(
+      std::move(values), vouch,
+      [vouch](TqShape *a, TqShape *b, TqShape *out, bool trusted, bool a_distinct,
+              bool b_distinct, int *made) {
+        return vouch ? TqShapeUnionVouched(a, b, out, trusted ? 1 : 0, a_distinct ? 1 : 0,
+                                           b_distinct ? 1 : 0, made)
+                     : (trusted ? TqShapeUnionOfVerified(a, b, out) : TqShapeUnion(a, b, out));
+      },
+      vouched);
 }
 
 struct Case {

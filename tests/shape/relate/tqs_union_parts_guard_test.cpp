@@ -18,6 +18,7 @@
 #include "tqs_bench_plane.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
+#include "tqs_union_balanced.h"
 #include "tqs_union_parts_cases.h"
 
 namespace tqs_union_parts_guard_test {
@@ -30,54 +31,18 @@ using tqs_test::ShapePtr;
 using namespace tqs_test::bench_plane;
 using tqs_test::union_parts_cases::Group;
 using tqs_test::union_parts_cases::Values;
-
-struct Digests {
-  uint64_t shapes, measures;
-  int32_t last_points;
-};
-
-void MixResult(tqs_test::ShapeDigest &shapes, tqs_test::ShapeDigest &measures, int status,
-               const TqShape *s) {
-  measures.Mix(static_cast<uint64_t>(static_cast<uint32_t>(status)));
-  if (status != 0) return;
-  shapes.Shape(s);
-  measures.Mix(s->length);
-  measures.Mix(static_cast<uint64_t>(s->flags));
-  measures.Mix(static_cast<uint64_t>(static_cast<uint16_t>(s->entity)));
-}
+using tqs_test::union_balanced::Digests;
 
 // The values united as the aggregate unites them (see tqs_union_balanced_guard_test.cpp), with
 // results whose points the union found distinct vouched for as such when `vouch`.
 Digests Balanced(std::vector<ShapePtr> values, bool vouch) {
-  tqs_test::ShapeDigest shapes, measures;
-  std::vector<bool> united(values.size(), false), distinct(values.size(), false);
-  while (values.size() > 1) {
-    std::vector<ShapePtr> up;
-    std::vector<bool> up_united, up_distinct;
-    for (size_t k = 0; k + 1 < values.size(); k += 2) {
-      ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
-      TqShape *a = values[k].get(), *b = values[k + 1].get();
-      const bool trusted = united[k] && united[k + 1];
-      int made = 0;
-      const int status =
-          TqShapeUnionVouched(a, b, r.get(), trusted ? 1 : 0, vouch && distinct[k] ? 1 : 0,
-                              vouch && distinct[k + 1] ? 1 : 0, &made);
-      MixResult(shapes, measures, status, r.get());
-      if (status != 0) return {shapes.h, measures.h, -1};
-      up_distinct.push_back(made != 0);
-      up.push_back(std::move(r));
-      up_united.push_back(true);
-    }
-    if (values.size() % 2 == 1) {
-      up.push_back(std::move(values.back()));
-      up_united.push_back(united.back());
-      up_distinct.push_back(distinct.back());
-    }
-    values.swap(up);
-    united.swap(up_united);
-    distinct.swap(up_distinct);
-  }
-  return {shapes.h, measures.h, values[0]->num_points};
+  return tqs_test::union_balanced::Balanced(
+      std::move(values), vouch,
+      [](TqShape *a, TqShape *b, TqShape *out, bool trusted, bool a_distinct, bool b_distinct,
+         int *made) {
+        return TqShapeUnionVouched(a, b, out, trusted ? 1 : 0, a_distinct ? 1 : 0,
+                                   b_distinct ? 1 : 0, made);
+      });
 }
 
 struct Case {
