@@ -13,6 +13,7 @@
 
 #include "geometry/tq_arrange.h"
 #include "tests/fnv_digest.h"
+#include "tests/geometry/arrange_support.h"
 
 namespace tq_arrange_guard_test {
 
@@ -23,18 +24,9 @@ using tq_arrange::kOk;
 using tq_arrange::Pt;
 using tq_arrange::Segment;
 
-struct Digest : test_digest::Fnv {
-  using Fnv::Mix;
-  void Mix(const Pt &p) {
-    Mix(static_cast<uint64_t>(p.x));
-    Mix(static_cast<uint64_t>(p.y));
-  }
-};
-
-struct Space {
-  int64_t scale, ox, oy;
-  Pt At(int64_t x, int64_t y) const { return {ox + x * scale, oy + y * scale}; }
-};
+using arrange_test::Digest;
+using arrange_test::kSpaces;
+using arrange_test::Space;
 
 // Segments with ends on a grid of `side`, about a sixth of it long; half of them start on one of
 // four x values.
@@ -114,11 +106,6 @@ void Mix(Digest &d, std::vector<Segment> segs, int sources) {
   }
 }
 
-const Space kSpaces[] = {
-    {1, 0, 0},                                  // small
-    {1000, 100000000000, 100000000000},         // the benchmarks' plane
-    {1000000007, -3000000000000, 5000000000},  // wide: no packed keys
-};
 
 TEST(ArrangementGuard, SoupsKeepTheirBytes) {
   // Checksums per space. Spaces 0 and 2 re-recorded when snap rounding stopped cutting a segment

@@ -15,6 +15,7 @@
 
 #include "geometry/tq_arrange.h"
 #include "tests/fnv_digest.h"
+#include "tests/geometry/arrange_support.h"
 
 namespace tq_arrange_rounds_guard_test {
 
@@ -23,24 +24,10 @@ namespace {
 using tq_arrange::Pt;
 using tq_arrange::Segment;
 
-struct Digest : test_digest::Fnv {
-  using Fnv::Mix;
-  void Mix(const Pt &p) {
-    Mix(static_cast<uint64_t>(p.x));
-    Mix(static_cast<uint64_t>(p.y));
-  }
-};
+using arrange_test::Digest;
+using arrange_test::kSpaces;
+using arrange_test::Space;
 
-struct Space {
-  int64_t scale, ox, oy;
-  Pt At(int64_t x, int64_t y) const { return {ox + x * scale, oy + y * scale}; }
-};
-
-const Space kSpaces[] = {
-    {1, 0, 0},
-    {1000, 100000000000, 100000000000},
-    {1000000007, -3000000000000, 5000000000},
-};
 
 // n short segments on a field of `side` units, most of them apart (each in a cell of its own),
 // and `clusters` clusters of `per` segments crossing one another within a few units.
