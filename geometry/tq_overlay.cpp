@@ -1101,7 +1101,7 @@ int RingLobes(const std::vector<Pt> &ring, int64_t limit, std::vector<std::vecto
 
 int CleanArea(TqShape *in, TqShape *out, bool grow) {
   int status = TqsVerrot(in);
-  if (status == TQ_ERR_NO_MEMORY) return status;
+  if (status == TQ_ERR_NO_MEMORY || status == TQ_ERR_INTERRUPTED) return status;
   std::vector<std::vector<Pt>> rings;
   status = ShapeRings(in, rings);
   if (status != TQ_OK) return status;

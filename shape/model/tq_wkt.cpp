@@ -486,6 +486,7 @@ int S_Build(S_Data *d, TqShape *shape) {
   if (first == TQ_OK || !TqsWkbIsRepairable(first)) return first;
   if (d->z_open) return TQS_ERR_RING_NOT_CLOSED;
   const int repaired = TqsExchGenerateCleanPolygon(n, k, d->starts, d->xy, z, m, shape);
+  if (repaired == TQ_ERR_INTERRUPTED) return repaired;
   if (repaired != TQ_OK) return first;
   if (shape->entity == TQ_ENTITY_NIL && n > 3) return first;
   return TQ_OK;

@@ -11,6 +11,7 @@
 
 #include "geometry/tq_overlay.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
@@ -414,6 +415,8 @@ int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
   if (first == TQ_OK && !plain) first = S_VerifyAgain(shape);
   if (first == TQ_OK) return TQ_OK;
   TqsShapeMakeEmpty(shape);
+  // Work the host stopped is not tried another way, and says so whichever reading stopped.
+  if (first == TQ_ERR_INTERRUPTED) return first;
   status = S_SubGenerate(in, shape);
   if (status == TQ_OK) {
     status = TqsShapeVerify(shape);
@@ -422,6 +425,7 @@ int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
     TqsShapeMakeEmpty(shape);
     if (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) return TQ_ERR_INVALID_SHAPE;
   }
+  if (status == TQ_ERR_INTERRUPTED) return status;
   return first == TQS_ERR_SELF_CROSSING ? TQS_ERR_SELF_CROSSING : status;
 }
 

@@ -289,6 +289,9 @@ class Splitter {
   // such parts is turned in place at the end.
   bool in_place_ = true;
   std::vector<std::pair<int32_t, int32_t>> reversed_;  // rings (first, last) to reverse
+  // The host is asked after every so many entries the parse's searches walk: a ring passing its
+  // points again far apart makes those searches add up to many times its size.
+  TqsPoll poll_;
 };
 
 // A ring kept as it is in place, to be turned counter-clockwise.
@@ -370,12 +373,14 @@ int Splitter::Parse(int32_t lo, int32_t hi, int level) {
   };
   while (i >= lo) {
     int32_t j = -1;
-    for (int32_t c = i - 1; c >= lo; --c) {
+    int32_t c = i - 1;
+    for (; c >= lo; --c) {
       if (!S_Eq(Pt(nodes_[c]), Pt(nodes_[i]))) continue;
       if (nodes_[c].index == nodes_[i].index - 1) continue;
       j = c;
       break;
     }
+    if (poll_.Due(i - c)) return TQ_ERR_INTERRUPTED;
     if (j < 0) {
       if (level > 0 || (nodes_[i].role & kRoleStart)) {
         --i;
@@ -389,6 +394,7 @@ int Splitter::Parse(int32_t lo, int32_t hi, int level) {
     nodes_[j].level = nodes_[i].level = static_cast<uint8_t>(level);
     if (j + 1 <= i - 1) {
       const int status = Parse(j + 1, i - 1, level + 1);
+      if (status == TQ_ERR_INTERRUPTED) return status;  // no second reading: the work stops
       if (status != TQ_OK) {
         if (back()) continue;
         return status;
@@ -756,25 +762,31 @@ int S_LocateDoubled(int64_t px, int64_t py, const TqSimpleIntPoint *first,
 // edge; when every middle lies on c's boundary, a vertex of r off it decides. Rings touching c
 // at vertices are thus placed by their interior, however thin. A ring lying wholly on c's
 // boundary (a copy of c) and coordinates beyond the exact bound keep the rounded middle of the
-// test edge and the half-open test of TqsPointInsideShell.
-bool S_NestedIn(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close, int32_t test_edge,
-                const TqSimpleIntPoint *c_first, const TqSimpleIntPoint *c_last, bool exact) {
+// test edge and the half-open test of TqsPointInsideShell. 1 inside, 0 not, TQ_ERR_INTERRUPTED
+// when the host asked to stop: each point located walks every edge of c, and a ring along c's
+// boundary has many of its points located (poll counts those edges).
+int S_NestedIn(const TqSimpleIntPoint *pts, int32_t r_first, int32_t r_close, int32_t test_edge,
+               const TqSimpleIntPoint *c_first, const TqSimpleIntPoint *c_last, bool exact,
+               TqsPoll *poll) {
+  const int64_t edges = c_last - c_first;
   if (exact) {
     for (int32_t i = 0, count = r_close - r_first; i < count; ++i) {
       const int32_t k = test_edge + i < r_close ? test_edge + i : test_edge + i - count;
       const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
       if (S_Eq(a, b)) continue;
+      if (poll->Due(edges)) return TQ_ERR_INTERRUPTED;
       const int at = S_LocateDoubled(a.x + b.x, a.y + b.y, c_first, c_last);
-      if (at != 0) return at > 0;
+      if (at != 0) return at > 0 ? 1 : 0;
     }
     for (int32_t k = r_first; k < r_close; ++k) {
+      if (poll->Due(edges)) return TQ_ERR_INTERRUPTED;
       const int at = S_LocateDoubled(pts[k].x * 2, pts[k].y * 2, c_first, c_last);
-      if (at != 0) return at > 0;
+      if (at != 0) return at > 0 ? 1 : 0;
     }
   }
   const TqSimpleIntPoint &a = pts[test_edge], &b = pts[test_edge + 1];
   const TqSimpleIntPoint mid{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
-  return TqsPointInsideShell(&mid, c_first, c_last) != 0;
+  return TqsPointInsideShell(&mid, c_first, c_last) != 0 ? 1 : 0;
 }
 
 int S_OrderShells(TqShape *shape) {
@@ -828,15 +840,22 @@ int S_OrderShells(TqShape *shape) {
     envelopes.push_back(TqsNestEnvelope{e.minx, e.miny, e.maxx, e.maxy});
   }
   const TqsNestingIndex index(std::move(envelopes));
+  // The tests walk the edges of the candidate holders: the host is also asked after every so
+  // many of those, as a ring tested against large ones can cost far more than 64 small ones.
+  TqsPoll poll;
+  bool stopped = false;
   for (int32_t i = r - 2; i >= 0; --i) {
     if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     ShellEntry &ring = sorted(i);
     const int32_t test_edge = S_TestEdge(pts, ring.first, ring.close);
     const int32_t j = index.Holder(i, [&](int32_t w) {
       const ShellEntry &c = sorted(w);
-      return S_NestedIn(pts, ring.first, ring.close, test_edge, pts + c.first, pts + c.close,
-                        exact);
+      const int in = S_NestedIn(pts, ring.first, ring.close, test_edge, pts + c.first,
+                                pts + c.close, exact, &poll);
+      if (in == TQ_ERR_INTERRUPTED) stopped = true;
+      return in != 0;  // a stop ends the search
     });
+    if (stopped) return TQ_ERR_INTERRUPTED;
     if (j >= 0) {
       ring.container = j + 1;
       ring.kind = sorted(j).kind == 2 ? 1 : 2;
