@@ -33,20 +33,26 @@ using arrange_test::Space;
 // and `clusters` clusters of `per` segments crossing one another within a few units.
 std::vector<Segment> Field(std::mt19937_64 &rng, int n, int clusters, int per, const Space &sp) {
   auto in = [&](int64_t m) { return static_cast<int64_t>(rng() % static_cast<uint64_t>(m)); };
+  // A point within m of (x, y): its y drawn first, as the recorded digests were drawn.
+  auto at = [&](int64_t x, int64_t y, int64_t m) {
+    const int64_t dy = in(m);
+    const int64_t dx = in(m);
+    return sp.At(x + dx, y + dy);
+  };
   std::vector<Segment> segs;
   const int64_t cell = 40;
   int side = 1;
   while (side * side < n) ++side;
   for (int k = 0; k < n; ++k) {
     const int64_t cx = (k % side) * cell, cy = (k / side) * cell;
-    const Pt a = sp.At(cx + in(18), cy + in(18)), b = sp.At(cx + 20 + in(18), cy + 20 + in(18));
+    const Pt a = at(cx, cy, 18), b = at(cx + 20, cy + 20, 18);
     segs.push_back({rng() % 2 ? a : b, rng() % 2 ? a : b, 0, 1});
     if (segs.back().a == segs.back().b) segs.back().b = sp.At(cx + 39, cy + 1);
   }
   for (int c = 0; c < clusters; ++c) {
     const int64_t cx = in(side)*cell + 5, cy = in(side)*cell + 5;
     for (int k = 0; k < per; ++k) {
-      const Pt a = sp.At(cx + in(9), cy + in(9)), b = sp.At(cx + in(9), cy + in(9));
+      const Pt a = at(cx, cy, 9), b = at(cx, cy, 9);
       if (a != b)
         segs.insert(
             segs.begin() + static_cast<std::ptrdiff_t>(in(static_cast<int64_t>(segs.size()) + 1)),
@@ -93,8 +99,10 @@ TEST(ArrangementRoundsGuard, RoundsKeepTheirAnswersAndBytes) {
       std::vector<Segment> segs;
       if (k % 3 != 2) {
         const int n = 10 + static_cast<int>(rng() % (k % 2 ? 2000 : 300));
-        segs = Field(rng, n, 1 + static_cast<int>(rng() % 3), 2 + static_cast<int>(rng() % 4),
-                     kSpaces[s]);
+        // Drawn in this order when the digests were recorded.
+        const int per = 2 + static_cast<int>(rng() % 4);
+        const int clusters = 1 + static_cast<int>(rng() % 3);
+        segs = Field(rng, n, clusters, per, kSpaces[s]);
       } else {
         segs = Soup(rng, 8 + static_cast<int>(rng() % 400), k % 2 ? 30 : 3000, kSpaces[s]);
       }
