@@ -86,7 +86,7 @@ Case Generate(test_rng::SplitMix &rng, int k, const System &s) {
 struct Pair {
   System *from, *to;
   uint64_t digest;
-  int moved, single;
+  int moved, single, reported;
 };
 
 // Moves the cases of every pair, mixing each result's status, bytes and part and ring counts.
@@ -106,9 +106,16 @@ void MoveAll(Pair *pairs, int count) {
       d.Mix(static_cast<uint64_t>(built));
       if (built != 0 || in->num_points == 0) continue;
       ShapePtr out = project_test::Empty(p.to->ref.get());
-      const int status = TqShapeChangeCoordRefEx(in.get(), p.to->ref.get(), nullptr, 0, out.get());
+      // The move that reports the ring it built (its result the plain move's byte for byte).
+      int one_ring = -1;
+      const int status =
+          TqShapeChangeCoordRefRing(in.get(), p.to->ref.get(), nullptr, 0, out.get(), &one_ring);
       d.Mix(static_cast<uint64_t>(status));
-      if (status != 0) continue;
+      ASSERT_TRUE(one_ring == 0 || one_ring == 1);
+      if (status != 0) {
+        EXPECT_EQ(one_ring, 0);
+        continue;
+      }
       ++p.moved;
       MixShape(&d, out.get());
       int32_t np = 0, nr = 0;
@@ -116,6 +123,11 @@ void MoveAll(Pair *pairs, int count) {
       d.Mix(static_cast<uint64_t>(np));
       d.Mix(static_cast<uint64_t>(nr));
       if (np == 1 && nr == 1) ++p.single;
+      if (one_ring == 1) {
+        ++p.reported;
+        EXPECT_EQ(np, 1);
+        EXPECT_EQ(nr, 1);
+      }
     }
     p.digest = d.h;
   }
@@ -127,16 +139,19 @@ TEST(ProjectPartsGuard, MovedPolygonsKeepTheirPartCounts) {
               20037508.342789244};
   System utm{SystemRef(32632, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-1, 5e4,
              1e9};
-  Pair pairs[] = {{&merc, &ll, 0, 0, 0}, {&ll, &merc, 0, 0, 0}, {&utm, &ll, 0, 0, 0},
-                  {&ll, &utm, 0, 0, 0}};
+  Pair pairs[] = {{&merc, &ll, 0, 0, 0, 0}, {&ll, &merc, 0, 0, 0, 0},
+                  {&utm, &ll, 0, 0, 0, 0}, {&ll, &utm, 0, 0, 0, 0}};
   MoveAll(pairs, 4);
   const int moved[] = {589, 600, 577, 598}, single[] = {568, 538, 534, 121};
+  const int reported[] = {490, 468, 448, 103};
   const uint64_t digest[] = {2102888378473387654ull, 10069549950653136711ull,
                              7166266910199326322ull, 10718169240848695088ull};
   for (int q = 0; q < 4; ++q) {
     EXPECT_EQ(pairs[q].moved, moved[q]) << q;
     EXPECT_EQ(pairs[q].single, single[q]) << q;
     EXPECT_EQ(pairs[q].digest, digest[q]) << q;
+    // Most single results are reported as built (the rest went through the full builders).
+    EXPECT_EQ(pairs[q].reported, reported[q]) << q;
   }
 }
 
