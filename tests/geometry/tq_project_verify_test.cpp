@@ -782,3 +782,43 @@ TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
 }  // namespace
 
 }  // namespace tq_project_verify_test
+
+// A ring's length is its path length bit for bit on either road: rings of 2 to 70 points with
+// axis-parallel steps (no square root taken), repeated points, steps of one grid unit and steps
+// past 2^61, the sum taken in the path's order.
+TEST(RingLength, AgreesWithThePathLength) {
+  const int wide = tq_project::WideRoads(true);
+  int rings = 0;
+  for (int road : {0, 1}) {
+    if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    std::mt19937_64 rng(733);
+    for (int i = 0; i < 4000; ++i) {
+      SCOPED_TRACE(testing::Message() << "road " << road << " ring " << i);
+      const int n = 2 + static_cast<int>(rng() % (i % 9 == 0 ? 69 : 14));
+      const int bits = 1 + static_cast<int>(rng() % 61);
+      const int64_t span = int64_t{1} << bits;
+      std::vector<TqSimpleIntPoint> p;
+      for (int k = 0; k < n; ++k) {
+        TqSimpleIntPoint q{static_cast<int64_t>(rng() % span), static_cast<int64_t>(rng() % span)};
+        if (k > 0) {
+          switch (rng() % 6) {
+            case 0: q.x = p.back().x; break;   // a vertical step
+            case 1: q.y = p.back().y; break;   // a horizontal step
+            case 2: q = p.back(); break;       // a repeated point
+            case 3: q = {p.back().x + 1, p.back().y - 1}; break;
+            default: break;
+          }
+        }
+        p.push_back(q);
+      }
+      if (i % 2 == 0) p.back() = p.front();  // closed
+      const double want = TqsPathLength(p.data(), p.data() + (n - 1));
+      const double got = tq_project::RingLength(p.data(), n);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got;
+      ++rings;
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GE(rings, 4000);
+}
