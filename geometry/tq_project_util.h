@@ -728,10 +728,52 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
   return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
 }
 
+// RingLength four segments at a time: the steps converted one by one, their lengths taken in
+// four lanes (a square root is correctly rounded in a lane as alone; an axis-parallel step keeps
+// the magnitude of its one difference), then summed in the path's order as the narrow road sums
+// them. No fused multiply-add: the products are rounded before the sum, as there.
+[[gnu::target("avx2"), gnu::noinline]] inline double RingLengthWide(const TqSimpleIntPoint *p,
+                                                                    int32_t n) {
+  double sum = 0.0;
+  const int32_t segments = n - 1;
+  int32_t k = 0;
+  for (; k + 4 <= segments; k += 4) {
+    const TqSimpleIntPoint *q = p + k;
+    const LaneDoubles dx = {static_cast<double>(q[1].x - q[0].x),
+                            static_cast<double>(q[2].x - q[1].x),
+                            static_cast<double>(q[3].x - q[2].x),
+                            static_cast<double>(q[4].x - q[3].x)};
+    const LaneDoubles dy = {static_cast<double>(q[1].y - q[0].y),
+                            static_cast<double>(q[2].y - q[1].y),
+                            static_cast<double>(q[3].y - q[2].y),
+                            static_cast<double>(q[4].y - q[3].y)};
+    const LaneDoubles xx = dx * dx, yy = dy * dy;
+    const LaneDoubles root = _mm256_sqrt_pd(xx + yy);
+    const LaneDoubles ax = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dx) &
+                                                         kLaneMagnitude);
+    const LaneDoubles ay = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dy) &
+                                                         kLaneMagnitude);
+    const LaneDoubles zero = {0, 0, 0, 0};
+    const LaneDoubles side = dy == zero ? ax : root;
+    const LaneDoubles length = dx == zero ? ay : side;
+    sum += length[0];
+    sum += length[1];
+    sum += length[2];
+    sum += length[3];
+  }
+  for (; k < segments; ++k) {
+    const double dx = static_cast<double>(p[k + 1].x - p[k].x);
+    const double dy = static_cast<double>(p[k + 1].y - p[k].y);
+    sum += dx == 0.0 ? std::fabs(dy) : (dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy));
+  }
+  return sum;
+}
+
 // TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
 // summed in order, without a call per segment.
 inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
-  return n > 1 ? TqsPathLengthInline(p, p + (n - 1)) : 0.0;
+  if (n <= 1) return 0.0;
+  return WideRoadsTaken() && n > 4 ? RingLengthWide(p, n) : TqsPathLengthInline(p, p + (n - 1));
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
