@@ -644,11 +644,7 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // walk below would only add a shift of 0 (which makes a longitude of -0 one of +0) and find the
   // least and greatest longitudes.
   const bool steady = !LongStep(p, n, half, true);
-  for (int32_t j = 1; steady && j < n; ++j) {
-    p[j].x += 0.0;
-    lo = std::min(lo, p[j].x);
-    hi = std::max(hi, p[j].x);
-  }
+  if (steady) SteadySpan(p, n, &lo, &hi);
   for (int32_t j = 1; !steady && j < n; ++j) {
     const double raw = p[j].x;
     double v = raw + s;

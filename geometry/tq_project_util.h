@@ -728,6 +728,21 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
   return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
 }
 
+// Adds 0 to the longitude of every point of p after the first (a longitude of -0 becomes one of
+// +0; nothing else changes) and widens [*lo, *hi], which starts as the first point's, to take
+// them in, as std::min and std::max take them one after another.
+inline void SteadySpanIn(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
+  for (int32_t j = 1; j < n; ++j) {
+    p[j].x += 0.0;
+    *lo = std::min(*lo, p[j].x);
+    *hi = std::max(*hi, p[j].x);
+  }
+}
+
+inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
+  SteadySpanIn(p, n, lo, hi);
+}
+
 // RingLength four segments at a time: the steps converted one by one, their lengths taken in
 // four lanes (a square root is correctly rounded in a lane as alone; an axis-parallel step keeps
 // the magnitude of its one difference), then summed in the path's order as the narrow road sums
