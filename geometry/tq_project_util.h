@@ -739,8 +739,43 @@ inline void SteadySpanIn(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   }
 }
 
+// SteadySpanIn two points at a time: the longitudes' lanes get the 0 and the latitudes' keep
+// their bits; each lane keeps the least and greatest it saw as the walk does (a value replaces
+// only one strictly beyond it, so NaN never does, and -0 can only be the first point's, which
+// every lane starts with), and the lanes are joined the same way.
+[[gnu::target("avx2"), gnu::noinline]] inline void SteadySpanWide(TqSimplePoint *p, int32_t n,
+                                                                  double *lo, double *hi) {
+  const double first = p[0].x;
+  LaneDoubles low = {first, first, first, first}, high = low;
+  const LaneMasks x_lanes = {-1, 0, -1, 0};
+  const LaneDoubles zero = {0, 0, 0, 0};
+  int32_t j = 1;
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + j, sizeof a);
+    const LaneDoubles added = a + zero;
+    a = x_lanes != 0 ? added : a;
+    std::memcpy(p + j, &a, sizeof a);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  double l = low[2] < low[0] ? low[2] : low[0];
+  double h = high[0] < high[2] ? high[2] : high[0];
+  for (; j < n; ++j) {
+    p[j].x += 0.0;
+    l = std::min(l, p[j].x);
+    h = std::max(h, p[j].x);
+  }
+  *lo = l;
+  *hi = h;
+}
+
 inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
-  SteadySpanIn(p, n, lo, hi);
+  if (WideRoadsTaken() && n >= 5) {
+    SteadySpanWide(p, n, lo, hi);
+  } else {
+    SteadySpanIn(p, n, lo, hi);
+  }
 }
 
 // RingLength four segments at a time: the steps converted one by one, their lengths taken in
