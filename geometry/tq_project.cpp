@@ -1031,7 +1031,17 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};
-  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
+  // The keys compared byte for byte, a word at a time (no call).
+  auto same_key = [&] {
+    static_assert(sizeof(Key) % sizeof(uint64_t) == 0, "a key is whole words");
+    uint64_t x[sizeof(Key) / sizeof(uint64_t)], y[sizeof(Key) / sizeof(uint64_t)];
+    std::memcpy(x, &last->key, sizeof x);
+    std::memcpy(y, &key, sizeof y);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof(Key) / sizeof(uint64_t); ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
+  };
+  if (last->ref && last->ref->coordsys == cs && same_key()) {
     *ref = last->ref.get();
     return TQ_OK;
   }
@@ -1170,8 +1180,8 @@ namespace {
 // ring (kept by the caller), and view, a shape on the stack that carries them as the built
 // intermediate would (made set when it does).
 struct RingView {
-  std::vector<TqSimpleIntPoint> *ring;
-  TqShape view;
+  std::vector<TqSimpleIntPoint> *ring = nullptr;
+  TqShape view;  // written by PlainRingView when it makes the view
   bool made = false;
 };
 
@@ -1784,7 +1794,9 @@ int FullProjected(const Move &mv) {
   bool length_deferred = false;
   // An intermediate of one plain ring is not built but read through a view of its points (the
   // clip keeping it whole reads it only): inter, which is b when it was built.
-  RingView ring_view{&kept_b->ring, TqShape{}, false};
+  // Its view is written (and read) only when it is made.
+  RingView ring_view;
+  ring_view.ring = &kept_b->ring;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
                         a == in && one_run, a == in && within_test, &ring_view);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);

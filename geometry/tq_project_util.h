@@ -86,12 +86,19 @@ inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = fals
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
-  std::free(s->z);
-  s->z = nullptr;
-  std::free(s->m);
-  s->m = nullptr;
-  std::free(s->parametric);
-  s->parametric = nullptr;
+  // Most kept shapes hold none of the three: no call for them.
+  if (s->z != nullptr) {
+    std::free(s->z);
+    s->z = nullptr;
+  }
+  if (s->m != nullptr) {
+    std::free(s->m);
+    s->m = nullptr;
+  }
+  if (s->parametric != nullptr) {
+    std::free(s->parametric);
+    s->parametric = nullptr;
+  }
   return TQ_OK;
 }
 
