@@ -1031,17 +1031,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};
-  // The keys compared byte for byte, a word at a time (no call).
-  auto same_key = [&] {
-    static_assert(sizeof(Key) % sizeof(uint64_t) == 0, "a key is whole words");
-    uint64_t x[sizeof(Key) / sizeof(uint64_t)], y[sizeof(Key) / sizeof(uint64_t)];
-    std::memcpy(x, &last->key, sizeof x);
-    std::memcpy(y, &key, sizeof y);
-    uint64_t differ = 0;
-    for (size_t i = 0; i < sizeof(Key) / sizeof(uint64_t); ++i) differ |= x[i] ^ y[i];
-    return differ == 0;
-  };
-  if (last->ref && last->ref->coordsys == cs && same_key()) {
+  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
     *ref = last->ref.get();
     return TQ_OK;
   }
