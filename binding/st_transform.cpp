@@ -241,13 +241,14 @@ TqCoordRef *S_output_ref(TqCoordRef **site_ref, const TqCoordRef *target_ref) {
 }
 
 // A single line or polygon that is still one part after the move stays a single line or polygon
-// (the move builds its result as a multipart shape).
-void S_keep_single(int source_entity, TqShape *moved) {
+// (the move builds its result as a multipart shape). one_ring: the move built one plain ring,
+// one part without counting.
+void S_keep_single(int source_entity, TqShape *moved, bool one_ring) {
   if ((source_entity & TQ_ENTITY_MULTIPART) != 0 || (moved->entity & TQ_ENTITY_MULTIPART) == 0)
     return;
   int32_t parts = 0;
   int32_t rings = 0;
-  if (TqShapeGetNumParts(moved, &parts, &rings) == TQ_OK && parts == 1)
+  if (one_ring || (TqShapeGetNumParts(moved, &parts, &rings) == TQ_OK && parts == 1))
     moved->entity = static_cast<int16_t>(moved->entity & ~TQ_ENTITY_MULTIPART);
 }
 
@@ -321,10 +322,12 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
     arrays->out_points = nullptr;
     arrays->out_capacity = 0;
   }
+  int one_ring = 0;
   auto move = [&] {
     return QrvNoThrow(
         [&] {
-          return TqShapeChangeCoordRefEx(&input, target_ref, transformation, options, &out.shape);
+          return TqShapeChangeCoordRefRing(&input, target_ref, transformation, options,
+                                           &out.shape, &one_ring);
         },
         static_cast<int>(TQ_ERR_NO_MEMORY));
   };
@@ -340,7 +343,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   release_in();
   st_geometry_datum *result = nullptr;
   int stored = 0;
-  if (status == TQ_OK) S_keep_single(g->entity, &out.shape);
+  if (status == TQ_OK) S_keep_single(g->entity, &out.shape, one_ring != 0);
   if (status == TQ_OK) {
     int sqltype = g->sqltype;
     if (!st_geometry_sqltype_fits(out.shape.entity, sqltype))

@@ -644,11 +644,7 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // walk below would only add a shift of 0 (which makes a longitude of -0 one of +0) and find the
   // least and greatest longitudes.
   const bool steady = !LongStep(p, n, half, true);
-  for (int32_t j = 1; steady && j < n; ++j) {
-    p[j].x += 0.0;
-    lo = std::min(lo, p[j].x);
-    hi = std::max(hi, p[j].x);
-  }
+  if (steady) SteadySpan(p, n, &lo, &hi);
   for (int32_t j = 1; !steady && j < n; ++j) {
     const double raw = p[j].x;
     double v = raw + s;
@@ -1174,8 +1170,8 @@ namespace {
 // ring (kept by the caller), and view, a shape on the stack that carries them as the built
 // intermediate would (made set when it does).
 struct RingView {
-  std::vector<TqSimpleIntPoint> *ring;
-  TqShape view;
+  std::vector<TqSimpleIntPoint> *ring = nullptr;
+  TqShape view;  // written by PlainRingView when it makes the view
   bool made = false;
 };
 
@@ -1448,8 +1444,10 @@ namespace {
 
 // S_ShapeProjectToPCS; known: the facts of the system known_cs, when the caller has them at hand;
 // one_run: s's points are known to be one run (what Runs gives a shape without separators).
+// one_ring: set true when out is the one plain ring built (one part of one ring), else untouched.
 int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known_cs = nullptr,
-                 const SystemFacts *known = nullptr, bool one_run = false) {
+                 const SystemFacts *known = nullptr, bool one_run = false,
+                 bool *one_ring = nullptr) {
   if (s->entity == TQ_ENTITY_NIL) {
     TqsShapeMakeEmpty(out);
     return TQ_OK;
@@ -1512,7 +1510,10 @@ int ProjectToPCS(TqShape *s, int inverse, TqShape *out, const qo_struct_t *known
     status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified,
                             runs.size() == 1 ? &whole : nullptr, false, part_same);
     if (status != TQ_OK) return Fail(out, status);
-    if (whole) return TQ_OK;
+    if (whole) {
+      if (one_ring != nullptr) *one_ring = true;
+      return TQ_OK;
+    }
   }
   return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
 }
@@ -1549,6 +1550,8 @@ struct Move {
   int direction;
   SystemFacts facts[2];  // of the source's system and the target's
   bool out_same = false;  // out's reference is target's byte for byte
+  // Set true when out is one plain ring taken over whole (one part of one ring); may be null.
+  bool *one_ring = nullptr;
 };
 
 // The geographic intermediate of the full path, kept by each thread between moves.
@@ -1736,7 +1739,7 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
   int keeps = 0;
   if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
   *taken = true;
-  return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true);
+  return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true, mv.one_ring);
 }
 
 int FullProjected(const Move &mv) {
@@ -1781,7 +1784,9 @@ int FullProjected(const Move &mv) {
   bool length_deferred = false;
   // An intermediate of one plain ring is not built but read through a view of its points (the
   // clip keeping it whole reads it only): inter, which is b when it was built.
-  RingView ring_view{&kept_b->ring, TqShape{}, false};
+  // Its view is written (and read) only when it is made.
+  RingView ring_view;
+  ring_view.ring = &kept_b->ring;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
                         a == in && one_run, a == in && within_test, &ring_view);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
@@ -1849,7 +1854,10 @@ int FullProjected(const Move &mv) {
                                 runs.size() == 1 ? &whole : nullptr, false,
                                 part_same && mv.out_same);
       if (status != TQ_OK) return status;
-      if (whole) return TQ_OK;
+      if (whole) {
+        if (mv.one_ring != nullptr) *mv.one_ring = true;
+        return TQ_OK;
+      }
     }
     return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr, verified);
   }
@@ -1858,11 +1866,12 @@ int FullProjected(const Move &mv) {
                         (keeps || Unchanged(inter, c));
   // The input read through its view, and the intermediate made of one plain ring (length_deferred)
   // and kept whole, are one run each.
-  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0], a == in && one_run)
+  status = straight ? ProjectToPCS(a, 1, mv.out, mv.source_cs, &mv.facts[0], a == in && one_run,
+                                   mv.one_ring)
                     : ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1],
-                                   c == inter && inter_one_run);
+                                   c == inter && inter_one_run, mv.one_ring);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
-    status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1]);
+    status = ProjectToPCS(c, 0, mv.out, mv.target_cs, &mv.facts[1], false, mv.one_ring);
   return status;
 }
 
@@ -1996,6 +2005,14 @@ int DirectProjected(const Move &mv) {
 int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
                            const qo_struct_t *transformation, TqShape *result, int simple,
                            int no_datum_check) {
+  return TqsShapeChangeCoordRefRing(source, target, transformation, result, simple, no_datum_check,
+                                    nullptr);
+}
+
+int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
+                               const qo_struct_t *transformation, TqShape *result, int simple,
+                               int no_datum_check, int *one_ring) {
+  if (one_ring != nullptr) *one_ring = 0;
   if (source == nullptr || target == nullptr || result == nullptr) return TQ_ERR_NULL_POINTER;
   if (source == result) return TQ_ERR_BAD_VALUE;
   const bool direct = simple != 0 || std::getenv("TQSIMPLEPROJECT") != nullptr;
@@ -2045,6 +2062,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           TQ_GEOGTRAN_NONE,
           {source_facts, target_facts}};
   mv.out_same = out_same;
+  bool ring = false;
+  mv.one_ring = one_ring != nullptr ? &ring : nullptr;
   const bool projected = mv.source_projected || mv.target_projected;
   status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
                      transformation, no_datum_check != 0, &mv.direction);
@@ -2055,5 +2074,6 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
     return Fail(result, status);
   }
   status = direct ? DirectProjected(mv) : FullProjected(mv);
+  if (one_ring != nullptr && status == TQ_OK && ring) *one_ring = 1;
   return Fail(result, status);
 }

@@ -30,6 +30,11 @@ STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
                                          const qo_struct_t *transformation, TqShape *result,
                                          int simple, int no_datum_check);
+/* TqsShapeChangeCoordRef that also tells (one_ring 1, else 0) when the result was built as one
+ * plain ring: one part of one ring, which a count of its parts would find. */
+STGEOM_EXPORT int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
+                                             const qo_struct_t *transformation, TqShape *result,
+                                             int simple, int no_datum_check, int *one_ring);
 
 /* ---- Steps of the move ---- */
 /* shape carries the target's reference but holds points on source's grid (both geographic): the

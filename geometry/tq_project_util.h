@@ -86,12 +86,19 @@ inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = fals
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
-  std::free(s->z);
-  s->z = nullptr;
-  std::free(s->m);
-  s->m = nullptr;
-  std::free(s->parametric);
-  s->parametric = nullptr;
+  // Most kept shapes hold none of the three: no call for them.
+  if (s->z != nullptr) {
+    std::free(s->z);
+    s->z = nullptr;
+  }
+  if (s->m != nullptr) {
+    std::free(s->m);
+    s->m = nullptr;
+  }
+  if (s->parametric != nullptr) {
+    std::free(s->parametric);
+    s->parametric = nullptr;
+  }
   return TQ_OK;
 }
 
@@ -728,10 +735,102 @@ inline bool ConvexRing(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *enve
   return WideRoadsTaken() ? ConvexRingWide(p, n, envelope) : ConvexRingNarrow(p, n, envelope);
 }
 
+// Adds 0 to the longitude of every point of p after the first (a longitude of -0 becomes one of
+// +0; nothing else changes) and widens [*lo, *hi], which starts as the first point's, to take
+// them in, as std::min and std::max take them one after another.
+inline void SteadySpanIn(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
+  for (int32_t j = 1; j < n; ++j) {
+    p[j].x += 0.0;
+    *lo = std::min(*lo, p[j].x);
+    *hi = std::max(*hi, p[j].x);
+  }
+}
+
+// SteadySpanIn two points at a time: the longitudes' lanes get the 0 and the latitudes' keep
+// their bits; each lane keeps the least and greatest it saw as the walk does (a value replaces
+// only one strictly beyond it, so NaN never does, and -0 can only be the first point's, which
+// every lane starts with), and the lanes are joined the same way.
+[[gnu::target("avx2"), gnu::noinline]] inline void SteadySpanWide(TqSimplePoint *p, int32_t n,
+                                                                  double *lo, double *hi) {
+  const double first = p[0].x;
+  LaneDoubles low = {first, first, first, first}, high = low;
+  const LaneMasks x_lanes = {-1, 0, -1, 0};
+  const LaneDoubles zero = {0, 0, 0, 0};
+  int32_t j = 1;
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + j, sizeof a);
+    const LaneDoubles added = a + zero;
+    a = x_lanes != 0 ? added : a;
+    std::memcpy(p + j, &a, sizeof a);
+    low = a < low ? a : low;
+    high = high < a ? a : high;
+  }
+  double l = low[2] < low[0] ? low[2] : low[0];
+  double h = high[0] < high[2] ? high[2] : high[0];
+  for (; j < n; ++j) {
+    p[j].x += 0.0;
+    l = std::min(l, p[j].x);
+    h = std::max(h, p[j].x);
+  }
+  *lo = l;
+  *hi = h;
+}
+
+inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
+  if (WideRoadsTaken() && n >= 5) {
+    SteadySpanWide(p, n, lo, hi);
+  } else {
+    SteadySpanIn(p, n, lo, hi);
+  }
+}
+
+// RingLength four segments at a time: the steps converted one by one, their lengths taken in
+// four lanes (a square root is correctly rounded in a lane as alone; an axis-parallel step keeps
+// the magnitude of its one difference), then summed in the path's order as the narrow road sums
+// them. No fused multiply-add: the products are rounded before the sum, as there.
+[[gnu::target("avx2"), gnu::noinline]] inline double RingLengthWide(const TqSimpleIntPoint *p,
+                                                                    int32_t n) {
+  double sum = 0.0;
+  const int32_t segments = n - 1;
+  int32_t k = 0;
+  for (; k + 4 <= segments; k += 4) {
+    const TqSimpleIntPoint *q = p + k;
+    const LaneDoubles dx = {static_cast<double>(q[1].x - q[0].x),
+                            static_cast<double>(q[2].x - q[1].x),
+                            static_cast<double>(q[3].x - q[2].x),
+                            static_cast<double>(q[4].x - q[3].x)};
+    const LaneDoubles dy = {static_cast<double>(q[1].y - q[0].y),
+                            static_cast<double>(q[2].y - q[1].y),
+                            static_cast<double>(q[3].y - q[2].y),
+                            static_cast<double>(q[4].y - q[3].y)};
+    const LaneDoubles xx = dx * dx, yy = dy * dy;
+    const LaneDoubles root = _mm256_sqrt_pd(xx + yy);
+    const LaneDoubles ax = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dx) &
+                                                         kLaneMagnitude);
+    const LaneDoubles ay = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dy) &
+                                                         kLaneMagnitude);
+    const LaneDoubles zero = {0, 0, 0, 0};
+    const LaneDoubles side = dy == zero ? ax : root;
+    const LaneDoubles length = dx == zero ? ay : side;
+    sum += length[0];
+    sum += length[1];
+    sum += length[2];
+    sum += length[3];
+  }
+  for (; k < segments; ++k) {
+    const double dx = static_cast<double>(p[k + 1].x - p[k].x);
+    const double dy = static_cast<double>(p[k + 1].y - p[k].y);
+    sum += dx == 0.0 ? std::fabs(dy) : (dy == 0.0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy));
+  }
+  return sum;
+}
+
 // TqsPathLength(p, p + n - 1), bit for bit: the segments' lengths as TqsLineDistance gives them,
 // summed in order, without a call per segment.
 inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
-  return n > 1 ? TqsPathLengthInline(p, p + (n - 1)) : 0.0;
+  if (n <= 1) return 0.0;
+  return WideRoadsTaken() && n > 4 ? RingLengthWide(p, n) : TqsPathLengthInline(p, p + (n - 1));
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,

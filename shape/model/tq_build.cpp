@@ -192,12 +192,19 @@ int TqShapeGenerateSimpleLine(int32_t n, int32_t k, const int32_t *offsets, cons
 
 int TqShapeChangeCoordRefEx(const TqShape *source, const TqCoordRef *target,
                             const qo_struct_t *transformation, int options, TqShape *result) {
+  return TqShapeChangeCoordRefRing(source, target, transformation, options, result, nullptr);
+}
+
+int TqShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
+                              const qo_struct_t *transformation, int options, TqShape *result,
+                              int *one_ring) {
+  if (one_ring != nullptr) *one_ring = 0;
   if (!TqsShapeIsActive(source) || !TqsShapeIsActive(result)) return TQ_ERR_INACTIVE_SHAPE;
   if (!TqsCoordRefIsActive(target)) return TQ_ERR_INACTIVE_COORDREF;
   if (S_ReadOnly(result)) return TQ_ERR_READ_ONLY;
-  return TqsShapeChangeCoordRef(source, target, transformation, result,
-                                (options & TQ_CHANGE_DIRECT) != 0,
-                                (options & TQ_CHANGE_NO_DATUM_CHECK) != 0);
+  return TqsShapeChangeCoordRefRing(source, target, transformation, result,
+                                    (options & TQ_CHANGE_DIRECT) != 0,
+                                    (options & TQ_CHANGE_NO_DATUM_CHECK) != 0, one_ring);
 }
 
 int TqShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,

@@ -44,6 +44,11 @@ STGEOM_EXPORT int TqShapeGenerateSimpleLine(int32_t point_count, int32_t part_co
 STGEOM_EXPORT int TqShapeChangeCoordRefEx(const TqShape *source, const TqCoordRef *target,
                                           const qo_struct_t *transformation, int options,
                                           TqShape *result);
+/* TqShapeChangeCoordRefEx that also tells (one_ring 1, else 0) when the result was built as one
+ * plain ring: one part of one ring, without counting its parts. */
+STGEOM_EXPORT int TqShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
+                                            const qo_struct_t *transformation, int options,
+                                            TqShape *result, int *one_ring);
 STGEOM_EXPORT int TqShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
                                         const qo_struct_t *transformation, TqShape *result);
 STGEOM_EXPORT int TqShapeAsPoint(const TqShape *source, TqShape *result);

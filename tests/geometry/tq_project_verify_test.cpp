@@ -782,3 +782,92 @@ TEST(ClipKeepsShape, KeptRegionsAnswerAsAFreshThread) {
 }  // namespace
 
 }  // namespace tq_project_verify_test
+
+// A ring's length is its path length bit for bit on either road: rings of 2 to 70 points with
+// axis-parallel steps (no square root taken), repeated points, steps of one grid unit and steps
+// past 2^61, the sum taken in the path's order.
+TEST(RingLength, AgreesWithThePathLength) {
+  const int wide = tq_project::WideRoads(true);
+  int rings = 0;
+  for (int road : {0, 1}) {
+    if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    std::mt19937_64 rng(733);
+    for (int i = 0; i < 4000; ++i) {
+      SCOPED_TRACE(testing::Message() << "road " << road << " ring " << i);
+      const int n = 2 + static_cast<int>(rng() % (i % 9 == 0 ? 69 : 14));
+      const int bits = 1 + static_cast<int>(rng() % 61);
+      const int64_t span = int64_t{1} << bits;
+      std::vector<TqSimpleIntPoint> p;
+      for (int k = 0; k < n; ++k) {
+        TqSimpleIntPoint q{static_cast<int64_t>(rng() % span), static_cast<int64_t>(rng() % span)};
+        if (k > 0) {
+          switch (rng() % 6) {
+            case 0: q.x = p.back().x; break;   // a vertical step
+            case 1: q.y = p.back().y; break;   // a horizontal step
+            case 2: q = p.back(); break;       // a repeated point
+            case 3: q = {p.back().x + 1, p.back().y - 1}; break;
+            default: break;
+          }
+        }
+        p.push_back(q);
+      }
+      if (i % 2 == 0) p.back() = p.front();  // closed
+      const double want = TqsPathLength(p.data(), p.data() + (n - 1));
+      const double got = tq_project::RingLength(p.data(), n);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got;
+      ++rings;
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GE(rings, 4000);
+}
+
+// The steady walk of an unwrap leaves the points and the span of longitudes bit for bit as the
+// walk one point at a time does, on either road: longitudes of -0 and +0 (first and later), equal
+// extremes, NaN among them and first, latitudes of -0 and NaN left alone, 1 to 40 points.
+TEST(SteadySpan, AgreesWithTheWalk) {
+  const int wide = tq_project::WideRoads(true);
+  std::mt19937_64 rng(1811);
+  auto pick = [&](int i) {
+    switch (rng() % (i % 3 == 0 ? 8 : 4)) {
+      case 0: return -0.0;
+      case 1: return 0.0;
+      case 2: return std::nan("");
+      case 3: return static_cast<double>(static_cast<int>(rng() % 5)) - 2;
+      default: return std::ldexp(static_cast<double>(rng() % 2001) - 1000, -3);
+    }
+  };
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    const int n = 1 + static_cast<int>(rng() % 40);
+    std::vector<TqSimplePoint> p;
+    for (int k = 0; k < n; ++k) p.push_back({pick(i), pick(i)});
+    std::vector<TqSimplePoint> want = p;
+    double want_lo = p[0].x, want_hi = p[0].x;
+    for (int32_t j = 1; j < n; ++j) {
+      want[j].x += 0.0;
+      want_lo = std::min(want_lo, want[j].x);
+      want_hi = std::max(want_hi, want[j].x);
+    }
+    for (int road : {0, 1}) {
+      if (road == 1 && wide == 0) break;  // the processor has no four-lane road
+      ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+      std::vector<TqSimplePoint> got = p;
+      double lo = p[0].x, hi = p[0].x;
+      tq_project::SteadySpan(got.data(), n, &lo, &hi);
+      EXPECT_EQ(bits(lo), bits(want_lo)) << road;
+      EXPECT_EQ(bits(hi), bits(want_hi)) << road;
+      for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << road << " " << k;
+        EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << road << " " << k;
+      }
+    }
+  }
+  tq_project::WideRoads(true);
+}

@@ -128,19 +128,34 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   if (s->inverse == nullptr) return 0;
   qo_parm_array scratch;
   double *parm = S_call_parm(*s, scratch);
-  for (int32_t i = 0; i < n; ++i) S_to_natural(*s, parm, xy[i]);
+  {
+    // S_to_natural with the factor and false origin read once (the points cannot hold them).
+    const double lf = s->lf, fe = parm[kFalseEasting], fn = parm[kFalseNorthing];
+    for (int32_t i = 0; i < n; ++i) {
+      xy[i][0] = xy[i][0] * lf - fe;
+      xy[i][1] = xy[i][1] * lf - fn;
+    }
+  }
   const int32_t r = s->inverse(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r <= 0) {
     for (int32_t i = 0; i < n; ++i) S_from_natural(*s, parm, xy[i]);
     return r;
   }
-  const double c = s->af * center;
+  const double af = s->af;
+  const double c = af * center;
   // A NaN centre is not zero, so it takes the normalising path.
   const bool no_center = c == 0.0 || std::fabs(c) <= QO_EPS;
+  if (no_center) {
+    for (int32_t i = 0; i < n; ++i) {
+      xy[i][0] /= af;
+      xy[i][1] /= af;
+    }
+    return r;
+  }
   for (int32_t i = 0; i < n; ++i) {
-    if (!no_center) xy[i][0] = qo_delta_center(xy[i][0], c);
-    xy[i][1] /= s->af;
-    xy[i][0] /= s->af;
+    xy[i][0] = qo_delta_center(xy[i][0], c);
+    xy[i][1] /= af;
+    xy[i][0] /= af;
   }
   return r;
 }
