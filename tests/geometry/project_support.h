@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -122,6 +124,33 @@ inline void MixShape(test_digest::Fnv *d, const TqShape *s) {
   d->Mix(static_cast<uint64_t>(s->mmax));
   d->MixBits(s->area);
   d->MixBits(s->length);
+}
+
+// Appends a square of half side r about (cx, cy), its sides cut into collinear runs of about
+// n / 4 points each.
+inline void AppendSquareWithRuns(Pts &ring, double cx, double cy, double r, int n) {
+  const int side = std::max(1, n / 4);
+  for (int e = 0; e < 4; ++e) {
+    for (int j = 0; j < side; ++j) {
+      const double t = static_cast<double>(j) / side;
+      const double u[4] = {-1 + 2 * t, 1, 1 - 2 * t, -1}, v[4] = {-1, -1 + 2 * t, 1, 1 - 2 * t};
+      ring.push_back({cx + r * u[e], cy + r * v[e]});
+    }
+  }
+}
+
+// Appends n points of a round of radius r about (cx, cy), squashed across by `squash` and turned
+// by `turn`; a star's radii drawn from rng between 0.55 r and r, in the points' order.
+template <typename Rng>
+void AppendTurnedRound(Pts &ring, Rng &rng, double cx, double cy, double r, int n, double squash,
+                       double turn, bool star) {
+  for (int j = 0; j < n; ++j) {
+    const double a = 2 * M_PI * j / n;
+    const double rr = star ? r * rng.In(0.55, 1.0) : r;
+    const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
+    ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
+                    cy + x * std::sin(turn) + y * std::cos(turn)});
+  }
 }
 
 }  // namespace project_test

@@ -43,13 +43,7 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r) {
   const double squash = k % 5 == 1 ? std::pow(10.0, -rng.In(1, 4)) : 1.0;
   const bool star = k % 3 == 2;
   const double turn = k % 4 == 0 ? 0.0 : rng.In(0, 2 * M_PI);
-  for (int j = 0; j < n; ++j) {
-    const double a = 2 * M_PI * j / n;
-    const double rr = star ? r * rng.In(0.55, 1.0) : r;
-    const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
-    ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
-                    cy + x * std::sin(turn) + y * std::cos(turn)});
-  }
+  project_test::AppendTurnedRound(ring, rng, cx, cy, r, n, squash, turn, star);
   const auto m = static_cast<int>(ring.size());
   if (k % 17 == 5 && m > 6) ring.insert(ring.begin() + m / 2, ring[m / 2 - 1]);  // a spike
   if (k % 19 == 3 && m > 6) ring.insert(ring.begin() + 3, ring[3]);              // a repeat

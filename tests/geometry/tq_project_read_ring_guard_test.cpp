@@ -37,14 +37,7 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) 
   const double squash = k % 6 == 1 ? std::pow(10.0, -rng.In(1, 4)) : 1.0;
   if (k % 9 == 4) {
     // A square with collinear runs along its sides.
-    const int side = std::max(1, n / 4);
-    for (int e = 0; e < 4; ++e) {
-      for (int j = 0; j < side; ++j) {
-        const double t = static_cast<double>(j) / side;
-        const double u[4] = {-1 + 2 * t, 1, 1 - 2 * t, -1}, v[4] = {-1, -1 + 2 * t, 1, 1 - 2 * t};
-        ring.push_back({cx + r * u[e], cy + r * v[e]});
-      }
-    }
+    project_test::AppendSquareWithRuns(ring, cx, cy, r, n);
   } else if (k % 11 == 6) {
     // A spiral arm closed by its way back: far segments overlap in their boxes.
     const int half = std::max(3, n / 2);

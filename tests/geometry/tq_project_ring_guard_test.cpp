@@ -53,14 +53,7 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) 
   const bool star = k % 3 == 2;
   if (k % 11 == 7) {
     // A square with its sides cut into collinear runs.
-    const int side = std::max(1, n / 4);
-    for (int e = 0; e < 4; ++e) {
-      for (int j = 0; j < side; ++j) {
-        const double t = static_cast<double>(j) / side;
-        const double u[4] = {-1 + 2 * t, 1, 1 - 2 * t, -1}, v[4] = {-1, -1 + 2 * t, 1, 1 - 2 * t};
-        ring.push_back({cx + r * u[e], cy + r * v[e]});
-      }
-    }
+    project_test::AppendSquareWithRuns(ring, cx, cy, r, n);
   } else if (k % 13 == 9) {
     // A C whose arms end a hair apart: far segments come closer than their length.
     const double gap = r * std::pow(10.0, -rng.In(2, 9));
@@ -75,13 +68,7 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) 
       ring.push_back({cx + 0.5 * r * std::cos(a), cy + 0.5 * r * std::sin(a) + gap * (j == 0)});
     }
   } else {
-    for (int j = 0; j < n; ++j) {
-      const double a = 2 * M_PI * j / n;
-      const double rr = star ? r * rng.In(0.55, 1.0) : r;
-      const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
-      ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
-                      cy + x * std::sin(turn) + y * std::cos(turn)});
-    }
+    project_test::AppendTurnedRound(ring, rng, cx, cy, r, n, squash, turn, star);
   }
   const auto m = static_cast<int>(ring.size());
   if (k % 17 == 5 && m > 6) ring.insert(ring.begin() + m / 2, ring[m / 2 - 1]);  // a spike
