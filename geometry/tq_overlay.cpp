@@ -1201,6 +1201,12 @@ const TqsKnownRings *tq_overlay::UnionApartRings(const TqShape *out) {
   return UnionRingsApart(out) ? &apart_rings : nullptr;
 }
 
+void tq_overlay::ForgetLastUnion() {
+  last_apart = ApartRecord{};
+  last_distinct = ApartRecord{};
+  last_joined = JoinedRecord{};
+}
+
 extern "C" {
 
 void TqsFreeOverlay(TqOverlayResult *result) {
@@ -1228,9 +1234,7 @@ int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double 
 }
 
 int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
-  last_apart = ApartRecord{};
-  last_distinct = ApartRecord{};
-  last_joined = JoinedRecord{};
+  tq_overlay::ForgetLastUnion();
   if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
       second->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;

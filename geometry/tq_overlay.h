@@ -121,6 +121,10 @@ NearCuttingCounts &NearCutting();
  * NearCuttingCounts::marked) gave them, in their order: 0 far, 1 kept uncut, 2 near. */
 const std::vector<uint8_t> &NearKinds();
 
+/* Forgets what the last area union of this thread recorded of its result, for a caller that
+ * writes a result of its own from such a union's: no later look-up then takes one for the other. */
+void ForgetLastUnion();
+
 /* Whether `out` holds the result that the last area union of this thread (TqsUnionAreas) wrote
  * through its arrangement, and that result's parts pass no point twice but at the closing points
  * of their rings, each part's first ring (its shell) holding the others (its holes) strictly

@@ -62,13 +62,16 @@ STGEOM_EXPORT double TqsPathLength(const TqSimpleIntPoint *first, const TqSimple
 /* TqsPathLength in line, for loops that measure many short paths: the segments' lengths (as
  * TqsLineDistance gives them, an axis-parallel segment's its one difference) added in order
  * from 0. */
+// The length of the segment a..b: an axis-parallel segment's its difference, else the root of the
+// sum of squares of the differences in doubles.
+inline double TqsSegmentLengthInline(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  const double dx = static_cast<double>(b.x - a.x);
+  const double dy = static_cast<double>(b.y - a.y);
+  return dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
+}
 inline double TqsPathLengthInline(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
   double sum = 0.0;
-  for (const TqSimpleIntPoint *p = first; p < last; ++p) {
-    const double dx = static_cast<double>(p[1].x - p->x);
-    const double dy = static_cast<double>(p[1].y - p->y);
-    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
-  }
+  for (const TqSimpleIntPoint *p = first; p < last; ++p) sum += TqsSegmentLengthInline(p[0], p[1]);
   return sum;
 }
 STGEOM_EXPORT double TqsPathLength3D(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last,

@@ -391,7 +391,7 @@ int TqsUnionVerifiedByParts(TqShape *a, TqShape *b, TqShape *result, int a_disti
   }
   // The records of the last area union name the near parts' union, not this result: forgotten,
   // so that no later look-up takes one for the other.
-  TqsUnionAreas(nullptr, nullptr, nullptr);
+  tq_overlay::ForgetLastUnion();
   if (distinct != nullptr) *distinct = made && made_distinct ? 1 : 0;
   return made ? 1 : 0;
 }

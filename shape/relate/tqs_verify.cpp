@@ -1267,6 +1267,33 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 }
 
 #ifdef TQS_VERIFY_LANES
+// Differences of magnitude up to 2^51 to doubles, exactly (added to the bits of 1.5 * 2^52, less
+// it); lanes beyond are marked in *wide, whose callers then measure on the scalar road.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_ExactDoubles(__m256i d,
+                                                                          __m256i *wide) {
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
+  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
+  *wide = _mm256_or_si256(*wide,
+                          _mm256_or_si256(_mm256_cmpgt_epi64(lo, d), _mm256_cmpgt_epi64(d, hi)));
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)),
+                       _mm256_castsi256_pd(magic_bits));
+}
+
+// The lengths of segments with differences (dx, dy) lane by lane, each as TqsSegmentLengthInline
+// chooses it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_LaneLengths(__m256d dx, __m256d dy) {
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d root =
+      _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+  const __m256d l =
+      _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
+  return _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
+}
+#endif
+
+#ifdef TQS_VERIFY_LANES
 // The four-lane roads below, taken where the processor has them unless a test turned them off.
 tq_grid::VectorRoad g_verify_lanes;
 
@@ -1280,12 +1307,6 @@ tq_grid::VectorRoad g_verify_lanes;
 [[gnu::target("avx2")]] bool S_PlainMonotoneLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
                                                            double *length) {
   const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
-  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
-  const __m256d magic = _mm256_castsi256_pd(magic_bits);
-  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
-  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i more = _mm256_set1_epi64x(-1), less = more, seps = _mm256_setzero_si256();
   __m256i wide = _mm256_setzero_si256();
   double sum = 0.0;
@@ -1298,14 +1319,8 @@ tq_grid::VectorRoad g_verify_lanes;
     const __m256i eq = _mm256_cmpeq_epi64(a, sep);
     seps = _mm256_or_si256(seps, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
     // Segments i and i + 1 as (dx, dy, dx, dy); their lengths in lanes 0 and 2.
-    const __m256i d = _mm256_sub_epi64(b, a);
-    wide = _mm256_or_si256(wide,
-                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d), _mm256_cmpgt_epi64(d, hi)));
-    const __m256d f = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)), magic);
-    const __m256d g = _mm256_permute_pd(f, 0x5);  // (dy, dx, dy, dx)
-    __m256d l = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(f, f), _mm256_mul_pd(g, g)));
-    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, f), _mm256_cmp_pd(g, zero, _CMP_EQ_OQ));
-    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, g), _mm256_cmp_pd(f, zero, _CMP_EQ_OQ));
+    const __m256d f = S_ExactDoubles(_mm256_sub_epi64(b, a), &wide);
+    const __m256d l = S_LaneLengths(f, _mm256_permute_pd(f, 0x5));  // with (dy, dx, dy, dx)
     sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
     sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
   }
@@ -1320,9 +1335,7 @@ tq_grid::VectorRoad g_verify_lanes;
     rise &= p[i + 1].y > p[i].y;
     fall &= p[i + 1].y < p[i].y;
     separated |= S_IsSeparator(p[i]);
-    const double dx = static_cast<double>(p[i + 1].x - p[i].x);
-    const double dy = static_cast<double>(p[i + 1].y - p[i].y);
-    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
+    sum += TqsSegmentLengthInline(p[i], p[i + 1]);
   }
   separated |= S_IsSeparator(p[n - 1]);
   if (separated || !(right || left || rise || fall)) return false;
@@ -1356,13 +1369,6 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
 // rounded root of the same sum of squares), and the lengths added in order.
 [[gnu::target("avx2")]] double S_PathLengthWide(const TqSimpleIntPoint *first,
                                                 const TqSimpleIntPoint *last) {
-  // Integers of magnitude up to 2^51 to doubles: added to the bits of 1.5 * 2^52, less it.
-  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
-  const __m256d magic = _mm256_castsi256_pd(magic_bits);
-  const __m256i lo = _mm256_set1_epi64x(-(int64_t{1} << 51));
-  const __m256i hi = _mm256_set1_epi64x(int64_t{1} << 51);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
   __m256i wide = _mm256_setzero_si256();
   double sum = 0.0;
   const TqSimpleIntPoint *p = first;
@@ -1371,20 +1377,10 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
     const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 2));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 3));
-    const __m256i d0 = _mm256_sub_epi64(b0, a0), d1 = _mm256_sub_epi64(b1, a1);
-    wide = _mm256_or_si256(wide,
-                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d0), _mm256_cmpgt_epi64(d0, hi)));
-    wide = _mm256_or_si256(wide,
-                           _mm256_or_si256(_mm256_cmpgt_epi64(lo, d1), _mm256_cmpgt_epi64(d1, hi)));
-    const __m256d f0 = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d0, magic_bits)), magic);
-    const __m256d f1 = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d1, magic_bits)), magic);
+    const __m256d f0 = S_ExactDoubles(_mm256_sub_epi64(b0, a0), &wide);
+    const __m256d f1 = S_ExactDoubles(_mm256_sub_epi64(b1, a1), &wide);
     // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3).
-    const __m256d dx = _mm256_unpacklo_pd(f0, f1), dy = _mm256_unpackhi_pd(f0, f1);
-    const __m256d root =
-        _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
-    __m256d l =
-        _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
-    l = _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
+    const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
     alignas(32) double len[4];
     _mm256_store_pd(len, l);
     sum += len[0];
@@ -1393,11 +1389,7 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
     sum += len[3];
   }
   if (!_mm256_testz_si256(wide, wide)) return TqsPathLengthInline(first, last);
-  for (; p < last; ++p) {
-    const double dx = static_cast<double>(p[1].x - p->x);
-    const double dy = static_cast<double>(p[1].y - p->y);
-    sum += dx == 0.0 ? fabs(dy) : (dy == 0.0 ? fabs(dx) : sqrt(dx * dx + dy * dy));
-  }
+  for (; p < last; ++p) sum += TqsSegmentLengthInline(p[0], p[1]);
   return sum;
 }
 #endif
