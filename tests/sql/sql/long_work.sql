@@ -1,7 +1,7 @@
 -- Long work on big shapes stops soon after a statement timeout: buffers (a zig-zag line, a spiky
--- star with a tiny distance, a ring crossing itself), relations and distances of big
--- circles, the relation of a multipolygon of 10^5 parts with itself, the convex hull and the
--- intersection of big polygons. A circle, ellipse or wedge asking for more points than its size
+-- star with a tiny distance), reading the text of a ring crossing itself, relations and distances
+-- of big circles, the relation of a multipolygon of 10^5 parts with itself, the convex hull and
+-- the intersection of big polygons. A circle, ellipse or wedge asking for more points than its size
 -- can hold on the grid is refused at once, before anything is built.
 -- The processor time this backend has used so far (user and system, from /proc): on a loaded
 -- machine the wall clock also counts the time spent waiting for a processor, so a case counts as
@@ -30,7 +30,8 @@ END $$;
 -- The shapes, built before the clock runs: a zig-zag line of 10^5 vertices
 -- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 5 * 10^4 points with spikes ten times
 -- longer than its core, the text of a ring of 5 * 10^4 points each a third of a turn from the
--- last (repaired into a multipolygon of thousands of parts when read), and three circles of
+-- last (its reading searches every crossing and ends refusing the ring as crossing itself, after
+-- some seconds, so the buffer around it never starts), and three circles of
 -- 5 * 10^4 vertices: two overlapping, one apart; and a multipolygon of 10^5 small squares.
 CREATE FUNCTION pg_temp.ring(n integer, cx float8, r_even float8, r_odd float8, step bigint)
 RETURNS text LANGUAGE sql AS $$
