@@ -765,7 +765,9 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
   if (enveloped) S_SetEnvelope(s, envelope);
   if (!r->trusted) {
     s->entity = TQ_ENTITY_SIMPLE_LINE;
-    if ((enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+    // A verification the host stopped answers at once: it says nothing of the line.
+    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
   }
   s->entity = TQ_ENTITY_LINE;
   return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
@@ -959,7 +961,12 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   // verification need not run again.
   TqsRingTest ring;
   const bool small = TqsWkbSmallSingleRing(s, true, &ring);
-  bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
+  // Parsing, ordering or verification that the host stopped answers at once: an interrupted step
+  // says nothing of the rings, and reading them again would only ask the host again.
+  int regrouped = TQ_OK;
+  if (!small && (regrouped = TqsExchParsePolys(s)) == TQ_OK) regrouped = TqsExchOrderShells(s);
+  if (regrouped == TQ_ERR_INTERRUPTED) return regrouped;
+  bool shaped = regrouped == TQ_OK;
   if (shaped && joined) {
     try {
       shaped = !S_TookJoin(*s, joins);
@@ -967,8 +974,10 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
       return TQ_ERR_NO_MEMORY;
     }
   }
-  if (shaped && (small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s)) == TQ_OK)
-    return TQ_OK;
+  if (shaped) {
+    const int verified = small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s);
+    if (verified == TQ_OK || verified == TQ_ERR_INTERRUPTED) return verified;
+  }
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
