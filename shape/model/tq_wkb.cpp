@@ -943,6 +943,51 @@ bool S_TookJoin(const TqShape &s, const S_Joins &joins) {
   return false;
 }
 
+// The end of the polygon reader's first attempt, on the rings read without separators (joins:
+// their joining steps, or null for one ring): a small single ring verified as tested, any other
+// regrouped by nesting and verified. True when that settles the read, with its status in *status
+// (the shape valid, or the host's stop, which answers at once: an interrupted step says nothing of
+// the rings, and reading them again would only ask the host again); false when the rings regrouped
+// did not make a valid area.
+bool S_SettleRegrouped(TqShape *s, const S_Joins *joins, int *status) {
+  // A small single ring keeps the points and envelope of the reader's envelope pass, which
+  // verification need not run again.
+  TqsRingTest ring;
+  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
+  int regrouped = TQ_OK;
+  if (!small && (regrouped = TqsExchParsePolys(s)) == TQ_OK) regrouped = TqsExchOrderShells(s);
+  if (regrouped == TQ_ERR_INTERRUPTED) {
+    *status = regrouped;
+    return true;
+  }
+  bool shaped = regrouped == TQ_OK;
+  if (shaped && joins != nullptr) {
+    try {
+      shaped = !S_TookJoin(*s, *joins);
+    } catch (const std::bad_alloc &) {
+      *status = TQ_ERR_NO_MEMORY;
+      return true;
+    }
+  }
+  if (!shaped) return false;
+  *status = small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s);
+  return *status == TQ_OK || *status == TQ_ERR_INTERRUPTED;
+}
+
+// The polygon reader's second attempt, from start (just after the outer header): the rings read
+// again in the input's own grouping, verified, and repaired when verification allows.
+int S_ReadPolygonsAsGiven(S_Reader *r, const S_Kind &outer, const S_In &start) {
+  TqShape *s = r->shape;
+  TqsShapeMakeEmpty(s);
+  r->in = start;
+  int status = S_ReadPolygonsOnce(r, outer, true);
+  if (status != TQ_OK) return status;
+  status = TqsExchVerify(s);
+  if (!TqsWkbIsRepairable(status)) return status;
+  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
+  return TqsWkbRepairArea(s, outer.z, outer.m);
+}
+
 int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   const S_In start = r->in;
   std::vector<int32_t> starts;
@@ -956,36 +1001,9 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
-  TqShape *s = r->shape;
-  // A small single ring keeps the points and envelope of the reader's envelope pass, which
-  // verification need not run again.
-  TqsRingTest ring;
-  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
-  // Parsing, ordering or verification that the host stopped answers at once: an interrupted step
-  // says nothing of the rings, and reading them again would only ask the host again.
-  int regrouped = TQ_OK;
-  if (!small && (regrouped = TqsExchParsePolys(s)) == TQ_OK) regrouped = TqsExchOrderShells(s);
-  if (regrouped == TQ_ERR_INTERRUPTED) return regrouped;
-  bool shaped = regrouped == TQ_OK;
-  if (shaped && joined) {
-    try {
-      shaped = !S_TookJoin(*s, joins);
-    } catch (const std::bad_alloc &) {
-      return TQ_ERR_NO_MEMORY;
-    }
-  }
-  if (shaped) {
-    const int verified = small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s);
-    if (verified == TQ_OK || verified == TQ_ERR_INTERRUPTED) return verified;
-  }
+  if (S_SettleRegrouped(r->shape, joined ? &joins : nullptr, &status)) return status;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
-  TqsShapeMakeEmpty(s);
-  r->in = start;
-  if ((status = S_ReadPolygonsOnce(r, outer, true)) != TQ_OK) return status;
-  status = TqsExchVerify(s);
-  if (!TqsWkbIsRepairable(status)) return status;
-  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
-  return TqsWkbRepairArea(s, outer.z, outer.m);
+  return S_ReadPolygonsAsGiven(r, outer, start);
 }
 
 // Trusted polygons: oriented by signed area, holes not checked against shells, not verified.
@@ -1044,6 +1062,82 @@ bool S_IsPolygonCode(int32_t code) {
   return k.base == TQ_WKB_POLYGON;
 }
 
+// What S_ReadPlainSingle answers for input it leaves to the general reader.
+constexpr int kNotPlainSingle = 1;
+
+// The commonest input, one plain x/y line or one plain polygon of one ring in the host's byte
+// order on a grid whose offsets are whole steps, read as the general reader reads it (the same
+// allocation, points, envelope, verification and, for a ring, the same second attempt), without
+// its classifying, counting and bookkeeping: the status, or kNotPlainSingle with the shape
+// untouched for any other input (one of too few points or bytes among them, which the general
+// reader refuses). The shape is emptied, without z or m, and the read untrusted.
+int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
+  if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
+  uint32_t code, count;
+  std::memcpy(&code, wkb + 1, 4);
+  std::memcpy(&count, wkb + 5, 4);
+  const bool ring = code == TQ_WKB_POLYGON;
+  if (!ring && code != TQ_WKB_LINESTRING) return kNotPlainSingle;
+  // A polygon: one ring, and its point count behind it.
+  uint64_t at = 9;
+  if (ring) {
+    if (count != 1 || length < 13) return kNotPlainSingle;
+    std::memcpy(&count, wkb + 9, 4);
+    at = 13;
+  }
+  const uint32_t n = count;
+  if (n < (ring ? 4u : 2u) || (length - at) / 16 < n) return kNotPlainSingle;
+  const S_XYAxes &xy = S_XYAxesOf(s->coordref);
+  if (!xy.x.Whole() || !xy.y.Whole()) return kNotPlainSingle;
+  *type = static_cast<int32_t>(code);
+  const S_Kind k{static_cast<int>(code), false, false};
+  const int32_t first = s->num_points;
+  int status;
+  if (ring) {
+    // S_ReadPolygonsOnce: room for twice the points.
+    s->entity = TQ_ENTITY_AREA;
+    if ((status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK) return status;
+  } else {
+    // S_ReadLines: room grows by doubling when the points do not fit.
+    const int64_t need = first + int64_t{n} + 1;
+    if (need > s->capacity || s->points == nullptr) {
+      int64_t room = s->capacity;
+      if (need > room) {
+        const int64_t doubled = 2 * room;
+        room = need > doubled || need > kInt32Max ? need : std::min(doubled, kInt32Max);
+      }
+      if ((status = S_Allocate(s, room, k)) != TQ_OK) return status;
+    }
+  }
+  TqIntEnvelope envelope;
+  bool repeat = true;
+  status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
+                                          &repeat);
+  if (status != TQ_OK) return status;
+  s->num_points = first + static_cast<int32_t>(n);
+  if (!ring) {
+    // S_ReadLines: a line none of whose points repeats the one before it keeps the envelope read.
+    const bool enveloped = !repeat;
+    if (enveloped) S_SetEnvelope(s, envelope);
+    s->entity = TQ_ENTITY_SIMPLE_LINE;
+    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
+    s->entity = TQ_ENTITY_LINE;
+    return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+  }
+  // S_ReadPolygons: the envelope pass only for a ring with a repeat, then the rings settled, or
+  // read again as given.
+  if (repeat) {
+    if ((status = TqsNvelop(s)) != TQ_OK) return status;
+  } else {
+    S_SetEnvelope(s, envelope);
+  }
+  if (S_SettleRegrouped(s, nullptr, &status)) return status;
+  S_Reader r{S_In{wkb + 5, length - 5, false}, s, s->coordref, false,
+             false, nullptr, std::nullopt, std::nullopt};
+  return S_ReadPolygonsAsGiven(&r, k, r.in);
+}
+
 int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
@@ -1053,10 +1147,19 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
+  int status;
+  if ((flags & TQ_WKB_READ_TRUSTED) == 0 &&
+      (status = S_ReadPlainSingle(wkb, length, type, shape)) != kNotPlainSingle) {
+    if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
+      *type += 3;
+      shape->flags |= TQ_FLAG_MADE_MULTI;
+    }
+    return status;
+  }
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
                false, nullptr, std::nullopt, std::nullopt};
   uint32_t code;
-  int status = S_Header(&r.in, &code);
+  status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
   *type = static_cast<int32_t>(code);
   bool empty = false;
