@@ -544,6 +544,68 @@ template <bool kTrack>
   }
   return TQ_OK;
 }
+
+// S_ReadPlainPointsWide for a run of 2 to TQ_INTERRUPT_STRIDE - 1 points (whose reading asks the
+// host nothing): every step in the lanes, the lanes' verdicts gathered and judged once at the end,
+// the envelope and repeats tracked as S_StepsAtOnce and the odd point's step track them. A run
+// with a step the lanes do not take is read again by S_ReadPlainPointsWide, whose points replace
+// those written here: either way the points, envelope, repeat and refusals are that road's.
+template <bool kTrack>
+[[gnu::target("avx2")]] int S_ReadShortRunWide(const uint8_t *p, uint32_t count,
+                                               const tq_grid::SystemAxis &ax,
+                                               const tq_grid::SystemAxis &ay,
+                                               TqSimpleIntPoint *__restrict out,
+                                               TqIntEnvelope *envelope, bool *repeat) {
+  const tq_grid::WholeLanes lanes(ax, ay);
+  __m256d plain = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256i refused = _mm256_setzero_si256();
+  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
+  __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
+  uint32_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    __m256i n;
+    lanes.StepsGathered(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})),
+                        &n, &plain, &refused);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+      before = n;
+    }
+  }
+  if (i < count) {
+    // The odd point with the one before it again, only the last compared with the one before.
+    __m256i n;
+    lanes.StepsGathered(
+        _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n, &plain,
+        &refused);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+      same = _mm256_or_si256(
+          same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                 _mm256_setr_epi64x(0, 0, -1, -1)));
+    }
+  }
+  if (!tq_grid::WholeLanes::StepsAccepted(plain, refused)) [[unlikely]]
+    return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+  if constexpr (kTrack) {
+    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
+    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
+    const __m128i lo = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
+    const __m128i hi = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
+                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
+    *repeat = !_mm256_testz_si256(same, same);
+  }
+  return TQ_OK;
+}
 #endif
 
 // The loop of S_ReadPointsAs for plain x/y points on axes whose offsets are whole numbers of
@@ -556,7 +618,9 @@ int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxi
 #ifdef TQ_WKB_LANES
   if constexpr (!kSwap) {
     if (count >= 2 && g_wkb_road.Taken())
-      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+      return count < TQ_INTERRUPT_STRIDE
+                 ? S_ReadShortRunWide<kTrack>(p, count, ax, ay, out, envelope, repeat)
+                 : S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
   }
 #endif
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
