@@ -143,7 +143,10 @@ std::vector<Case> Cases() {
       {"wkb shell and hole", true, WkbPolygons({{shell, hole}})},
       {"wkb two polygons", true, WkbPolygons({{shell, hole}, {far}})},
       {"wkb overlapping polygons", true, WkbPolygons({{shell}, {Square(50, 50, 100, true)}})},
+      {"wkb ring of many points", true, WkbPolygons({{Round(5000, 50, false)}})},
+      {"wkb crossing ring of many points", true, WkbPolygons({{Round(6001, 50, true)}})},
       {"wkb line", true, WkbLine(Round(40, 50, false))},
+      {"wkb line of many points", true, WkbLine(Round(5000, 50, false))},
       {"wkb crossing line", true, WkbLine(zig)},
       {"wkb long crossing line", true, WkbLine(Round(301, 50, true))},
       {"shape polygon", false, ShapeBin(5, {shell, hole})},
@@ -185,8 +188,8 @@ TEST_F(ExchangeInterruptTest, StopAtTheFirstPollReachesTheCaller) {
     EXPECT_EQ(Stopped([&] { return Read(c, t_); }, polls - 1), TQ_ERR_INTERRUPTED);
     EXPECT_EQ(g_polls, polls);
   }
-  // The table reaches the polls of parsing, ordering and verification.
-  EXPECT_GE(polled, 8);
+  // The table reaches the polls of reading, parsing, ordering and verification.
+  EXPECT_GE(polled, 11);
 }
 
 }  // namespace
