@@ -9,6 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
@@ -574,6 +577,22 @@ struct BytesSite {
 };
 constexpr int32_t kKeptRecordPoints = 1 << 16;
 
+/* Clears the record: in 16-byte stores where the processor has them, fewer than the string store
+ * a memset of its size compiles to. */
+void S_clear_record(KRS_comp_feature *f) {
+#if defined(__SSE2__)
+  constexpr size_t kBlocks = sizeof *f / 16;
+  auto *p = reinterpret_cast<unsigned char *>(f);
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (size_t i = 0; i < kBlocks; ++i)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), zero);
+  if constexpr (sizeof *f % 16 != 0) std::memset(p + 16 * kBlocks, 0, sizeof *f % 16);
+#else
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+#endif
+}
+
 /* Frees everything the record holds, the kept array included, and leaves it all zero. */
 void S_free_record(KRS_comp_feature *record) {
   QrvCompFeatureFree(record);
@@ -598,7 +617,7 @@ KRS_comp_feature *S_site_record(BytesSite *site, TqCoordRef *ref) {
       f->cad != nullptr)
     S_free_record(f);
   /* The record zeroed whole, its shape then marked active as QrvActivateShape marks it. */
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  S_clear_record(f);
   QrvMarkZeroedShapeActive(&f->shape);
   f->shape.coordref = ref;
   if (points != nullptr && capacity > 0) {

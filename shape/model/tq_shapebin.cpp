@@ -493,11 +493,14 @@ int S_ReadParts(TqShape *s, const S_In &in, const S_Type &t, bool separators, bo
 
 int S_ReadPolygon(TqShape *s, const S_In &in, const S_Type &t, bool keep_partial, bool nil_check,
                   bool allow_repair) {
-  if (in.order == (S_HostLittle() ? TQ_BYTE_ORDER_LITTLE : TQ_BYTE_ORDER_BIG) &&
-      TqShapePolygonFromTrustedBinaryBounded(
-          in.base, static_cast<uint32_t>(std::min<uint64_t>(in.length, UINT32_MAX)), s) == TQ_OK &&
-      TqsExchVerify(s) == TQ_OK)
-    return TQ_OK;
+  // Building or verification that the host stopped answers at once; reading the parts again
+  // would only ask the host again.
+  if (in.order == (S_HostLittle() ? TQ_BYTE_ORDER_LITTLE : TQ_BYTE_ORDER_BIG)) {
+    int trusted = TqShapePolygonFromTrustedBinaryBounded(
+        in.base, static_cast<uint32_t>(std::min<uint64_t>(in.length, UINT32_MAX)), s);
+    if (trusted == TQ_OK) trusted = TqsExchVerify(s);
+    if (trusted == TQ_OK || trusted == TQ_ERR_INTERRUPTED) return trusted;
+  }
   TqsShapeMakeEmpty(s);
   int status = S_ReadParts(s, in, t, false, keep_partial);
   if (status != TQ_OK) return status;
@@ -537,7 +540,8 @@ int S_FromBinary(const uint8_t *buffer, uint64_t length, int order, int32_t *sha
       status = S_ReadParts(s, in, t, true, keep_partial);
       if (status != TQ_OK) break;
       s->entity = TQ_ENTITY_SIMPLE_LINE;
-      if (TqsExchVerify(s) == TQ_OK) break;
+      status = TqsExchVerify(s);
+      if (status == TQ_OK || status == TQ_ERR_INTERRUPTED) break;
       status = S_ReadParts(s, in, t, true, keep_partial);
       if (status != TQ_OK) break;
       s->entity = TQ_ENTITY_LINE;

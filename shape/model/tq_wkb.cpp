@@ -544,6 +544,68 @@ template <bool kTrack>
   }
   return TQ_OK;
 }
+
+// S_ReadPlainPointsWide for a run of 2 to TQ_INTERRUPT_STRIDE - 1 points (whose reading asks the
+// host nothing): every step in the lanes, the lanes' verdicts gathered and judged once at the end,
+// the envelope and repeats tracked as S_StepsAtOnce and the odd point's step track them. A run
+// with a step the lanes do not take is read again by S_ReadPlainPointsWide, whose points replace
+// those written here: either way the points, envelope, repeat and refusals are that road's.
+template <bool kTrack>
+[[gnu::target("avx2")]] int S_ReadShortRunWide(const uint8_t *p, uint32_t count,
+                                               const tq_grid::SystemAxis &ax,
+                                               const tq_grid::SystemAxis &ay,
+                                               TqSimpleIntPoint *__restrict out,
+                                               TqIntEnvelope *envelope, bool *repeat) {
+  const tq_grid::WholeLanes lanes(ax, ay);
+  __m256d plain = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256i refused = _mm256_setzero_si256();
+  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
+  __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
+  uint32_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    __m256i n;
+    lanes.StepsGathered(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})),
+                        &n, &plain, &refused);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+      before = n;
+    }
+  }
+  if (i < count) {
+    // The odd point with the one before it again, only the last compared with the one before.
+    __m256i n;
+    lanes.StepsGathered(
+        _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n, &plain,
+        &refused);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+    if constexpr (kTrack) {
+      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+      same = _mm256_or_si256(
+          same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                 _mm256_setr_epi64x(0, 0, -1, -1)));
+    }
+  }
+  if (!tq_grid::WholeLanes::StepsAccepted(plain, refused)) [[unlikely]]
+    return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+  if constexpr (kTrack) {
+    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
+    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
+    const __m128i lo = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
+    const __m128i hi = _mm256_castsi256_si128(
+        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
+                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
+    *repeat = !_mm256_testz_si256(same, same);
+  }
+  return TQ_OK;
+}
 #endif
 
 // The loop of S_ReadPointsAs for plain x/y points on axes whose offsets are whole numbers of
@@ -556,7 +618,9 @@ int S_ReadPlainPoints(const uint8_t *p, uint32_t count, const tq_grid::SystemAxi
 #ifdef TQ_WKB_LANES
   if constexpr (!kSwap) {
     if (count >= 2 && g_wkb_road.Taken())
-      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+      return count < TQ_INTERRUPT_STRIDE
+                 ? S_ReadShortRunWide<kTrack>(p, count, ax, ay, out, envelope, repeat)
+                 : S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
   }
 #endif
   TqIntEnvelope e{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
@@ -765,7 +829,9 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
   if (enveloped) S_SetEnvelope(s, envelope);
   if (!r->trusted) {
     s->entity = TQ_ENTITY_SIMPLE_LINE;
-    if ((enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+    // A verification the host stopped answers at once: it says nothing of the line.
+    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
   }
   s->entity = TQ_ENTITY_LINE;
   return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
@@ -941,6 +1007,51 @@ bool S_TookJoin(const TqShape &s, const S_Joins &joins) {
   return false;
 }
 
+// The end of the polygon reader's first attempt, on the rings read without separators (joins:
+// their joining steps, or null for one ring): a small single ring verified as tested, any other
+// regrouped by nesting and verified. True when that settles the read, with its status in *status
+// (the shape valid, or the host's stop, which answers at once: an interrupted step says nothing of
+// the rings, and reading them again would only ask the host again); false when the rings regrouped
+// did not make a valid area.
+bool S_SettleRegrouped(TqShape *s, const S_Joins *joins, int *status) {
+  // A small single ring keeps the points and envelope of the reader's envelope pass, which
+  // verification need not run again.
+  TqsRingTest ring;
+  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
+  int regrouped = TQ_OK;
+  if (!small && (regrouped = TqsExchParsePolys(s)) == TQ_OK) regrouped = TqsExchOrderShells(s);
+  if (regrouped == TQ_ERR_INTERRUPTED) {
+    *status = regrouped;
+    return true;
+  }
+  bool shaped = regrouped == TQ_OK;
+  if (shaped && joins != nullptr) {
+    try {
+      shaped = !S_TookJoin(*s, *joins);
+    } catch (const std::bad_alloc &) {
+      *status = TQ_ERR_NO_MEMORY;
+      return true;
+    }
+  }
+  if (!shaped) return false;
+  *status = small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s);
+  return *status == TQ_OK || *status == TQ_ERR_INTERRUPTED;
+}
+
+// The polygon reader's second attempt, from start (just after the outer header): the rings read
+// again in the input's own grouping, verified, and repaired when verification allows.
+int S_ReadPolygonsAsGiven(S_Reader *r, const S_Kind &outer, const S_In &start) {
+  TqShape *s = r->shape;
+  TqsShapeMakeEmpty(s);
+  r->in = start;
+  int status = S_ReadPolygonsOnce(r, outer, true);
+  if (status != TQ_OK) return status;
+  status = TqsExchVerify(s);
+  if (!TqsWkbIsRepairable(status)) return status;
+  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
+  return TqsWkbRepairArea(s, outer.z, outer.m);
+}
+
 int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   const S_In start = r->in;
   std::vector<int32_t> starts;
@@ -954,29 +1065,9 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
-  TqShape *s = r->shape;
-  // A small single ring keeps the points and envelope of the reader's envelope pass, which
-  // verification need not run again.
-  TqsRingTest ring;
-  const bool small = TqsWkbSmallSingleRing(s, true, &ring);
-  bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
-  if (shaped && joined) {
-    try {
-      shaped = !S_TookJoin(*s, joins);
-    } catch (const std::bad_alloc &) {
-      return TQ_ERR_NO_MEMORY;
-    }
-  }
-  if (shaped && (small ? TqsExchVerifyTestedRing(s, &ring) : TqsExchVerify(s)) == TQ_OK)
-    return TQ_OK;
+  if (S_SettleRegrouped(r->shape, joined ? &joins : nullptr, &status)) return status;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
-  TqsShapeMakeEmpty(s);
-  r->in = start;
-  if ((status = S_ReadPolygonsOnce(r, outer, true)) != TQ_OK) return status;
-  status = TqsExchVerify(s);
-  if (!TqsWkbIsRepairable(status)) return status;
-  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
-  return TqsWkbRepairArea(s, outer.z, outer.m);
+  return S_ReadPolygonsAsGiven(r, outer, start);
 }
 
 // Trusted polygons: oriented by signed area, holes not checked against shells, not verified.
@@ -1035,6 +1126,82 @@ bool S_IsPolygonCode(int32_t code) {
   return k.base == TQ_WKB_POLYGON;
 }
 
+// What S_ReadPlainSingle answers for input it leaves to the general reader.
+constexpr int kNotPlainSingle = 1;
+
+// The commonest input, one plain x/y line or one plain polygon of one ring in the host's byte
+// order on a grid whose offsets are whole steps, read as the general reader reads it (the same
+// allocation, points, envelope, verification and, for a ring, the same second attempt), without
+// its classifying, counting and bookkeeping: the status, or kNotPlainSingle with the shape
+// untouched for any other input (one of too few points or bytes among them, which the general
+// reader refuses). The shape is emptied, without z or m, and the read untrusted.
+int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
+  if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
+  uint32_t code, count;
+  std::memcpy(&code, wkb + 1, 4);
+  std::memcpy(&count, wkb + 5, 4);
+  const bool ring = code == TQ_WKB_POLYGON;
+  if (!ring && code != TQ_WKB_LINESTRING) return kNotPlainSingle;
+  // A polygon: one ring, and its point count behind it.
+  uint64_t at = 9;
+  if (ring) {
+    if (count != 1 || length < 13) return kNotPlainSingle;
+    std::memcpy(&count, wkb + 9, 4);
+    at = 13;
+  }
+  const uint32_t n = count;
+  if (n < (ring ? 4u : 2u) || (length - at) / 16 < n) return kNotPlainSingle;
+  const S_XYAxes &xy = S_XYAxesOf(s->coordref);
+  if (!xy.x.Whole() || !xy.y.Whole()) return kNotPlainSingle;
+  *type = static_cast<int32_t>(code);
+  const S_Kind k{static_cast<int>(code), false, false};
+  const int32_t first = s->num_points;
+  int status;
+  if (ring) {
+    // S_ReadPolygonsOnce: room for twice the points.
+    s->entity = TQ_ENTITY_AREA;
+    if ((status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK) return status;
+  } else {
+    // S_ReadLines: room grows by doubling when the points do not fit.
+    const int64_t need = first + int64_t{n} + 1;
+    if (need > s->capacity || s->points == nullptr) {
+      int64_t room = s->capacity;
+      if (need > room) {
+        const int64_t doubled = 2 * room;
+        room = need > doubled || need > kInt32Max ? need : std::min(doubled, kInt32Max);
+      }
+      if ((status = S_Allocate(s, room, k)) != TQ_OK) return status;
+    }
+  }
+  TqIntEnvelope envelope;
+  bool repeat = true;
+  status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
+                                          &repeat);
+  if (status != TQ_OK) return status;
+  s->num_points = first + static_cast<int32_t>(n);
+  if (!ring) {
+    // S_ReadLines: a line none of whose points repeats the one before it keeps the envelope read.
+    const bool enveloped = !repeat;
+    if (enveloped) S_SetEnvelope(s, envelope);
+    s->entity = TQ_ENTITY_SIMPLE_LINE;
+    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
+    s->entity = TQ_ENTITY_LINE;
+    return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+  }
+  // S_ReadPolygons: the envelope pass only for a ring with a repeat, then the rings settled, or
+  // read again as given.
+  if (repeat) {
+    if ((status = TqsNvelop(s)) != TQ_OK) return status;
+  } else {
+    S_SetEnvelope(s, envelope);
+  }
+  if (S_SettleRegrouped(s, nullptr, &status)) return status;
+  S_Reader r{S_In{wkb + 5, length - 5, false}, s, s->coordref, false,
+             false, nullptr, std::nullopt, std::nullopt};
+  return S_ReadPolygonsAsGiven(&r, k, r.in);
+}
+
 int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
@@ -1044,10 +1211,19 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
+  int status;
+  if ((flags & TQ_WKB_READ_TRUSTED) == 0 &&
+      (status = S_ReadPlainSingle(wkb, length, type, shape)) != kNotPlainSingle) {
+    if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
+      *type += 3;
+      shape->flags |= TQ_FLAG_MADE_MULTI;
+    }
+    return status;
+  }
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
                false, nullptr, std::nullopt, std::nullopt};
   uint32_t code;
-  int status = S_Header(&r.in, &code);
+  status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
   *type = static_cast<int32_t>(code);
   bool empty = false;
