@@ -173,7 +173,10 @@ struct SeriesPoint {
   double x, y;
 };
 
-void series_point(const Consts &d, const double *point, SeriesPoint *p) {
+// Inline: the forward conversion of a run evaluates it point by point in its loop, keeping only
+// the easting and northing.
+inline __attribute__((always_inline)) void series_point(const Consts &d, const double *point,
+                                                        SeriesPoint *p) {
   const double dlam = point[0];
   // Only latitudes within the standard tolerance of a pole move.
   const double phi = std::fabs(point[1]) < 1.5 ? point[1] : qo_prj_snap_pole(point[1]);
@@ -326,10 +329,15 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
                                 const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *, const double *d) {
     const double lam0 = parm[qo_slot::Central_Meridian];
-    double origin[2] = {0.0, 0.0};
+    // qo_local_lamphi_to_xy about the origin {0, 0} (taking 0 off changes no bit), its series
+    // evaluated in the loop.
+    const Consts k(d);
     convert_points(n, xy, [&](double *p) {
       const double point[2] = {qo_delta(p[0] - lam0), p[1]};
-      qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), p, nullptr);
+      SeriesPoint s;
+      series_point(k, point, &s);
+      p[0] = s.x;
+      p[1] = s.y;
     });
     return n;
   };
