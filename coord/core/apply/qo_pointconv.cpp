@@ -112,13 +112,28 @@ int32_t qo_pointconv_forward(const qo_pointconv_prepared *s, int32_t n, double (
   // The projection may use its parameter array as scratch: each call then works on its own copy.
   qo_parm_array scratch;
   double *parm = S_call_parm(*s, scratch);
-  for (int32_t i = 0; i < n; ++i) S_to_radians(*s, xy[i]);
+  {
+    // S_to_radians with the factor read once (the points cannot hold it).
+    const double af = s->af;
+    for (int32_t i = 0; i < n; ++i) {
+      double lat = xy[i][1] * af;
+      xy[i][0] *= af;
+      if (lat < -kHalfPi) lat = -kHalfPi;
+      if (lat > kHalfPi) lat = kHalfPi;
+      xy[i][1] = lat;
+    }
+  }
   const int32_t r = s->forward(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r < 1) {
     for (int32_t i = 0; i < n; ++i) S_from_radians(*s, xy[i]);
     return r;
   }
-  for (int32_t i = 0; i < n; ++i) S_from_natural(*s, parm, xy[i]);
+  // S_from_natural with the factor and false origin read once.
+  const double lf = s->lf, fe = parm[kFalseEasting], fn = parm[kFalseNorthing];
+  for (int32_t i = 0; i < n; ++i) {
+    xy[i][0] = (xy[i][0] + fe) / lf;
+    xy[i][1] = (xy[i][1] + fn) / lf;
+  }
   return r;
 }
 
