@@ -333,7 +333,7 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
     // evaluated in the loop.
     const Consts k(d);
     convert_points(n, xy, [&](double *p) {
-      const double point[2] = {qo_delta(p[0] - lam0), p[1]};
+      const double point[2] = {qo_delta_in_line(p[0] - lam0), p[1]};
       SeriesPoint s;
       series_point(k, point, &s);
       p[0] = s.x;
