@@ -4,8 +4,9 @@
  * ring with z before each move; target references as made, with their srid cleared or set, and
  * with a description. Octagons like the benchmark's, other regular rings, rings over the
  * antimeridian and rings with z go into web Mercator, UTM zone 32N and a polar stereographic
- * system, through the entry that tells whether the result is one ring and through the one that
- * does not. Every status, answer and result must keep the checksum recorded. */
+ * system, and rings of web Mercator go into longitudes and latitudes on grids from fine to coarse,
+ * through the entry that tells whether the result is one ring and through the one that does not.
+ * Every status, answer and result must keep the checksum recorded. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +136,74 @@ TEST(ProjectOutputStateGuard, RingsIntoEveryOutputKeepTheirBytes) {
     }
     EXPECT_EQ(moved, moved_counts[t]);
     EXPECT_EQ(d.h, digests[t]) << "digest " << d.h << "ull";
+  }
+}
+
+// The same states for rings of web Mercator on a fine grid moved into longitudes and latitudes on
+// grids from fine to coarse (where small rings lose vertices to the grid), and web Mercator rings
+// made from rings of a few metres to a few degrees.
+TEST(ProjectOutputStateGuard, RingsOutOfWebMercatorIntoEveryOutputKeepTheirBytes) {
+  const RefPtr ll = SystemRef(4326, -400, -400, 1e9);
+  const RefPtr merc = SystemRef(3857, -20037700, -30241100, 1e4);
+  const double units[] = {1e9, 1e6, 1e5};
+  const uint64_t digests[] = {5163883269816312880ull, 5643852851244796375ull,
+                              2617250093970304813ull};
+  const int moved_counts[] = {651, 639, 654};
+  test_rng::SplitMix rng{4326};
+  for (size_t u = 0; u < std::size(units); ++u) {
+    SCOPED_TRACE(u);
+    test_digest::Fnv d;
+    int moved = 0;
+    for (int v = 0; v < 4; ++v) {
+      RefPtr to = SystemRef(4326, -400, -400, units[u]);
+      ASSERT_NE(to, nullptr);
+      if (v == 1) to->srid = 0;
+      if (v == 2) to->srid = 4326;
+      if (v == 3) {
+        static const char kText[] = "a described reference";
+        to->description = static_cast<char *>(std::malloc(sizeof kText));
+        std::memcpy(to->description, kText, sizeof kText);
+      }
+      ShapePtr reused = Empty(to.get());
+      for (int k = 0; k < 60; ++k) {
+        ShapePtr ring = MakeCase(rng, k, -170, 170, -80, 80, ll.get());
+        d.Mix(static_cast<uint64_t>(ring != nullptr));
+        if (!ring) continue;
+        ShapePtr in = Empty(merc.get());
+        const int made = TqShapeChangeCoordRefEx(ring.get(), merc.get(), nullptr, 0, in.get());
+        d.Mix(static_cast<uint64_t>(made));
+        if (made != 0 || in->num_points == 0) continue;
+        for (int state = 0; state < 3; ++state) {
+          ShapePtr fresh;
+          TqShape *out = reused.get();
+          if (state != 1) {
+            fresh = Empty(to.get());
+            out = fresh.get();
+          }
+          if (state == 2) {
+            // The output first holds a moved ring with z.
+            ShapePtr with_z = MakeCase(rng, 2, -170, 170, -80, 80, ll.get());
+            if (with_z) {
+              const int held = TqShapeChangeCoordRefEx(with_z.get(), to.get(), nullptr, 0, out);
+              d.Mix(static_cast<uint64_t>(held));
+              d.Mix(static_cast<uint64_t>(out->z != nullptr));
+            }
+          }
+          int one_ring = -1;
+          const int status = k % 2 == 0
+                                 ? TqShapeChangeCoordRefRing(in.get(), to.get(), nullptr, 0, out,
+                                                             &one_ring)
+                                 : TqShapeChangeCoordRefEx(in.get(), to.get(), nullptr, 0, out);
+          d.Mix(static_cast<uint64_t>(status));
+          d.Mix(static_cast<uint64_t>(one_ring));
+          if (status != 0) continue;
+          ++moved;
+          MixShape(&d, out);
+        }
+      }
+    }
+    EXPECT_EQ(moved, moved_counts[u]);
+    EXPECT_EQ(d.h, digests[u]) << "digest " << d.h << "ull";
   }
 }
 
