@@ -1720,33 +1720,45 @@ struct RingWork {
   }
 };
 
-// ProjectToPCS(view, 0, out) of an intermediate made of one plain ring (PlainRingView), where it
-// projects the ring without a long step or a seam and the plain ring builder takes the projected
-// ring: there the kept part is built and taken over whole by out (BuildAndAppend), which leaves in
-// out what building the ring in out itself and marking it a multipart area does. True when out
-// was so built; false (out to be moved by ProjectToPCS, which empties it first) where any
-// condition fails or the part would not be taken over: out holds z or m arrays, or a copy of
-// out's reference (the part's) would not be known equal to it (KnownEqual), which a copy of an
-// active reference without description, vertical system or a system that is not shared is.
-// facts: those of the view's system; c: working arrays.
-bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &mv, Coords *c) {
-  TqShape *out = mv.out;
+// Whether out would take over whole a plain ring that the full road builds in a kept part on a
+// copy of out's reference (or of the target's, which out's then equals byte for byte): out holds
+// no z or m arrays, and the part's reference would be known equal to out's (KnownEqual), which a
+// copy of an active reference without description or vertical system, holding the target's
+// shared system, is as soon as KnownEqualSame answers for it.
+bool TakenOverInPlace(const Move &mv) {
+  const TqShape *out = mv.out;
   const TqCoordRef *ref = out->coordref;
-  if (out->z != nullptr || out->m != nullptr || ref == nullptr || facts.gcs == nullptr ||
-      ref->coordsys != mv.target_cs || mv.facts[1].projected_extent < 0 ||
-      ref->description != nullptr || ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
-      KnownEqualSame(nullptr, ref) != 1)
-    return false;
-  const int32_t n = view->num_points;
-  const double half = kPi / facts.factor;
-  if (c->Read(view, 0, n) != TQ_OK || LongStep(c->xy.data(), n, half) ||
-      OnAnEdge(c->xy.data(), n, half) || Project(true, ref->coordsys, n, c->Pairs()) != n ||
-      !BuildPlainRing(n, c->xy.data(), nullptr, nullptr, out))
-    return false;
+  return out->z == nullptr && out->m == nullptr && ref != nullptr &&
+         ref->coordsys == mv.target_cs && mv.facts[1].projected_extent >= 0 &&
+         ref->description == nullptr && ref->vertcs == nullptr && TqsCoordRefIsActive(ref) &&
+         KnownEqualSame(nullptr, ref) == 1;
+}
+
+// Builds the plain ring of the n coordinates c (without z and m) in out itself, where out was
+// found to take it over whole from a kept part (TakenOverInPlace): what the part holds, out then
+// holds, made a multipart area as the take-over makes it. False when the plain ring builder does
+// not take the ring (out is then left emptied or part written: the caller empties it).
+bool BuildInPlace(const Coords &c, int32_t n, const Move &mv) {
+  TqShape *out = mv.out;
+  if (!BuildPlainRing(n, c.xy.data(), nullptr, nullptr, out)) return false;
   out->entity = static_cast<int16_t>(out->entity | TQ_ENTITY_MULTIPART);
   out->flags = static_cast<uint16_t>((out->flags & ~kVerifiedCleared) | kVerifiedSet);
   if (mv.one_ring != nullptr) *mv.one_ring = true;
   return true;
+}
+
+// ProjectToPCS(view, 0, out) of an intermediate made of one plain ring (PlainRingView), where it
+// projects the ring without a long step or a seam and out would take the part built of it over
+// whole (TakenOverInPlace): the ring is built in out itself (BuildInPlace). True when out was so
+// built; false (out to be moved by ProjectToPCS, which empties it first) otherwise.
+// facts: those of the view's system; c: working arrays.
+bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &mv, Coords *c) {
+  if (facts.gcs == nullptr || !TakenOverInPlace(mv)) return false;
+  const int32_t n = view->num_points;
+  const double half = kPi / facts.factor;
+  return c->Read(view, 0, n) == TQ_OK && !LongStep(c->xy.data(), n, half) &&
+         !OnAnEdge(c->xy.data(), n, half) &&
+         Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(*c, n, mv);
 }
 
 // A single ring of longitudes and latitudes read in place (a: one run, within the whole-world test
@@ -1868,6 +1880,17 @@ int FullProjected(const Move &mv) {
     if (c->entity == TQ_ENTITY_NIL || c->num_points == 0) {
       TqsShapeMakeEmpty(mv.out);
       return TQ_OK;
+    }
+    // An intermediate of one plain ring kept whole, built in the output itself where the output
+    // would take over the part built of it (the output is as the move left it, emptied, when the
+    // builder does not take the ring).
+    if (c == inter && inter_one_run && c->z == nullptr && c->m == nullptr &&
+        Low(c) == TQ_ENTITY_AREA && mv.out_same && TakenOverInPlace(mv)) {
+      const Kept<RingWork> kept;
+      if (kept->c.Read(c, 0, c->num_points) == TQ_OK && BuildInPlace(kept->c, c->num_points, mv))
+        return TQ_OK;
+      TqsShapeMakeEmpty(mv.out);
+      mv.out->entity = mv.in->entity;
     }
     // Each part is built afresh on the target's grid, as the builders make every shape.
     const Kept<PcsWork> kept;
