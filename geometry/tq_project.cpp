@@ -445,11 +445,20 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 // otherwise unless a unit, origin or tolerance is not a number (no value equals such a one), or
 // the system is not equal to itself. The last is asked once per system and remembered by the
 // thread for the last few systems (each held, so that its address keeps naming it).
+int KnownEqualSame(const TqCoordRef *own, const TqCoordRef *ref);
+
 int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref, bool same_bytes = false) {
   if (own == nullptr || ref == nullptr || own == ref || ref->coordsys == nullptr ||
       ref->vertcs != nullptr || !TqsCoordRefIsActive(ref) ||
       (!same_bytes && std::memcmp(own, ref, sizeof *ref) != 0))
     return -1;
+  return KnownEqualSame(own, ref);
+}
+
+// KnownEqual(own, ref) for an active ref holding a shared system and no vertical system, and an
+// own equal to it byte for byte. With own null (a copy of ref that is not at hand), a system the
+// thread has not asked about answers -1.
+int KnownEqualSame(const TqCoordRef *own, const TqCoordRef *ref) {
   if (ref->srid != 0) return 1;
   // Any value not a number makes the sum one (as may infinities of both signs: the comparison
   // is then asked).
@@ -469,6 +478,7 @@ int KnownEqual(const TqCoordRef *own, const TqCoordRef *ref, bool same_bytes = f
   Table &table = tq_thread::Own<Table>();
   for (const Known &k : table.known)
     if (k.held && k.held->coordsys == ref->coordsys) return k.equal ? 1 : 0;
+  if (own == nullptr) return -1;
   CoordRefPtr held = HoldSystem(ref->coordsys);
   if (!held) return -1;
   Known &k = table.known[table.next];
@@ -1710,6 +1720,47 @@ struct RingWork {
   }
 };
 
+// Whether out would take over whole a plain ring that the full road builds in a kept part on a
+// copy of out's reference (or of the target's, which out's then equals byte for byte): out holds
+// no z or m arrays, and the part's reference would be known equal to out's (KnownEqual), which a
+// copy of an active reference without description or vertical system, holding the target's
+// shared system, is as soon as KnownEqualSame answers for it.
+bool TakenOverInPlace(const Move &mv) {
+  const TqShape *out = mv.out;
+  const TqCoordRef *ref = out->coordref;
+  return out->z == nullptr && out->m == nullptr && ref != nullptr &&
+         ref->coordsys == mv.target_cs && mv.facts[1].projected_extent >= 0 &&
+         ref->description == nullptr && ref->vertcs == nullptr && TqsCoordRefIsActive(ref) &&
+         KnownEqualSame(nullptr, ref) == 1;
+}
+
+// Builds the plain ring of the n coordinates c (without z and m) in out itself, where out was
+// found to take it over whole from a kept part (TakenOverInPlace): what the part holds, out then
+// holds, made a multipart area as the take-over makes it. False when the plain ring builder does
+// not take the ring (out is then left emptied or part written: the caller empties it).
+bool BuildInPlace(const Coords &c, int32_t n, const Move &mv) {
+  TqShape *out = mv.out;
+  if (!BuildPlainRing(n, c.xy.data(), nullptr, nullptr, out)) return false;
+  out->entity = static_cast<int16_t>(out->entity | TQ_ENTITY_MULTIPART);
+  out->flags = static_cast<uint16_t>((out->flags & ~kVerifiedCleared) | kVerifiedSet);
+  if (mv.one_ring != nullptr) *mv.one_ring = true;
+  return true;
+}
+
+// ProjectToPCS(view, 0, out) of an intermediate made of one plain ring (PlainRingView), where it
+// projects the ring without a long step or a seam and out would take the part built of it over
+// whole (TakenOverInPlace): the ring is built in out itself (BuildInPlace). True when out was so
+// built; false (out to be moved by ProjectToPCS, which empties it first) otherwise.
+// facts: those of the view's system; c: working arrays.
+bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &mv, Coords *c) {
+  if (facts.gcs == nullptr || !TakenOverInPlace(mv)) return false;
+  const int32_t n = view->num_points;
+  const double half = kPi / facts.factor;
+  return c->Read(view, 0, n) == TQ_OK && !LongStep(c->xy.data(), n, half) &&
+         !OnAnEdge(c->xy.data(), n, half) &&
+         Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(*c, n, mv);
+}
+
 // A single ring of longitudes and latitudes read in place (a: one run, within the whole-world test
 // window), without z and m and without a transformation, going into a projected system: its
 // geographic intermediate in one pass. The full road builds the intermediate as a shape of its
@@ -1739,6 +1790,7 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
   int keeps = 0;
   if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
   *taken = true;
+  if (PlainRingBuiltInPlace(&view, facts, mv, &c)) return TQ_OK;
   return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true, mv.one_ring);
 }
 
@@ -1828,6 +1880,17 @@ int FullProjected(const Move &mv) {
     if (c->entity == TQ_ENTITY_NIL || c->num_points == 0) {
       TqsShapeMakeEmpty(mv.out);
       return TQ_OK;
+    }
+    // An intermediate of one plain ring kept whole, built in the output itself where the output
+    // would take over the part built of it (the output is as the move left it, emptied, when the
+    // builder does not take the ring).
+    if (c == inter && inter_one_run && c->z == nullptr && c->m == nullptr &&
+        Low(c) == TQ_ENTITY_AREA && mv.out_same && TakenOverInPlace(mv)) {
+      const Kept<RingWork> kept;
+      if (kept->c.Read(c, 0, c->num_points) == TQ_OK && BuildInPlace(kept->c, c->num_points, mv))
+        return TQ_OK;
+      TqsShapeMakeEmpty(mv.out);
+      mv.out->entity = mv.in->entity;
     }
     // Each part is built afresh on the target's grid, as the builders make every shape.
     const Kept<PcsWork> kept;

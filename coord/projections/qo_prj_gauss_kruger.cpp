@@ -173,13 +173,30 @@ struct SeriesPoint {
   double x, y;
 };
 
-void series_point(const Consts &d, const double *point, SeriesPoint *p) {
+// The single constants that every point reads, taken once for the points of a call.
+struct SeriesScalars {
+  double a, e2, k0, h, rect_r, mu0;
+  bool series;  // the rectifying latitude by its series (qo_auxlat::series_ellipsoid)
+  explicit SeriesScalars(const Consts &d)
+      : a(d[K::A]),
+        e2(d[K::E2]),
+        k0(d[K::K0]),
+        h(d[K::H]),
+        rect_r(d[K::RectR]),
+        mu0(d[K::Mu0]),
+        series(qo_auxlat::series_ellipsoid(d[K::E2])) {}
+};
+
+// Inline: the forward conversion of a run evaluates it point by point in its loop, keeping only
+// the easting and northing. c: the scalars of d.
+inline __attribute__((always_inline)) void series_point(const Consts &d, const SeriesScalars &c,
+                                                        const double *point, SeriesPoint *p) {
   const double dlam = point[0];
   // Only latitudes within the standard tolerance of a pole move.
   const double phi = std::fabs(point[1]) < 1.5 ? point[1] : qo_prj_snap_pole(point[1]);
-  const double a = d[K::A];
-  const double e2 = d[K::E2];
-  const double k0 = d[K::K0];
+  const double a = c.a;
+  const double e2 = c.e2;
+  const double k0 = c.k0;
 
   // Each sine and cosine is taken once; the radii and the rectifying latitude are formed from
   // them exactly as their own functions form them.
@@ -189,11 +206,11 @@ void series_point(const Consts &d, const double *point, SeriesPoint *p) {
   const double cphi = std::cos(phi);
   const double s = std::sin(2.0 * phi);
   const double r = std::cos(2.0 * phi);
-  const double mu = qo_auxlat::phi_to_mu_sc(d.at(K::RectBlock), e2, phi, s, r);
+  const double mu = qo_auxlat::phi_to_mu_sc_on(d.at(K::RectBlock), e2, c.series, phi, s, r);
   const double k = k0 * n;
   const double l = dlam * dlam;
 
-  const double b3 = ((r + 2.0) * d[K::H] + 4.0) * r + d[K::H];
+  const double b3 = ((r + 2.0) * c.h + 4.0) * r + c.h;
   const double b5 = horner<5>(d.at(K::B5), r);
   const double b7 = horner<3>(kB7, r);
   const double a4 = horner<3>(d.at(K::A4), r);
@@ -201,7 +218,7 @@ void series_point(const Consts &d, const double *point, SeriesPoint *p) {
   const double a8 = horner<3>(kA8, r);
 
   p->x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
-  p->y = k0 * d[K::RectR] * (mu - d[K::Mu0]) +
+  p->y = k0 * c.rect_r * (mu - c.mu0) +
          k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
   p->dlam = dlam;
   p->sphi = sphi;
@@ -258,10 +275,11 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
 // evaluated, so the terms of that point are kept and the Jacobian formed from them.
 void newton_series(const Consts &d, const double start[2], const double target[2], double x[2]) {
   SeriesPoint p;  // the point last evaluated (the Jacobian is asked for no other)
+  const SeriesScalars c(d);
   qo_prj_newton_pair_with(
       start,
       [&](const double *at, double *f) {
-        series_point(d, at, &p);
+        series_point(d, c, at, &p);
         f[0] = p.x - target[0];
         f[1] = p.y - target[1];
       },
@@ -316,7 +334,7 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const auto *t = static_cast<const double *>(target);
   const Consts d(static_cast<const double *>(dvals));
   SeriesPoint p;
-  series_point(d, point, &p);
+  series_point(d, SeriesScalars(d), point, &p);
   out[0] = p.x - t[0];
   out[1] = p.y - t[1];
   if (jacobian != nullptr) series_jacobian(d, p, jacobian);
@@ -326,10 +344,16 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
                                 const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *, const double *d) {
     const double lam0 = parm[qo_slot::Central_Meridian];
-    double origin[2] = {0.0, 0.0};
+    // qo_local_lamphi_to_xy about the origin {0, 0} (taking 0 off changes no bit), its series
+    // evaluated in the loop.
+    const Consts k(d);
+    const SeriesScalars c(k);
     convert_points(n, xy, [&](double *p) {
-      const double point[2] = {qo_delta(p[0] - lam0), p[1]};
-      qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), p, nullptr);
+      const double point[2] = {qo_delta_in_line(p[0] - lam0), p[1]};
+      SeriesPoint s;
+      series_point(k, c, point, &s);
+      p[0] = s.x;
+      p[1] = s.y;
     });
     return n;
   };

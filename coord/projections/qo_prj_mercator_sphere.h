@@ -30,7 +30,7 @@ inline double qo_prj_mercator_isometric(double chi) {
 /* Forward: xy[0] the longitude, chi the latitude on the sphere; xy becomes (x, y). */
 inline void qo_prj_mercator_sphere_fwd(double radius, double origin, double lam0, double chi,
                                        double xy[2]) {
-  const double dlam = qo_delta(xy[0] - lam0);
+  const double dlam = qo_delta_in_line(xy[0] - lam0);
   xy[0] = radius * dlam;
   xy[1] = radius * (qo_prj_mercator_isometric(chi) - origin);
 }
@@ -38,7 +38,7 @@ inline void qo_prj_mercator_sphere_fwd(double radius, double origin, double lam0
 /* Inverse: xy[0] becomes the longitude; returns the latitude on the sphere (xy[1] unchanged). */
 inline double qo_prj_mercator_sphere_inv(double radius, double origin, double lam0, double xy[2]) {
   const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(std::exp(-(xy[1] / radius + origin)));
-  xy[0] = qo_delta(xy[0] / radius + lam0);
+  xy[0] = qo_delta_in_line(xy[0] / radius + lam0);
   return chi;
 }
 

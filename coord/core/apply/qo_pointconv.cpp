@@ -4,8 +4,11 @@
  * from the base system's prime meridian on both sides. */
 #include "coord/core/apply/qo_pointconv.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "coord/core/base/qo_constants.h"
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kFalseEasting = 0;
 constexpr int kFalseNorthing = 1;
 
@@ -112,13 +116,27 @@ int32_t qo_pointconv_forward(const qo_pointconv_prepared *s, int32_t n, double (
   // The projection may use its parameter array as scratch: each call then works on its own copy.
   qo_parm_array scratch;
   double *parm = S_call_parm(*s, scratch);
-  for (int32_t i = 0; i < n; ++i) S_to_radians(*s, xy[i]);
+  {
+    // S_to_radians a point at a time in the two lanes of a vector: both coordinates times the
+    // factor, the latitude then held within the poles. max(lo, v) is lo where lo > v, else v (a
+    // NaN passes), as the tests of S_to_radians; the longitude's bounds are infinite.
+    const __m128d af = _mm_set1_pd(s->af);
+    const __m128d lo = _mm_setr_pd(-kInfinity, -kHalfPi), hi = _mm_setr_pd(kInfinity, kHalfPi);
+    for (int32_t i = 0; i < n; ++i) {
+      const __m128d v = _mm_mul_pd(_mm_loadu_pd(xy[i]), af);
+      _mm_storeu_pd(xy[i], _mm_min_pd(hi, _mm_max_pd(lo, v)));
+    }
+  }
   const int32_t r = s->forward(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r < 1) {
     for (int32_t i = 0; i < n; ++i) S_from_radians(*s, xy[i]);
     return r;
   }
-  for (int32_t i = 0; i < n; ++i) S_from_natural(*s, parm, xy[i]);
+  // S_from_natural a point at a time in the two lanes of a vector.
+  const __m128d lf = _mm_set1_pd(s->lf);
+  const __m128d origin = _mm_setr_pd(parm[kFalseEasting], parm[kFalseNorthing]);
+  for (int32_t i = 0; i < n; ++i)
+    _mm_storeu_pd(xy[i], _mm_div_pd(_mm_add_pd(_mm_loadu_pd(xy[i]), origin), lf));
   return r;
 }
 
@@ -129,12 +147,11 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   qo_parm_array scratch;
   double *parm = S_call_parm(*s, scratch);
   {
-    // S_to_natural with the factor and false origin read once (the points cannot hold them).
-    const double lf = s->lf, fe = parm[kFalseEasting], fn = parm[kFalseNorthing];
-    for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] = xy[i][0] * lf - fe;
-      xy[i][1] = xy[i][1] * lf - fn;
-    }
+    // S_to_natural a point at a time in the two lanes of a vector.
+    const __m128d lf = _mm_set1_pd(s->lf);
+    const __m128d origin = _mm_setr_pd(parm[kFalseEasting], parm[kFalseNorthing]);
+    for (int32_t i = 0; i < n; ++i)
+      _mm_storeu_pd(xy[i], _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(xy[i]), lf), origin));
   }
   const int32_t r = s->inverse(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r <= 0) {
@@ -146,10 +163,8 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   // A NaN centre is not zero, so it takes the normalising path.
   const bool no_center = c == 0.0 || std::fabs(c) <= QO_EPS;
   if (no_center) {
-    for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] /= af;
-      xy[i][1] /= af;
-    }
+    const __m128d factor = _mm_set1_pd(af);
+    for (int32_t i = 0; i < n; ++i) _mm_storeu_pd(xy[i], _mm_div_pd(_mm_loadu_pd(xy[i]), factor));
     return r;
   }
   for (int32_t i = 0; i < n; ++i) {

@@ -58,10 +58,16 @@ inline double series_sc(const double *p, double x, double s, double c) {
   return x + s * (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
 }
 
+/* Whether an ellipsoid takes the series (below the series limit), asked once by a caller that
+ * converts many latitudes on it. */
+inline bool series_ellipsoid(double e2) {
+  return !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT;
+}
+
 /* Whether the functions take the series for the latitude x without further tests: an ellipsoid
  * below the series limit and 0 < |x| < 1.5 (so x is neither 0, NaN nor near a pole). */
 inline bool series_at_once(double e2, double x) {
-  return std::fabs(x) < 1.5 && x != 0 && !qo_sphere(e2) && e2 < QO_SERIES_E2_LIMIT;
+  return std::fabs(x) < 1.5 && x != 0 && series_ellipsoid(e2);
 }
 
 /* qo_phi_to_mu_wconst_sc for a caller on a hot path: the series in line where it applies
@@ -69,6 +75,16 @@ inline bool series_at_once(double e2, double x) {
 inline double phi_to_mu_sc(const double *block, double e2, double phi, double sin2phi,
                            double cos2phi) {
   if (series_at_once(e2, phi)) {
+    return series_sc(block, phi, sin2phi, cos2phi);
+  }
+  return qo_phi_to_mu_wconst_sc(block, e2, phi, sin2phi, cos2phi);
+}
+
+/* phi_to_mu_sc on an ellipsoid whose series_ellipsoid answer the caller holds (ellipsoid_series).
+ * The same answer. */
+inline double phi_to_mu_sc_on(const double *block, double e2, bool ellipsoid_series, double phi,
+                              double sin2phi, double cos2phi) {
+  if (ellipsoid_series && std::fabs(phi) < 1.5 && phi != 0) {
     return series_sc(block, phi, sin2phi, cos2phi);
   }
   return qo_phi_to_mu_wconst_sc(block, e2, phi, sin2phi, cos2phi);

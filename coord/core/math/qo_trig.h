@@ -56,4 +56,13 @@ STGEOM_EXPORT void qo_lam_phi_single_axis_rotation_on_sphere_2(int32_t axis, int
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+/* qo_delta with its first test in line, for the loops over a run's points: a longitude already
+ * inside [-pi, pi] comes back as it is, without the call, as qo_delta gives it back. */
+inline double qo_delta_in_line(double lambda) {
+  constexpr double kPi = 3.141592653589793;  // qo_delta's own bound
+  return (lambda >= -kPi && lambda <= kPi) ? lambda : qo_delta(lambda);
+}
+#endif
+
 #endif
