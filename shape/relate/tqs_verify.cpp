@@ -1451,10 +1451,12 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
         if (S_Eq(pts_[i], v)) return false;
     }
   }
+  // Each ring's length as TqsPathLengthInline gives it, the same double (S_PathLength), on the
+  // four-lane road where it is taken.
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;
-    l += TqsPathLengthInline(pts_ + p.first, pts_ + p.last);
+    l += S_PathLength(pts_ + p.first, pts_ + p.last);
   }
   *area = a;
   *length = l;
