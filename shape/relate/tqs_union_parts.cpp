@@ -36,6 +36,7 @@
 #include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_runbox.h"
 #include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
@@ -67,15 +68,8 @@ bool SplitParts(const TqShape *s, std::vector<Part> &parts) {
   const int32_t n = s->num_points;
   parts.clear();
   for (int32_t i = 0; i < n;) {
-    int32_t e = i;
-    TqIntEnvelope b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    while (e < n && !tqs_runs::IsSeparator(p[e])) {
-      b.minx = std::min(b.minx, p[e].x);
-      b.miny = std::min(b.miny, p[e].y);
-      b.maxx = std::max(b.maxx, p[e].x);
-      b.maxy = std::max(b.maxy, p[e].y);
-      ++e;
-    }
+    TqIntEnvelope b;
+    const int32_t e = TqsRunBox(p, i, n, &b);
     if (e == i || e == n - 1) return false;
     parts.push_back({i, e, b, false});
     i = e + 1;
@@ -319,9 +313,13 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
   std::vector<int32_t> first, last;
   std::vector<double> area;
   std::vector<uint8_t> fresh;
+  std::vector<TqIntEnvelope> box;
   TqsKnownRings known;
+  // The assembly took the box of each ring's points (as it wrote them, each in one piece).
+  const bool boxed = assembled.env.size() == assembled.rings.size();
   if (assembled.rings_apart) {
     fresh.reserve(assembled.rings.size());
+    if (boxed) box.reserve(assembled.rings.size());
     first.reserve(assembled.rings.size());
     last.reserve(assembled.rings.size());
     area.reserve(assembled.rings.size());
@@ -335,6 +333,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
         first.push_back(n);
         last.push_back(end);
         fresh.push_back(walked_fresh[static_cast<size_t>(r)]);
+        if (boxed) box.push_back(assembled.env[static_cast<size_t>(r)]);
         area.push_back(ring_area);
         sum += ring_area;
         n = end + 1;
@@ -349,6 +348,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
                           sum};
     known.enveloped = true;
     known.envelope = result->envelope;
+    if (boxed) known.box = box.data();
   }
   // The union's check that its result covers both operands.
   const double area_a = OperandArea(a), area_b = OperandArea(b);

@@ -6,6 +6,7 @@
  * not new). Every way must leave the same status, points, kind, flags, envelope and measures. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -30,10 +31,23 @@ struct Known {
   ShapePtr shape;
   std::vector<int32_t> first, last;
   std::vector<double> area;
+  std::vector<TqIntEnvelope> box;  // when the road gave the rings' boxes
   TqsKnownRings rings;
 
-  // The known rings on the copy's points, each ring's area measured on them and summed in order.
+  // The known rings on the copy's points, each ring's area and box (when given) taken on them
+  // and the areas summed in order.
   void Point() {
+    for (size_t k = 0; k < box.size(); ++k) {
+      TqIntEnvelope &b = box[k];
+      b = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+      for (int32_t i = first[k]; i <= last[k]; ++i) {
+        b.minx = std::min(b.minx, shape->points[i].x);
+        b.miny = std::min(b.miny, shape->points[i].y);
+        b.maxx = std::max(b.maxx, shape->points[i].x);
+        b.maxy = std::max(b.maxy, shape->points[i].y);
+      }
+    }
+    rings.box = box.empty() ? nullptr : box.data();
     rings.points = shape->points;
     rings.num_points = shape->num_points;
     rings.first = first.data();
@@ -49,11 +63,20 @@ struct Known {
 };
 
 Known CopyOf(const TqShape *s, const TqsKnownRings &k) {
-  Known c{MakeShape(TQ_ENTITY_NIL, {}), {}, {}, {}, k};
+  Known c{MakeShape(TQ_ENTITY_NIL, {}), {}, {}, {}, {}, k};
   EXPECT_EQ(TqsShapeDuplicate(s, c.shape.get()), 0);
   c.first.assign(k.first, k.first + k.count);
   c.last.assign(k.last, k.last + k.count);
   c.area.assign(k.area, k.area + k.count);
+  if (k.box != nullptr) {
+    c.box.assign(k.box, k.box + k.count);
+    // The road's boxes are those of the rings' points.
+    const std::vector<TqIntEnvelope> given = c.box;
+    c.Point();
+    for (size_t r = 0; r < given.size(); ++r)
+      EXPECT_EQ(std::memcmp(&given[r], &c.box[r], sizeof given[r]), 0) << "ring " << r;
+    return c;
+  }
   c.Point();
   return c;
 }
