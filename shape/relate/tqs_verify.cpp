@@ -18,6 +18,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_runbox.h"
 #include "shape/relate/tqs_turns.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -2016,6 +2017,9 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
 
 // The box of the points first..end - 1 that are no separators; false when there is none.
 bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEnvelope *box) {
+  // Points with no separator among them: the box of the run up to the end, the same numbers.
+  const int32_t count = static_cast<int32_t>(end - first);
+  if (TqsRunBox(first, 0, count, box) == count) return box->minx <= box->maxx;
   TqIntEnvelope b{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   for (const TqSimpleIntPoint *p = first; p < end; ++p) {
     if (S_IsSeparator(*p)) continue;
@@ -2033,14 +2037,23 @@ bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEn
 // ring simple with no point repeated but its closing one: all turns strictly left and the
 // directions going once round (a convex polygon), or every edge turning strictly
 // counter-clockwise about one centre and the points going once round it (their angles about it
-// then grow strictly); a separator or a repeated point fails them.
+// then grow strictly); a separator or a repeated point fails them. When the ring is found convex,
+// `test` (when not null) holds its area and length as S_ConvexPlainRingMeasures gives them, the
+// same convexity test made; else test->convex is false.
 bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
-                   const TqIntEnvelope &box) {
+                   const TqIntEnvelope &box, TqsRingTest *test = nullptr) {
   const int32_t last = static_cast<int32_t>(end - first) - 1;
+  if (test != nullptr) test->convex = false;
   if (last < 3 || !S_Eq(first[0], first[last])) return false;
   for (const TqSimpleIntPoint *p = first; p < end; ++p)
     if (S_IsSeparator(*p)) return false;
-  return S_ConvexPlainRing(first, last, box) || S_StarPlainRing(first, last, box);
+  if (test != nullptr) {
+    test->convex = S_ConvexPlainRingMeasures(first, last, box, &test->area, &test->length);
+    if (test->convex) return true;
+  } else if (S_ConvexPlainRing(first, last, box)) {
+    return true;
+  }
+  return S_StarPlainRing(first, last, box);
 }
 
 // Whether an area of two operands' points one part after the other (see TqsShapeVerifyJoined)
@@ -2048,7 +2061,7 @@ bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
 // `envelopes` holds the envelopes of the operands vouched for; *box is set to the box of all
 // points.
 bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
-                   const TqIntEnvelope *envelopes, TqIntEnvelope *box) {
+                   const TqIntEnvelope *envelopes, TqIntEnvelope *box, TqsRingTest (&tests)[2]) {
   const TqSimpleIntPoint *pts = shape->points;
   const int32_t n = shape->num_points;
   if (pts == nullptr || (shape->entity & 0xff) != TQ_ENTITY_AREA || shape->z != nullptr ||
@@ -2063,8 +2076,8 @@ bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool
   if (!(a.minx > b.maxx || b.minx > a.maxx || a.miny > b.maxy || b.miny > a.maxy)) return false;
   *box = TqIntEnvelope{std::min(a.minx, b.minx), std::min(a.miny, b.miny),
                        std::max(a.maxx, b.maxx), std::max(a.maxy, b.maxy)};
-  return (vouched_first || S_CheckedRing(pts, pts + split, a)) &&
-         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b));
+  return (vouched_first || S_CheckedRing(pts, pts + split, a, &tests[0])) &&
+         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b, &tests[1]));
 }
 
 // The length of an area whose parts pass no point twice but where their rings close (the rings'
@@ -2079,7 +2092,7 @@ double S_ApartRingsLength(const TqShape *shape) {
     for (int32_t r = ps; r < pe;) {
       int32_t e = r + 1;
       while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
-      length += TqsPathLengthInline(pts + r, pts + e);
+      length += S_PathLength(pts + r, pts + e);
       r = e + 1;
     }
     ps = pe + 1;
@@ -2112,12 +2125,28 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
                    const TqIntEnvelope *envelopes, bool *distinct) {
   *distinct = false;
   TqIntEnvelope box;
-  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box) ||
+  TqsRingTest tests[2];
+  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box, tests) ||
       box.minx < 0 || box.miny < 0 || !(shape->entity & TQ_ENTITY_MULTIPART))
     return S_Verify(shape, false);
   shape->envelope = box;
   shape->zmin = shape->zmax = 0;
   shape->mmin = shape->mmax = -1;
+  // Two checked rings found convex, one part each: their areas and lengths are known from the
+  // test, as TqsShellArea and S_PathLength give them on the same points (the rings run from 0 to
+  // split - 1 and from split + 1 to the last point, each closing at its only repeated point, which
+  // is where the ring splitter and the measures close them). The orientation takes the areas from
+  // there, and the length is the two summed in order from 0, as S_ApartRingsLength sums them.
+  if (tests[0].convex && tests[1].convex) {
+    const TqSimpleIntPoint *pts = shape->points;
+    const int32_t first[2] = {0, split + 1}, last[2] = {split - 1, shape->num_points - 1};
+    const double area[2] = {tests[0].area, tests[1].area};
+    const TqsKnownRings rings{pts, shape->num_points, first, last, area, 2, 0.0 + area[0] + area[1]};
+    if (!S_OrientApartRings(shape, &rings)) return S_Verify(shape, true);
+    const KnownArea known{shape->area, 0.0 + tests[0].length + tests[1].length};
+    *distinct = true;
+    return vf_flush_out_feature(shape, 0, nullptr, &known);
+  }
   if (!S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
   const KnownArea known{shape->area, S_ApartRingsLength(shape)};
   *distinct = true;
