@@ -116,6 +116,17 @@ struct KeyedRing {
   HalfEdgeKey key;
   std::vector<Pt> ring;
   bool fresh = false;  // a ring of the near parts' union, not one handed on
+  // A fresh ring as the near parts' union wrote it (its points up to its closing one) and the area
+  // measured there.
+  const TqSimpleIntPoint *source = nullptr;
+  double source_area = 0.0;
+};
+
+// What the rings walked in order were before they were started and assembled (see KeyedRing).
+struct WalkedSource {
+  const TqSimpleIntPoint *points;
+  size_t count;  // closing point included
+  double area;
 };
 
 KeyedRing Started(const TqSimpleIntPoint *r, size_t m) {
@@ -156,7 +167,9 @@ bool TakeRings(const TqShape *s, const std::vector<Part> &parts, std::vector<Key
   for (const Part &q : parts) {
     if (!q.near) continue;
     if (n > 0) near->points[n++] = TqSimpleIntPoint{-1, 0};
-    for (int32_t k = q.first; k < q.end; ++k) near->points[n++] = s->points[k];
+    std::memcpy(near->points + n, s->points + q.first,
+                static_cast<size_t>(q.end - q.first) * sizeof(TqSimpleIntPoint));
+    n += q.end - q.first;
   }
   near->num_points = n;
   std::vector<int32_t> laid(parts.size(), 0);
@@ -274,20 +287,28 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
     const TqsKnownRings *known = tq_overlay::UnionApartRings(work.united);
     if (known == nullptr) return false;
     points_apart = tq_overlay::UnionPointsDistinct(work.united);
+    const bool on_united = known->points == work.united->points;
     for (int32_t k = 0; k < known->count; ++k) {
       const int32_t m = known->last[k] - known->first[k];
       if (m < 3) return false;
       rings.push_back(Started(work.united->points + known->first[k], static_cast<size_t>(m)));
       rings.back().fresh = true;
+      if (on_united) {
+        rings.back().source = work.united->points + known->first[k];
+        rings.back().source_area = known->area[k];
+      }
     }
   }
   std::stable_sort(rings.begin(), rings.end(),
                    [](const KeyedRing &x, const KeyedRing &y) { return x.key < y.key; });
   std::vector<std::vector<Pt>> walked;
   std::vector<uint8_t> walked_fresh;
+  std::vector<WalkedSource> walked_source;
   walked.reserve(rings.size());
   walked_fresh.reserve(rings.size());
+  walked_source.reserve(rings.size());
   for (KeyedRing &r : rings) {
+    walked_source.push_back(WalkedSource{r.source, r.ring.size(), r.source_area});
     walked.push_back(std::move(r.ring));
     walked_fresh.push_back(r.fresh ? 1 : 0);
   }
@@ -329,7 +350,17 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
       if (p > 0) ++n;
       for (int32_t r : assembled.order[p]) {
         const int32_t end = n + static_cast<int32_t>(assembled.rings[r].size()) - 1;
-        const double ring_area = TqsShellArea(result->points + n, result->points + end);
+        // TqsShellArea depends on the points it is given alone: a fresh ring written with the
+        // very points, from the same start, that the near parts' union wrote it with has the area
+        // measured there (the starting and the assembly mostly turn it back to that start).
+        const WalkedSource &from = walked_source[static_cast<size_t>(r)];
+        const size_t count = static_cast<size_t>(end - n) + 1;
+        const double ring_area =
+            from.points != nullptr && from.count == count &&
+                    std::memcmp(result->points + n, from.points,
+                                count * sizeof(TqSimpleIntPoint)) == 0
+                ? from.area
+                : TqsShellArea(result->points + n, result->points + end);
         first.push_back(n);
         last.push_back(end);
         fresh.push_back(walked_fresh[static_cast<size_t>(r)]);

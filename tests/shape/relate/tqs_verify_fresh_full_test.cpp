@@ -3,7 +3,9 @@
  * new rings: every result of the unions by parts of the guard's groups verified as the road
  * verifies it, with its rings known but none named new, and as any shape is verified; then with
  * faults planted in a new ring (a point repeated at once, a vertex moved onto a point of a ring
- * not new). Every way must leave the same status, points, kind, flags, envelope and measures. */
+ * not new). Every way must leave the same status, points, kind, flags, envelope and measures, and
+ * the rings' areas and boxes that the road hands to the verification must be those of their
+ * points. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,11 @@ Known CopyOf(const TqShape *s, const TqsKnownRings &k) {
   c.first.assign(k.first, k.first + k.count);
   c.last.assign(k.last, k.last + k.count);
   c.area.assign(k.area, k.area + k.count);
+  // The road's areas are those TqsShellArea gives the rings' points, bit for bit.
+  for (int32_t r = 0; r < k.count; ++r) {
+    const double a = TqsShellArea(s->points + k.first[r], s->points + k.last[r]);
+    EXPECT_EQ(std::memcmp(&a, &k.area[r], sizeof a), 0) << "ring " << r;
+  }
   if (k.box != nullptr) {
     c.box.assign(k.box, k.box + k.count);
     // The road's boxes are those of the rings' points.
