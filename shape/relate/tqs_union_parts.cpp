@@ -19,7 +19,11 @@
  * - the rings are then assembled and written by the union's own steps, and the checks of the
  *   union's road (the area covering both operands', verification) are made on the result as that
  *   road makes them. Anything else (a failure, a check not passed, a result whose rings are not
- *   apart) leaves the union to the general road, which makes it again from the start. */
+ *   apart) leaves the union to the general road, which makes it again from the start;
+ * - what the verification is told of the rings is what measuring the written points gives: each
+ *   ring's box is the one the assembly took of the ring's points as it writes them, and its area
+ *   TqsShellArea's on them, taken from the near parts' union for a ring written there with the
+ *   very points from the same start (TqsShellArea depends on the points it is given alone). */
 #include "shape/relate/tqs_union_parts.h"
 
 #include <algorithm>
