@@ -19,7 +19,11 @@
  * - the rings are then assembled and written by the union's own steps, and the checks of the
  *   union's road (the area covering both operands', verification) are made on the result as that
  *   road makes them. Anything else (a failure, a check not passed, a result whose rings are not
- *   apart) leaves the union to the general road, which makes it again from the start. */
+ *   apart) leaves the union to the general road, which makes it again from the start;
+ * - what the verification is told of the rings is what measuring the written points gives: each
+ *   ring's box is the one the assembly took of the ring's points as it writes them, and its area
+ *   TqsShellArea's on them, taken from the near parts' union for a ring written there with the
+ *   very points from the same start (TqsShellArea depends on the points it is given alone). */
 #include "shape/relate/tqs_union_parts.h"
 
 #include <algorithm>
@@ -36,6 +40,7 @@
 #include "geometry/tq_overlay_util.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_runbox.h"
 #include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
@@ -67,15 +72,8 @@ bool SplitParts(const TqShape *s, std::vector<Part> &parts) {
   const int32_t n = s->num_points;
   parts.clear();
   for (int32_t i = 0; i < n;) {
-    int32_t e = i;
-    TqIntEnvelope b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    while (e < n && !tqs_runs::IsSeparator(p[e])) {
-      b.minx = std::min(b.minx, p[e].x);
-      b.miny = std::min(b.miny, p[e].y);
-      b.maxx = std::max(b.maxx, p[e].x);
-      b.maxy = std::max(b.maxy, p[e].y);
-      ++e;
-    }
+    TqIntEnvelope b;
+    const int32_t e = TqsRunBox(p, i, n, &b);
     if (e == i || e == n - 1) return false;
     parts.push_back({i, e, b, false});
     i = e + 1;
@@ -122,6 +120,17 @@ struct KeyedRing {
   HalfEdgeKey key;
   std::vector<Pt> ring;
   bool fresh = false;  // a ring of the near parts' union, not one handed on
+  // A fresh ring as the near parts' union wrote it (its points up to its closing one) and the area
+  // measured there.
+  const TqSimpleIntPoint *source = nullptr;
+  double source_area = 0.0;
+};
+
+// What the rings walked in order were before they were started and assembled (see KeyedRing).
+struct WalkedSource {
+  const TqSimpleIntPoint *points;
+  size_t count;  // closing point included
+  double area;
 };
 
 KeyedRing Started(const TqSimpleIntPoint *r, size_t m) {
@@ -162,7 +171,9 @@ bool TakeRings(const TqShape *s, const std::vector<Part> &parts, std::vector<Key
   for (const Part &q : parts) {
     if (!q.near) continue;
     if (n > 0) near->points[n++] = TqSimpleIntPoint{-1, 0};
-    for (int32_t k = q.first; k < q.end; ++k) near->points[n++] = s->points[k];
+    std::memcpy(near->points + n, s->points + q.first,
+                static_cast<size_t>(q.end - q.first) * sizeof(TqSimpleIntPoint));
+    n += q.end - q.first;
   }
   near->num_points = n;
   std::vector<int32_t> laid(parts.size(), 0);
@@ -280,20 +291,28 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
     const TqsKnownRings *known = tq_overlay::UnionApartRings(work.united);
     if (known == nullptr) return false;
     points_apart = tq_overlay::UnionPointsDistinct(work.united);
+    const bool on_united = known->points == work.united->points;
     for (int32_t k = 0; k < known->count; ++k) {
       const int32_t m = known->last[k] - known->first[k];
       if (m < 3) return false;
       rings.push_back(Started(work.united->points + known->first[k], static_cast<size_t>(m)));
       rings.back().fresh = true;
+      if (on_united) {
+        rings.back().source = work.united->points + known->first[k];
+        rings.back().source_area = known->area[k];
+      }
     }
   }
   std::stable_sort(rings.begin(), rings.end(),
                    [](const KeyedRing &x, const KeyedRing &y) { return x.key < y.key; });
   std::vector<std::vector<Pt>> walked;
   std::vector<uint8_t> walked_fresh;
+  std::vector<WalkedSource> walked_source;
   walked.reserve(rings.size());
   walked_fresh.reserve(rings.size());
+  walked_source.reserve(rings.size());
   for (KeyedRing &r : rings) {
+    walked_source.push_back(WalkedSource{r.source, r.ring.size(), r.source_area});
     walked.push_back(std::move(r.ring));
     walked_fresh.push_back(r.fresh ? 1 : 0);
   }
@@ -319,9 +338,13 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
   std::vector<int32_t> first, last;
   std::vector<double> area;
   std::vector<uint8_t> fresh;
+  std::vector<TqIntEnvelope> box;
   TqsKnownRings known;
+  // The assembly took the box of each ring's points (as it wrote them, each in one piece).
+  const bool boxed = assembled.env.size() == assembled.rings.size();
   if (assembled.rings_apart) {
     fresh.reserve(assembled.rings.size());
+    if (boxed) box.reserve(assembled.rings.size());
     first.reserve(assembled.rings.size());
     last.reserve(assembled.rings.size());
     area.reserve(assembled.rings.size());
@@ -331,10 +354,21 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
       if (p > 0) ++n;
       for (int32_t r : assembled.order[p]) {
         const int32_t end = n + static_cast<int32_t>(assembled.rings[r].size()) - 1;
-        const double ring_area = TqsShellArea(result->points + n, result->points + end);
+        // TqsShellArea depends on the points it is given alone: a fresh ring written with the
+        // very points, from the same start, that the near parts' union wrote it with has the area
+        // measured there (the starting and the assembly mostly turn it back to that start).
+        const WalkedSource &from = walked_source[static_cast<size_t>(r)];
+        const size_t count = static_cast<size_t>(end - n) + 1;
+        const double ring_area =
+            from.points != nullptr && from.count == count &&
+                    std::memcmp(result->points + n, from.points,
+                                count * sizeof(TqSimpleIntPoint)) == 0
+                ? from.area
+                : TqsShellArea(result->points + n, result->points + end);
         first.push_back(n);
         last.push_back(end);
         fresh.push_back(walked_fresh[static_cast<size_t>(r)]);
+        if (boxed) box.push_back(assembled.env[static_cast<size_t>(r)]);
         area.push_back(ring_area);
         sum += ring_area;
         n = end + 1;
@@ -349,6 +383,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
                           sum};
     known.enveloped = true;
     known.envelope = result->envelope;
+    if (boxed) known.box = box.data();
   }
   // The union's check that its result covers both operands.
   const double area_a = OperandArea(a), area_b = OperandArea(b);

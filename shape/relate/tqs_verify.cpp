@@ -18,6 +18,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_runbox.h"
 #include "shape/relate/tqs_turns.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -157,6 +158,12 @@ enum class Near { kNeither, kStart, kEnd };
 // The road of the pair search (TqsVerifySetPairRoad); 0 but in tests.
 int g_pair_road = 0;
 
+#ifdef TQS_VERIFY_LANES
+// The four-lane roads of verification, taken where the processor has them unless a test turned
+// them off.
+tq_grid::VectorRoad g_verify_lanes;
+#endif
+
 // The working arrays of a verification. Verification runs on every shape read or built, and
 // a run of them follows one another on a thread (the unions of an aggregate each verify their
 // result, of thousands of segments): the thread keeps one set of arrays between verifications,
@@ -240,26 +247,21 @@ class Verifier {
       return known_->area[k];
     return TqsShellArea(pts_ + r, pts_ + e);
   }
-  int BuildChains();
-  // Whether every segment of path p spans less than kShortSegment in x and in y: the path's
-  // box tells, or else the boxes of its chains, each of which spans its segments' spans summed,
-  // or else the segments of a chain that spans more.
+  // The chains of every path, or with `only` of the paths k for which only[k] is set (the
+  // others keep the boxes they have, and no chains).
+  int BuildChains(const uint8_t *only = nullptr);
+  // Segments spanning less than this in x and in y (see KeptApart).
   static constexpr int64_t kShortSegment = int64_t{1} << 25;
-  bool ShortSegments(const VPath &p) const {
-    if (p.maxx - p.minx < kShortSegment && p.maxy - p.miny < kShortSegment) return true;
-    for (int32_t k = p.first_chain; k < p.end_chain; ++k) {
-      const VChain &c = chains_[static_cast<size_t>(k)];
-      const TqsNestEnvelope e = Envelope(c);
-      if (e.maxx - e.minx < kShortSegment && e.maxy - e.miny < kShortSegment) continue;
-      for (int32_t i = c.first; i < c.last; ++i)
-        if (std::abs(pts_[i + 1].x - pts_[i].x) >= kShortSegment ||
-            std::abs(pts_[i + 1].y - pts_[i].y) >= kShortSegment)
-          return false;
-    }
-    return true;
-  }
-  // The chains of the rings that the pair search may leave out taken out of the chain list.
-  void LeaveOutApart();
+  // Which paths the pair search may leave out, rings not new apart from every new ring: kept[k]
+  // is 0 for those. False when it may leave out none; true with every path's box set as
+  // BuildChains sets it.
+  bool KeptApart(std::vector<uint8_t> &kept);
+  // The box of path p's points as BuildChains takes it (from its chains' ends, the least
+  // coordinates from the empty box's, the greatest from 0).
+  void SetPathBox(VPath &p) const;
+  // Whether every segment of path p spans less than kShortSegment in x and in y: the path's box
+  // tells, or else its segments one by one.
+  bool ShortSegments(const VPath &p) const;
   int Pairs();
   bool OrderFree() const;
   int SegmentPairs();
@@ -387,17 +389,25 @@ int Verifier::BuildPaths() {
   return TQ_OK;
 }
 
-int Verifier::BuildChains() {
+int Verifier::BuildChains(const uint8_t *only) {
   // A chain has at least one segment of a path: the segments bound the chains, and room for them
   // all at once spares copying a large array as it grows.
   size_t segments = 0;
-  for (const VPath &p : paths_) segments += static_cast<size_t>(std::max(p.last - p.first, 0));
+  for (size_t k = 0; k < paths_.size(); ++k) {
+    const VPath &p = paths_[k];
+    if (only == nullptr || only[k] != 0)
+      segments += static_cast<size_t>(std::max(p.last - p.first, 0));
+  }
   chains_.clear();
   chains_.reserve(segments);
   for (size_t k = 0; k < paths_.size(); ++k) {
     if (TqsInterruptDue(static_cast<int64_t>(k), TQ_INTERRUPT_STRIDE_HEAVY))
       return TQ_ERR_INTERRUPTED;
     VPath &p = paths_[k];
+    if (only != nullptr && only[k] == 0) {
+      p.first_chain = p.end_chain = static_cast<int32_t>(chains_.size());
+      continue;
+    }
     p.first_chain = static_cast<int32_t>(chains_.size());
     p.minx = p.miny = kEmptyMin;
     p.maxx = p.maxy = 0;
@@ -868,6 +878,41 @@ int Verifier::FewSegmentPairs(size_t m) {
   return 0;
 }
 
+// Whether every segment of points[first..last] spans less than `bound` in x and in y, one by one.
+bool S_SegmentsWithin(const TqSimpleIntPoint *pts, int32_t first, int32_t last, int64_t bound) {
+  for (int32_t i = first; i < last; ++i)
+    if (std::abs(pts[i + 1].x - pts[i].x) >= bound || std::abs(pts[i + 1].y - pts[i].y) >= bound)
+      return false;
+  return true;
+}
+
+#ifdef TQS_VERIFY_LANES
+// S_SegmentsWithin on four lanes, two segments a step as (dx, dy, dx, dy), each difference
+// compared with bound - 1 and 1 - bound (bound at most 2^62); the segments left one by one.
+[[gnu::target("avx2")]] bool S_SegmentsWithinWide(const TqSimpleIntPoint *pts, int32_t first,
+                                                  int32_t last, int64_t bound) {
+  const __m256i above = _mm256_set1_epi64x(bound - 1), below = _mm256_set1_epi64x(1 - bound);
+  __m256i out = _mm256_setzero_si256();
+  int32_t i = first;
+  for (; i + 2 <= last; i += 2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pts + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pts + i + 1));
+    const __m256i d = _mm256_sub_epi64(b, a);
+    out = _mm256_or_si256(out, _mm256_or_si256(_mm256_cmpgt_epi64(d, above),
+                                               _mm256_cmpgt_epi64(below, d)));
+  }
+  return _mm256_testz_si256(out, out) && S_SegmentsWithin(pts, i, last, bound);
+}
+#endif
+
+bool Verifier::ShortSegments(const VPath &p) const {
+  if (p.maxx - p.minx < kShortSegment && p.maxy - p.miny < kShortSegment) return true;
+#ifdef TQS_VERIFY_LANES
+  if (g_verify_lanes.Taken()) return S_SegmentsWithinWide(pts_, p.first, p.last, kShortSegment);
+#endif
+  return S_SegmentsWithin(pts_, p.first, p.last, kShortSegment);
+}
+
 // The rings not new that the caller vouches for (see TqsShapeVerifyRingsApartFresh) meet one
 // another only where two neighbouring segments of a ring share their end, a meeting the segment
 // test passes over without a mark: their pairs find nothing. A pair of a segment of such a ring
@@ -881,19 +926,43 @@ int Verifier::FewSegmentPairs(size_t m) {
 // doubles, exactly only on two segments whose boxes meet and whose spans are below that (every
 // coordinate difference it takes is then below 2^26, every product below 2^52), so that it finds
 // in two such segments only what they have, and nothing in those of the rings vouched for.
-void Verifier::LeaveOutApart() {
+//
+// The chains of a ring left out are not made at all, rather than made and dropped: the chains of
+// a path depend on its points alone, so those of the paths kept, made in order, are the list the
+// search over all chains would leave after dropping the others. What the making of a left-out
+// ring's chains would have given besides is given otherwise, the same:
+// - its box (for the sweep below, the nesting and the measures): the box the caller gives for
+//   the ring, which is that of its points, or else from its points as SetPathBox takes them;
+// - whether its segments are short, from its points: asked of every segment where the box does
+//   not tell (which asks no more than asking it of the segments of each chain whose box does not
+//   tell: a chain whose box spans less holds only segments spanning less);
+// - the refusal of a ring with a segment of no length (a chain of direction 4 or more): a ring
+//   vouched for passes no point twice but its closing point, so no point of it repeats the one
+//   before.
+bool Verifier::KeptApart(std::vector<uint8_t> &kept) {
   if (fresh_ == nullptr || known_ == nullptr || !area_ || three_d_ || z_ != nullptr || !OrderFree())
-    return;
+    return false;
   const size_t n = paths_.size();
   const size_t count = static_cast<size_t>(known_->count);
-  std::vector<uint8_t> is_new(n, 1), kept(n, 1);
+  std::vector<uint8_t> is_new(n, 1);
+  kept.assign(n, 1);
   std::vector<SweepEntry> boxes;
   boxes.reserve(n);
   bool any_old = false;
   for (size_t k = 0; k < n; ++k) {
-    const VPath &p = paths_[k];
-    if (k < count && known_->first[k] == p.first && known_->last[k] == p.last && fresh_[k] == 0 &&
-        ShortSegments(p)) {
+    VPath &p = paths_[k];
+    const bool known = k < count && known_->first[k] == p.first && known_->last[k] == p.last;
+    if (known && known_->box != nullptr) {
+      // The box of the ring's points, as its chains would give it.
+      const TqIntEnvelope &b = known_->box[k];
+      p.minx = std::min(kEmptyMin, b.minx);
+      p.miny = std::min(kEmptyMin, b.miny);
+      p.maxx = std::max(int64_t{0}, b.maxx);
+      p.maxy = std::max(int64_t{0}, b.maxy);
+    } else {
+      SetPathBox(p);
+    }
+    if (known && fresh_[k] == 0 && ShortSegments(p)) {
       is_new[k] = 0;
       kept[k] = 0;
       any_old = true;
@@ -901,7 +970,7 @@ void Verifier::LeaveOutApart() {
     boxes.push_back(
         SweepEntry{TqsNestEnvelope{p.minx, p.miny, p.maxx, p.maxy}, static_cast<int32_t>(k)});
   }
-  if (!any_old) return;
+  if (!any_old) return false;
   std::sort(boxes.begin(), boxes.end(),
             [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; });
   for (size_t u = 0; u < n; ++u) {
@@ -915,16 +984,22 @@ void Verifier::LeaveOutApart() {
       kept[is_new[pa] ? pb : pa] = 1;
     }
   }
-  // The chains of each path lie together, in the order of the paths.
-  size_t to = 0;
-  for (size_t k = 0; k < n; ++k) {
-    if (kept[k] == 0) continue;
-    const VPath &p = paths_[k];
-    const size_t from = static_cast<size_t>(p.first_chain), end = static_cast<size_t>(p.end_chain);
-    if (to != from) std::copy(chains_.begin() + from, chains_.begin() + end, chains_.begin() + to);
-    to += end - from;
+  return true;
+}
+
+void Verifier::SetPathBox(VPath &p) const {
+  int64_t minx = kEmptyMin, miny = kEmptyMin, maxx = 0, maxy = 0;
+  for (int32_t i = p.first; i <= p.last; ++i) {
+    const TqSimpleIntPoint &q = pts_[i];
+    minx = std::min(minx, q.x);
+    miny = std::min(miny, q.y);
+    maxx = std::max(maxx, q.x);
+    maxy = std::max(maxy, q.y);
   }
-  chains_.resize(to);
+  p.minx = minx;
+  p.miny = miny;
+  p.maxx = maxx;
+  p.maxy = maxy;
 }
 
 // Every pair of segments of two chains whose ranges overlap in x and y: the chains in order of
@@ -1294,9 +1369,6 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 #endif
 
 #ifdef TQS_VERIFY_LANES
-// The four-lane roads below, taken where the processor has them unless a test turned them off.
-tq_grid::VectorRoad g_verify_lanes;
-
 // S_PlainMonotoneLineLength on four lanes (x, y, x, y): two steps at a time, each point compared
 // with the next, every point's lanes compared with a separator's; the steps and points left at
 // the end one by one. The segments' lengths are added in order as S_PathLengthWide takes each
@@ -1405,7 +1477,10 @@ double S_PathLength(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last)
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
-  if ((status = BuildChains()) != TQ_OK) return status;
+  // The chains of the rings the pair search leaves out are not made (see KeptApart).
+  std::vector<uint8_t> kept;
+  const bool apart = KeptApart(kept);
+  if ((status = BuildChains(apart ? kept.data() : nullptr)) != TQ_OK) return status;
   if (area_) {
     for (const VChain &c : chains_)
       if (c.direction >= 4) return TQS_ERR_REPEATED_VERTEX;
@@ -1415,7 +1490,6 @@ int Verifier::Run() {
   } else {
     three_d_ = z_ != nullptr;
   }
-  LeaveOutApart();
   status = Pairs();
   if (status != 0) return status;
   if (!area_ || paths_.size() == 1) {
@@ -1451,10 +1525,12 @@ bool Verifier::KnownMeasures(double *area, double *length) const {
         if (S_Eq(pts_[i], v)) return false;
     }
   }
+  // Each ring's length as TqsPathLengthInline gives it, the same double (S_PathLength), on the
+  // four-lane road where it is taken.
   double a = 0.0, l = 0.0;
   for (const VPath &p : paths_) {
     if (area_) a += p.area;
-    l += TqsPathLengthInline(pts_ + p.first, pts_ + p.last);
+    l += S_PathLength(pts_ + p.first, pts_ + p.last);
   }
   *area = a;
   *length = l;
@@ -1941,6 +2017,9 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
 
 // The box of the points first..end - 1 that are no separators; false when there is none.
 bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEnvelope *box) {
+  // Points with no separator among them: the box of the run up to the end, the same numbers.
+  const int32_t count = static_cast<int32_t>(end - first);
+  if (TqsRunBox(first, 0, count, box) == count) return box->minx <= box->maxx;
   TqIntEnvelope b{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
   for (const TqSimpleIntPoint *p = first; p < end; ++p) {
     if (S_IsSeparator(*p)) continue;
@@ -1958,14 +2037,23 @@ bool S_BoxOf(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end, TqIntEn
 // ring simple with no point repeated but its closing one: all turns strictly left and the
 // directions going once round (a convex polygon), or every edge turning strictly
 // counter-clockwise about one centre and the points going once round it (their angles about it
-// then grow strictly); a separator or a repeated point fails them.
+// then grow strictly); a separator or a repeated point fails them. When the ring is found convex,
+// `test` (when not null) holds its area and length as S_ConvexPlainRingMeasures gives them, the
+// same convexity test made; else test->convex is false.
 bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
-                   const TqIntEnvelope &box) {
+                   const TqIntEnvelope &box, TqsRingTest *test = nullptr) {
   const int32_t last = static_cast<int32_t>(end - first) - 1;
+  if (test != nullptr) test->convex = false;
   if (last < 3 || !S_Eq(first[0], first[last])) return false;
   for (const TqSimpleIntPoint *p = first; p < end; ++p)
     if (S_IsSeparator(*p)) return false;
-  return S_ConvexPlainRing(first, last, box) || S_StarPlainRing(first, last, box);
+  if (test != nullptr) {
+    test->convex = S_ConvexPlainRingMeasures(first, last, box, &test->area, &test->length);
+    if (test->convex) return true;
+  } else if (S_ConvexPlainRing(first, last, box)) {
+    return true;
+  }
+  return S_StarPlainRing(first, last, box);
 }
 
 // Whether an area of two operands' points one part after the other (see TqsShapeVerifyJoined)
@@ -1973,7 +2061,7 @@ bool S_CheckedRing(const TqSimpleIntPoint *first, const TqSimpleIntPoint *end,
 // `envelopes` holds the envelopes of the operands vouched for; *box is set to the box of all
 // points.
 bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool vouched_second,
-                   const TqIntEnvelope *envelopes, TqIntEnvelope *box) {
+                   const TqIntEnvelope *envelopes, TqIntEnvelope *box, TqsRingTest (&tests)[2]) {
   const TqSimpleIntPoint *pts = shape->points;
   const int32_t n = shape->num_points;
   if (pts == nullptr || (shape->entity & 0xff) != TQ_ENTITY_AREA || shape->z != nullptr ||
@@ -1988,8 +2076,8 @@ bool S_JoinedApart(const TqShape *shape, int32_t split, bool vouched_first, bool
   if (!(a.minx > b.maxx || b.minx > a.maxx || a.miny > b.maxy || b.miny > a.maxy)) return false;
   *box = TqIntEnvelope{std::min(a.minx, b.minx), std::min(a.miny, b.miny),
                        std::max(a.maxx, b.maxx), std::max(a.maxy, b.maxy)};
-  return (vouched_first || S_CheckedRing(pts, pts + split, a)) &&
-         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b));
+  return (vouched_first || S_CheckedRing(pts, pts + split, a, &tests[0])) &&
+         (vouched_second || S_CheckedRing(pts + split + 1, pts + n, b, &tests[1]));
 }
 
 // The length of an area whose parts pass no point twice but where their rings close (the rings'
@@ -2004,7 +2092,7 @@ double S_ApartRingsLength(const TqShape *shape) {
     for (int32_t r = ps; r < pe;) {
       int32_t e = r + 1;
       while (e < pe && !S_Eq(pts[e], pts[r])) ++e;
-      length += TqsPathLengthInline(pts + r, pts + e);
+      length += S_PathLength(pts + r, pts + e);
       r = e + 1;
     }
     ps = pe + 1;
@@ -2037,12 +2125,28 @@ int S_VerifyJoined(TqShape *shape, int32_t split, bool vouched_first, bool vouch
                    const TqIntEnvelope *envelopes, bool *distinct) {
   *distinct = false;
   TqIntEnvelope box;
-  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box) ||
+  TqsRingTest tests[2];
+  if (!S_JoinedApart(shape, split, vouched_first, vouched_second, envelopes, &box, tests) ||
       box.minx < 0 || box.miny < 0 || !(shape->entity & TQ_ENTITY_MULTIPART))
     return S_Verify(shape, false);
   shape->envelope = box;
   shape->zmin = shape->zmax = 0;
   shape->mmin = shape->mmax = -1;
+  // Two checked rings found convex, one part each: their areas and lengths are known from the
+  // test, as TqsShellArea and S_PathLength give them on the same points (the rings run from 0 to
+  // split - 1 and from split + 1 to the last point, each closing at its only repeated point, which
+  // is where the ring splitter and the measures close them). The orientation takes the areas from
+  // there, and the length is the two summed in order from 0, as S_ApartRingsLength sums them.
+  if (tests[0].convex && tests[1].convex) {
+    const TqSimpleIntPoint *pts = shape->points;
+    const int32_t first[2] = {0, split + 1}, last[2] = {split - 1, shape->num_points - 1};
+    const double area[2] = {tests[0].area, tests[1].area};
+    const TqsKnownRings rings{pts, shape->num_points, first, last, area, 2, 0.0 + area[0] + area[1]};
+    if (!S_OrientApartRings(shape, &rings)) return S_Verify(shape, true);
+    const KnownArea known{shape->area, 0.0 + tests[0].length + tests[1].length};
+    *distinct = true;
+    return vf_flush_out_feature(shape, 0, nullptr, &known);
+  }
   if (!S_OrientApartRings(shape, nullptr)) return S_Verify(shape, true);
   const KnownArea known{shape->area, S_ApartRingsLength(shape)};
   *distinct = true;

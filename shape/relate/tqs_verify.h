@@ -55,7 +55,7 @@ STGEOM_EXTERN_C_END
 /* The rings of an area as the code that wrote it knows them: ring k runs from point first[k] to
  * its closing point last[k] of `points` (num_points in all), TqsShellArea gives it area[k], and
  * sum is area[0] + area[1] + ... added in that order from 0. When `enveloped`, `envelope` is the
- * box of the rings' points. */
+ * box of the rings' points; when `box` is not null, box[k] is the box of ring k's points. */
 struct TqsKnownRings {
   const TqSimpleIntPoint *points = nullptr;
   int32_t num_points = 0;
@@ -66,6 +66,7 @@ struct TqsKnownRings {
   double sum = 0.0;
   bool enveloped = false;
   TqIntEnvelope envelope{};
+  const TqIntEnvelope *box = nullptr;
 };
 /* TqsShapeVerifyRingsApart with the rings' areas known: a ring whose bounds are known[k]'s, on
  * the same points and count, takes its area from there instead of measuring it again. Where the
@@ -77,8 +78,9 @@ extern "C" int TqsShapeVerifyRingsApartKnown(TqShape *shape, const TqsKnownRings
  * (known->count of them) is 0 for a known ring that the caller vouches for as not new. The rings
  * not new must be closed rings that pass no point twice but their closing point, share no point
  * with one another, and neither cross nor touch one another (the rings of verified areas whose
- * points are distinct, far from each other). A ring not new whose box meets no new ring's box is
- * left out of the pair search, which could find nothing but among such rings; everything else is
+ * points are distinct, far from each other); so none has a point repeating the one before. A ring
+ * not new whose box meets no new ring's box is left out of the pair search, which could find
+ * nothing but among such rings, and its chains are not made; everything else is
  * as TqsShapeVerifyRingsApartKnown makes it (status, points, flags, measures). With fresh null,
  * or where the rings' areas are not kept, the search is the full one. */
 extern "C" int TqsShapeVerifyRingsApartFresh(TqShape *shape, const TqsKnownRings *known,
