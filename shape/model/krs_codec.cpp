@@ -466,7 +466,10 @@ int g_vector_use = -1;
 bool S_use_vector() {
   if (__builtin_expect(g_vector_use < 0, 0)) {
     g_vector_use =
-        g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") ? 1 : 0;
+        g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
+                __builtin_cpu_supports("lzcnt")
+            ? 1
+            : 0;
   }
   return g_vector_use != 0;
 }
@@ -711,47 +714,109 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
   return w;
 }
 
-// S_write_relative_pairs_bits two points a step: a step's four differences, their overflow tests,
-// magnitudes and signs taken in four lanes and the differences stored in place at once, each
-// form then deposited as there. From a step with an overflow or a magnitude of 2^55 or more on,
-// the points go one at a time as there. The same bytes, and the same arrays after success or
-// an overflow.
-[[gnu::target("avx2,bmi2")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p, int64_t n,
-                                                                   uint8_t *w) {
-  int64_t px = p[0].x, py = p[0].y;
-  w = S_encode_int64_bits(px, w);
-  w = S_encode_int64_bits(py, w);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i sign_bit = _mm256_set1_epi64x(0x40);
+// The continuation bits and the length of a form deposited seven bits a byte, by the leading
+// zeros of the deposit (0 to 64): every byte below the top one that holds a bit carries the
+// continuation bit, and the form ends at that byte (one byte for a deposit of 0).
+constexpr auto kLeadContinued = [] {
+  std::array<uint64_t, 65> t{};
+  for (int lz = 0; lz < 64; ++lz) {
+    const int top = (63 - lz) >> 3;
+    t[lz] = top == 0 ? 0 : 0x8080808080808080ull >> (64 - 8 * top);
+  }
+  return t;
+}();
+constexpr auto kLeadLength = [] {
+  std::array<uint64_t, 65> t{};
+  for (int lz = 0; lz <= 64; ++lz) t[lz] = lz == 64 ? 1 : static_cast<uint64_t>(((63 - lz) >> 3) + 1);
+  return t;
+}();
+
+// A form's bits laid out seven a byte before the deposit: the magnitude's low six bits, the sign
+// (0x40) and the magnitude's further bits from bit 7 on; below 2^56 for a magnitude below 2^55.
+constexpr uint64_t kFormBits = 0x7f7f7f7f7f7f7f7full;
+
+// Writes the form whose bits are laid out as above (from S_lanes_forms) as one word, as
+// S_put_bits writes it: deposited seven bits a byte, its continuation bits and length looked up
+// by the deposit's leading zeros.
+// The leading zeros are counted by the instruction itself: the compiler's own form adds a
+// zeroing of the result register before it and a widening after it.
+[[gnu::target("bmi2,lzcnt")]] inline uint8_t *S_put_form(uint64_t form, uint8_t *cursor) {
+  const uint64_t spread = _pdep_u64(form, kFormBits);
+  uint64_t lead;
+  asm("lzcnt %1, %0" : "=r"(lead) : "r"(spread) : "cc");
+  const uint64_t word = spread | kLeadContinued[lead];
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + kLeadLength[lead];
+}
+
+// The differences of the four values at (two points) from those of prior, and their forms' bits
+// laid out for S_put_form; false when a difference overflows or a magnitude is 2^55 or more
+// (the writer then goes point by point).
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_lanes_forms(__m256i at, __m256i prior,
+                                                                      __m256i *d, __m256i *form) {
+  const __m256i diff = _mm256_sub_epi64(at, prior);
+  // Overflow: the operands' signs differ and the difference's differs from the first's.
+  const __m256i over = _mm256_and_si256(_mm256_xor_si256(at, prior), _mm256_xor_si256(at, diff));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), diff);
+  const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(diff, negative), negative);
+  const __m256i bad = _mm256_or_si256(_mm256_srli_epi64(over, 63), _mm256_srli_epi64(mag, 55));
+  if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
+    return false;
+  // The bits above the low six move up one, the sign takes bit 6.
+  const __m256i high = _mm256_andnot_si256(_mm256_set1_epi64x(0x3f), mag);
+  *form = _mm256_or_si256(_mm256_add_epi64(mag, high),
+                          _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
+  *d = diff;
+  return true;
+}
+
+// S_write_relative_pairs_bits two points a step, from the first on (its values are differences
+// from 0, which leave it as it is): a step's four differences, their overflow tests and the
+// bits of their forms taken in four lanes and the differences stored in place at once, then each
+// form deposited and written with its length looked up. From a step with an overflow or a
+// magnitude of 2^55 or more on the points go one at a time as there; the last point of an odd
+// count takes the lower lanes of a step. The same bytes, and the same arrays after success or an overflow.
+[[gnu::target("avx2,bmi2,lzcnt")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p,
+                                                                         int64_t n, uint8_t *w) {
   // The step before; its upper lanes hold the point before this step's first, as it was.
-  __m256i before = _mm256_setr_epi64x(0, 0, px, py);
-  int64_t i = 1;
+  __m256i before = _mm256_setzero_si256();
+  int64_t i = 0;
   for (; i + 2 <= n; i += 2) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
     const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
-    const __m256i d = _mm256_sub_epi64(at, prior);
-    // Overflow: the operands' signs differ and the difference's differs from the first's.
-    const __m256i over = _mm256_and_si256(_mm256_xor_si256(at, prior), _mm256_xor_si256(at, d));
-    const __m256i negative = _mm256_cmpgt_epi64(zero, d);
-    const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(d, negative), negative);
-    const __m256i wide = _mm256_srli_epi64(mag, 55);
-    if (_mm256_movemask_pd(_mm256_castsi256_pd(over)) != 0 || !_mm256_testz_si256(wide, wide))
-        [[unlikely]]
-      break;
+    __m256i d, form;
+    if (!S_lanes_forms(at, prior, &d, &form)) break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), d);
     before = at;
-    alignas(32) uint64_t m[4], sign[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(m), mag);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sign), _mm256_and_si256(negative, sign_bit));
-    w = S_put_bits(m[0], sign[0], w);
-    w = S_put_bits(m[1], sign[1], w);
-    w = S_put_bits(m[2], sign[2], w);
-    w = S_put_bits(m[3], sign[3], w);
+    alignas(32) uint64_t f[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
+    w = S_put_form(f[0], w);
+    w = S_put_form(f[1], w);
+    w = S_put_form(f[2], w);
+    w = S_put_form(f[3], w);
   }
-  if (i > 1) {
-    px = _mm256_extract_epi64(before, 2);
-    py = _mm256_extract_epi64(before, 3);
+  if (i + 1 == n) {
+    // The last point of an odd count, in the lower lanes; the upper ones hold it against itself.
+    const __m256i at = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+    const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
+    __m256i d, form;
+    if (S_lanes_forms(at, prior, &d, &form)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(d));
+      alignas(32) uint64_t f[4];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
+      w = S_put_form(f[0], w);
+      return S_put_form(f[1], w);
+    }
   }
+  if (i == 0) {
+    const int64_t px = p[0].x, py = p[0].y;
+    w = S_encode_int64_bits(px, w);
+    w = S_encode_int64_bits(py, w);
+    return S_write_relative_pairs_from(p, n, 1, px, py, w);
+  }
+  const int64_t px = _mm256_extract_epi64(before, 2);
+  const int64_t py = _mm256_extract_epi64(before, 3);
   return S_write_relative_pairs_from(p, n, i, px, py, w);
 }
 
@@ -784,7 +849,7 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
 // The one-pass writers of this processor (bit deposit where it has it and it is allowed).
 uint8_t *S_write_relative_pairs_any(TqSimpleIntPoint *p, int64_t n, uint8_t *w, bool bits) {
 #ifdef KRS_BIT_EXTRACT
-  if (bits && n >= 3 && S_use_vector()) return S_write_relative_pairs_lanes(p, n, w);
+  if (bits && n >= 2 && S_use_vector()) return S_write_relative_pairs_lanes(p, n, w);
   if (bits) return S_write_relative_pairs_bits(p, n, w);
 #endif
   (void)bits;
@@ -1354,7 +1419,7 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
   // its header, as the general road below writes them, without that road's other sections.
   if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
-      f->cad == nullptr && n >= 3 && s->points != nullptr && f->buffer != nullptr &&
+      f->cad == nullptr && n >= 2 && s->points != nullptr && f->buffer != nullptr &&
       f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES && S_use_bit_extract() &&
       S_use_vector()) {
     const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
