@@ -230,6 +230,13 @@ inline uint64_t S_load_word(const uint8_t *p) {
   return word;
 }
 
+// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
+// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
+inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
+  if (ahead >= 8) return S_load_word(at);
+  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
+}
+
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
@@ -564,9 +571,142 @@ template <class Pairs>
 }
 #endif
 
-// The point reader of this processor (bit extraction where it has it and it is allowed).
+#ifdef KRS_BIT_EXTRACT
+// The groups of the form at the start of word (the eight bytes from its first on): the low seven
+// bits of each of its bytes packed, lowest first (the magnitude's six low bits, the sign in bit
+// 6, the further bits from bit 7 on), and its length in bytes less one; false when it does not
+// end within the word. The final byte's clear top bit needs no place in the extraction's mask.
+[[gnu::target("bmi,bmi2"), gnu::always_inline]] inline bool S_form_groups(uint64_t word,
+                                                                          uint64_t *groups,
+                                                                          uint64_t *more) {
+  const uint64_t stops = _andn_u64(word, 0x8080808080808080ull);
+  if (stops == 0) return false;
+  const uint64_t last = _tzcnt_u64(stops);  // the final byte's top bit
+  *groups = _pext_u64(word, _bzhi_u64(0x7f7f7f7f7f7f7f7full, static_cast<unsigned>(last)));
+  *more = last >> 3;
+  return true;
+}
+
+// Turns the first k points (k > 0), each holding the groups of its two forms as S_form_groups
+// gives them, into the points they code, two at a time in four lanes: the values' magnitudes
+// and signs, then the sums of the differences. The last point in *x and *y; false when a point
+// may not stand (as S_point_allowed says, for a shape of n points).
+[[gnu::target("avx2")]] bool S_points_from_groups(TqSimpleIntPoint *points, int64_t k, int64_t n,
+                                                  bool separators_allowed, int64_t *x,
+                                                  int64_t *y) {
+  const __m256i low = _mm256_set1_epi64x(0x3f);
+  // The value of each lane's groups: its magnitude with its sign applied.
+  const auto values = [low](__m256i g) __attribute__((target("avx2"))) {
+    const __m256i mag =
+        _mm256_or_si256(_mm256_and_si256(g, low), _mm256_andnot_si256(low, _mm256_srli_epi64(g, 1)));
+    // The negated magnitude where the sign (bit 6, moved to the top) is set.
+    const __m256i negated = _mm256_sub_epi64(_mm256_setzero_si256(), mag);
+    return _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(mag),
+                                                _mm256_castsi256_pd(negated),
+                                                _mm256_castsi256_pd(_mm256_slli_epi64(g, 57))));
+  };
+  // The point before in both halves, and every point's bits or-ed together.
+  __m256i before = _mm256_setzero_si256(), all = _mm256_setzero_si256();
+  int64_t i = 0;
+  for (; i + 2 <= k; i += 2) {
+    const __m256i d = values(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(points + i)));
+    // The second point's differences added to the first's, then both to the point before.
+    const __m256i at = _mm256_add_epi64(
+        _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08)), before);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(points + i), at);
+    all = _mm256_or_si256(all, at);
+    before = _mm256_permute2x128_si256(at, at, 0x11);
+  }
+  if (i < k) {
+    const __m256i d = values(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i))));
+    before = _mm256_add_epi64(d, before);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(points + i), _mm256_castsi256_si128(before));
+    all = _mm256_or_si256(all, before);
+  }
+  *x = _mm256_extract_epi64(before, 0);
+  *y = _mm256_extract_epi64(before, 1);
+  const __m128i halves =
+      _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+  const uint64_t bits = static_cast<uint64_t>(_mm_extract_epi64(halves, 0)) |
+                        static_cast<uint64_t>(_mm_extract_epi64(halves, 1));
+  // Every value on the grid (0 to 2^53) when all of them or-ed together are.
+  if (bits <= static_cast<uint64_t>(kGridMax)) return true;
+  for (int64_t j = 0; j < k; ++j)
+    if (!S_point_allowed(points[j].x, points[j].y, j, n, separators_allowed)) return false;
+  return true;
+}
+
+// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
+// each pair gathered by bit extraction into the points (a word read from each form's start, or,
+// within eight bytes of the end, the eight bytes that end there moved down), then all the points
+// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
+// follows, takes the general reader. The same points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  Reader r = reader;
+  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
+      r.end - r.start < 8 || n <= 0)
+    return S_read_points_bits(reader, points, n, entity);
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  uint64_t *groups = reinterpret_cast<uint64_t *>(points);
+  const uint8_t *c = r.cursor;
+  const uint8_t *const end = r.end;
+  int64_t k = 0;
+  // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
+  if (end - c >= 16) {
+    const uint8_t *const stop = end - 15;
+    while (k < n && c < stop) {
+      uint64_t gx, gy, mx, my;
+      if (!S_form_groups(S_load_word(c), &gx, &mx)) break;
+      const uint8_t *const at_y = c + mx + 1;
+      if (!S_form_groups(S_load_word(at_y), &gy, &my)) break;
+      groups[2 * k] = gx;
+      groups[2 * k + 1] = gy;
+      c = at_y + my + 1;
+      ++k;
+    }
+  }
+  // The pairs near the end; a form that runs past it is refused.
+  while (k < n && c < end) {
+    uint64_t gx, gy, mx, my;
+    if (!S_form_groups(S_word_ahead(c, end - c), &gx, &mx)) break;
+    const int64_t lx = static_cast<int64_t>(mx) + 1;
+    if (lx >= end - c) return false;
+    if (!S_form_groups(S_word_ahead(c + lx, end - c - lx), &gy, &my)) break;
+    const int64_t both = lx + static_cast<int64_t>(my) + 1;
+    if (both > end - c) return false;
+    groups[2 * k] = gx;
+    groups[2 * k + 1] = gy;
+    c += both;
+    ++k;
+  }
+  int64_t x = 0, y = 0;
+  if (k > 0 && !S_points_from_groups(points, k, n, separators_allowed, &x, &y)) return false;
+  r.cursor = c;
+  for (int64_t i = k; i < n; ++i) {
+    int64_t dx, dy;
+    if (!r.int64(&dx) || !r.int64(&dy)) return false;
+    if (i == 0) {
+      x = dx;
+      y = dy;
+    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
+      return false;
+    }
+    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
+    points[i].x = x;
+    points[i].y = y;
+  }
+  reader = r;
+  return true;
+}
+#endif
+
+// The point reader of this processor (bit extraction where it has it and it is allowed, with
+// the vector units where it has those).
 inline bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
 #ifdef KRS_BIT_EXTRACT
+  if (S_use_bit_extract() && S_use_vector()) return S_read_points_groups(reader, points, n, entity);
   if (S_use_bit_extract()) return S_read_points_bits(reader, points, n, entity);
 #endif
   return S_read_points_shifts(reader, points, n, entity);
@@ -1141,13 +1281,6 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return S_read_header_inline(buffer, length, h);
 }
 
-// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
-// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
-inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
-  if (ahead >= 8) return S_load_word(at);
-  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
-}
-
 // KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
 // payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
 // one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
@@ -1241,9 +1374,15 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
   const int64_t room = area_room && area ? n / 3 * 5 + 5 : n;
   if (room > kInt32Max) return KRS_ERR_FAILED;
-  int status = TqsShapeAllocate(s, static_cast<int>(room), z ? 1 : 0, m ? 1 : 0);
-  if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
-  TqsShapeSortStoreFree(s);
+  // A record decoded into again mostly has the room and arrays already, which the allocation
+  // would leave as they are: no call then.
+  int status = TQ_OK;
+  if (s->points == nullptr || s->capacity < room || (z && s->z == nullptr) ||
+      (m && s->m == nullptr)) {
+    status = TqsShapeAllocate(s, static_cast<int>(room), z ? 1 : 0, m ? 1 : 0);
+    if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
+  }
+  if (s->sort_store != nullptr) TqsShapeSortStoreFree(s);
 
   const bool more_after = !skip_sections && (h.content & (KRS_CONTENT_ANNO | KRS_CONTENT_CAD));
   if (parametric) {
