@@ -470,15 +470,17 @@ int g_bit_extract_use = -1;
 // (KRS_decode_vector); the answer once known (-1 before).
 bool g_vector_allowed = true;
 int g_vector_use = -1;
-bool S_use_vector() {
-  if (__builtin_expect(g_vector_use < 0, 0)) {
-    g_vector_use =
-        g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
-                __builtin_cpu_supports("lzcnt")
-            ? 1
-            : 0;
-  }
-  return g_vector_use != 0;
+[[gnu::noinline]] int S_vector_first_use() {
+  g_vector_use = g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
+                         __builtin_cpu_supports("lzcnt")
+                     ? 1
+                     : 0;
+  return g_vector_use;
+}
+// Inline, as the readers and writers of every value ask.
+inline bool S_use_vector() {
+  const int use = g_vector_use;
+  return (__builtin_expect(use < 0, 0) ? S_vector_first_use() : use) != 0;
 }
 #endif
 
@@ -1468,6 +1470,8 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   return KRS_OK;
 }
 
+int S_feature_compress_general(KRS_comp_feature *f, int eflags, int32_t *size);
+
 }  // namespace
 
 extern "C" {
@@ -1548,31 +1552,43 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
 
 int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   if (f == nullptr) return KRS_ERR_FAILED;
+#ifdef KRS_BIT_EXTRACT
+  // The plain shape most values are (x and y of two points or more; no z, m, definition,
+  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
+  // its header, as the general road writes them, without that road's other sections (nor its
+  // saving of registers).
+  const TqShape *p = &f->shape;
+  const int64_t count = p->num_points;
+  if (p->z == nullptr && p->m == nullptr && p->parametric == nullptr && f->anno == nullptr &&
+      f->cad == nullptr && count >= 2 && p->points != nullptr && f->buffer != nullptr &&
+      f->buffer_length >= KRS_HEADER_SIZE + count * 2 * KRS_VARINT64_MAX_BYTES &&
+      S_use_bit_extract() && S_use_vector()) {
+    const uint8_t *w = S_write_relative_pairs_lanes(p->points, count, f->buffer + KRS_HEADER_SIZE);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
+    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
+    const bool flagged = (p->flags & 0xff00) != 0;
+    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
+                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
+                 flagged ? static_cast<uint8_t>(p->flags >> 8) : uint8_t{0});
+    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
+    return KRS_OK;
+  }
+#endif
+  return S_feature_compress_general(f, eflags, size);
+}
+
+}  // extern "C"
+
+namespace {
+
+// KRS_feature_compress_sized of any record (f not null).
+[[gnu::noinline]] int S_feature_compress_general(KRS_comp_feature *f, int eflags, int32_t *size) {
   TqShape *s = &f->shape;
   int content = 0, anno_flags = 0;
   const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   const int64_t n = s->num_points;
   if (n < 0) return KRS_ERR_INVALID_SHAPE;
-#ifdef KRS_BIT_EXTRACT
-  // The plain shape most values are (x and y of three points or more; no z, m, definition,
-  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
-  // its header, as the general road below writes them, without that road's other sections.
-  if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
-      f->cad == nullptr && n >= 2 && s->points != nullptr && f->buffer != nullptr &&
-      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES && S_use_bit_extract() &&
-      S_use_vector()) {
-    const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
-    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
-    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
-    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
-    const bool flagged = (s->flags & 0xff00) != 0;
-    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
-                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
-                 flagged ? static_cast<uint8_t>(s->flags >> 8) : uint8_t{0});
-    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
-    return KRS_OK;
-  }
-#endif
   const bool with_z = s->z != nullptr && (eflags & KRS_EFLAG_Z);
   const bool with_m = s->m != nullptr && (eflags & KRS_EFLAG_M);
 
@@ -1727,6 +1743,10 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }
+
+}  // namespace
+
+extern "C" {
 
 int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
                            KRS_precision_context *context) {
