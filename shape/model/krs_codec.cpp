@@ -1361,6 +1361,24 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
   Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
+  // The plain values most are (x and y only, not parametric) into a record that holds room for
+  // them and nothing else (no definition, z, m or sorted copies; no conversion asked): the
+  // points alone, as the general road below reads them.
+  {
+    const int64_t count = s->num_points;
+    const bool flagged = (h.content & KRS_CONTENT_SHAPE_FLAGS) != 0;
+    if ((h.content & ~KRS_CONTENT_SHAPE_FLAGS) == 0 &&
+        !(flagged && (h.shape_flags_byte & (TQ_FLAG_PARAMETRIC >> 8))) && ctx == nullptr &&
+        count > 0 && 2 * count <= h.payload && s->points != nullptr && s->parametric == nullptr &&
+        s->z == nullptr && s->m == nullptr && s->sort_store == nullptr) {
+      const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
+      const int64_t room = area_room && area ? count / 3 * 5 + 5 : count;
+      if (s->capacity >= room) {
+        s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
+        return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
+      }
+    }
+  }
 
   const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
