@@ -658,16 +658,19 @@ template <class Pairs>
   // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
   if (end - c >= 16) {
     const uint8_t *const stop = end - 15;
-    while (k < n && c < stop) {
+    uint64_t *g = groups;
+    uint64_t *const last = groups + 2 * n;
+    while (g != last && c < stop) {
       uint64_t gx, gy, mx, my;
       if (!S_form_groups(S_load_word(c), &gx, &mx)) break;
       const uint8_t *const at_y = c + mx + 1;
       if (!S_form_groups(S_load_word(at_y), &gy, &my)) break;
-      groups[2 * k] = gx;
-      groups[2 * k + 1] = gy;
+      g[0] = gx;
+      g[1] = gy;
+      g += 2;
       c = at_y + my + 1;
-      ++k;
     }
+    k = (g - groups) / 2;
   }
   // The pairs near the end; a form that runs past it is refused.
   while (k < n && c < end) {
