@@ -894,64 +894,86 @@ constexpr uint64_t kFormBits = 0x7f7f7f7f7f7f7f7full;
   return cursor + kLeadLength[lead];
 }
 
-// The differences of the four values at (two points) from those of prior, and their forms' bits
-// laid out for S_put_form; false when a difference overflows or a magnitude is 2^55 or more
-// (the writer then goes point by point).
-[[gnu::target("avx2"), gnu::always_inline]] inline bool S_lanes_forms(__m256i at, __m256i prior,
-                                                                      __m256i *d, __m256i *form) {
-  const __m256i diff = _mm256_sub_epi64(at, prior);
-  // Overflow: the operands' signs differ and the difference's differs from the first's.
-  const __m256i over = _mm256_and_si256(_mm256_xor_si256(at, prior), _mm256_xor_si256(at, diff));
-  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), diff);
-  const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(diff, negative), negative);
-  const __m256i bad = _mm256_or_si256(_mm256_srli_epi64(over, 63), _mm256_srli_epi64(mag, 55));
-  if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
-    return false;
+// The differences of the four values at (two points) from those of prior (values taken as at
+// before them), the bits of their forms laid out for S_put_form, and lanes that are not zero
+// when a value lies outside -2^62 to 2^62 (a difference might overflow) or a magnitude is 2^55 or
+// more (the writer then goes point by point).
+struct LaneForms {
+  __m256i d, form, bad;
+};
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneForms S_lanes_forms(__m256i at,
+                                                                           __m256i prior) {
+  LaneForms r;
+  r.d = _mm256_sub_epi64(at, prior);
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r.d);
+  const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(r.d, negative), negative);
+  // A value from -2^62 on and below 2^62 has no top bit once 2^62 is added.
+  const __m256i outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
+  r.bad = _mm256_or_si256(_mm256_srli_epi64(outside, 63), _mm256_srli_epi64(mag, 55));
   // The bits above the low six move up one, the sign takes bit 6.
   const __m256i high = _mm256_andnot_si256(_mm256_set1_epi64x(0x3f), mag);
-  *form = _mm256_or_si256(_mm256_add_epi64(mag, high),
-                          _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
-  *d = diff;
-  return true;
+  r.form = _mm256_or_si256(_mm256_add_epi64(mag, high),
+                           _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
+  return r;
 }
 
-// S_write_relative_pairs_bits two points a step, from the first on (its values are differences
-// from 0, which leave it as it is): a step's four differences, their overflow tests and the
-// bits of their forms taken in four lanes and the differences stored in place at once, then each
-// form deposited and written with its length looked up. From a step with an overflow or a
-// magnitude of 2^55 or more on the points go one at a time as there; the last point of an odd
-// count takes the lower lanes of a step. The same bytes, and the same arrays after success or an overflow.
+// Writes the four forms of a step.
+[[gnu::target("avx2,bmi2,lzcnt"), gnu::always_inline]] inline uint8_t *S_put_lane_forms(
+    __m256i form, uint8_t *w) {
+  alignas(32) uint64_t f[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
+  w = S_put_form(f[0], w);
+  w = S_put_form(f[1], w);
+  w = S_put_form(f[2], w);
+  return S_put_form(f[3], w);
+}
+
+// S_write_relative_pairs_bits four points a step (then two), from the first on (its values are
+// differences from 0, which leave it as it is): a step's differences, the bits of their forms and
+// the tests of their values taken in four lanes and the differences stored in place at once,
+// then each form deposited and written with its length looked up. From a step with a value
+// outside -2^62 to 2^62 (whose difference might overflow) or a magnitude of 2^55 or more on the
+// points go one at a time as there; the last point of an odd count takes the lower lanes of a
+// step. The same bytes, and the same arrays after success or an overflow.
 [[gnu::target("avx2,bmi2,lzcnt")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p,
                                                                          int64_t n, uint8_t *w) {
   // The step before; its upper lanes hold the point before this step's first, as it was.
   __m256i before = _mm256_setzero_si256();
   int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 2));
+    const LaneForms f0 = S_lanes_forms(at0, _mm256_permute2x128_si256(before, at0, 0x21));
+    const LaneForms f1 = S_lanes_forms(at1, _mm256_permute2x128_si256(at0, at1, 0x21));
+    const __m256i bad = _mm256_or_si256(f0.bad, f1.bad);
+    if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f0.d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 2), f1.d);
+    before = at1;
+    w = S_put_lane_forms(f0.form, w);
+    w = S_put_lane_forms(f1.form, w);
+  }
   for (; i + 2 <= n; i += 2) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-    const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
-    __m256i d, form;
-    if (!S_lanes_forms(at, prior, &d, &form)) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), d);
+    const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
+    if (!_mm256_testz_si256(f.bad, f.bad)) [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f.d);
     before = at;
-    alignas(32) uint64_t f[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
-    w = S_put_form(f[0], w);
-    w = S_put_form(f[1], w);
-    w = S_put_form(f[2], w);
-    w = S_put_form(f[3], w);
+    w = S_put_lane_forms(f.form, w);
   }
   if (i + 1 == n) {
     // The last point of an odd count, in the lower lanes; the upper ones hold it against itself.
     const __m256i at = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
-    const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
-    __m256i d, form;
-    if (S_lanes_forms(at, prior, &d, &form)) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(d));
-      alignas(32) uint64_t f[4];
-      _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
-      w = S_put_form(f[0], w);
-      return S_put_form(f[1], w);
+    const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
+    if (_mm256_testz_si256(f.bad, f.bad)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(f.d));
+      alignas(32) uint64_t forms[4];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(forms), f.form);
+      w = S_put_form(forms[0], w);
+      return S_put_form(forms[1], w);
     }
   }
   if (i == 0) {
