@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -470,9 +471,15 @@ int g_bit_extract_use = -1;
 // (KRS_decode_vector); the answer once known (-1 before).
 bool g_vector_allowed = true;
 int g_vector_use = -1;
+// Whether the processor counts leading zeros (extended leaf 0x80000001, ecx bit 5); not every
+// compiler's processor test knows the feature by name.
+bool S_lzcnt_present() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0;
+}
 [[gnu::noinline]] int S_vector_first_use() {
   g_vector_use = g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
-                         __builtin_cpu_supports("lzcnt")
+                         S_lzcnt_present()
                      ? 1
                      : 0;
   return g_vector_use;
@@ -599,8 +606,8 @@ template <class Pairs>
   const __m256i low = _mm256_set1_epi64x(0x3f);
   // The value of each lane's groups: its magnitude with its sign applied.
   const auto values = [low](__m256i g) __attribute__((target("avx2"))) {
-    const __m256i mag =
-        _mm256_or_si256(_mm256_and_si256(g, low), _mm256_andnot_si256(low, _mm256_srli_epi64(g, 1)));
+    const __m256i mag = _mm256_or_si256(_mm256_and_si256(g, low),
+                                        _mm256_andnot_si256(low, _mm256_srli_epi64(g, 1)));
     // The negated magnitude where the sign (bit 6, moved to the top) is set.
     const __m256i negated = _mm256_sub_epi64(_mm256_setzero_si256(), mag);
     return _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(mag),
@@ -613,15 +620,15 @@ template <class Pairs>
   for (; i + 2 <= k; i += 2) {
     const __m256i d = values(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(points + i)));
     // The second point's differences added to the first's, then both to the point before.
-    const __m256i at = _mm256_add_epi64(
-        _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08)), before);
+    const __m256i at =
+        _mm256_add_epi64(_mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08)), before);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(points + i), at);
     all = _mm256_or_si256(all, at);
     before = _mm256_permute2x128_si256(at, at, 0x11);
   }
   if (i < k) {
-    const __m256i d = values(
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i))));
+    const __m256i d = values(_mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i))));
     before = _mm256_add_epi64(d, before);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(points + i), _mm256_castsi256_si128(before));
     all = _mm256_or_si256(all, before);
@@ -872,7 +879,8 @@ constexpr auto kLeadContinued = [] {
 }();
 constexpr auto kLeadLength = [] {
   std::array<uint64_t, 65> t{};
-  for (int lz = 0; lz <= 64; ++lz) t[lz] = lz == 64 ? 1 : static_cast<uint64_t>(((63 - lz) >> 3) + 1);
+  for (int lz = 0; lz <= 64; ++lz)
+    t[lz] = lz == 64 ? 1 : static_cast<uint64_t>(((63 - lz) >> 3) + 1);
   return t;
 }();
 
@@ -965,8 +973,8 @@ struct LaneForms {
   }
   if (i + 1 == n) {
     // The last point of an odd count, in the lower lanes; the upper ones hold it against itself.
-    const __m256i at = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+    const __m256i at =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
     const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
     if (_mm256_testz_si256(f.bad, f.bad)) {
       _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(f.d));

@@ -898,8 +898,8 @@ TEST_P(CodecGuard, StepsOfEveryLengthWithEdgesAnywhere) {
     const auto step = [&rng, length]() {
       const int len = length == 0 ? 1 + static_cast<int>(rng.Below(8)) : length;
       // A magnitude of this many bytes: 6 bits for one byte, 7 more for each further one.
-      const int bits = len == 1 ? static_cast<int>(rng.Below(7)) : 6 + 7 * (len - 2) + 1 +
-                                                                    static_cast<int>(rng.Below(7));
+      const int bits = len == 1 ? static_cast<int>(rng.Below(7))
+                                : 6 + 7 * (len - 2) + 1 + static_cast<int>(rng.Below(7));
       const int64_t mag = bits == 0 ? 0 : static_cast<int64_t>(rng.Next() >> (64 - bits));
       const bool negative = rng.Below(2) != 0;
       return negative ? -mag : mag;
