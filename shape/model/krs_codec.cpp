@@ -1405,7 +1405,10 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
         count > 0 && 2 * count <= h.payload && s->points != nullptr && s->parametric == nullptr &&
         s->z == nullptr && s->m == nullptr && s->sort_store == nullptr) {
       const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
-      const int64_t room = area_room && area ? count / 3 * 5 + 5 : count;
+      // count / 3 by a multiplication, exact below 2^32 (the compiler divides here otherwise).
+      const int64_t third =
+          static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
+      const int64_t room = area_room && area ? third * 5 + 5 : count;
       if (s->capacity >= room) {
         s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
         return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
