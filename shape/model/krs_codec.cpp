@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -228,6 +229,13 @@ inline uint64_t S_load_word(const uint8_t *p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
+}
+
+// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
+// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
+inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
+  if (ahead >= 8) return S_load_word(at);
+  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
 }
 
 struct Reader {
@@ -463,12 +471,23 @@ int g_bit_extract_use = -1;
 // (KRS_decode_vector); the answer once known (-1 before).
 bool g_vector_allowed = true;
 int g_vector_use = -1;
-bool S_use_vector() {
-  if (__builtin_expect(g_vector_use < 0, 0)) {
-    g_vector_use =
-        g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") ? 1 : 0;
-  }
-  return g_vector_use != 0;
+// Whether the processor counts leading zeros (extended leaf 0x80000001, ecx bit 5); not every
+// compiler's processor test knows the feature by name.
+bool S_lzcnt_present() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0;
+}
+[[gnu::noinline]] int S_vector_first_use() {
+  g_vector_use = g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
+                         S_lzcnt_present()
+                     ? 1
+                     : 0;
+  return g_vector_use;
+}
+// Inline, as the readers and writers of every value ask.
+inline bool S_use_vector() {
+  const int use = g_vector_use;
+  return (__builtin_expect(use < 0, 0) ? S_vector_first_use() : use) != 0;
 }
 #endif
 
@@ -561,9 +580,145 @@ template <class Pairs>
 }
 #endif
 
-// The point reader of this processor (bit extraction where it has it and it is allowed).
+#ifdef KRS_BIT_EXTRACT
+// The groups of the form at the start of word (the eight bytes from its first on): the low seven
+// bits of each of its bytes packed, lowest first (the magnitude's six low bits, the sign in bit
+// 6, the further bits from bit 7 on), and its length in bytes less one; false when it does not
+// end within the word. The final byte's clear top bit needs no place in the extraction's mask.
+[[gnu::target("bmi,bmi2"), gnu::always_inline]] inline bool S_form_groups(uint64_t word,
+                                                                          uint64_t *groups,
+                                                                          uint64_t *more) {
+  const uint64_t stops = _andn_u64(word, 0x8080808080808080ull);
+  if (stops == 0) return false;
+  const uint64_t last = _tzcnt_u64(stops);  // the final byte's top bit
+  *groups = _pext_u64(word, _bzhi_u64(0x7f7f7f7f7f7f7f7full, static_cast<unsigned>(last)));
+  *more = last >> 3;
+  return true;
+}
+
+// Turns the first k points (k > 0), each holding the groups of its two forms as S_form_groups
+// gives them, into the points they code, two at a time in four lanes: the values' magnitudes
+// and signs, then the sums of the differences. The last point in *x and *y; false when a point
+// may not stand (as S_point_allowed says, for a shape of n points).
+[[gnu::target("avx2")]] bool S_points_from_groups(TqSimpleIntPoint *points, int64_t k, int64_t n,
+                                                  bool separators_allowed, int64_t *x,
+                                                  int64_t *y) {
+  const __m256i low = _mm256_set1_epi64x(0x3f);
+  // The value of each lane's groups: its magnitude with its sign applied.
+  const auto values = [low](__m256i g) __attribute__((target("avx2"))) {
+    const __m256i mag = _mm256_or_si256(_mm256_and_si256(g, low),
+                                        _mm256_andnot_si256(low, _mm256_srli_epi64(g, 1)));
+    // The negated magnitude where the sign (bit 6, moved to the top) is set.
+    const __m256i negated = _mm256_sub_epi64(_mm256_setzero_si256(), mag);
+    return _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(mag),
+                                                _mm256_castsi256_pd(negated),
+                                                _mm256_castsi256_pd(_mm256_slli_epi64(g, 57))));
+  };
+  // The point before in both halves, and every point's bits or-ed together.
+  __m256i before = _mm256_setzero_si256(), all = _mm256_setzero_si256();
+  int64_t i = 0;
+  for (; i + 2 <= k; i += 2) {
+    const __m256i d = values(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(points + i)));
+    // The second point's differences added to the first's, then both to the point before.
+    const __m256i at =
+        _mm256_add_epi64(_mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08)), before);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(points + i), at);
+    all = _mm256_or_si256(all, at);
+    before = _mm256_permute2x128_si256(at, at, 0x11);
+  }
+  if (i < k) {
+    const __m256i d = values(_mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i))));
+    before = _mm256_add_epi64(d, before);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(points + i), _mm256_castsi256_si128(before));
+    all = _mm256_or_si256(all, before);
+  }
+  *x = _mm256_extract_epi64(before, 0);
+  *y = _mm256_extract_epi64(before, 1);
+  const __m128i halves =
+      _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+  const uint64_t bits = static_cast<uint64_t>(_mm_extract_epi64(halves, 0)) |
+                        static_cast<uint64_t>(_mm_extract_epi64(halves, 1));
+  // Every value on the grid (0 to 2^53) when all of them or-ed together are.
+  if (bits <= static_cast<uint64_t>(kGridMax)) return true;
+  for (int64_t j = 0; j < k; ++j)
+    if (!S_point_allowed(points[j].x, points[j].y, j, n, separators_allowed)) return false;
+  return true;
+}
+
+// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
+// each pair gathered by bit extraction into the points (a word read from each form's start, or,
+// within eight bytes of the end, the eight bytes that end there moved down), then all the points
+// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
+// follows, takes the general reader. The same points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  Reader r = reader;
+  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
+      r.end - r.start < 8 || n <= 0)
+    return S_read_points_bits(reader, points, n, entity);
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  uint64_t *groups = reinterpret_cast<uint64_t *>(points);
+  const uint8_t *c = r.cursor;
+  const uint8_t *const end = r.end;
+  int64_t k = 0;
+  // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
+  if (end - c >= 16) {
+    const uint8_t *const stop = end - 15;
+    uint64_t *g = groups;
+    uint64_t *const last = groups + 2 * n;
+    while (g != last && c < stop) {
+      uint64_t gx, gy, mx, my;
+      if (!S_form_groups(S_load_word(c), &gx, &mx)) break;
+      const uint8_t *const at_y = c + mx + 1;
+      if (!S_form_groups(S_load_word(at_y), &gy, &my)) break;
+      g[0] = gx;
+      g[1] = gy;
+      g += 2;
+      c = at_y + my + 1;
+    }
+    k = (g - groups) / 2;
+  }
+  // The pairs near the end; a form that runs past it is refused.
+  while (k < n && c < end) {
+    uint64_t gx, gy, mx, my;
+    if (!S_form_groups(S_word_ahead(c, end - c), &gx, &mx)) break;
+    const int64_t lx = static_cast<int64_t>(mx) + 1;
+    if (lx >= end - c) return false;
+    if (!S_form_groups(S_word_ahead(c + lx, end - c - lx), &gy, &my)) break;
+    const int64_t both = lx + static_cast<int64_t>(my) + 1;
+    if (both > end - c) return false;
+    groups[2 * k] = gx;
+    groups[2 * k + 1] = gy;
+    c += both;
+    ++k;
+  }
+  int64_t x = 0, y = 0;
+  if (k > 0 && !S_points_from_groups(points, k, n, separators_allowed, &x, &y)) return false;
+  r.cursor = c;
+  for (int64_t i = k; i < n; ++i) {
+    int64_t dx, dy;
+    if (!r.int64(&dx) || !r.int64(&dy)) return false;
+    if (i == 0) {
+      x = dx;
+      y = dy;
+    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
+      return false;
+    }
+    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
+    points[i].x = x;
+    points[i].y = y;
+  }
+  reader = r;
+  return true;
+}
+#endif
+
+// The point reader of this processor (bit extraction where it has it and it is allowed, with
+// the vector units where it has those).
 inline bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
 #ifdef KRS_BIT_EXTRACT
+  if (S_use_bit_extract() && S_use_vector()) return S_read_points_groups(reader, points, n, entity);
   if (S_use_bit_extract()) return S_read_points_bits(reader, points, n, entity);
 #endif
   return S_read_points_shifts(reader, points, n, entity);
@@ -711,47 +866,132 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
   return w;
 }
 
-// S_write_relative_pairs_bits two points a step: a step's four differences, their overflow tests,
-// magnitudes and signs taken in four lanes and the differences stored in place at once, each
-// form then deposited as there. From a step with an overflow or a magnitude of 2^55 or more on,
-// the points go one at a time as there. The same bytes, and the same arrays after success or
-// an overflow.
-[[gnu::target("avx2,bmi2")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p, int64_t n,
-                                                                   uint8_t *w) {
-  int64_t px = p[0].x, py = p[0].y;
-  w = S_encode_int64_bits(px, w);
-  w = S_encode_int64_bits(py, w);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i sign_bit = _mm256_set1_epi64x(0x40);
+// The continuation bits and the length of a form deposited seven bits a byte, by the leading
+// zeros of the deposit (0 to 64): every byte below the top one that holds a bit carries the
+// continuation bit, and the form ends at that byte (one byte for a deposit of 0).
+constexpr auto kLeadContinued = [] {
+  std::array<uint64_t, 65> t{};
+  for (int lz = 0; lz < 64; ++lz) {
+    const int top = (63 - lz) >> 3;
+    t[lz] = top == 0 ? 0 : 0x8080808080808080ull >> (64 - 8 * top);
+  }
+  return t;
+}();
+constexpr auto kLeadLength = [] {
+  std::array<uint64_t, 65> t{};
+  for (int lz = 0; lz <= 64; ++lz)
+    t[lz] = lz == 64 ? 1 : static_cast<uint64_t>(((63 - lz) >> 3) + 1);
+  return t;
+}();
+
+// A form's bits laid out seven a byte before the deposit: the magnitude's low six bits, the sign
+// (0x40) and the magnitude's further bits from bit 7 on; below 2^56 for a magnitude below 2^55.
+constexpr uint64_t kFormBits = 0x7f7f7f7f7f7f7f7full;
+
+// Writes the form whose bits are laid out as above (from S_lanes_forms) as one word, as
+// S_put_bits writes it: deposited seven bits a byte, its continuation bits and length looked up
+// by the deposit's leading zeros.
+// The leading zeros are counted by the instruction itself: the compiler's own form adds a
+// zeroing of the result register before it and a widening after it.
+[[gnu::target("bmi2,lzcnt")]] inline uint8_t *S_put_form(uint64_t form, uint8_t *cursor) {
+  const uint64_t spread = _pdep_u64(form, kFormBits);
+  uint64_t lead;
+  asm("lzcnt %1, %0" : "=r"(lead) : "r"(spread) : "cc");
+  const uint64_t word = spread | kLeadContinued[lead];
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + kLeadLength[lead];
+}
+
+// The differences of the four values at (two points) from those of prior (values taken as at
+// before them), the bits of their forms laid out for S_put_form, and lanes that are not zero
+// when a value lies outside -2^62 to 2^62 (a difference might overflow) or a magnitude is 2^55 or
+// more (the writer then goes point by point).
+struct LaneForms {
+  __m256i d, form, bad;
+};
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneForms S_lanes_forms(__m256i at,
+                                                                           __m256i prior) {
+  LaneForms r;
+  r.d = _mm256_sub_epi64(at, prior);
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r.d);
+  const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(r.d, negative), negative);
+  // A value from -2^62 on and below 2^62 has no top bit once 2^62 is added.
+  const __m256i outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
+  r.bad = _mm256_or_si256(_mm256_srli_epi64(outside, 63), _mm256_srli_epi64(mag, 55));
+  // The bits above the low six move up one, the sign takes bit 6.
+  const __m256i high = _mm256_andnot_si256(_mm256_set1_epi64x(0x3f), mag);
+  r.form = _mm256_or_si256(_mm256_add_epi64(mag, high),
+                           _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
+  return r;
+}
+
+// Writes the four forms of a step.
+[[gnu::target("avx2,bmi2,lzcnt"), gnu::always_inline]] inline uint8_t *S_put_lane_forms(
+    __m256i form, uint8_t *w) {
+  alignas(32) uint64_t f[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(f), form);
+  w = S_put_form(f[0], w);
+  w = S_put_form(f[1], w);
+  w = S_put_form(f[2], w);
+  return S_put_form(f[3], w);
+}
+
+// S_write_relative_pairs_bits four points a step (then two), from the first on (its values are
+// differences from 0, which leave it as it is): a step's differences, the bits of their forms and
+// the tests of their values taken in four lanes and the differences stored in place at once,
+// then each form deposited and written with its length looked up. From a step with a value
+// outside -2^62 to 2^62 (whose difference might overflow) or a magnitude of 2^55 or more on the
+// points go one at a time as there; the last point of an odd count takes the lower lanes of a
+// step. The same bytes, and the same arrays after success or an overflow.
+[[gnu::target("avx2,bmi2,lzcnt")]] uint8_t *S_write_relative_pairs_lanes(TqSimpleIntPoint *p,
+                                                                         int64_t n, uint8_t *w) {
   // The step before; its upper lanes hold the point before this step's first, as it was.
-  __m256i before = _mm256_setr_epi64x(0, 0, px, py);
-  int64_t i = 1;
+  __m256i before = _mm256_setzero_si256();
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 2));
+    const LaneForms f0 = S_lanes_forms(at0, _mm256_permute2x128_si256(before, at0, 0x21));
+    const LaneForms f1 = S_lanes_forms(at1, _mm256_permute2x128_si256(at0, at1, 0x21));
+    const __m256i bad = _mm256_or_si256(f0.bad, f1.bad);
+    if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f0.d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 2), f1.d);
+    before = at1;
+    w = S_put_lane_forms(f0.form, w);
+    w = S_put_lane_forms(f1.form, w);
+  }
   for (; i + 2 <= n; i += 2) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-    const __m256i prior = _mm256_permute2x128_si256(before, at, 0x21);
-    const __m256i d = _mm256_sub_epi64(at, prior);
-    // Overflow: the operands' signs differ and the difference's differs from the first's.
-    const __m256i over = _mm256_and_si256(_mm256_xor_si256(at, prior), _mm256_xor_si256(at, d));
-    const __m256i negative = _mm256_cmpgt_epi64(zero, d);
-    const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(d, negative), negative);
-    const __m256i wide = _mm256_srli_epi64(mag, 55);
-    if (_mm256_movemask_pd(_mm256_castsi256_pd(over)) != 0 || !_mm256_testz_si256(wide, wide))
-        [[unlikely]]
+    const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
+    if (!_mm256_testz_si256(f.bad, f.bad)) [[unlikely]]
       break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f.d);
     before = at;
-    alignas(32) uint64_t m[4], sign[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(m), mag);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sign), _mm256_and_si256(negative, sign_bit));
-    w = S_put_bits(m[0], sign[0], w);
-    w = S_put_bits(m[1], sign[1], w);
-    w = S_put_bits(m[2], sign[2], w);
-    w = S_put_bits(m[3], sign[3], w);
+    w = S_put_lane_forms(f.form, w);
   }
-  if (i > 1) {
-    px = _mm256_extract_epi64(before, 2);
-    py = _mm256_extract_epi64(before, 3);
+  if (i + 1 == n) {
+    // The last point of an odd count, in the lower lanes; the upper ones hold it against itself.
+    const __m256i at =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+    const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
+    if (_mm256_testz_si256(f.bad, f.bad)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(f.d));
+      alignas(32) uint64_t forms[4];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(forms), f.form);
+      w = S_put_form(forms[0], w);
+      return S_put_form(forms[1], w);
+    }
   }
+  if (i == 0) {
+    const int64_t px = p[0].x, py = p[0].y;
+    w = S_encode_int64_bits(px, w);
+    w = S_encode_int64_bits(py, w);
+    return S_write_relative_pairs_from(p, n, 1, px, py, w);
+  }
+  const int64_t px = _mm256_extract_epi64(before, 2);
+  const int64_t py = _mm256_extract_epi64(before, 3);
   return S_write_relative_pairs_from(p, n, i, px, py, w);
 }
 
@@ -784,7 +1024,7 @@ uint8_t *S_write_relative_values(int64_t *a, int64_t n, uint8_t *w) {
 // The one-pass writers of this processor (bit deposit where it has it and it is allowed).
 uint8_t *S_write_relative_pairs_any(TqSimpleIntPoint *p, int64_t n, uint8_t *w, bool bits) {
 #ifdef KRS_BIT_EXTRACT
-  if (bits && n >= 3 && S_use_vector()) return S_write_relative_pairs_lanes(p, n, w);
+  if (bits && n >= 2 && S_use_vector()) return S_write_relative_pairs_lanes(p, n, w);
   if (bits) return S_write_relative_pairs_bits(p, n, w);
 #endif
   (void)bits;
@@ -1076,13 +1316,6 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return S_read_header_inline(buffer, length, h);
 }
 
-// The word of the bytes ahead of at (ahead of them, 1 or more) with zeros above them: the eight
-// bytes from at, or the eight that end at at + ahead moved down (which the caller may read).
-inline uint64_t S_word_ahead(const uint8_t *at, int64_t ahead) {
-  if (ahead >= 8) return S_load_word(at);
-  return S_load_word(at + ahead - 8) >> (8 * (8 - ahead));
-}
-
 // KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
 // payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
 // one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
@@ -1161,6 +1394,27 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
   Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
+  // The plain values most are (x and y only, not parametric) into a record that holds room for
+  // them and nothing else (no definition, z, m or sorted copies; no conversion asked): the
+  // points alone, as the general road below reads them.
+  {
+    const int64_t count = s->num_points;
+    const bool flagged = (h.content & KRS_CONTENT_SHAPE_FLAGS) != 0;
+    if ((h.content & ~KRS_CONTENT_SHAPE_FLAGS) == 0 &&
+        !(flagged && (h.shape_flags_byte & (TQ_FLAG_PARAMETRIC >> 8))) && ctx == nullptr &&
+        count > 0 && 2 * count <= h.payload && s->points != nullptr && s->parametric == nullptr &&
+        s->z == nullptr && s->m == nullptr && s->sort_store == nullptr) {
+      const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
+      // count / 3 by a multiplication, exact below 2^32 (the compiler divides here otherwise).
+      const int64_t third =
+          static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
+      const int64_t room = area_room && area ? third * 5 + 5 : count;
+      if (s->capacity >= room) {
+        s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
+        return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
+      }
+    }
+  }
 
   const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
@@ -1176,9 +1430,15 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
   const int64_t room = area_room && area ? n / 3 * 5 + 5 : n;
   if (room > kInt32Max) return KRS_ERR_FAILED;
-  int status = TqsShapeAllocate(s, static_cast<int>(room), z ? 1 : 0, m ? 1 : 0);
-  if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
-  TqsShapeSortStoreFree(s);
+  // A record decoded into again mostly has the room and arrays already, which the allocation
+  // would leave as they are: no call then.
+  int status = TQ_OK;
+  if (s->points == nullptr || s->capacity < room || (z && s->z == nullptr) ||
+      (m && s->m == nullptr)) {
+    status = TqsShapeAllocate(s, static_cast<int>(room), z ? 1 : 0, m ? 1 : 0);
+    if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
+  }
+  if (s->sort_store != nullptr) TqsShapeSortStoreFree(s);
 
   const bool more_after = !skip_sections && (h.content & (KRS_CONTENT_ANNO | KRS_CONTENT_CAD));
   if (parametric) {
@@ -1264,6 +1524,8 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   return KRS_OK;
 }
 
+int S_feature_compress_general(KRS_comp_feature *f, int eflags, int32_t *size);
+
 }  // namespace
 
 extern "C" {
@@ -1344,31 +1606,43 @@ int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
 
 int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   if (f == nullptr) return KRS_ERR_FAILED;
+#ifdef KRS_BIT_EXTRACT
+  // The plain shape most values are (x and y of two points or more; no z, m, definition,
+  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
+  // its header, as the general road writes them, without that road's other sections (nor its
+  // saving of registers).
+  const TqShape *p = &f->shape;
+  const int64_t count = p->num_points;
+  if (p->z == nullptr && p->m == nullptr && p->parametric == nullptr && f->anno == nullptr &&
+      f->cad == nullptr && count >= 2 && p->points != nullptr && f->buffer != nullptr &&
+      f->buffer_length >= KRS_HEADER_SIZE + count * 2 * KRS_VARINT64_MAX_BYTES &&
+      S_use_bit_extract() && S_use_vector()) {
+    const uint8_t *w = S_write_relative_pairs_lanes(p->points, count, f->buffer + KRS_HEADER_SIZE);
+    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
+    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
+    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
+    const bool flagged = (p->flags & 0xff00) != 0;
+    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
+                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
+                 flagged ? static_cast<uint8_t>(p->flags >> 8) : uint8_t{0});
+    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
+    return KRS_OK;
+  }
+#endif
+  return S_feature_compress_general(f, eflags, size);
+}
+
+}  // extern "C"
+
+namespace {
+
+// KRS_feature_compress_sized of any record (f not null).
+[[gnu::noinline]] int S_feature_compress_general(KRS_comp_feature *f, int eflags, int32_t *size) {
   TqShape *s = &f->shape;
   int content = 0, anno_flags = 0;
   const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   const int64_t n = s->num_points;
   if (n < 0) return KRS_ERR_INVALID_SHAPE;
-#ifdef KRS_BIT_EXTRACT
-  // The plain shape most values are (x and y of three points or more; no z, m, definition,
-  // annotation or CAD data) into a buffer with room for it: its pairs by the vector road and
-  // its header, as the general road below writes them, without that road's other sections.
-  if (s->z == nullptr && s->m == nullptr && s->parametric == nullptr && f->anno == nullptr &&
-      f->cad == nullptr && n >= 3 && s->points != nullptr && f->buffer != nullptr &&
-      f->buffer_length >= KRS_HEADER_SIZE + n * 2 * KRS_VARINT64_MAX_BYTES && S_use_bit_extract() &&
-      S_use_vector()) {
-    const uint8_t *w = S_write_relative_pairs_lanes(s->points, n, f->buffer + KRS_HEADER_SIZE);
-    if (w == nullptr) return KRS_ERR_INVALID_SHAPE;
-    const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
-    if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
-    const bool flagged = (s->flags & 0xff00) != 0;
-    S_put_header(f->buffer, static_cast<int32_t>(payload), eflags,
-                 flagged ? KRS_CONTENT_SHAPE_FLAGS : 0, 0,
-                 flagged ? static_cast<uint8_t>(s->flags >> 8) : uint8_t{0});
-    *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
-    return KRS_OK;
-  }
-#endif
   const bool with_z = s->z != nullptr && (eflags & KRS_EFLAG_Z);
   const bool with_m = s->m != nullptr && (eflags & KRS_EFLAG_M);
 
@@ -1523,6 +1797,10 @@ int KRS_feature_compress_sized(KRS_comp_feature *f, int eflags, int32_t *size) {
   *size = static_cast<int32_t>(payload) + KRS_HEADER_SIZE;
   return KRS_OK;
 }
+
+}  // namespace
+
+extern "C" {
 
 int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
                            KRS_precision_context *context) {

@@ -141,10 +141,11 @@ STGEOM_EXPORT int KRS_feature_plain_points(const uint8_t *buffer, int32_t length
  * single-point encoder write them with its bit deposit, where it has them (allowed at start; the
  * answers are the same either way, for tests of both roads): 1 when they now do, else 0. */
 STGEOM_EXPORT int KRS_decode_bit_extract(int allow);
-/* Whether the one-pass WKB writer of stored lines and areas (KrsStoredShape::WritePlainWkb)
- * converts points several at a time with the processor's vector units, where it has them
- * (allowed at start; the bytes are the same either way, for tests of both roads): 1 when it now
- * does, else 0. */
+/* Whether the roads that take points several at a time with the processor's vector units run,
+ * where it has them: the encoder's x/y pairs, the decoders' two-pass reader of x/y pairs and the
+ * one-pass WKB writer of stored lines and areas (KrsStoredShape::WritePlainWkb) (allowed at
+ * start; the bytes and points are the same either way, for tests of both roads): 1 when they now
+ * do, else 0. */
 STGEOM_EXPORT int KRS_decode_vector(int allow);
 /* Writes the compressed bytes of one plain x/y point on the grid into buffer (room bytes, at
  * least KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES), byte for byte as KRS_feature_compress

@@ -883,6 +883,87 @@ TEST_P(CodecGuard, SmallRingsOfShortSteps) {
   EXPECT_EQ(damaged_sum.h, 0x85eaa56c597b3721ull) << std::hex << damaged_sum.h;
 }
 
+// Lines and areas of 1 to 70 points whose steps all take one length of form (1 to 8 bytes) or
+// lengths at random, with now and then a step at an edge of the lengths (2^k - 1 and 2^k for
+// every k up to 62, either sign) or a value that makes a difference overflow, at any place among
+// the points: the encoder's status, bytes and the arrays it leaves, and the points read back
+// from the bytes and from copies cut short at every place. Encoders that take several points
+// at a time meet such a step at every place of their steps and in the points left after them.
+TEST_P(CodecGuard, StepsOfEveryLengthWithEdgesAnywhere) {
+  Rng rng{0x5eed000c};
+  Checksum sum, decoded_sum;
+  for (int i = 0; i < 12000; ++i) {
+    const int n = 1 + static_cast<int>(rng.Below(70));
+    const int length = static_cast<int>(rng.Below(9));  // 0: any length
+    const auto step = [&rng, length]() {
+      const int len = length == 0 ? 1 + static_cast<int>(rng.Below(8)) : length;
+      // A magnitude of this many bytes: 6 bits for one byte, 7 more for each further one.
+      const int bits = len == 1 ? static_cast<int>(rng.Below(7))
+                                : 6 + 7 * (len - 2) + 1 + static_cast<int>(rng.Below(7));
+      const int64_t mag = bits == 0 ? 0 : static_cast<int64_t>(rng.Next() >> (64 - bits));
+      const bool negative = rng.Below(2) != 0;
+      return negative ? -mag : mag;
+    };
+    Source s;
+    s.entity = rng.Below(2) ? TQ_ENTITY_LINE : TQ_ENTITY_AREA;
+    int64_t x = static_cast<int64_t>(rng.Below(kGridMax + 1));
+    int64_t y = static_cast<int64_t>(rng.Below(kGridMax + 1));
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) {
+        const int64_t dx = step();
+        const int64_t dy = step();
+        x += dx;
+        y += dy;
+      }
+      s.points.push_back({x, y});
+    }
+    const int edges = static_cast<int>(rng.Below(3));
+    for (int e = 0; e < edges; ++e) {
+      const size_t at = rng.Below(static_cast<uint64_t>(n));
+      const bool on_x = rng.Below(2) != 0;
+      const int kind = static_cast<int>(rng.Below(4));
+      const int k = 1 + static_cast<int>(rng.Below(62));
+      const int64_t edge = (int64_t{1} << k) - (rng.Below(2) != 0 ? 1 : 0);
+      const int64_t before = at > 0 ? (on_x ? s.points[at - 1].x : s.points[at - 1].y) : 0;
+      const bool negative = rng.Below(2) != 0;
+      const int64_t v = kind == 0   ? INT64_MIN
+                        : kind == 1 ? INT64_MAX
+                        : negative  ? static_cast<int64_t>(static_cast<uint64_t>(before) -
+                                                          static_cast<uint64_t>(edge))
+                                    : static_cast<int64_t>(static_cast<uint64_t>(before) +
+                                                          static_cast<uint64_t>(edge));
+      (on_x ? s.points[at].x : s.points[at].y) = v;
+    }
+    Feature f;
+    ASSERT_EQ(TqsShapeAllocate(&f.f.shape, n, 0, 0), 0);
+    for (int k = 0; k < n; ++k) f.f.shape.points[k] = s.points[static_cast<size_t>(k)];
+    f.f.shape.num_points = n;
+    f.f.shape.entity = s.entity;
+    ASSERT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, KRS_EFLAG_HIGH_PRECISION, 0, 0), 0);
+    const int status = KRS_feature_compress(&f.f, KRS_EFLAG_HIGH_PRECISION);
+    sum.Mix(status);
+    for (int k = 0; k < n; ++k) {
+      sum.Mix(f.f.shape.points[k].x);
+      sum.Mix(f.f.shape.points[k].y);
+    }
+    if (status != KRS_OK) continue;
+    const int size = KRS_get_compressed_buffer_size(&f.f);
+    ASSERT_GT(size, 0);
+    const Bytes b(f.f.buffer, f.f.buffer + size);
+    sum.Mix(b.data(), b.size());
+    DecodeAll(b, n, s.entity, false, &decoded_sum);
+    if (i % 8 != 0) continue;
+    for (size_t cut = KRS_HEADER_SIZE; cut < b.size(); ++cut) {
+      Bytes c(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(cut));
+      std::memset(c.data(), 0, 4);
+      KRS_encode_varLONG(static_cast<int32_t>(cut - KRS_HEADER_SIZE), c.data());
+      DecodeAll(c, n, s.entity, false, &decoded_sum);
+    }
+  }
+  EXPECT_EQ(sum.h, 0xc0cda2b0ef57cae9ull) << std::hex << sum.h;
+  EXPECT_EQ(decoded_sum.h, 0x1f9bac17597128edull) << std::hex << decoded_sum.h;
+}
+
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard,
                          ::testing::Values(kShifts, kBitExtract, kBitExtractScalar),
                          [](const ::testing::TestParamInfo<int> &info) {
