@@ -1622,6 +1622,37 @@ double RingArea(const std::vector<Pt> &ring) {
   return static_cast<double>(sum) / 2.0;
 }
 
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+  TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const Pt &p : ring) {
+    e.minx = std::min(e.minx, p.x);
+    e.miny = std::min(e.miny, p.y);
+    e.maxx = std::max(e.maxx, p.x);
+    e.maxy = std::max(e.maxy, p.y);
+  }
+  env = e;
+  if (ring.size() < 4) return 0.0;
+  // Offsets from the first point below 2^31 in both axes (the envelope's sides) make each cross
+  // product of two offsets below 2^62 and their difference below 2^63: the terms are then exact
+  // in 64 bits, summed exactly as RingArea sums them.
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  if (static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx) >= kNarrow ||
+      static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny) >= kNarrow)
+    return RingArea(ring);
+  I128 sum = 0;
+  const Pt *const p = ring.data();
+  const int64_t ox = p[0].x, oy = p[0].y;
+  const size_t last = ring.size() - 1;
+  int64_t ax = p[1].x - ox, ay = p[1].y - oy;
+  for (size_t k = 1; k < last; ++k) {
+    const int64_t bx = p[k + 1].x - ox, by = p[k + 1].y - oy;
+    sum += ax * by - ay * bx;
+    ax = bx;
+    ay = by;
+  }
+  return static_cast<double>(sum) / 2.0;
+}
+
 bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
   const Pt m{p.x + q.x, p.y + q.y};
   bool inside = false;
@@ -1675,14 +1706,20 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env_out) {
+  std::vector<TqIntEnvelope> own;
+  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
+  env = RingEnvelopes(rings);
+  return NestEnvelopedRings(rings, areas, env, order);
+}
+
+int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+                       const std::vector<TqIntEnvelope> &env,
+                       std::vector<std::vector<int32_t>> &order) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  std::vector<TqIntEnvelope> own;
-  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
-  env = RingEnvelopes(rings);
   std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
   for (size_t s = 0; s < shells.size(); ++s) {

@@ -224,6 +224,8 @@ class Arrangement {
 
 // Signed area of a closed ring (last point equal to the first), exact then halved.
 double RingArea(const std::vector<Pt> &ring);
+// The same area, with the ring's envelope (as RingEnvelopes gives it) in `env`, in fewer steps.
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env);
 
 // Whether the midpoint of the segment p q lies strictly inside the closed ring; it must not lie on
 // the ring.
@@ -246,6 +248,10 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 // the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
+// The same nesting with the rings' envelopes given (RingEnvelopes).
+int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+                       const std::vector<TqIntEnvelope> &env,
+                       std::vector<std::vector<int32_t>> &order);
 
 }  // namespace tq_arrange
 

@@ -262,8 +262,10 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   }
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
-  for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
-  if (NestRings(out.rings, areas, out.order, &out.env) != kOk) return TQ_ERR_INTERRUPTED;
+  out.env.resize(out.rings.size());
+  for (size_t k = 0; k < out.rings.size(); ++k)
+    areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
+  if (NestEnvelopedRings(out.rings, areas, out.env, out.order) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
