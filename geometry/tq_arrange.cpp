@@ -1623,34 +1623,45 @@ double RingArea(const std::vector<Pt> &ring) {
 }
 
 double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+  const size_t n = ring.size();
   TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  for (const Pt &p : ring) {
-    e.minx = std::min(e.minx, p.x);
-    e.miny = std::min(e.miny, p.y);
-    e.maxx = std::max(e.maxx, p.x);
-    e.maxy = std::max(e.maxy, p.y);
+  auto take = [&e](const Pt &q) {
+    e.minx = std::min(e.minx, q.x);
+    e.miny = std::min(e.miny, q.y);
+    e.maxx = std::max(e.maxx, q.x);
+    e.maxy = std::max(e.maxy, q.y);
+  };
+  if (n < 4) {
+    for (const Pt &q : ring) take(q);
+    env = e;
+    return 0.0;
   }
-  env = e;
-  if (ring.size() < 4) return 0.0;
-  // Offsets from the first point below 2^31 in both axes (the envelope's sides) make each cross
-  // product of two offsets below 2^62 and their difference below 2^63: the terms are then exact
-  // in 64 bits, summed exactly as RingArea sums them.
-  constexpr uint64_t kNarrow = uint64_t{1} << 31;
-  if (static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx) >= kNarrow ||
-      static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny) >= kNarrow)
-    return RingArea(ring);
-  I128 sum = 0;
+  // The terms of RingArea summed modulo 2^64 while the envelope is taken: when the sum of their
+  // magnitudes is below 2^63, that sum modulo 2^64 is the exact sum.
   const Pt *const p = ring.data();
-  const int64_t ox = p[0].x, oy = p[0].y;
-  const size_t last = ring.size() - 1;
-  int64_t ax = p[1].x - ox, ay = p[1].y - oy;
-  for (size_t k = 1; k < last; ++k) {
-    const int64_t bx = p[k + 1].x - ox, by = p[k + 1].y - oy;
+  const uint64_t ox = static_cast<uint64_t>(p[0].x), oy = static_cast<uint64_t>(p[0].y);
+  take(p[0]);
+  take(p[1]);
+  uint64_t ax = static_cast<uint64_t>(p[1].x) - ox, ay = static_cast<uint64_t>(p[1].y) - oy;
+  uint64_t sum = 0;
+  for (size_t k = 2; k < n; ++k) {
+    const Pt &q = p[k];
+    take(q);
+    const uint64_t bx = static_cast<uint64_t>(q.x) - ox, by = static_cast<uint64_t>(q.y) - oy;
     sum += ax * by - ay * bx;
     ax = bx;
     ay = by;
   }
-  return static_cast<double>(sum) / 2.0;
+  env = e;
+  // Each term is at most twice the product of the envelope's sides, the offsets from the first
+  // point lying within them.
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  if (sx < kNarrow && sy < kNarrow &&
+      static_cast<unsigned __int128>(2 * sx * sy) * (n - 2) < (static_cast<unsigned __int128>(1) << 63))
+    return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
 }
 
 bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
