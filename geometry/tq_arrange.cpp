@@ -902,24 +902,29 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
     std::sort(raw.begin(), raw.end(), by_ends);
   }
   std::vector<Key> &lo = work.lo, &hi = work.hi;
-  lo.clear();
-  hi.clear();
-  delta.clear();
-  lo.reserve(raw.size());
-  hi.reserve(raw.size());
-  delta.reserve(raw.size() * sources);
+  // Room for an edge per raw segment, written through pointers and cut back to the edges kept.
+  lo.resize(raw.size());
+  hi.resize(raw.size());
+  delta.resize(raw.size() * sources);
+  Key *const lo_at = lo.data(), *const hi_at = hi.data();
+  int32_t *const delta_at = delta.data();
+  size_t kept = 0;
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
     int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
     if (d[0] != 0 || (sources > 1 && d[1] != 0)) {
-      lo.push_back(raw[i].lo);
-      hi.push_back(raw[i].hi);
-      for (int s = 0; s < sources; ++s) delta.push_back(d[s]);
+      lo_at[kept] = raw[i].lo;
+      hi_at[kept] = raw[i].hi;
+      for (int s = 0; s < sources; ++s) delta_at[kept * sources + s] = d[s];
+      ++kept;
     }
     i = j;
   }
+  lo.resize(kept);
+  hi.resize(kept);
+  delta.resize(kept * sources);
   raw.clear();
 
   // Nodes: the sorted distinct ends. The lower ends come sorted with the edges; the upper ones
@@ -1130,12 +1135,23 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       if (ha != hb) return ha < hb;
       return Orient({0, 0}, a, b) > 0;
     };
-    // Most nodes join two edges: one comparison orders them as the sort would.
+    // Most nodes join two edges: one comparison orders them as the sort would, and the test of
+    // the pair's directions below is the same comparison's (the turn of the two directions is
+    // zero in either order), on the directions taken once.
     if (last - first == 2) {
-      if (ccw(first[1], first[0])) std::swap(first[0], first[1]);
-    } else {
-      std::sort(first, last, ccw);
+      const Pt a = dir(first[0]), b = dir(first[1]);
+      const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
+      const int turn = ha == hb ? Orient({0, 0}, b, a) : 0;
+      if (ha != hb ? hb < ha : turn > 0) std::swap(first[0], first[1]);
+      const int32_t at = out_begin_[v];
+      pos_[first[0]] = at;
+      pos_[first[1]] = at + 1;
+      next_[first[0] ^ 1] = first[1];
+      next_[first[1] ^ 1] = first[0];
+      if (ha == hb && turn == 0) return kSameDirection;
+      continue;
     }
+    std::sort(first, last, ccw);
     for (auto it = first; it != last; ++it) {
       pos_[*it] = static_cast<int32_t>(it - out_.begin());
       // The edge after the twin of *it in a face walk: the one before *it, clockwise.
