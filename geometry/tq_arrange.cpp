@@ -1077,8 +1077,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       // one kept; and the least segment by its ends.
       int32_t least = b;
       Pt least_lo = std::min(f.a, f.b), least_hi = std::max(f.a, f.b);
-      chain_low[c] = chains->segs[b + 1].a;
-      chain_low_seg[c] = b + 1;
+      Pt low_point = chains->segs[b + 1].a;
+      int32_t low_seg = b + 1;
       // The chain's points: its first and last, and the start of each segment after the first.
       int64_t ylo = std::min(f.a.y, l.b.y), yhi = std::max(f.a.y, l.b.y);
       for (int32_t k = b + 1; k < end; ++k) {
@@ -1087,19 +1087,32 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         ylo = std::min(ylo, t.a.y);
         yhi = std::max(yhi, t.a.y);
         const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
-        if (Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
+        // Directions that fold back on each other are of one sign in each axis (zero with zero):
+        // a sign that differs settles it without the turn.
+        if (((back.x ^ ahead.x) | (back.y ^ ahead.y)) >= 0 &&
+            Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
           return kChainsRefused;
-        if (t.a < chain_low[c]) {
-          chain_low[c] = t.a;
-          chain_low_seg[c] = k;
+        if (t.a < low_point) {
+          low_point = t.a;
+          low_seg = k;
         }
-        const Pt lo = std::min(t.a, t.b), hi = std::max(t.a, t.b);
-        if (lo < least_lo || (lo == least_lo && hi < least_hi)) {
+        // t.a ends the segment before, so it is no less than least_lo: this segment's lower end
+        // is below least_lo only when t.b is (t.b is then its lower end, t.a its upper), and
+        // equal to it only when one of its ends is.
+        if (t.b < least_lo) {
           least = k;
-          least_lo = lo;
-          least_hi = hi;
+          least_lo = t.b;
+          least_hi = t.a;
+        } else if (t.a == least_lo || t.b == least_lo) {
+          const Pt hi = std::max(t.a, t.b);
+          if (hi < least_hi) {
+            least = k;
+            least_hi = hi;
+          }
         }
       }
+      chain_low[c] = low_point;
+      chain_low_seg[c] = low_seg;
       chain_min_seg_[c] = least;
       chain_ylo[c] = ylo;
       chain_yhi[c] = yhi;
