@@ -943,9 +943,38 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
   }
   nodes.clear();
   Key last{};  // the last node's key, when there is a node
-  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
   edge_lo.resize(ne);
   edge_hi.resize(ne);
+  if constexpr (std::is_same_v<Key, uint64_t>) {
+    // Packed keys have fewer than 64 bits: a largest key after each list ends it, so that the
+    // merge takes from a list until its end without asking where that is. Each end is a node at
+    // most; the nodes are written through a pointer and cut back to those made.
+    constexpr Key kEnd = ~Key{0};
+    lo.push_back(kEnd);
+    upper.push_back({kEnd, -1});
+    nodes.resize(2 * static_cast<size_t>(ne));
+    Pt *const node_at = nodes.data();
+    int32_t count = 0;
+    const Key *const lo_key = lo.data();
+    const End *const up = upper.data();
+    for (int32_t i = 0, j = 0, step = 0; step < 2 * ne; ++step) {
+      const bool take_lo = !(up[j].p < lo_key[i]);
+      const Key p = take_lo ? lo_key[i] : up[j].p;
+      if (count == 0 || last != p) {
+        last = p;
+        node_at[count++] = pt_of(p);
+      }
+      if (take_lo)
+        edge_lo[i++] = count - 1;
+      else
+        edge_hi[up[j++].edge] = count - 1;
+    }
+    nodes.resize(static_cast<size_t>(count));
+    lo.pop_back();
+    upper.pop_back();
+    return;
+  }
+  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
   for (int32_t i = 0, j = 0; i < ne || j < ne;) {
     const bool take_lo = j == ne || (i < ne && !(upper[j].p < lo[i]));
     const Key &p = take_lo ? lo[i] : upper[j].p;
