@@ -527,7 +527,10 @@ constexpr int64_t kFar = 16;
 // unions of circles as cells of a 128th did, for a little more marking (boxes across cells).
 constexpr int64_t kGridCells = 256;
 static_assert(kGridCells <= 256, "cell indices are bytes");
-constexpr size_t kNearMinSegments = 256;
+// Unions of fewer segments make the full cutting. From a few dozen segments the marking and the
+// cutting of the near ones cost less than the full cutting of all (the aggregate of circles unites
+// many parts of one or two circles with their neighbours).
+constexpr size_t kNearMinSegments = 64;
 
 // The chains of the last union of this thread, and the table of their points inside, with the
 // state of each slot: 0 empty, 2 a point inside a chain.
