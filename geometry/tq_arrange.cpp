@@ -1716,8 +1716,8 @@ double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
   constexpr uint64_t kNarrow = uint64_t{1} << 31;
   const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
   const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
-  if (sx < kNarrow && sy < kNarrow &&
-      static_cast<unsigned __int128>(2 * sx * sy) * (n - 2) < (static_cast<unsigned __int128>(1) << 63))
+  using U128 = unsigned __int128;
+  if (sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63))
     return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
   return RingArea(ring);
 }
