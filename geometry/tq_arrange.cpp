@@ -1000,21 +1000,6 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources, const Chai
   return BuildImpl(segs, sources, &chains);
 }
 
-Pt Arrangement::Direction(int32_t h) const {
-  const int32_t e = h >> 1;
-  if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
-    const int32_t c = chain_of_edge_[e];
-    if (AlongChain(h)) {
-      const Segment &f = chains_->segs[chains_->begin[c]];
-      return Pt{f.b.x - f.a.x, f.b.y - f.a.y};
-    }
-    const Segment &l = chains_->segs[chains_->begin[c + 1] - 1];
-    return Pt{l.a.x - l.b.x, l.a.y - l.b.y};
-  }
-  const Pt &o = nodes_[Origin(h)], &d = nodes_[Dest(h)];
-  return Pt{d.x - o.x, d.y - o.y};
-}
-
 int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains) {
   sources_ = sources;
   chains_ = nullptr;

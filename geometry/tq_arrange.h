@@ -183,8 +183,22 @@ class Arrangement {
 
   int BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains);
   // Direction of half-edge h from its origin: towards its other node, or for a chain's edge
-  // along the chain's first segment from that end.
-  Pt Direction(int32_t h) const;
+  // along the chain's first segment from that end. Here, to be inlined in the ordering of each
+  // node's edges.
+  Pt Direction(int32_t h) const {
+    const int32_t e = h >> 1;
+    if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
+      const int32_t c = chain_of_edge_[e];
+      if (AlongChain(h)) {
+        const Segment &f = chains_->segs[chains_->begin[c]];
+        return Pt{f.b.x - f.a.x, f.b.y - f.a.y};
+      }
+      const Segment &l = chains_->segs[chains_->begin[c + 1] - 1];
+      return Pt{l.a.x - l.b.x, l.a.y - l.b.y};
+    }
+    const Pt &o = nodes_[Origin(h)], &d = nodes_[Dest(h)];
+    return Pt{d.x - o.x, d.y - o.y};
+  }
   // Whether half-edge h runs along its chain's order.
   bool AlongChain(int32_t h) const { return ((h & 1) == 0) == (chain_forward_[h >> 1] != 0); }
 
