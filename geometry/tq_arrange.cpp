@@ -902,24 +902,29 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
     std::sort(raw.begin(), raw.end(), by_ends);
   }
   std::vector<Key> &lo = work.lo, &hi = work.hi;
-  lo.clear();
-  hi.clear();
-  delta.clear();
-  lo.reserve(raw.size());
-  hi.reserve(raw.size());
-  delta.reserve(raw.size() * sources);
+  // Room for an edge per raw segment, written through pointers and cut back to the edges kept.
+  lo.resize(raw.size());
+  hi.resize(raw.size());
+  delta.resize(raw.size() * sources);
+  Key *const lo_at = lo.data(), *const hi_at = hi.data();
+  int32_t *const delta_at = delta.data();
+  size_t kept = 0;
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
     int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
     if (d[0] != 0 || (sources > 1 && d[1] != 0)) {
-      lo.push_back(raw[i].lo);
-      hi.push_back(raw[i].hi);
-      for (int s = 0; s < sources; ++s) delta.push_back(d[s]);
+      lo_at[kept] = raw[i].lo;
+      hi_at[kept] = raw[i].hi;
+      for (int s = 0; s < sources; ++s) delta_at[kept * sources + s] = d[s];
+      ++kept;
     }
     i = j;
   }
+  lo.resize(kept);
+  hi.resize(kept);
+  delta.resize(kept * sources);
   raw.clear();
 
   // Nodes: the sorted distinct ends. The lower ends come sorted with the edges; the upper ones
@@ -938,9 +943,38 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
   }
   nodes.clear();
   Key last{};  // the last node's key, when there is a node
-  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
   edge_lo.resize(ne);
   edge_hi.resize(ne);
+  if constexpr (std::is_same_v<Key, uint64_t>) {
+    // Packed keys have fewer than 64 bits: a largest key after each list ends it, so that the
+    // merge takes from a list until its end without asking where that is. Each end is a node at
+    // most; the nodes are written through a pointer and cut back to those made.
+    constexpr Key kEnd = ~Key{0};
+    lo.push_back(kEnd);
+    upper.push_back({kEnd, -1});
+    nodes.resize(2 * static_cast<size_t>(ne));
+    Pt *const node_at = nodes.data();
+    int32_t count = 0;
+    const Key *const lo_key = lo.data();
+    const End *const up = upper.data();
+    for (int32_t i = 0, j = 0, step = 0; step < 2 * ne; ++step) {
+      const bool take_lo = !(up[j].p < lo_key[i]);
+      const Key p = take_lo ? lo_key[i] : up[j].p;
+      if (count == 0 || last != p) {
+        last = p;
+        node_at[count++] = pt_of(p);
+      }
+      if (take_lo)
+        edge_lo[i++] = count - 1;
+      else
+        edge_hi[up[j++].edge] = count - 1;
+    }
+    nodes.resize(static_cast<size_t>(count));
+    lo.pop_back();
+    upper.pop_back();
+    return;
+  }
+  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
   for (int32_t i = 0, j = 0; i < ne || j < ne;) {
     const bool take_lo = j == ne || (i < ne && !(upper[j].p < lo[i]));
     const Key &p = take_lo ? lo[i] : upper[j].p;
@@ -964,21 +998,6 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
 
 int Arrangement::Build(const std::vector<Segment> &segs, int sources, const Chains &chains) {
   return BuildImpl(segs, sources, &chains);
-}
-
-Pt Arrangement::Direction(int32_t h) const {
-  const int32_t e = h >> 1;
-  if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
-    const int32_t c = chain_of_edge_[e];
-    if (AlongChain(h)) {
-      const Segment &f = chains_->segs[chains_->begin[c]];
-      return Pt{f.b.x - f.a.x, f.b.y - f.a.y};
-    }
-    const Segment &l = chains_->segs[chains_->begin[c + 1] - 1];
-    return Pt{l.a.x - l.b.x, l.a.y - l.b.y};
-  }
-  const Pt &o = nodes_[Origin(h)], &d = nodes_[Dest(h)];
-  return Pt{d.x - o.x, d.y - o.y};
 }
 
 int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains) {
@@ -1072,8 +1091,8 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       // one kept; and the least segment by its ends.
       int32_t least = b;
       Pt least_lo = std::min(f.a, f.b), least_hi = std::max(f.a, f.b);
-      chain_low[c] = chains->segs[b + 1].a;
-      chain_low_seg[c] = b + 1;
+      Pt low_point = chains->segs[b + 1].a;
+      int32_t low_seg = b + 1;
       // The chain's points: its first and last, and the start of each segment after the first.
       int64_t ylo = std::min(f.a.y, l.b.y), yhi = std::max(f.a.y, l.b.y);
       for (int32_t k = b + 1; k < end; ++k) {
@@ -1082,19 +1101,32 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
         ylo = std::min(ylo, t.a.y);
         yhi = std::max(yhi, t.a.y);
         const Pt back{u.a.x - t.a.x, u.a.y - t.a.y}, ahead{t.b.x - t.a.x, t.b.y - t.a.y};
-        if (Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
+        // Directions that fold back on each other are of one sign in each axis (zero with zero):
+        // a sign that differs settles it without the turn.
+        if (((back.x ^ ahead.x) | (back.y ^ ahead.y)) >= 0 &&
+            Half(back.x, back.y) == Half(ahead.x, ahead.y) && Orient({0, 0}, back, ahead) == 0)
           return kChainsRefused;
-        if (t.a < chain_low[c]) {
-          chain_low[c] = t.a;
-          chain_low_seg[c] = k;
+        if (t.a < low_point) {
+          low_point = t.a;
+          low_seg = k;
         }
-        const Pt lo = std::min(t.a, t.b), hi = std::max(t.a, t.b);
-        if (lo < least_lo || (lo == least_lo && hi < least_hi)) {
+        // t.a ends the segment before, so it is no less than least_lo: this segment's lower end
+        // is below least_lo only when t.b is (t.b is then its lower end, t.a its upper), and
+        // equal to it only when one of its ends is.
+        if (t.b < least_lo) {
           least = k;
-          least_lo = lo;
-          least_hi = hi;
+          least_lo = t.b;
+          least_hi = t.a;
+        } else if (t.a == least_lo || t.b == least_lo) {
+          const Pt hi = std::max(t.a, t.b);
+          if (hi < least_hi) {
+            least = k;
+            least_hi = hi;
+          }
         }
       }
+      chain_low[c] = low_point;
+      chain_low_seg[c] = low_seg;
       chain_min_seg_[c] = least;
       chain_ylo[c] = ylo;
       chain_yhi[c] = yhi;
@@ -1130,12 +1162,23 @@ int Arrangement::BuildImpl(const std::vector<Segment> &segs, int sources, const 
       if (ha != hb) return ha < hb;
       return Orient({0, 0}, a, b) > 0;
     };
-    // Most nodes join two edges: one comparison orders them as the sort would.
+    // Most nodes join two edges: one comparison orders them as the sort would, and the test of
+    // the pair's directions below is the same comparison's (the turn of the two directions is
+    // zero in either order), on the directions taken once.
     if (last - first == 2) {
-      if (ccw(first[1], first[0])) std::swap(first[0], first[1]);
-    } else {
-      std::sort(first, last, ccw);
+      const Pt a = dir(first[0]), b = dir(first[1]);
+      const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
+      const int turn = ha == hb ? Orient({0, 0}, b, a) : 0;
+      if (ha != hb ? hb < ha : turn > 0) std::swap(first[0], first[1]);
+      const int32_t at = out_begin_[v];
+      pos_[first[0]] = at;
+      pos_[first[1]] = at + 1;
+      next_[first[0] ^ 1] = first[1];
+      next_[first[1] ^ 1] = first[0];
+      if (ha == hb && turn == 0) return kSameDirection;
+      continue;
     }
+    std::sort(first, last, ccw);
     for (auto it = first; it != last; ++it) {
       pos_[*it] = static_cast<int32_t>(it - out_.begin());
       // The edge after the twin of *it in a face walk: the one before *it, clockwise.
@@ -1622,6 +1665,48 @@ double RingArea(const std::vector<Pt> &ring) {
   return static_cast<double>(sum) / 2.0;
 }
 
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+  const size_t n = ring.size();
+  TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  auto take = [&e](const Pt &q) {
+    e.minx = std::min(e.minx, q.x);
+    e.miny = std::min(e.miny, q.y);
+    e.maxx = std::max(e.maxx, q.x);
+    e.maxy = std::max(e.maxy, q.y);
+  };
+  if (n < 4) {
+    for (const Pt &q : ring) take(q);
+    env = e;
+    return 0.0;
+  }
+  // The terms of RingArea summed modulo 2^64 while the envelope is taken: when the sum of their
+  // magnitudes is below 2^63, that sum modulo 2^64 is the exact sum.
+  const Pt *const p = ring.data();
+  const uint64_t ox = static_cast<uint64_t>(p[0].x), oy = static_cast<uint64_t>(p[0].y);
+  take(p[0]);
+  take(p[1]);
+  uint64_t ax = static_cast<uint64_t>(p[1].x) - ox, ay = static_cast<uint64_t>(p[1].y) - oy;
+  uint64_t sum = 0;
+  for (size_t k = 2; k < n; ++k) {
+    const Pt &q = p[k];
+    take(q);
+    const uint64_t bx = static_cast<uint64_t>(q.x) - ox, by = static_cast<uint64_t>(q.y) - oy;
+    sum += ax * by - ay * bx;
+    ax = bx;
+    ay = by;
+  }
+  env = e;
+  // Each term is at most twice the product of the envelope's sides, the offsets from the first
+  // point lying within them.
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  using U128 = unsigned __int128;
+  if (sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63))
+    return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
+}
+
 bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
   const Pt m{p.x + q.x, p.y + q.y};
   bool inside = false;
@@ -1675,14 +1760,20 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env_out) {
+  std::vector<TqIntEnvelope> own;
+  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
+  env = RingEnvelopes(rings);
+  return NestEnvelopedRings(rings, areas, env, order);
+}
+
+int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+                       const std::vector<TqIntEnvelope> &env,
+                       std::vector<std::vector<int32_t>> &order) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  std::vector<TqIntEnvelope> own;
-  std::vector<TqIntEnvelope> &env = env_out != nullptr ? *env_out : own;
-  env = RingEnvelopes(rings);
   std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
   for (size_t s = 0; s < shells.size(); ++s) {

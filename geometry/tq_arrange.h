@@ -183,8 +183,22 @@ class Arrangement {
 
   int BuildImpl(const std::vector<Segment> &segs, int sources, const Chains *chains);
   // Direction of half-edge h from its origin: towards its other node, or for a chain's edge
-  // along the chain's first segment from that end.
-  Pt Direction(int32_t h) const;
+  // along the chain's first segment from that end. Here, to be inlined in the ordering of each
+  // node's edges.
+  Pt Direction(int32_t h) const {
+    const int32_t e = h >> 1;
+    if (chains_ != nullptr && chain_of_edge_[e] >= 0) {
+      const int32_t c = chain_of_edge_[e];
+      if (AlongChain(h)) {
+        const Segment &f = chains_->segs[chains_->begin[c]];
+        return Pt{f.b.x - f.a.x, f.b.y - f.a.y};
+      }
+      const Segment &l = chains_->segs[chains_->begin[c + 1] - 1];
+      return Pt{l.a.x - l.b.x, l.a.y - l.b.y};
+    }
+    const Pt &o = nodes_[Origin(h)], &d = nodes_[Dest(h)];
+    return Pt{d.x - o.x, d.y - o.y};
+  }
   // Whether half-edge h runs along its chain's order.
   bool AlongChain(int32_t h) const { return ((h & 1) == 0) == (chain_forward_[h >> 1] != 0); }
 
@@ -224,6 +238,8 @@ class Arrangement {
 
 // Signed area of a closed ring (last point equal to the first), exact then halved.
 double RingArea(const std::vector<Pt> &ring);
+// The same area, with the ring's envelope (as RingEnvelopes gives it) in `env`, in fewer steps.
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env);
 
 // Whether the midpoint of the segment p q lies strictly inside the closed ring; it must not lie on
 // the ring.
@@ -246,6 +262,10 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 // the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
+// The same nesting with the rings' envelopes given (RingEnvelopes).
+int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+                       const std::vector<TqIntEnvelope> &env,
+                       std::vector<std::vector<int32_t>> &order);
 
 }  // namespace tq_arrange
 

@@ -66,29 +66,28 @@ bool AppendDistinctAreaSegments(const TqShape *shape, int source, std::vector<Se
     segs.resize(had);
     return false;
   };
-  for (int32_t ps = 0; ps < n;) {
-    int32_t pe = ps;
-    while (pe < n && !tqs_runs::IsSeparator(pts[pe])) ++pe;
-    if (pe == ps) return refuse();
-    for (int32_t r = ps; r < pe;) {
-      const Pt first = P(pts[r]);
-      int32_t k = r;
-      for (;; ++k) {
-        if (k + 1 >= pe) return refuse();  // the ring never closes
-        const Pt a = P(pts[k]), b = P(pts[k + 1]);
-        if (a != b) {
-          *out++ = Segment{a, b, source, 1};
-          minx = std::min(minx, a.x);
-          miny = std::min(miny, a.y);
-          maxx = std::max(maxx, a.x);
-          maxy = std::max(maxy, a.y);
-        }
-        if (b == first) break;
+  // Ring after ring from r, a part ending at a separator or at the last point: each part must
+  // hold a ring, and each ring close within its part.
+  for (int32_t r = 0;;) {
+    if (tqs_runs::IsSeparator(pts[r])) return refuse();  // a part without points
+    const Pt first = P(pts[r]);
+    int32_t k = r;
+    for (;; ++k) {
+      if (k + 1 >= n || tqs_runs::IsSeparator(pts[k + 1])) return refuse();  // never closes
+      const Pt a = P(pts[k]), b = P(pts[k + 1]);
+      if (a != b) {
+        *out++ = Segment{a, b, source, 1};
+        minx = std::min(minx, a.x);
+        miny = std::min(miny, a.y);
+        maxx = std::max(maxx, a.x);
+        maxy = std::max(maxy, a.y);
       }
-      if (k + 2 - r < 4) return refuse();  // a ring of fewer than four points
-      r = k + 2;
+      if (b == first) break;
     }
-    ps = pe + 1;
+    if (k + 2 - r < 4) return refuse();  // a ring of fewer than four points
+    r = k + 2;
+    if (r >= n) break;
+    if (tqs_runs::IsSeparator(pts[r])) ++r;  // the next part (the last point is none)
   }
   segs.resize(had + static_cast<size_t>(out - begin));
   if (box != nullptr) {
@@ -262,8 +261,10 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   }
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
-  for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
-  if (NestRings(out.rings, areas, out.order, &out.env) != kOk) return TQ_ERR_INTERRUPTED;
+  out.env.resize(out.rings.size());
+  for (size_t k = 0; k < out.rings.size(); ++k)
+    areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
+  if (NestEnvelopedRings(out.rings, areas, out.env, out.order) != kOk) return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
@@ -526,7 +527,10 @@ constexpr int64_t kFar = 16;
 // unions of circles as cells of a 128th did, for a little more marking (boxes across cells).
 constexpr int64_t kGridCells = 256;
 static_assert(kGridCells <= 256, "cell indices are bytes");
-constexpr size_t kNearMinSegments = 256;
+// Unions of fewer segments make the full cutting. From a few dozen segments the marking and the
+// cutting of the near ones cost less than the full cutting of all (the aggregate of circles unites
+// many parts of one or two circles with their neighbours).
+constexpr size_t kNearMinSegments = 64;
 
 // The chains of the last union of this thread, and the table of their points inside, with the
 // state of each slot: 0 empty, 2 a point inside a chain.
@@ -707,9 +711,10 @@ namespace {
 // *none_near is set when no segment comes near the other operand (see RingsApart).
 // `all` is the box of the segments' ends.
 // `distinct`: both operands pass no point twice but where their rings close (see
-// tq_overlay::DistinctOperands).
-bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, int64_t limit,
-                     Arrangement &arr, int *status, bool *chained, bool *none_near,
+// tq_overlay::DistinctOperands). The first `first_count` segments are the first operand's (source
+// 0), the others the second's (source 1).
+bool NearArrangement(const std::vector<Segment> &segs, size_t first_count, const SegmentsBox &all,
+                     int64_t limit, Arrangement &arr, int *status, bool *chained, bool *none_near,
                      bool distinct) {
   NearCuttingCounts &counts = near_cutting_counts;
   ++counts.tried;
@@ -792,7 +797,7 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
       c.top = kLarger;
       if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) return false;
     }
-    if (t.source == 0) mark(c, cells, touched);
+    if (k < first_count) mark(c, cells, touched);
   }
   // 0 far, 1 kept (uncut), 2 near. A segment is near when its cells meet those of a segment of
   // the other operand. The second operand's segments are tested against the cells of all of the
@@ -804,14 +809,14 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   uint8_t *const kd = kind.data();
   size_t near = 0;
   uint8_t *const second_cells = cells + kArea;
-  for (size_t k = 0; k < n; ++k)
-    if (segs[k].source != 0 && meets(box[k], cells, touched)) {
+  for (size_t k = first_count; k < n; ++k)
+    if (meets(box[k], cells, touched)) {
       kd[k] = 2;
       ++near;
       mark(box[k], second_cells, touched);
     }
-  for (size_t k = 0; k < n; ++k)
-    if (segs[k].source == 0 && meets(box[k], second_cells, touched)) {
+  for (size_t k = 0; k < first_count; ++k)
+    if (meets(box[k], second_cells, touched)) {
       kd[k] = 2;
       ++near;
     }
@@ -819,14 +824,16 @@ bool NearArrangement(const std::vector<Segment> &segs, const SegmentsBox &all, i
   if (near == 0) *none_near = true;
   if (near == 0 || 8 * near > 7 * n) return false;
   ++counts.spread;
+  // Each operand's segments against its own grid (the first's, then the second's).
   for (size_t k = 0; k < n; ++k)
-    if (kd[k] == 2)
-      mark(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own);
+    if (kd[k] == 2) mark(box[k], k < first_count ? cells : second_cells, near_own);
   size_t in_cut = 0;
-  for (size_t k = 0; k < n; ++k) {
-    if (kd[k] == 0 &&
-        meets(box[k], cells + static_cast<size_t>(segs[k].source) * kArea, near_own))
-      kd[k] = 1;
+  for (size_t k = 0; k < first_count; ++k) {
+    if (kd[k] == 0 && meets(box[k], cells, near_own)) kd[k] = 1;
+    if (kd[k] != 0) ++in_cut;
+  }
+  for (size_t k = first_count; k < n; ++k) {
+    if (kd[k] == 0 && meets(box[k], second_cells, near_own)) kd[k] = 1;
     if (kd[k] != 0) ++in_cut;
   }
   if (in_cut == n) return false;
@@ -1043,12 +1050,13 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   SegmentsBox box;
   const bool distinct = VouchedDistinct(first) && VouchedDistinct(second);
   int status = AppendAreaSegments(first, 0, segs, &box, distinct);
+  const size_t first_count = segs.size();
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs, &box, distinct);
   if (status != TQ_OK) return status;
   bool chained = false, none_near = false, apart = false;
   std::vector<std::vector<Pt>> rings;
-  if (!trusted_operands || !NearArrangement(segs, box, CutLimit(first, second), arr, &status,
-                                            &chained, &none_near, distinct)) {
+  if (!trusted_operands || !NearArrangement(segs, first_count, box, CutLimit(first, second), arr,
+                                            &status, &chained, &none_near, distinct)) {
     apart = none_near && RingsApart(first, second, rings);
     if (apart)
       ++near_cutting_counts.apart;

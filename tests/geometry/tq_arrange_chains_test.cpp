@@ -152,6 +152,56 @@ TEST(ArrangementChains, SameRingsAsTheSegmentsOneByOne) {
   ExpectSameRings(one, 1, "one source");
 }
 
+// A ring about (cx, cy) of n points at angles in order and radii drawn between lo and hi (a
+// star-shaped ring, so that its lowest point falls anywhere), with runs of points on one line now
+// and then; counter-clockwise or clockwise, starting at a drawn point, closed.
+Ring Dented(uint64_t &state, int64_t cx, int64_t cy, double lo, double hi, int n, bool clockwise) {
+  auto unit = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * 0x1p-53;
+  };
+  Ring ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * (k + 0.5 * unit()) / n, r = lo + (hi - lo) * unit();
+    const Pt p{cx + std::llround(r * std::cos(a)), cy + std::llround(r * std::sin(a))};
+    // Now and then the middle of the side to this point as a point of its own (three points on
+    // one line, the middle one inside a chain or at its end).
+    if (!ring.empty() && unit() < 0.15 && (p.x - ring.back().x) % 2 == 0 &&
+        (p.y - ring.back().y) % 2 == 0)
+      ring.push_back({(p.x + ring.back().x) / 2, (p.y + ring.back().y) / 2});
+    if (ring.empty() || ring.back() != p) ring.push_back(p);
+  }
+  if (clockwise) std::reverse(ring.begin(), ring.end());
+  std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(unit() * ring.size()),
+              ring.end());
+  ring.push_back(ring.front());
+  return ring;
+}
+
+TEST(ArrangementChains, DrawnRingsGiveTheRingsOfTheirSegments) {
+  // Dented rings apart from one another, some holding a ring and that one a third, of both
+  // sources, in drawn orientations: their lowest points, the least segments at them and the
+  // rays of their components fall at drawn places of the chains.
+  uint64_t state = 99;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    Input in;
+    for (int c = 0; c < 4; ++c) {
+      const int64_t cx = 300000 * c + static_cast<int64_t>(state % 1000);
+      const int64_t cy = static_cast<int64_t>((state >> 20) % 50000);
+      const int depth = 1 + static_cast<int>((state >> 40) % 3);
+      for (int level = 0; level < depth; ++level) {
+        const double outer = 100000.0 / (1 + 3 * level);
+        const int n = 12 + static_cast<int>((state >> 7) % 60);
+        const bool clockwise = ((state >> 13) & 1) != 0;
+        in.rings.push_back(Dented(state, cx, cy, 0.6 * outer, outer, n, clockwise));
+        in.source.push_back(static_cast<int>((state >> 17) & 1));
+      }
+    }
+    ExpectSameRings(in, 2, "drawn");
+  }
+}
+
 TEST(ArrangementChains, ChainsThatCannotStandAloneAreRefused) {
   struct Case {
     const char *name;
@@ -165,6 +215,14 @@ TEST(ArrangementChains, ChainsThatCannotStandAloneAreRefused) {
       // A point inside the chain folds back: two of its edges leave it the same way.
       {"folding back", {{{300, 0}, {0, 0}, 0, 1}},
        {{{0, 0}, {200, 0}, 0, 1}, {{200, 0}, {100, 0}, 0, 1}, {{100, 0}, {300, 0}, 0, 1}}},
+      // The same up, down and along a diagonal.
+      {"folding back up", {{{0, 300}, {0, 0}, 0, 1}},
+       {{{0, 0}, {0, 200}, 0, 1}, {{0, 200}, {0, 100}, 0, 1}, {{0, 100}, {0, 300}, 0, 1}}},
+      {"folding back down", {{{0, -300}, {0, 0}, 0, 1}},
+       {{{0, 0}, {0, -200}, 0, 1}, {{0, -200}, {0, -100}, 0, 1}, {{0, -100}, {0, -300}, 0, 1}}},
+      {"folding back on a diagonal", {{{-300, -300}, {0, 0}, 0, 1}},
+       {{{0, 0}, {-200, -200}, 0, 1}, {{-200, -200}, {-100, -100}, 0, 1},
+        {{-100, -100}, {-300, -300}, 0, 1}}},
       // First and last point the same.
       {"a loop", {},
        {{{0, 0}, {100, 0}, 0, 1}, {{100, 0}, {100, 100}, 0, 1}, {{100, 100}, {0, 0}, 0, 1}}},

@@ -200,6 +200,26 @@ TEST(OverlayDistinct, SegmentsOfDistinctRingsAsTheScannerClosesThem) {
   flat.insert(flat.end(), shell.begin(), shell.end());
   ShapePtr thin = MakeShape(TQ_ENTITY_AREA, flat);
   ExpectSameSegments(thin.get(), "ring of three points");
+  // Parts without points: a separator first, and two in a row.
+  Ring lead = {{-1, 0}};
+  lead.insert(lead.end(), shell.begin(), shell.end());
+  ShapePtr leading = MakeShape(TQ_ENTITY_AREA, lead);
+  ExpectSameSegments(leading.get(), "separator first");
+  Ring twice = shell;
+  twice.push_back({-1, 0});
+  twice.push_back({-1, 0});
+  twice.insert(twice.end(), island.begin(), island.end());
+  ShapePtr doubled = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, twice);
+  ExpectSameSegments(doubled.get(), "two separators in a row");
+  // Two parts of two rings each, the second part's rings in the other order.
+  Ring parts = holed;
+  parts.push_back({-1, 0});
+  Ring far_shell = Circle(300000, 0, 50000, 40), far_hole = Circle(300000, 0, 20000, 16);
+  std::reverse(far_hole.begin(), far_hole.end());
+  parts.insert(parts.end(), far_shell.begin(), far_shell.end());
+  parts.insert(parts.end(), far_hole.begin(), far_hole.end());
+  ShapePtr two = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, parts);
+  ExpectSameSegments(two.get(), "two parts of two rings");
 }
 
 }  // namespace

@@ -81,12 +81,16 @@ struct Case {
   int64_t spread;  // unions whose segments were told apart
 };
 
+// Coarse, mixed, long edges and edges of the span re-recorded when unions of 64 segments and more
+// (256 before) were first marked: more unions are marked and told apart, each union's result
+// the same bytes as before (digested apart from the kinds, the five groups' results came out
+// the same with either bound).
 const Case kCases[] = {
     {"dense circles", Group::kDense, 7, 300, 0xd3dd7b0a76dcb1a2ull, 218},
-    {"coarse circles", Group::kCoarse, 5, 200, 0xdbda10a72389bdd4ull, 0},
-    {"mixed circles", Group::kMixed, 11, 200, 0xeb817a55e82978b7ull, 143},
-    {"long edges", Group::kLongEdges, 3, 200, 0x797eee744105650eull, 162},
-    {"edges of the span", Group::kEdges, 9, 200, 0x4c3c4ef05bfe2eb0ull, 174},
+    {"coarse circles", Group::kCoarse, 5, 200, 0x84b62113404581baull, 116},
+    {"mixed circles", Group::kMixed, 11, 200, 0x3fc54e4b5b323a9ull, 143},
+    {"long edges", Group::kLongEdges, 3, 200, 0xea786e7444c11156ull, 167},
+    {"edges of the span", Group::kEdges, 9, 200, 0xcbbcebd00abcf464ull, 176},
 };
 
 TEST(OverlayNearMarkingGuard, EveryStepKeepsItsKinds) {
