@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -50,12 +51,21 @@ int32_t S_compressed_length(const uint8_t *block, int32_t room) {
   return length > 0 ? length : 0;
 }
 
-/* The header values QrvShapeGetParams reports, in one place for its three forms. */
+/* The header values QrvShapeGetParams reports, in one place for its three forms. The doubles are
+ * in the value's order, so that they go into a value as one block. */
 struct ShapeHeader {
   int32_t numpts;
   int16_t entity;
-  double minx, miny, maxx, maxy, minz, maxz, minm, maxm, area, len;
+  double minx, miny, maxx, maxy, minz, minm, maxz, maxm, area, len;
 };
+static_assert(offsetof(st_geometry_datum, len) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, len) - offsetof(ShapeHeader, minx),
+              "the header's doubles lie as the value's");
+static_assert(offsetof(st_geometry_datum, minm) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, minm) - offsetof(ShapeHeader, minx) &&
+              offsetof(st_geometry_datum, maxz) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, maxz) - offsetof(ShapeHeader, minx),
+              "the header's doubles lie as the value's");
 
 void S_header_from_value(const st_geometry_datum *v, ShapeHeader *h) {
   h->numpts = v->numpts;
@@ -75,16 +85,8 @@ void S_header_from_value(const st_geometry_datum *v, ShapeHeader *h) {
 void S_header_to_value(const ShapeHeader *h, st_geometry_datum *v) {
   v->numpts = h->numpts;
   v->entity = h->entity;
-  v->minx = h->minx;
-  v->miny = h->miny;
-  v->maxx = h->maxx;
-  v->maxy = h->maxy;
-  v->minz = h->minz;
-  v->minm = h->minm;
-  v->maxz = h->maxz;
-  v->maxm = h->maxm;
-  v->area = h->area;
-  v->len = h->len;
+  constexpr size_t kDoubles = offsetof(ShapeHeader, len) + sizeof h->len - offsetof(ShapeHeader, minx);
+  std::memcpy(&v->minx, &h->minx, kDoubles);
 }
 
 bool S_is_point_kind(int entity) {
@@ -92,6 +94,12 @@ bool S_is_point_kind(int entity) {
 }
 bool S_is_area_kind(int entity) {
   return entity == 8 || entity == 264;
+}
+
+/* Whether a shape is active (its marker set), as the engine's getters test it first; here without
+ * their call. */
+inline bool S_shape_active(const TqShape *s) {
+  return std::memcmp(s->marker, kShapeMarker, sizeof kShapeMarker) == 0;
 }
 
 /* The buffer shapes are compressed into before their bytes are copied into a value: kept by the
@@ -153,9 +161,10 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
     h->entity = 0;
     return 0;
   }
-  int32_t type = 0;
-  int status = TqShapeGetType(s, &type);
-  if (status != TQ_OK) return QrvTqToPgError(status);
+  /* TqShapeGetType's answer and refusal, read in place. */
+  if (!S_shape_active(s)) return QrvTqToPgError(TQ_ERR_INACTIVE_SHAPE);
+  const int32_t type = s->entity;
+  int status = TQ_OK;
   const bool point = S_is_point_kind(type);
   const bool line = isLineEntity(type);
   const bool area = S_is_area_kind(type);
@@ -171,7 +180,7 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   /* The envelope through the writer's kept axes: the generic call builds them and tests the
    * grid's offset for every value (the same bits either way). */
   TqEnvelope env;
-  status = tqs_extent::ShapeExtentKept(&g_writer_axes, s, &env);
+  status = tqs_extent::ActiveShapeExtentKept(&g_writer_axes, s, &env);
   if (status != TQ_OK) return QrvTqToPgError(status);
   h->minx = env.minx;
   h->miny = env.miny;
@@ -247,8 +256,9 @@ st_geometry_datum *S_alloc_value(int allocator, st_geometry_datum *reuse, int32_
   return static_cast<st_geometry_datum *>(palloc(size));
 }
 
-/* Writes the value of a shape whose parameters and compressed bytes were read. */
-st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
+/* Writes the value of a shape whose parameters and compressed bytes were read. Inlined into each
+ * writer: its arguments are mostly constants there. */
+[[gnu::always_inline]] inline st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
                                     const ShapeHeader *h, const uint8_t *bytes, int32_t length,
                                     int32_t srid, int sqltype) {
   st_geometry_datum *v;
@@ -804,8 +814,9 @@ int QrvShapeGetParams(KRS_comp_feature *feature, int ignored, int32_t *numpts, i
                       double *maxz, double *minm, double *maxm, double *area, double *len,
                       uint8_t **bytes, int32_t *bytes_len) {
   (void)ignored;
-  ShapeHeader h = {*numpts, *entity, *minx, *miny, *maxx, *maxy,
-                   *minz,   *maxz,   *minm, *maxm, *area, *len};
+  ShapeHeader h = {.numpts = *numpts, .entity = *entity, .minx = *minx, .miny = *miny,
+                   .maxx = *maxx,     .maxy = *maxy,     .minz = *minz, .minm = *minm,
+                   .maxz = *maxz,     .maxm = *maxm,     .area = *area, .len = *len};
   const int status = S_get_params(feature, &h, bytes, bytes_len);
   if (status != 0) return status;
   *entity = h.entity;
