@@ -154,8 +154,9 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
 
 /* Reads the header values and, when *bytes holds a buffer, the compressed bytes. Compression
  * turns the shape's points into differences, so it comes last. Server allocation without
- * raising: the caller raises once the feature is released. */
-int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *bytes_len) {
+ * raising: the caller raises once the feature is released. Inlined into each caller, where the
+ * byte arguments are mostly null and the header's fields it writes need no clearing first. */
+[[gnu::always_inline]] inline int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *bytes_len) {
   TqShape *s = &f->shape;
   if (s->entity == TQ_ENTITY_NIL) {
     h->entity = 0;
@@ -902,7 +903,10 @@ int ST_GeometryFromShape(int32_t srid, int sqltype, int allocator, st_geometry_d
 
 int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *feature,
                              st_geometry_datum **value) {
-  ShapeHeader h{};
+  /* S_get_params writes every field the value takes but the ranges of a z or m the shape lacks,
+   * which the value holds as 0. */
+  ShapeHeader h;
+  h.minz = h.minm = h.maxz = h.maxm = 0.0;
   h.numpts = feature->shape.num_points;
   int status = S_get_params(feature, &h, nullptr, nullptr);
   if (status != 0) return status;
