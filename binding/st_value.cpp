@@ -1062,18 +1062,36 @@ int QrvEntityDimension(int entity) {
   }
 }
 
-/* The kind of a SQL type: 1 points, 2 lines, 3 areas, 0 any. */
-static int S_kind_of_sqltype(int sqltype) {
-  if (sqltype >= 4 && sqltype <= 11) return 1;
-  if ((sqltype >= 12 && sqltype <= 15) || (sqltype >= 20 && sqltype <= 23)) return 2;
-  if ((sqltype >= 16 && sqltype <= 19) || (sqltype >= 24 && sqltype <= 27)) return 3;
-  return 0;
-}
+/* The kind of each SQL type, by its number: 1 points (4 to 11), 2 lines (12 to 15, 20 to 23),
+ * 3 areas (16 to 19, 24 to 27), 0 any (0 to 3). */
+static constexpr int8_t kSqltypeKind[28] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
+                                            2, 2, 3, 3, 3, 3, 2, 2, 2, 2, 3, 3, 3, 3};
 
 bool st_geometry_sqltype_fits(int entity, int sqltype) {
   if (sqltype < 0 || sqltype > 27) return false;
   if (entity == 0 || sqltype < 4) return true;
-  return S_kind_of_sqltype(sqltype) == QrvEntityDimension(entity) + 1;
+  /* The entity's dimension plus one, as QrvEntityDimension gives it, without its call; an entity
+   * without one fits no kind. */
+  int kind = 0;
+  switch (entity) {
+    case 1:
+    case 257:
+      kind = 1;
+      break;
+    case 2:
+    case 4:
+    case 258:
+    case 260:
+      kind = 2;
+      break;
+    case 8:
+    case 264:
+      kind = 3;
+      break;
+    default:
+      return false;
+  }
+  return kSqltypeKind[sqltype] == kind;
 }
 
 /* A grid of unit steps from the origin: enough to decode a compressed shape and count its
