@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -50,12 +51,21 @@ int32_t S_compressed_length(const uint8_t *block, int32_t room) {
   return length > 0 ? length : 0;
 }
 
-/* The header values QrvShapeGetParams reports, in one place for its three forms. */
+/* The header values QrvShapeGetParams reports, in one place for its three forms. The doubles are
+ * in the value's order, so that they go into a value as one block. */
 struct ShapeHeader {
   int32_t numpts;
   int16_t entity;
-  double minx, miny, maxx, maxy, minz, maxz, minm, maxm, area, len;
+  double minx, miny, maxx, maxy, minz, minm, maxz, maxm, area, len;
 };
+static_assert(offsetof(st_geometry_datum, len) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, len) - offsetof(ShapeHeader, minx),
+              "the header's doubles lie as the value's");
+static_assert(offsetof(st_geometry_datum, minm) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, minm) - offsetof(ShapeHeader, minx) &&
+              offsetof(st_geometry_datum, maxz) - offsetof(st_geometry_datum, minx) ==
+                  offsetof(ShapeHeader, maxz) - offsetof(ShapeHeader, minx),
+              "the header's doubles lie as the value's");
 
 void S_header_from_value(const st_geometry_datum *v, ShapeHeader *h) {
   h->numpts = v->numpts;
@@ -75,16 +85,8 @@ void S_header_from_value(const st_geometry_datum *v, ShapeHeader *h) {
 void S_header_to_value(const ShapeHeader *h, st_geometry_datum *v) {
   v->numpts = h->numpts;
   v->entity = h->entity;
-  v->minx = h->minx;
-  v->miny = h->miny;
-  v->maxx = h->maxx;
-  v->maxy = h->maxy;
-  v->minz = h->minz;
-  v->minm = h->minm;
-  v->maxz = h->maxz;
-  v->maxm = h->maxm;
-  v->area = h->area;
-  v->len = h->len;
+  constexpr size_t kDoubles = offsetof(ShapeHeader, len) + sizeof h->len - offsetof(ShapeHeader, minx);
+  std::memcpy(&v->minx, &h->minx, kDoubles);
 }
 
 bool S_is_point_kind(int entity) {
@@ -92,6 +94,12 @@ bool S_is_point_kind(int entity) {
 }
 bool S_is_area_kind(int entity) {
   return entity == 8 || entity == 264;
+}
+
+/* Whether a shape is active (its marker set), as the engine's getters test it first; here without
+ * their call. */
+inline bool S_shape_active(const TqShape *s) {
+  return std::memcmp(s->marker, kShapeMarker, sizeof kShapeMarker) == 0;
 }
 
 /* The buffer shapes are compressed into before their bytes are copied into a value: kept by the
@@ -146,16 +154,18 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
 
 /* Reads the header values and, when *bytes holds a buffer, the compressed bytes. Compression
  * turns the shape's points into differences, so it comes last. Server allocation without
- * raising: the caller raises once the feature is released. */
-int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *bytes_len) {
+ * raising: the caller raises once the feature is released. Inlined into each caller, where the
+ * byte arguments are mostly null and the header's fields it writes need no clearing first. */
+[[gnu::always_inline]] inline int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *bytes_len) {
   TqShape *s = &f->shape;
   if (s->entity == TQ_ENTITY_NIL) {
     h->entity = 0;
     return 0;
   }
-  int32_t type = 0;
-  int status = TqShapeGetType(s, &type);
-  if (status != TQ_OK) return QrvTqToPgError(status);
+  /* TqShapeGetType's answer and refusal, read in place. */
+  if (!S_shape_active(s)) return QrvTqToPgError(TQ_ERR_INACTIVE_SHAPE);
+  const int32_t type = s->entity;
+  int status = TQ_OK;
   const bool point = S_is_point_kind(type);
   const bool line = isLineEntity(type);
   const bool area = S_is_area_kind(type);
@@ -171,7 +181,7 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   /* The envelope through the writer's kept axes: the generic call builds them and tests the
    * grid's offset for every value (the same bits either way). */
   TqEnvelope env;
-  status = tqs_extent::ShapeExtentKept(&g_writer_axes, s, &env);
+  status = tqs_extent::ActiveShapeExtentKept(&g_writer_axes, s, &env);
   if (status != TQ_OK) return QrvTqToPgError(status);
   h->minx = env.minx;
   h->miny = env.miny;
@@ -247,8 +257,9 @@ st_geometry_datum *S_alloc_value(int allocator, st_geometry_datum *reuse, int32_
   return static_cast<st_geometry_datum *>(palloc(size));
 }
 
-/* Writes the value of a shape whose parameters and compressed bytes were read. */
-st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
+/* Writes the value of a shape whose parameters and compressed bytes were read. Inlined into each
+ * writer: its arguments are mostly constants there. */
+[[gnu::always_inline]] inline st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
                                     const ShapeHeader *h, const uint8_t *bytes, int32_t length,
                                     int32_t srid, int sqltype) {
   st_geometry_datum *v;
@@ -804,8 +815,9 @@ int QrvShapeGetParams(KRS_comp_feature *feature, int ignored, int32_t *numpts, i
                       double *maxz, double *minm, double *maxm, double *area, double *len,
                       uint8_t **bytes, int32_t *bytes_len) {
   (void)ignored;
-  ShapeHeader h = {*numpts, *entity, *minx, *miny, *maxx, *maxy,
-                   *minz,   *maxz,   *minm, *maxm, *area, *len};
+  ShapeHeader h = {.numpts = *numpts, .entity = *entity, .minx = *minx, .miny = *miny,
+                   .maxx = *maxx,     .maxy = *maxy,     .minz = *minz, .minm = *minm,
+                   .maxz = *maxz,     .maxm = *maxm,     .area = *area, .len = *len};
   const int status = S_get_params(feature, &h, bytes, bytes_len);
   if (status != 0) return status;
   *entity = h.entity;
@@ -891,7 +903,10 @@ int ST_GeometryFromShape(int32_t srid, int sqltype, int allocator, st_geometry_d
 
 int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *feature,
                              st_geometry_datum **value) {
-  ShapeHeader h{};
+  /* S_get_params writes every field the value takes but the ranges of a z or m the shape lacks,
+   * which the value holds as 0. */
+  ShapeHeader h;
+  h.minz = h.minm = h.maxz = h.maxm = 0.0;
   h.numpts = feature->shape.num_points;
   int status = S_get_params(feature, &h, nullptr, nullptr);
   if (status != 0) return status;
@@ -1047,18 +1062,36 @@ int QrvEntityDimension(int entity) {
   }
 }
 
-/* The kind of a SQL type: 1 points, 2 lines, 3 areas, 0 any. */
-static int S_kind_of_sqltype(int sqltype) {
-  if (sqltype >= 4 && sqltype <= 11) return 1;
-  if ((sqltype >= 12 && sqltype <= 15) || (sqltype >= 20 && sqltype <= 23)) return 2;
-  if ((sqltype >= 16 && sqltype <= 19) || (sqltype >= 24 && sqltype <= 27)) return 3;
-  return 0;
-}
+/* The kind of each SQL type, by its number: 1 points (4 to 11), 2 lines (12 to 15, 20 to 23),
+ * 3 areas (16 to 19, 24 to 27), 0 any (0 to 3). */
+static constexpr int8_t kSqltypeKind[28] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
+                                            2, 2, 3, 3, 3, 3, 2, 2, 2, 2, 3, 3, 3, 3};
 
 bool st_geometry_sqltype_fits(int entity, int sqltype) {
   if (sqltype < 0 || sqltype > 27) return false;
   if (entity == 0 || sqltype < 4) return true;
-  return S_kind_of_sqltype(sqltype) == QrvEntityDimension(entity) + 1;
+  /* The entity's dimension plus one, as QrvEntityDimension gives it, without its call; an entity
+   * without one fits no kind. */
+  int kind = 0;
+  switch (entity) {
+    case 1:
+    case 257:
+      kind = 1;
+      break;
+    case 2:
+    case 4:
+    case 258:
+    case 260:
+      kind = 2;
+      break;
+    case 8:
+    case 264:
+      kind = 3;
+      break;
+    default:
+      return false;
+  }
+  return kSqltypeKind[sqltype] == kind;
 }
 
 /* A grid of unit steps from the origin: enough to decode a compressed shape and count its

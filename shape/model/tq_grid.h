@@ -186,7 +186,9 @@ inline double ToPlaneSteps(double n, double origin, double units) {
 
 // The last N values made from a key of doubles, compared bit for bit, given back instead of made
 // again: the grids' axes kept by a thread (making an axis tests its whole offset, as much as
-// converting a few points). Slots are reused in turn.
+// converting a few points). Slots are reused in turn. Every member starts with a constant, so a
+// thread's or a function's own instance needs no guard of its initialisation (in the server module
+// the guard is one more call to reach the thread's variable).
 template <typename Value, int KeyDoubles, int N = 4>
 class KeptByBits {
  public:
@@ -195,7 +197,7 @@ class KeptByBits {
     uint64_t bits[KeyDoubles];
     std::memcpy(bits, key, sizeof bits);
     for (const Slot &s : slots_)
-      if (s.value && std::memcmp(s.bits, bits, sizeof bits) == 0) return *s.value;
+      if (s.value && SameBits(s.bits, bits)) return *s.value;
     Slot &s = slots_[next_];
     next_ = (next_ + 1) % N;
     std::memcpy(s.bits, bits, sizeof bits);
@@ -205,10 +207,19 @@ class KeptByBits {
 
  private:
   struct Slot {
-    uint64_t bits[KeyDoubles];
+    uint64_t bits[KeyDoubles] = {};
     std::optional<Value> value;
   };
-  Slot slots_[N];
+
+  // The two keys' words all equal, without a call: a comparison of three words the compiler
+  // leaves to memcmp costs more than the words themselves.
+  static bool SameBits(const uint64_t (&a)[KeyDoubles], const uint64_t (&b)[KeyDoubles]) {
+    uint64_t differ = 0;
+    for (int i = 0; i < KeyDoubles; ++i) differ |= a[i] ^ b[i];
+    return differ == 0;
+  }
+
+  Slot slots_[N] = {};
   int next_ = 0;
 };
 

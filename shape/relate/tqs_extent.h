@@ -59,15 +59,23 @@ inline void EnvelopeToPlane(const TqCoordRef *ref, const TqIntEnvelope &in, TqEn
   EnvelopeToPlaneKept(ThreadAxes(), ref, in, out);
 }
 
+// ShapeExtentKept for a shape its caller found active already (the test is a call of its own).
+template <int N>
+inline int ActiveShapeExtentKept(tq_grid::KeptByBits<Axes, 3, N> *kept, TqShape *s,
+                                 TqEnvelope *e) {
+  if (s->entity == TQ_ENTITY_NIL || (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 ||
+      s->coordref == nullptr)
+    return TqShapeGetExtent(s, 0, e);
+  EnvelopeToPlaneKept(kept, s->coordref, s->envelope, e);
+  return TQ_OK;
+}
+
 // TqShapeGetExtent(s, 0, e): a shape whose envelope is current converts it through
 // EnvelopeToPlaneKept (kept: as there); any other goes to TqShapeGetExtent itself.
 template <int N>
 inline int ShapeExtentKept(tq_grid::KeptByBits<Axes, 3, N> *kept, TqShape *s, TqEnvelope *e) {
-  if (s == nullptr || !TqsShapeIsActive(s) || s->entity == TQ_ENTITY_NIL ||
-      (s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr)
-    return TqShapeGetExtent(s, 0, e);
-  EnvelopeToPlaneKept(kept, s->coordref, s->envelope, e);
-  return TQ_OK;
+  if (s == nullptr || !TqsShapeIsActive(s)) return TqShapeGetExtent(s, 0, e);
+  return ActiveShapeExtentKept(kept, s, e);
 }
 
 // ShapeExtentKept through the axes the thread keeps.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -403,6 +404,59 @@ TEST(GridAxis, PointLoopsMatchOnBothRoads) {
     TqCoordRefFree(c);
   }
   TqsUnitsVector(1);
+}
+
+
+/* The kept values of tq_grid::KeptByBits: a key is found again only when every word has the same
+ * bits (so 0 and -0, or two NaNs of other payloads, are other keys), each key gives back the value
+ * made for it, and the slots are reused in turn. */
+struct KeptValue {
+  double first;
+  int made;
+};
+
+/* A thread's instance starts with constants: reaching it needs no guard of its initialisation. */
+constinit thread_local tq_grid::KeptByBits<KeptValue, 3, 2> t_kept_constant;
+
+TEST(KeptByBits, KeysMatchBitForBitAndSlotsTurn) {
+  const double other_nan = std::bit_cast<double>(std::bit_cast<uint64_t>(kNaN) | 1);
+  const double keys[][3] = {
+      {0.0, 0.0, 1.0},   {-0.0, 0.0, 1.0},      {0.0, -0.0, 1.0},
+      {0.0, 0.0, -0.0},  {0.0, 0.0, std::nextafter(1.0, 2.0)},
+      {kNaN, 0.0, 1.0},  {other_nan, 0.0, 1.0}, {0.0, kNaN, 1.0},
+      {0.0, 0.0, kNaN},  {kInf, -kInf, 1e308},
+  };
+  constexpr int kKeys = static_cast<int>(sizeof keys / sizeof keys[0]);
+  for (int i = 0; i < kKeys; ++i) {
+    SCOPED_TRACE(i);
+    tq_grid::KeptByBits<KeptValue, 3, 4> kept;
+    int made = 0;
+    const auto get = [&](int k) {
+      const KeptValue v = kept.Get(keys[k], [&] { return KeptValue{keys[k][0], made++}; });
+      EXPECT_EQ(std::bit_cast<uint64_t>(v.first), std::bit_cast<uint64_t>(keys[k][0])) << k;
+      return v.made;
+    };
+    // Made once, found again at once and after the other three slots were filled with the next
+    // keys (every one another key), then pushed out by a fifth key and made again.
+    ASSERT_EQ(get(i), 0);
+    ASSERT_EQ(get(i), 0);
+    for (int j = 1; j <= 3; ++j) ASSERT_EQ(get((i + j) % kKeys), j);
+    ASSERT_EQ(get(i), 0);
+    for (int j = 1; j <= 3; ++j) ASSERT_EQ(get((i + j) % kKeys), j);
+    ASSERT_EQ(get((i + 4) % kKeys), 4);
+    ASSERT_EQ(get(i), 5);
+    ASSERT_EQ(get(i), 5);
+  }
+  const double first[3] = {1.0, 2.0, 3.0};
+  const double second[3] = {1.0, 2.0, 4.0};
+  int thread_made = 0;
+  const auto thread_get = [&](const double(&key)[3]) {
+    return t_kept_constant.Get(key, [&] { return KeptValue{key[2], thread_made++}; }).made;
+  };
+  ASSERT_EQ(thread_get(first), 0);
+  ASSERT_EQ(thread_get(second), 1);
+  ASSERT_EQ(thread_get(first), 0);
+  ASSERT_EQ(thread_get(second), 1);
 }
 
 }  // namespace
