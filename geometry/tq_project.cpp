@@ -1597,7 +1597,8 @@ const WindowSteps &WorldTestSteps(const TqCoordRef *ref, double f, const TqEnvel
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window). facts: those of in's system. *within_test set true when a geographic shape
+// the world window). projected: in's system is projected (its facts say so, and the clip's test
+// need not ask again). facts: those of in's system. *within_test set true when a geographic shape
 // is read in place and ShapeExtent gives its extent (then within that window).
 bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *within_test) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
@@ -1605,7 +1606,7 @@ bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *wi
     return false;
   if (projected) {
     int keeps = 0;
-    return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
+    return ProjectedClipKeepsShapeOf(in, &keeps) == TQ_OK && keeps != 0;
   }
   // Not projected: geographic (the move refuses other kinds), its own geographic system.
   if (!facts.geographic || facts.gcs == nullptr) return false;

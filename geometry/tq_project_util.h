@@ -1183,6 +1183,10 @@ const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
 // in->coordref->coordsys).
 int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);
 
+// S_ProjectedClipKeepsShape(in, keeps) for an in whose reference is known to carry a projected
+// system (the caller has its facts), without asking the system again.
+int ProjectedClipKeepsShapeOf(TqShape *in, int *keeps);
+
 }  // namespace tq_project
 
 #endif
