@@ -1043,6 +1043,12 @@ int S_ProjectedClipKeepsShape(TqShape *in, int *keeps) {
   return KeepsWhole(in, ClipSetup{false, 0, 0.0}, keeps);
 }
 
+int tq_project::ProjectedClipKeepsShapeOf(TqShape *in, int *keeps) {
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL) return TQ_OK;
+  return KeepsWhole(in, ClipSetup{false, 0, 0.0}, keeps);
+}
+
 int S_MakePCSHorizonPolygon(TqShape *out) {
   const HorizonPtr h(qo_horizon_pcs_generate(out->coordref->coordsys));
   TqsShapeMakeEmpty(out);

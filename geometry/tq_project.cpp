@@ -1312,12 +1312,13 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   // Whether a pole is a point of the source's plane is asked only once a part reaches it: the
   // pole fixes touch no other part.
   bool pole_known[2] = {false, false};
-  auto learn_poles = [&](const TqSimplePoint *p, int32_t n) {
+  // near: whether a point of p has |y| near a quarter turn, when already known (else -1).
+  auto learn_poles = [&](const TqSimplePoint *p, int32_t n, int near) {
     if (pole_known[0] && pole_known[1]) return;
     // One pass for both poles first: most parts come near neither (|y| near a quarter turn is
     // y near one pole or the other).
     const double quarter_turn = half / 2;
-    if (!EdgePoint(p, n, quarter_turn, snap, true)) return;
+    if (near == 0 || (near < 0 && !EdgePoint(p, n, quarter_turn, snap, true))) return;
     for (int k = 0; k < 2; ++k) {
       if (pole_known[k]) continue;
       const double quarter = k == 0 ? half / 2 : -half / 2;
@@ -1383,9 +1384,13 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     Coords *use = &c;
     int32_t count = n;
     if (source_projected && Low(w) != TQ_ENTITY_POINT && n >= 2) {
-      OntoTheEdge(plane.data(), c.xy.data(), n, area, half, snap);
+      // One pass asks both whether a point lies on an edge (x) and whether one comes near a pole
+      // (y); where a point moves onto an edge, the poles are asked again of the points moved.
+      bool x_edge = true, y_edge = true;
+      EdgePoints(c.xy.data(), n, half, half / 2, snap, &x_edge, &y_edge);
+      if (x_edge) OntoTheEdge(plane.data(), c.xy.data(), n, area, half, snap);
       fixes.clear();
-      learn_poles(c.xy.data(), n);
+      learn_poles(c.xy.data(), n, x_edge ? -1 : (y_edge ? 1 : 0));
       if (pole_point[0] || pole_point[1])
         PoleLongitudes(plane.data(), c.xy.data(), n, area, pole_point, half / 2, snap, &fixes);
       pole_turn.assign(n, 0);
@@ -1597,7 +1602,8 @@ const WindowSteps &WorldTestSteps(const TqCoordRef *ref, double f, const TqEnvel
 // A shape that the geographic step reads as it stands, changing nothing in it: it has no
 // parametric definition and its envelope is current; projected, the clip to its horizon would
 // copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
-// the world window). facts: those of in's system. *within_test set true when a geographic shape
+// the world window). projected: in's system is projected (its facts say so, and the clip's test
+// need not ask again). facts: those of in's system. *within_test set true when a geographic shape
 // is read in place and ShapeExtent gives its extent (then within that window).
 bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *within_test) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
@@ -1605,7 +1611,7 @@ bool ReadInPlace(TqShape *in, bool projected, const SystemFacts &facts, bool *wi
     return false;
   if (projected) {
     int keeps = 0;
-    return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
+    return ProjectedClipKeepsShapeOf(in, &keeps) == TQ_OK && keeps != 0;
   }
   // Not projected: geographic (the move refuses other kinds), its own geographic system.
   if (!facts.geographic || facts.gcs == nullptr) return false;

@@ -701,6 +701,33 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
   return any || EdgePointIn(p + i, n - i, half, on, on_y);
 }
 
+// EdgePoint(p, n, half_x, on) into *x_edge and EdgePoint(p, n, half_y, on, true) into *y_edge
+// in one pass: the lanes of x against half_x, those of y against half_y.
+inline void EdgePointsIn(const TqSimplePoint *p, int32_t n, double half_x, double half_y,
+                         double on, bool *x_edge, bool *y_edge) {
+  *x_edge = EdgePointIn(p, n, half_x, on);
+  *y_edge = EdgePointIn(p, n, half_y, on, true);
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline void EdgePointsWide(const TqSimplePoint *p,
+                                                                  int32_t n, double half_x,
+                                                                  double half_y, double on,
+                                                                  bool *x_edge, bool *y_edge) {
+  const LaneDoubles h = {half_x, half_y, half_x, half_y}, o = {on, on, on, on};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    LaneDoubles a;
+    std::memcpy(&a, p + i, sizeof a);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
+                          kLaneMagnitude;
+    found |= reinterpret_cast<LaneDoubles>(off) <= o;
+  }
+  *x_edge = (found[0] | found[2]) != 0 || EdgePointIn(p + i, n - i, half_x, on);
+  *y_edge = (found[1] | found[3]) != 0 || EdgePointIn(p + i, n - i, half_y, on, true);
+}
+
 [[gnu::target("avx2"), gnu::noinline]] inline bool BeyondWide(const TqSimplePoint *p, int32_t n,
                                                               double bound) {
   const LaneDoubles b = {bound, bound, bound, bound};
@@ -725,6 +752,13 @@ inline bool EdgePoint(const TqSimplePoint *p, int32_t n, double half, double on,
                       bool on_y = false) {
   return WideRoadsTaken() ? EdgePointWide(p, n, half, on, on_y)
                           : EdgePointIn(p, n, half, on, on_y);
+}
+inline void EdgePoints(const TqSimplePoint *p, int32_t n, double half_x, double half_y, double on,
+                       bool *x_edge, bool *y_edge) {
+  if (WideRoadsTaken())
+    EdgePointsWide(p, n, half_x, half_y, on, x_edge, y_edge);
+  else
+    EdgePointsIn(p, n, half_x, half_y, on, x_edge, y_edge);
 }
 inline bool Beyond(const TqSimplePoint *p, int32_t n, double bound) {
   return WideRoadsTaken() ? BeyondWide(p, n, bound) : BeyondIn(p, n, bound);
@@ -1182,6 +1216,10 @@ const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
 // S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
 // in->coordref->coordsys).
 int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);
+
+// S_ProjectedClipKeepsShape(in, keeps) for an in whose reference is known to carry a projected
+// system (the caller has its facts), without asking the system again.
+int ProjectedClipKeepsShapeOf(TqShape *in, int *keeps);
 
 }  // namespace tq_project
 

@@ -202,8 +202,12 @@ const XYPlaneAxes &S_XYPlaneAxes(const TqCoordRef *c) {
   });
 }
 
-int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
-                     const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
+// Inlined into its entries, as is S_SimpleToPlane: the call with its many arguments costs as
+// much as the rest of the set-up. Without z and m there is nothing after x and y.
+[[gnu::always_inline]] inline int S_SimpleToSystem(const TqCoordRef *c, int count,
+                                                   const TqSimplePoint *xy_in, const double *z_in,
+                                                   const double *m_in, TqSimpleIntPoint *xy_out,
+                                                   int64_t *z_out, int64_t *m_out) {
   const double limit = S_Limit(c);
   const XYAxes &axes = S_XYAxes(c, limit);
   if (axes.x.Whole() == axes.y.Whole() && count >= 2 && S_UnitsVector()) {
@@ -211,6 +215,7 @@ int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
                            ? S_ToSystemWide<true>(axes.x, axes.y, count, xy_in, xy_out)
                            : S_ToSystemWide<false>(axes.x, axes.y, count, xy_in, xy_out);
     if (status != TQ_OK) return status;
+    if (z_out == nullptr && m_out == nullptr) return TQ_OK;
     return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
   }
   // Copies of the thread's axes: the stores of the steps cannot change them, so that their values
@@ -226,12 +231,15 @@ int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
       if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
     }
   }
+  if (z_out == nullptr && m_out == nullptr) return TQ_OK;
   return S_SimpleToSystemZM(c, limit, count, z_in, m_in, z_out, m_out);
 }
 
-int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse, const TqSimpleIntPoint *xy_in,
-                    const int64_t *z_in, const int64_t *m_in, TqSimplePoint *xy_out, double *z_out,
-                    double *m_out, bool truncate) {
+[[gnu::always_inline]] inline int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse,
+                                                  const TqSimpleIntPoint *xy_in,
+                                                  const int64_t *z_in, const int64_t *m_in,
+                                                  TqSimplePoint *xy_out, double *z_out,
+                                                  double *m_out, bool truncate) {
   if (!truncate && reverse != 1) {
     // The common call, through the thread's axes of the grid, without the tests of each point.
     const XYPlaneAxes &axes = S_XYPlaneAxes(c);

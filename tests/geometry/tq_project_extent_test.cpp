@@ -426,6 +426,54 @@ TEST(ProjectExtent, PlainPointsOnBothRoads) {
   EXPECT_GT(other, 5000);
 }
 
+// The one pass of EdgePoints answers as EdgePoint asked of x against one half turn and of y
+// against another, on both roads: arrays of 1 to 24 points (both parities of the two-point steps
+// and a tail) with values near, on, just beyond and far from either half of either sign, in x or
+// y, at every place, and not a number.
+TEST(ProjectExtent, EdgePointsAnswerAsTwoEdgePointScans) {
+  test_rng::SplitMix rng{104729};
+  const int wide = tq_project::WideRoads(true);
+  constexpr double kHalfX = 180, kHalfY = 90, kOn = 1e-8;
+  const double near[] = {0.0, kOn, -kOn, kOn * 0.5, kOn * 1.5, std::nextafter(kOn, 1.0)};
+  int x_found = 0, y_found = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const int n = 1 + k % 24;
+    std::vector<TqSimplePoint> pts;
+    for (int i = 0; i < n; ++i) {
+      const double x = static_cast<double>(rng.Bits() % 3500) / 10 - 175;
+      const double y = static_cast<double>(rng.Bits() % 1700) / 10 - 85;
+      pts.push_back({x, y});
+    }
+    const int at = static_cast<int>(rng.Bits() % n);
+    const int which = static_cast<int>(rng.Bits() % 5);
+    const double sign = rng.Bits() % 2 == 0 ? 1.0 : -1.0;
+    const double d = near[rng.Bits() % std::size(near)];
+    if (which == 1) pts[at].x = sign * (kHalfX + d);
+    if (which == 2) pts[at].y = sign * (kHalfY + d);
+    if (which == 3) pts[at].y = sign * (kHalfX + d);  // y at the other axis's half: no pole
+    if (which == 4) pts[at] = {std::nan(""), std::nan("")};
+    const bool want_x = tq_project::EdgePointIn(pts.data(), n, kHalfX, kOn);
+    const bool want_y = tq_project::EdgePointIn(pts.data(), n, kHalfY, kOn, true);
+    x_found += want_x;
+    y_found += want_y;
+    for (int road : {0, 1}) {
+      if (road == 1 && wide == 0) break;
+      ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+      bool x_edge = !want_x, y_edge = !want_y;
+      tq_project::EdgePoints(pts.data(), n, kHalfX, kHalfY, kOn, &x_edge, &y_edge);
+      EXPECT_EQ(x_edge, want_x) << "case " << k << " road " << road;
+      EXPECT_EQ(y_edge, want_y) << "case " << k << " road " << road;
+      EXPECT_EQ(x_edge, tq_project::EdgePoint(pts.data(), n, kHalfX, kOn)) << "case " << k;
+      EXPECT_EQ(y_edge, tq_project::EdgePoint(pts.data(), n, kHalfY, kOn, true)) << "case " << k;
+    }
+  }
+  tq_project::WideRoads(true);
+  EXPECT_GT(x_found, 1000);
+  EXPECT_GT(y_found, 1000);
+  EXPECT_LT(x_found, 19000);
+  EXPECT_LT(y_found, 19000);
+}
+
 }  // namespace
 
 }  // namespace tq_project_extent_test
