@@ -135,19 +135,10 @@ void Watch(const TqShape *result, const TqsKnownRings *known, const uint8_t *fre
 
 TEST(VerifyFresh, UnionsByPartsVerifyAsInFull) {
   using tqs_test::union_balanced::BalancedVouchedVerified;
-  using tqs_test::union_parts_cases::Group;
+  using tqs_test::union_parts_cases::kSamples;
   using tqs_test::union_parts_cases::Values;
-  const struct {
-    const char *name;
-    Group group;
-    uint64_t seed;
-    int count;
-  } kGroups[] = {{"clusters", Group::kClusters, 21, 400},
-                 {"gaps", Group::kGaps, 22, 160},
-                 {"holes", Group::kHoles, 23, 240},
-                 {"chains", Group::kChains, 24, 300}};
   const TqsUnionPartsWatch before = TqsUnionWatchByParts(&Watch);
-  for (const auto &g : kGroups) {
+  for (const auto &g : kSamples) {
     SCOPED_TRACE(g.name);
     tally = Tally{};
     EXPECT_GE(BalancedVouchedVerified(Values(g.group, g.seed, g.count)).last_points, 0);
