@@ -682,10 +682,12 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
   return any || LongStepIn(p + i, n - i, half, beyond_half);
 }
 
-[[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p,
-                                                                 int32_t n, double half,
-                                                                 double on, bool on_y) {
-  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+// The lanes of the points p[0] to p[*scanned - 1], two a step (*scanned the even count of them):
+// set where the magnitude of the value lies within o's lane of h's lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneMasks EdgeLanes(const TqSimplePoint *p,
+                                                                       int32_t n, LaneDoubles h,
+                                                                       LaneDoubles o,
+                                                                       int32_t *scanned) {
   LaneMasks found = {0, 0, 0, 0};
   int32_t i = 0;
   for (; i + 2 <= n; i += 2) {
@@ -696,6 +698,16 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
                           kLaneMagnitude;
     found |= reinterpret_cast<LaneDoubles>(off) <= o;
   }
+  *scanned = i;
+  return found;
+}
+
+[[gnu::target("avx2"), gnu::noinline]] inline bool EdgePointWide(const TqSimplePoint *p, int32_t n,
+                                                                 double half, double on,
+                                                                 bool on_y) {
+  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+  int32_t i;
+  const LaneMasks found = EdgeLanes(p, n, h, o, &i);
   // The lanes of x, or of y.
   const bool any = (on_y ? found[1] | found[3] : found[0] | found[2]) != 0;
   return any || EdgePointIn(p + i, n - i, half, on, on_y);
@@ -714,16 +726,8 @@ inline void EdgePointsIn(const TqSimplePoint *p, int32_t n, double half_x, doubl
                                                                   double half_y, double on,
                                                                   bool *x_edge, bool *y_edge) {
   const LaneDoubles h = {half_x, half_y, half_x, half_y}, o = {on, on, on, on};
-  LaneMasks found = {0, 0, 0, 0};
-  int32_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    LaneDoubles a;
-    std::memcpy(&a, p + i, sizeof a);
-    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
-    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
-                          kLaneMagnitude;
-    found |= reinterpret_cast<LaneDoubles>(off) <= o;
-  }
+  int32_t i;
+  const LaneMasks found = EdgeLanes(p, n, h, o, &i);
   *x_edge = (found[0] | found[2]) != 0 || EdgePointIn(p + i, n - i, half_x, on);
   *y_edge = (found[1] | found[3]) != 0 || EdgePointIn(p + i, n - i, half_y, on, true);
 }

@@ -293,6 +293,30 @@ inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool sep
   return separator && separators_allowed && i != 0 && i != n - 1;
 }
 
+// Reads points[i] to points[n - 1] with r's general reader, each pair the step from the point
+// before ((x, y); the first point's pair is the point itself), and on success leaves reader where
+// r ends. False when a value cannot be read, a sum overflows or a point may not stand.
+[[gnu::always_inline]] inline bool S_read_points_rest(Reader &reader, Reader &r,
+                                                      TqSimpleIntPoint *points, int64_t i,
+                                                      int64_t n, bool separators_allowed, int64_t x,
+                                                      int64_t y) {
+  for (; i < n; ++i) {
+    int64_t dx, dy;
+    if (!r.int64(&dx) || !r.int64(&dy)) return false;
+    if (i == 0) {
+      x = dx;
+      y = dy;
+    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
+      return false;
+    }
+    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
+    points[i].x = x;
+    points[i].y = y;
+  }
+  reader = r;
+  return true;
+}
+
 // Reads pairs from *at into points[*i] on while a pair starts before stop (sixteen bytes from
 // any such start may be read) and both its forms end within eight bytes of their starts. The
 // sums need no overflow test: the last point lies on the grid or is a separator, and a form of
@@ -539,21 +563,7 @@ template <class Pairs>
       r.cursor += c - from;
     }
   }
-  for (; i < n; ++i) {
-    int64_t dx, dy;
-    if (!r.int64(&dx) || !r.int64(&dy)) return false;
-    if (i == 0) {
-      x = dx;
-      y = dy;
-    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
-      return false;
-    }
-    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
-    points[i].x = x;
-    points[i].y = y;
-  }
-  reader = r;
-  return true;
+  return S_read_points_rest(reader, r, points, i, n, separators_allowed, x, y);
 }
 
 // Each road's reader has its pair loop flattened into it (the loop runs in the middle and at the
@@ -696,21 +706,7 @@ template <class Pairs>
   int64_t x = 0, y = 0;
   if (k > 0 && !S_points_from_groups(points, k, n, separators_allowed, &x, &y)) return false;
   r.cursor = c;
-  for (int64_t i = k; i < n; ++i) {
-    int64_t dx, dy;
-    if (!r.int64(&dx) || !r.int64(&dy)) return false;
-    if (i == 0) {
-      x = dx;
-      y = dy;
-    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
-      return false;
-    }
-    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
-    points[i].x = x;
-    points[i].y = y;
-  }
-  reader = r;
-  return true;
+  return S_read_points_rest(reader, r, points, k, n, separators_allowed, x, y);
 }
 #endif
 

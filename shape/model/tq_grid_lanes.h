@@ -46,6 +46,34 @@ struct WholeLanes {
   // those of 1.5 * 2^52 are that number as an int64 and the sum less 1.5 * 2^52 is it as a
   // double, both exactly. The axes take the rarer lanes beyond, at the caller's.
   [[gnu::target("avx2"), gnu::always_inline]] bool Steps(__m256d v, __m256i *n) const {
+    __m256d plain;
+    __m256i refused;
+    StepLanes(v, n, &plain, &refused);
+    return StepsAccepted(plain, refused);
+  }
+
+  // Steps without the verdict, for a run judged once at its end: the four values' steps into *n
+  // as Steps gives them, the lanes Steps finds plain and-ed into *plain and the lanes their axes
+  // refuse or-ed into *refused. The run's every step is accepted by Steps when
+  // StepsAccepted(*plain, *refused) holds at the end (*plain starting all set, *refused clear).
+  [[gnu::target("avx2"), gnu::always_inline]] void StepsGathered(__m256d v, __m256i *n,
+                                                                  __m256d *plain,
+                                                                  __m256i *refused) const {
+    __m256d step_plain;
+    __m256i step_refused;
+    StepLanes(v, n, &step_plain, &step_refused);
+    *plain = _mm256_and_pd(*plain, step_plain);
+    *refused = _mm256_or_si256(*refused, step_refused);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static bool StepsAccepted(__m256d plain,
+                                                                        __m256i refused) {
+    return _mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused);
+  }
+
+  // The steps of the four values v into *n, the lanes below 2^51 and on no tie set in *plain, the
+  // lanes their axes refuse set in *refused (see Steps).
+  [[gnu::target("avx2"), gnu::always_inline]] void StepLanes(__m256d v, __m256i *n, __m256d *plain,
+                                                             __m256i *refused) const {
     const __m256d room = _mm256_set1_pd(2251799813685248.0);  // 2^51
     const __m256d shift = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
     const __m256d half = _mm256_set1_pd(0.5);
@@ -56,42 +84,11 @@ struct WholeLanes {
     // The distance to the nearest whole number, exact (at most a half, in prod's steps).
     const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
     // Below 2^51 (false for a NaN) and no tie.
-    const __m256d plain =
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
-                      _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
+    *plain = _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
+                           _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ));
     *n = _mm256_sub_epi64(
         _mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_castpd_si256(shift)), offset);
-    const __m256i refused =
-        _mm256_or_si256(_mm256_cmpgt_epi64(zero, *n), _mm256_cmpgt_epi64(*n, last));
-    return _mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused);
-  }
-
-  // Steps without the verdict, for a run judged once at its end: the four values' steps into *n
-  // as Steps gives them, the lanes Steps finds plain and-ed into *plain and the lanes their axes
-  // refuse or-ed into *refused. The run's every step is accepted by Steps when
-  // StepsAccepted(*plain, *refused) holds at the end (*plain starting all set, *refused clear).
-  [[gnu::target("avx2"), gnu::always_inline]] void StepsGathered(__m256d v, __m256i *n,
-                                                                  __m256d *plain,
-                                                                  __m256i *refused) const {
-    const __m256d room = _mm256_set1_pd(2251799813685248.0);  // 2^51
-    const __m256d shift = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
-    const __m256d half = _mm256_set1_pd(0.5);
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256d prod = _mm256_mul_pd(v, units);
-    const __m256d shifted = _mm256_add_pd(prod, shift);
-    const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
-    *plain = _mm256_and_pd(
-        *plain, _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, prod), room, _CMP_LT_OQ),
-                              _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), half, _CMP_NEQ_OQ)));
-    *n = _mm256_sub_epi64(
-        _mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_castpd_si256(shift)), offset);
-    *refused = _mm256_or_si256(
-        *refused, _mm256_or_si256(_mm256_cmpgt_epi64(zero, *n), _mm256_cmpgt_epi64(*n, last)));
-  }
-  [[gnu::target("avx2"), gnu::always_inline]] static bool StepsAccepted(__m256d plain,
-                                                                        __m256i refused) {
-    return _mm256_movemask_pd(plain) == 0xf && _mm256_testz_si256(refused, refused);
+    *refused = _mm256_or_si256(_mm256_cmpgt_epi64(zero, *n), _mm256_cmpgt_epi64(*n, last));
   }
 
   __m256d units;

@@ -432,6 +432,44 @@ struct S_LaneTrack {
   __m256i low, high, before, same;
 };
 
+// A step n stored at once taken into the lanes: the envelope's corners (low, high) widened to it,
+// and each of its points compared with the one before it ((x, y) of the step before's second
+// point, then of this step's first) into same; n is then the step before.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackStep(__m256i n, __m256i &low,
+                                                                    __m256i &high, __m256i &before,
+                                                                    __m256i &same) {
+  low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+  high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+  same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+  before = n;
+}
+
+// The step n of the point before the odd last point and that point taken into the lanes: the
+// corners widened to it, only the last point compared with the one before it.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackLastStep(__m256i n, __m256i &low,
+                                                                        __m256i &high,
+                                                                        __m256i &same) {
+  low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
+  high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+  same =
+      _mm256_or_si256(same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                             _mm256_setr_epi64x(0, 0, -1, -1)));
+}
+
+// The lanes' two corners each folded into one point: (min x, min y) into lo, (max x, max y)
+// into hi.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_LaneCorners(__m256i low, __m256i high,
+                                                                      __m128i *lo, __m128i *hi) {
+  const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
+  const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
+  *lo = _mm256_castsi256_si128(
+      _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
+  *hi = _mm256_castsi256_si128(
+      _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+}
+
 // The steps from point i up to end (i and end even, or end the last point) that are stored at
 // once, up to the first that is not (a lane the axes are to convert): the index of that step,
 // or end. A loop of its own, whose lanes stay in registers.
@@ -448,15 +486,7 @@ template <bool kTrack>
         [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) {
-      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
-      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
-      // (x, y) of the point before this step's first, then this step's first: each point beside
-      // the one before it.
-      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
-      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
-      before = n;
-    }
+    if constexpr (kTrack) S_TrackStep(n, low, high, before, same);
   }
   *track = S_LaneTrack{low, high, before, same};
   return i;
@@ -514,27 +544,15 @@ template <bool kTrack>
     if (lanes.Steps(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})),
                     &n)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-      if constexpr (kTrack) {
-        track.low = _mm256_blendv_epi8(track.low, n, _mm256_cmpgt_epi64(track.low, n));
-        track.high = _mm256_blendv_epi8(track.high, n, _mm256_cmpgt_epi64(n, track.high));
-        const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
-        track.same = _mm256_or_si256(
-            track.same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
-                                         _mm256_setr_epi64x(0, 0, -1, -1)));
-      }
+      if constexpr (kTrack) S_TrackLastStep(n, track.low, track.high, track.same);
     } else if (!S_ReadOnePoint<false, kTrack>(p + 16 * size_t{i}, ax, ay, out, i, e, repeated)) {
       return TQ_ERR_OUT_OF_GRID;
     }
   }
   if constexpr (kTrack) {
     // The lanes' two corners each folded into one point, then with the points the axes took.
-    const __m256i low = track.low, high = track.high;
-    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
-    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
-    const __m128i lo = _mm256_castsi256_si128(
-        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
-    const __m128i hi = _mm256_castsi256_si128(
-        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    __m128i lo, hi;
+    S_LaneCorners(track.low, track.high, &lo, &hi);
     e.minx = std::min(e.minx, static_cast<int64_t>(_mm_cvtsi128_si64(lo)));
     e.miny = std::min(e.miny, static_cast<int64_t>(_mm_extract_epi64(lo, 1)));
     e.maxx = std::max(e.maxx, static_cast<int64_t>(_mm_cvtsi128_si64(hi)));
@@ -567,13 +585,7 @@ template <bool kTrack>
     lanes.StepsGathered(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})),
                         &n, &plain, &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) {
-      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
-      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
-      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
-      same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
-      before = n;
-    }
+    if constexpr (kTrack) S_TrackStep(n, low, high, before, same);
   }
   if (i < count) {
     // The odd point with the one before it again, only the last compared with the one before.
@@ -582,24 +594,13 @@ template <bool kTrack>
         _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n, &plain,
         &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-    if constexpr (kTrack) {
-      low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
-      high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
-      const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
-      same = _mm256_or_si256(
-          same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
-                                 _mm256_setr_epi64x(0, 0, -1, -1)));
-    }
+    if constexpr (kTrack) S_TrackLastStep(n, low, high, same);
   }
   if (!tq_grid::WholeLanes::StepsAccepted(plain, refused)) [[unlikely]]
     return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
   if constexpr (kTrack) {
-    const __m256i low_swapped = _mm256_permute4x64_epi64(low, 0x4e);
-    const __m256i high_swapped = _mm256_permute4x64_epi64(high, 0x4e);
-    const __m128i lo = _mm256_castsi256_si128(
-        _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped)));
-    const __m128i hi = _mm256_castsi256_si128(
-        _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high)));
+    __m128i lo, hi;
+    S_LaneCorners(low, high, &lo, &hi);
     *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
                               _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
     *repeat = !_mm256_testz_si256(same, same);

@@ -64,8 +64,8 @@ ShapePtr MakeCase(test_rng::SplitMix &rng, int k, double x0, double x1, double y
 }
 
 // The target reference of variant v: as made, srid cleared, srid set, with a description.
-RefPtr Variant(int code, double false_x, double false_y, int v) {
-  RefPtr ref = SystemRef(code, false_x, false_y, 1e4);
+RefPtr Variant(int code, double false_x, double false_y, int v, double unit = 1e4) {
+  RefPtr ref = SystemRef(code, false_x, false_y, unit);
   if (!ref) return ref;
   if (v == 1) ref->srid = 0;
   if (v == 2) ref->srid = code;
@@ -75,6 +75,41 @@ RefPtr Variant(int code, double false_x, double false_y, int v) {
     std::memcpy(ref->description, kText, sizeof kText);
   }
   return ref;
+}
+
+// Ring `in` moved into `to` in three outputs: a fresh one, `reused` (holding what the move before
+// left in it), and a fresh one first holding a ring with z (from with_z(), made only then) moved
+// into it; by the one-ring road when `one_road`. Statuses and results are mixed into d; returns
+// how many were moved.
+template <typename MakeWithZ>
+int MoveInEveryState(const TqShape *in, const TqCoordRef *to, TqShape *reused, bool one_road,
+                     test_digest::Fnv &d, MakeWithZ with_z_case) {
+  int moved = 0;
+  for (int state = 0; state < 3; ++state) {
+    ShapePtr fresh;
+    TqShape *out = reused;
+    if (state != 1) {
+      fresh = Empty(to);
+      out = fresh.get();
+    }
+    if (state == 2) {
+      ShapePtr with_z = with_z_case();
+      if (with_z) {
+        const int held = TqShapeChangeCoordRefEx(with_z.get(), to, nullptr, 0, out);
+        d.Mix(static_cast<uint64_t>(held));
+        d.Mix(static_cast<uint64_t>(out->z != nullptr));
+      }
+    }
+    int one_ring = -1;
+    const int status = one_road ? TqShapeChangeCoordRefRing(in, to, nullptr, 0, out, &one_ring)
+                                : TqShapeChangeCoordRefEx(in, to, nullptr, 0, out);
+    d.Mix(static_cast<uint64_t>(status));
+    d.Mix(static_cast<uint64_t>(one_ring));
+    if (status != 0) continue;
+    ++moved;
+    MixShape(&d, out);
+  }
+  return moved;
 }
 
 struct Target {
@@ -104,34 +139,9 @@ TEST(ProjectOutputStateGuard, RingsIntoEveryOutputKeepTheirBytes) {
         ShapePtr in = MakeCase(rng, k, target.x0, target.x1, target.y0, target.y1, ll.get());
         d.Mix(static_cast<uint64_t>(in != nullptr));
         if (!in) continue;
-        for (int state = 0; state < 3; ++state) {
-          ShapePtr fresh;
-          TqShape *out = reused.get();
-          if (state != 1) {
-            fresh = Empty(to.get());
-            out = fresh.get();
-          }
-          if (state == 2) {
-            // The output first holds a moved ring with z.
-            ShapePtr with_z =
-                MakeCase(rng, 2, target.x0, target.x1, target.y0, target.y1, ll.get());
-            if (with_z) {
-              const int held = TqShapeChangeCoordRefEx(with_z.get(), to.get(), nullptr, 0, out);
-              d.Mix(static_cast<uint64_t>(held));
-              d.Mix(static_cast<uint64_t>(out->z != nullptr));
-            }
-          }
-          int one_ring = -1;
-          const int status = k % 2 == 0
-                                 ? TqShapeChangeCoordRefRing(in.get(), to.get(), nullptr, 0, out,
-                                                             &one_ring)
-                                 : TqShapeChangeCoordRefEx(in.get(), to.get(), nullptr, 0, out);
-          d.Mix(static_cast<uint64_t>(status));
-          d.Mix(static_cast<uint64_t>(one_ring));
-          if (status != 0) continue;
-          ++moved;
-          MixShape(&d, out);
-        }
+        moved += MoveInEveryState(in.get(), to.get(), reused.get(), k % 2 == 0, d, [&] {
+          return MakeCase(rng, 2, target.x0, target.x1, target.y0, target.y1, ll.get());
+        });
       }
     }
     EXPECT_EQ(moved, moved_counts[t]);
@@ -155,15 +165,8 @@ TEST(ProjectOutputStateGuard, RingsOutOfWebMercatorIntoEveryOutputKeepTheirBytes
     test_digest::Fnv d;
     int moved = 0;
     for (int v = 0; v < 4; ++v) {
-      RefPtr to = SystemRef(4326, -400, -400, units[u]);
+      const RefPtr to = Variant(4326, -400, -400, v, units[u]);
       ASSERT_NE(to, nullptr);
-      if (v == 1) to->srid = 0;
-      if (v == 2) to->srid = 4326;
-      if (v == 3) {
-        static const char kText[] = "a described reference";
-        to->description = static_cast<char *>(std::malloc(sizeof kText));
-        std::memcpy(to->description, kText, sizeof kText);
-      }
       ShapePtr reused = Empty(to.get());
       for (int k = 0; k < 60; ++k) {
         ShapePtr ring = MakeCase(rng, k, -170, 170, -80, 80, ll.get());
@@ -173,33 +176,8 @@ TEST(ProjectOutputStateGuard, RingsOutOfWebMercatorIntoEveryOutputKeepTheirBytes
         const int made = TqShapeChangeCoordRefEx(ring.get(), merc.get(), nullptr, 0, in.get());
         d.Mix(static_cast<uint64_t>(made));
         if (made != 0 || in->num_points == 0) continue;
-        for (int state = 0; state < 3; ++state) {
-          ShapePtr fresh;
-          TqShape *out = reused.get();
-          if (state != 1) {
-            fresh = Empty(to.get());
-            out = fresh.get();
-          }
-          if (state == 2) {
-            // The output first holds a moved ring with z.
-            ShapePtr with_z = MakeCase(rng, 2, -170, 170, -80, 80, ll.get());
-            if (with_z) {
-              const int held = TqShapeChangeCoordRefEx(with_z.get(), to.get(), nullptr, 0, out);
-              d.Mix(static_cast<uint64_t>(held));
-              d.Mix(static_cast<uint64_t>(out->z != nullptr));
-            }
-          }
-          int one_ring = -1;
-          const int status = k % 2 == 0
-                                 ? TqShapeChangeCoordRefRing(in.get(), to.get(), nullptr, 0, out,
-                                                             &one_ring)
-                                 : TqShapeChangeCoordRefEx(in.get(), to.get(), nullptr, 0, out);
-          d.Mix(static_cast<uint64_t>(status));
-          d.Mix(static_cast<uint64_t>(one_ring));
-          if (status != 0) continue;
-          ++moved;
-          MixShape(&d, out);
-        }
+        moved += MoveInEveryState(in.get(), to.get(), reused.get(), k % 2 == 0, d,
+                                  [&] { return MakeCase(rng, 2, -170, 170, -80, 80, ll.get()); });
       }
     }
     EXPECT_EQ(moved, moved_counts[u]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shape/model/tq_shape.h"
+#include "tests/fnv_digest.h"
 
 namespace shape_fixture {
 
@@ -80,6 +81,24 @@ inline std::vector<Pt> Join(std::initializer_list<std::vector<Pt>> parts, bool s
     out.insert(out.end(), p.begin(), p.end());
   }
   return out;
+}
+
+// A shape's kind, flags, point count, envelope, area, length and points (x, y) mixed into d, in
+// that order, as the guards of the verification roads record their results.
+inline void MixShape(test_digest::Fnv &d, const TqShape *s) {
+  d.Mix(static_cast<uint64_t>(s->entity));
+  d.Mix(s->flags);
+  d.Mix(static_cast<uint64_t>(s->num_points));
+  d.Mix(static_cast<uint64_t>(s->envelope.minx));
+  d.Mix(static_cast<uint64_t>(s->envelope.miny));
+  d.Mix(static_cast<uint64_t>(s->envelope.maxx));
+  d.Mix(static_cast<uint64_t>(s->envelope.maxy));
+  d.MixValue(s->area);
+  d.MixValue(s->length);
+  for (int32_t i = 0; i < s->num_points; ++i) {
+    d.Mix(static_cast<uint64_t>(s->points[i].x));
+    d.Mix(static_cast<uint64_t>(s->points[i].y));
+  }
 }
 
 }  // namespace shape_fixture

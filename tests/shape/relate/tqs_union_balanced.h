@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "shape/relate/tqs_overlay.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
 
@@ -63,6 +64,18 @@ Digests Balanced(std::vector<ShapePtr> values, bool vouch, Unite unite, int *vou
     distinct.swap(up_distinct);
   }
   return {shapes.h, measures.h, values[0]->num_points};
+}
+
+// The values united as the aggregate unites them, every union by the road of vouched operands
+// with both operands taken as verified (the first round's too), results whose points the union
+// found distinct vouched for as such when they are united again. Returns Balanced's digests;
+// last_points is -1 when a union failed.
+inline Digests BalancedVouchedVerified(std::vector<ShapePtr> values) {
+  return Balanced(
+      std::move(values), true,
+      [](TqShape *a, TqShape *b, TqShape *out, bool, bool a_distinct, bool b_distinct, int *made) {
+        return TqShapeUnionVouched(a, b, out, 1, a_distinct ? 1 : 0, b_distinct ? 1 : 0, made);
+      });
 }
 
 }  // namespace tqs_test::union_balanced

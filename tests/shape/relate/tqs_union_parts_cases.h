@@ -86,6 +86,19 @@ inline std::vector<ShapePtr> Values(Group g, uint64_t seed, int n) {
   return values;
 }
 
+// The groups the guard of unions by parts unites (as its table names them, with their seeds and
+// sizes), for the tests that watch those unions' other roads on the same values.
+struct Sample {
+  const char *name;
+  Group group;
+  uint64_t seed;
+  int count;
+};
+inline constexpr Sample kSamples[] = {{"clusters", Group::kClusters, 21, 400},
+                                      {"gaps", Group::kGaps, 22, 160},
+                                      {"holes", Group::kHoles, 23, 240},
+                                      {"chains", Group::kChains, 24, 300}};
+
 }  // namespace tqs_test::union_parts_cases
 
 #endif

@@ -19,6 +19,7 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
+#include "tqs_union_balanced.h"
 #include "tqs_union_parts_cases.h"
 
 namespace tqs_verify_fresh_full_test {
@@ -169,48 +170,15 @@ void Watch(const TqShape *result, const TqsKnownRings *known, const uint8_t *fre
   }
 }
 
-// The values united in pairs, then pairs of the results, their points vouched for as distinct
-// where the union found them so (as the aggregate unites them).
-void Balanced(std::vector<ShapePtr> values) {
-  std::vector<bool> distinct(values.size(), false);
-  while (values.size() > 1) {
-    std::vector<ShapePtr> up;
-    std::vector<bool> up_distinct;
-    for (size_t k = 0; k + 1 < values.size(); k += 2) {
-      ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
-      int made = 0;
-      ASSERT_EQ(TqShapeUnionVouched(values[k].get(), values[k + 1].get(), r.get(), 1,
-                                    distinct[k] ? 1 : 0, distinct[k + 1] ? 1 : 0, &made),
-                0);
-      up.push_back(std::move(r));
-      up_distinct.push_back(made != 0);
-    }
-    if (values.size() % 2 == 1) {
-      up.push_back(std::move(values.back()));
-      up_distinct.push_back(distinct.back());
-    }
-    values.swap(up);
-    distinct.swap(up_distinct);
-  }
-}
-
 TEST(VerifyFreshFull, UnionsByPartsVerifyAsAnyShape) {
-  using tqs_test::union_parts_cases::Group;
+  using tqs_test::union_balanced::BalancedVouchedVerified;
+  using tqs_test::union_parts_cases::kSamples;
   using tqs_test::union_parts_cases::Values;
-  const struct {
-    const char *name;
-    Group group;
-    uint64_t seed;
-    int count;
-  } kGroups[] = {{"clusters", Group::kClusters, 21, 400},
-                 {"gaps", Group::kGaps, 22, 160},
-                 {"holes", Group::kHoles, 23, 240},
-                 {"chains", Group::kChains, 24, 300}};
   const TqsUnionPartsWatch before = TqsUnionWatchByParts(&Watch);
-  for (const auto &g : kGroups) {
+  for (const auto &g : kSamples) {
     SCOPED_TRACE(g.name);
     tally = Tally{};
-    Balanced(Values(g.group, g.seed, g.count));
+    EXPECT_GE(BalancedVouchedVerified(Values(g.group, g.seed, g.count)).last_points, 0);
     EXPECT_EQ(tally.differ, 0);
     EXPECT_GT(tally.results, 0);
     // Every repeated point is refused; the moved vertices leave the rings valid only by chance.

@@ -29,19 +29,7 @@ using shape_fixture::TestShape;
 void Fold(test_digest::Fnv &d, int status, const TqShape *s) {
   d.Mix(static_cast<uint64_t>(status));
   if (status != 0) return;
-  d.Mix(static_cast<uint64_t>(s->entity));
-  d.Mix(s->flags);
-  d.Mix(static_cast<uint64_t>(s->num_points));
-  d.Mix(static_cast<uint64_t>(s->envelope.minx));
-  d.Mix(static_cast<uint64_t>(s->envelope.miny));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxy));
-  d.MixValue(s->area);
-  d.MixValue(s->length);
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d.Mix(static_cast<uint64_t>(s->points[i].x));
-    d.Mix(static_cast<uint64_t>(s->points[i].y));
-  }
+  shape_fixture::MixShape(d, s);
   if (s->z != nullptr)
     for (int32_t i = 0; i < s->num_points; ++i) d.Mix(static_cast<uint64_t>(s->z[i]));
 }
