@@ -237,6 +237,13 @@ inline __attribute__((always_inline)) void series_point(const Consts &d, const S
   p->a8 = a8;
 }
 
+// series_point as a call, for the Newton iteration of the inverse: in line there, its body made
+// the iteration's loop dearer than the call it saved.
+[[gnu::noinline]] void series_point_call(const Consts &d, const SeriesScalars &c,
+                                         const double *point, SeriesPoint *p) {
+  series_point(d, c, point, p);
+}
+
 // The exact partial derivatives of the easting and northing at the point.
 void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
   const double a = d[K::A];
@@ -279,7 +286,7 @@ void newton_series(const Consts &d, const double start[2], const double target[2
   qo_prj_newton_pair_with(
       start,
       [&](const double *at, double *f) {
-        series_point(d, c, at, &p);
+        series_point_call(d, c, at, &p);
         f[0] = p.x - target[0];
         f[1] = p.y - target[1];
       },
