@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_grid.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 int32_t S_RunBoxScalar(const TqSimpleIntPoint *p, int32_t e, int32_t n, TqIntEnvelope *box) {
   TqIntEnvelope b = *box;
-  while (e < n && !tqs_runs::IsSeparator(p[e])) {
-    b.minx = std::min(b.minx, p[e].x);
-    b.miny = std::min(b.miny, p[e].y);
-    b.maxx = std::max(b.maxx, p[e].x);
-    b.maxy = std::max(b.maxy, p[e].y);
-    ++e;
-  }
+  for (; e < n && !tqs_runs::IsSeparator(p[e]); ++e) TqEnvelopeExtend(b, p[e]);
   *box = b;
   return e;
 }
