@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_geogtran.h"
 #include "coord/core/apply/qo_pointconv.h"
@@ -2069,6 +2071,32 @@ int DirectProjected(const Move &mv) {
   return InvalidIfEmpty(TqsShapeVerify(mv.out));
 }
 
+// Whether the environment names TQSIMPLEPROJECT (with any value, even empty): asked at every move,
+// as getenv would answer. An entry is turned away at its first byte unless that is a T, and read
+// on only while it agrees with the name and its "=", so that no byte past its end is read; four
+// entries a step, each tested for the list's end before it is read.
+bool SimpleProjectNamed() {
+  static constexpr char kEntry[] = "TQSIMPLEPROJECT=";
+  constexpr size_t kLength = sizeof kEntry - 1;
+  auto named = [](const char *e) {
+    size_t i = 1;
+    while (i < kLength && e[i] == kEntry[i]) ++i;
+    return i == kLength;
+  };
+  char **e = environ;
+  if (e == nullptr) return false;
+  for (;; e += 4) {
+    if (e[0] == nullptr) return false;
+    if (e[0][0] == 'T' && named(e[0])) return true;
+    if (e[1] == nullptr) return false;
+    if (e[1][0] == 'T' && named(e[1])) return true;
+    if (e[2] == nullptr) return false;
+    if (e[2][0] == 'T' && named(e[2])) return true;
+    if (e[3] == nullptr) return false;
+    if (e[3][0] == 'T' && named(e[3])) return true;
+  }
+}
+
 }  // namespace
 
 int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
@@ -2084,7 +2112,7 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   if (one_ring != nullptr) *one_ring = 0;
   if (source == nullptr || target == nullptr || result == nullptr) return TQ_ERR_NULL_POINTER;
   if (source == result) return TQ_ERR_BAD_VALUE;
-  const bool direct = simple != 0 || std::getenv("TQSIMPLEPROJECT") != nullptr;
+  const bool direct = simple != 0 || SimpleProjectNamed();
   const qo_struct_t *source_cs = source->coordref != nullptr ? source->coordref->coordsys : nullptr;
   const qo_struct_t *target_cs = target->coordsys;
   if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
