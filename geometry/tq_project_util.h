@@ -30,6 +30,25 @@
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_turns.h"
 
+// The count points of xy_in put on c's grid as TqsSimplePointsToSystem puts them (x and y only)
+// into xy_out, and those steps back to coordinates as TqsSimplePointsToPlane gives them into
+// xy_back, in one pass (each pair of points to steps and straight back); xy_back may be xy_in.
+// axes: c's conversions made ready (TqsGridAxesMake of c or of a reference equal to it byte for
+// byte), or null to take the thread's kept ones. TQ_OK, or TQ_ERR_OUT_OF_GRID with both outputs
+// partly written (shape/model/tq_units.cpp).
+extern "C" int TqsSimplePointsOntoGrid(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
+                                       TqSimpleIntPoint *xy_out, TqSimplePoint *xy_back,
+                                       const void *axes);
+// The count steps xy_in of from's grid to coordinates as TqsSimplePointsToPlane gives them, and
+// those through TqsSimplePointsOntoGrid onto c's grid (xy_out) and back (xy_back), in one pass.
+extern "C" int TqsSimplePointsRegrid(const TqCoordRef *from, const TqCoordRef *c, int count,
+                                     const TqSimpleIntPoint *xy_in, TqSimpleIntPoint *xy_out,
+                                     TqSimplePoint *xy_back, const void *axes);
+// The conversions of c's grid both ways made ready for the two calls above, for a reference
+// kept unchanged while they are used (null when memory is short); released by TqsGridAxesFree.
+extern "C" void *TqsGridAxesMake(const TqCoordRef *c);
+extern "C" void TqsGridAxesFree(void *axes);
+
 namespace tq_project {
 
 struct ShapeFree {
