@@ -1254,7 +1254,7 @@ bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
 [[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
                                                    int32_t n, const TqShape *like, TqShape *view) {
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
-  const double area = TqsShellArea(p, p + n - 1);
+  const double area = PlainRingArea(p, n);
   if (!(area > 0.0)) return false;
   TqIntEnvelope envelope;
   if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return false;
@@ -2207,8 +2207,19 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   // Systems of another kind than projected or geographic are refused.
   // The thread's tables of answers about systems, looked up once for the move.
   SystemTables &tables = tq_thread::Own<SystemTables>();
+  // A move between the last pair of systems, without a transformation object, has the tables'
+  // answers at hand.
+  LastPair &last = tables.last;
+  const bool known = transformation == nullptr && source_cs != nullptr && last.source &&
+                     last.source->coordsys == source_cs && last.target->coordsys == target_cs &&
+                     last.no_datum_check == (no_datum_check != 0);
   SystemFacts source_facts, target_facts;
-  FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
+  if (known) {
+    source_facts = last.facts[0];
+    target_facts = last.facts[1];
+  } else {
+    FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
+  }
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };
@@ -2219,7 +2230,8 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
 
-  if (source_cs == nullptr || SystemsEqual(tables, source_cs, target_cs)) {
+  // The last pair's systems are not equal.
+  if (source_cs == nullptr || (!known && SystemsEqual(tables, source_cs, target_cs))) {
     // Same system: only the grid changes. A parametric definition in the source's system units
     // would not fit the new grid, so the copy keeps its points only.
     status = CopyNonParametric(in, result);
@@ -2242,8 +2254,21 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   bool ring = false;
   mv.one_ring = one_ring != nullptr ? &ring : nullptr;
   const bool projected = mv.source_projected || mv.target_projected;
-  status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
-                     transformation, no_datum_check != 0, &mv.direction);
+  if (known) {
+    status = last.direction_status;
+  } else {
+    status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
+                       transformation, no_datum_check != 0, &mv.direction);
+    if (transformation == nullptr) {
+      last.source = HoldSystem(source_cs);
+      last.target = last.source ? HoldSystem(target_cs) : nullptr;
+      if (!last.target) last.source.reset();
+      last.no_datum_check = no_datum_check != 0;
+      last.facts[0] = source_facts;
+      last.facts[1] = target_facts;
+      last.direction_status = status;
+    }
+  }
   if (status != TQ_OK) return Fail(result, status);
 
   if (!projected) {

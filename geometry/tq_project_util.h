@@ -890,6 +890,16 @@ inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
   return WideRoadsTaken() && n > 4 ? RingLengthWide(p, n) : TqsPathLengthInline(p, p + (n - 1));
 }
 
+// TqsShellArea(p, p + n - 1) of a closed ring of n >= 2 points (its last repeating its first), in
+// line: the same products summed in the same order, so the same double; the call would cost as
+// much as the few terms of a small ring.
+inline double PlainRingArea(const TqSimpleIntPoint *p, int32_t n) {
+  double sum = 0.0;
+  for (int32_t i = 1; i + 1 < n; ++i)
+    sum += static_cast<double>(p[i].x - p[0].x) * static_cast<double>(p[i + 1].y - p[i - 1].y);
+  return sum * 0.5;
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
@@ -930,7 +940,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
   if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
   // The area of the one ring is the shape's (0 + a is a).
-  const double area = TqsShellArea(p, p + n - 1);
+  const double area = PlainRingArea(p, n);
   TqIntEnvelope envelope;
   if (!(area > 0.0)) return false;
   // A convex ring without z and m is verified as the polygon builder verifies it, whether or
@@ -1114,10 +1124,21 @@ struct KnownPairs {
 
 // What a move asks first about its two systems, kept together by each thread so that one look-up
 // reaches it all: their facts (FactsOf), whether they are equal and whether they share a datum.
+// The answers about the last pair of distinct shared systems moved between without a
+// transformation object (both held): their facts and Direction's status, whose direction is then
+// none; the tables would give the same again for the same pair and datum check.
+struct LastPair {
+  CoordRefPtr source, target;
+  bool no_datum_check = false;
+  SystemFacts facts[2];
+  int direction_status = 0;
+};
+
 struct SystemTables {
   FactsTable facts;
   KnownPairs equal;
   KnownPairs datum;
+  LastPair last;
 };
 
 inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {
