@@ -546,6 +546,15 @@ inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope
   return true;
 }
 
+// Two points in the lanes x, y, x, y of a 256-bit vector.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TwoPoints(const TqSimpleIntPoint &lo,
+                                                                    const TqSimpleIntPoint &hi) {
+  __m128i l, h;
+  std::memcpy(&l, &lo, sizeof l);
+  std::memcpy(&h, &hi, sizeof h);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(l), h, 1);
+}
+
 // The most edges of a ring that ConvexRingWide takes (one bit each in a word).
 constexpr int32_t kWideConvexEdges = 64;
 
@@ -584,14 +593,11 @@ constexpr int32_t kWideConvexEdges = 64;
     *envelope = env;
     return true;
   }
-  // The ring's points with the one before the first ahead of them and the second and third after
-  // them, so that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0
-  // (and edge 0) again, which changes no answer (and no bit below edge last).
-  TqSimpleIntPoint q[kWideConvexEdges + 4];
-  q[0] = p[last - 1];
-  std::memcpy(q + 1, p, sizeof(TqSimpleIntPoint) * static_cast<size_t>(n));
-  q[n + 1] = p[1];
-  q[n + 2] = p[2];
+  // The ring's points read as if the one before the first stood ahead of them and the second and
+  // third after them, q[0] = p[last - 1], q[j] = p[j - 1], q[n + 1] = p[1], q[n + 2] = p[2], so
+  // that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0 (and edge
+  // 0) again, which changes no answer (and no bit below edge last). Two points q[j], q[j + 1] are
+  // read from p where both lie in it, else put together (TwoPoints).
   // The turns at vertices k and k + 1 from the edges into them (u) and out of them (w); the
   // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
   const __m256i zero = _mm256_setzero_si256();
@@ -605,9 +611,15 @@ constexpr int32_t kWideConvexEdges = 64;
   uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
   for (int32_t k = 0; k < last; k += 2) {
     __m256i a, b, c;
-    std::memcpy(&a, q + k, sizeof a);
-    std::memcpy(&b, q + k + 1, sizeof b);
-    std::memcpy(&c, q + k + 2, sizeof c);
+    if (k == 0)
+      a = TwoPoints(p[last - 1], p[0]);
+    else
+      std::memcpy(&a, p + (k - 1), sizeof a);
+    std::memcpy(&b, p + k, sizeof b);
+    if (k + 2 <= last)
+      std::memcpy(&c, p + (k + 1), sizeof c);
+    else
+      c = TwoPoints(p[last], p[1]);
     const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
     if (narrow) {
       const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
