@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_geogtran.h"
 #include "coord/core/apply/qo_pointconv.h"
@@ -1025,17 +1027,23 @@ int IntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like
 // The reference IntermediateRef makes with tolerances for a shared system cs, kept by each thread
 // for the last window, unit, settings of like and system asked for (the kept reference holds cs,
 // so that its address keeps naming it): moving many shapes between two systems makes it once.
-// *ref is lent until the next call on the thread.
+// *ref is lent until the next call on the thread; so is *axes, when asked for: the conversions of
+// its grid made ready (TqsGridAxesMake; null when memory was short).
 int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like,
-                        const qo_struct_t *cs, const TqCoordRef **ref) {
+                        const qo_struct_t *cs, const TqCoordRef **ref,
+                        const void **axes = nullptr) {
   struct Key {
     const DegreeWindow *window;
     double f, false_z, z_units, z_round, z_half, false_m, m_units, m_round, m_half, xy_tol,
         z_tol, m_tol;
   };
+  struct AxesFree {
+    void operator()(void *a) const { TqsGridAxesFree(a); }
+  };
   struct Last {
     Key key;
     CoordRefPtr ref;
+    std::unique_ptr<void, AxesFree> axes;
   };
   Last *last = &tq_thread::Own<Last>();
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
@@ -1043,6 +1051,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
           like->z_cluster_tol, like->m_cluster_tol};
   if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
     *ref = last->ref.get();
+    if (axes != nullptr) *axes = last->axes.get();
     return TQ_OK;
   }
   CoordRefPtr made;
@@ -1050,6 +1059,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
   if (status != TQ_OK) return status;
   // Kept only when the made reference holds cs itself (a shared system).
   last->ref = std::move(made);
+  last->axes.reset(TqsGridAxesMake(last->ref.get()));
   if (last->ref->coordsys == cs) {
     last->key = key;
   } else {
@@ -1057,6 +1067,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
     last->key.window = nullptr;  // never matches
   }
   *ref = last->ref.get();
+  if (axes != nullptr) *axes = last->axes.get();
   return TQ_OK;
 }
 
@@ -1178,9 +1189,11 @@ namespace {
 
 // The one ring of an intermediate that is never built: its points on the intermediate's grid in
 // ring (kept by the caller), and view, a shape on the stack that carries them as the built
-// intermediate would (made set when it does).
+// intermediate would (made set when it does); with back (kept by the caller), the ring's
+// coordinates on that grid in back, made with its points (PlainRingView's back).
 struct RingView {
   std::vector<TqSimpleIntPoint> *ring = nullptr;
+  std::vector<TqSimplePoint> *back = nullptr;
   TqShape view;  // written by PlainRingView when it makes the view
   bool made = false;
 };
@@ -1191,18 +1204,57 @@ struct RingView {
 // copy of like, an active shape, made to read the ring) holds what the intermediate built of them
 // and taken over would hold: one verified ring of a multipart area on ref, its length left
 // unmeasured (read only by the clip's overlays). False otherwise, with *view untouched.
+// back: when given (room for n points, possibly xy itself), the ring's coordinates on ref's grid
+// as Coords::Read of the view gives them, made in the same pass as the steps (written, in part,
+// even when the answer is false).
+[[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
+                                                   int32_t n, const TqShape *like, TqShape *view);
+
 bool PlainRingView(const TqCoordRef *ref, const TqSimplePoint *xy, int32_t n, const TqShape *like,
-                   std::vector<TqSimpleIntPoint> *ring, TqShape *view) {
+                   std::vector<TqSimpleIntPoint> *ring, TqShape *view,
+                   TqSimplePoint *back = nullptr, const void *axes = nullptr) {
   if (n < 4 || n > kPlainRingPoints || !TqsCoordRefIsActive(ref)) return false;
   if (ring->size() < static_cast<size_t>(n)) ring->resize(n);
   TqSimpleIntPoint *p = ring->data();
   const bool closing = std::memcmp(&xy[n - 1], &xy[0], sizeof(TqSimplePoint)) == 0;
-  if (TqsSimplePointsToSystem(ref, closing ? n - 1 : n, xy, nullptr, nullptr, p, nullptr,
-                              nullptr) != TQ_OK)
+  const int32_t converted = closing ? n - 1 : n;
+  // The view's Read converts n - 1 points and repeats the first (its ring is closed): a last
+  // point converted here is the first's steps, whose coordinates are the first's.
+  if (back != nullptr
+          ? TqsSimplePointsOntoGrid(ref, converted, xy, p, back, axes) != TQ_OK
+          : TqsSimplePointsToSystem(ref, converted, xy, nullptr, nullptr, p, nullptr, nullptr) !=
+                TQ_OK)
     return false;
   if (closing) p[n - 1] = p[0];
+  if (back != nullptr) back[n - 1] = back[0];
+  return PlainRingTested(ref, p, n, like, view);
+}
+
+// PlainRingView of the coordinates Coords::Read gives of like's n points, a closed ring (its last
+// point repeats its first) without z and m, read and put on ref's grid in one pass: the ring's
+// coordinates on ref's grid into back (room for n points), written in part even when the answer
+// is false.
+bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
+                          std::vector<TqSimpleIntPoint> *ring, TqShape *view, TqSimplePoint *back,
+                          const void *axes) {
+  if (n < 4 || n > kPlainRingPoints || !TqsCoordRefIsActive(ref)) return false;
+  if (ring->size() < static_cast<size_t>(n)) ring->resize(n);
+  TqSimpleIntPoint *p = ring->data();
+  // Read converts the n - 1 points before the closing one and repeats the first's coordinates,
+  // which PlainRingView then finds closing.
+  if (TqsSimplePointsRegrid(like->coordref, ref, n - 1, like->points, p, back, axes) != TQ_OK)
+    return false;
+  p[n - 1] = p[0];
+  back[n - 1] = back[0];
+  return PlainRingTested(ref, p, n, like, view);
+}
+
+// The plain ring's tests of PlainRingView asked of the ring p of n steps on ref's grid, and its
+// view made when all pass.
+[[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
+                                                   int32_t n, const TqShape *like, TqShape *view) {
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
-  const double area = TqsShellArea(p, p + n - 1);
+  const double area = PlainRingArea(p, n);
   if (!(area > 0.0)) return false;
   TqIntEnvelope envelope;
   if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return false;
@@ -1279,12 +1331,16 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   // The intermediate holds longitudes a turn beyond either edge: a part unwrapped across the
   // antimeridian, and its copy a turn away for a geographic target, which the clip to the
   // target's window then cuts; a target's own grid may not reach that far.
+  // b's reference equals the kept one byte for byte: the conversions of its grid made ready
+  // (lent, like the reference, until the next call on the thread).
+  const void *b_axes = nullptr;
   {
     const TqCoordRef *ref = nullptr;
     status = target_projected
                  ? KeptIntermediateRef(kProjectedIntermediateGrid, ft, w->coordref,
-                                       target->coordsys, &ref)
-                 : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref);
+                                       target->coordsys, &ref, &b_axes)
+                 : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref,
+                                       &b_axes);
     if (status == TQ_OK) status = AdoptCoordRef(b, ref);
   }
   if (status != TQ_OK) return status;
@@ -1415,10 +1471,17 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
     }
     // A single part without a copy a turn away is all that b holds.
     const bool copy = side != 0 && !target_projected;
-    if (ring_view != nullptr && runs.size() == 1 && !copy && area && !with_z && !with_m &&
-        PlainRingView(b->coordref, use->xy.data(), count, b, ring_view->ring, &ring_view->view)) {
-      ring_view->made = true;
-      return TQ_OK;
+    if (ring_view != nullptr && runs.size() == 1 && !copy && area && !with_z && !with_m) {
+      TqSimplePoint *back = nullptr;
+      if (ring_view->back != nullptr) {
+        if (ring_view->back->size() < static_cast<size_t>(count)) ring_view->back->resize(count);
+        back = ring_view->back->data();
+      }
+      if (PlainRingView(b->coordref, use->xy.data(), count, b, ring_view->ring, &ring_view->view,
+                        back, b_axes)) {
+        ring_view->made = true;
+        return TQ_OK;
+      }
     }
     if (p == nullptr) {
       status = ReuseShape(&kept->part, b->coordref, false, &part_same);
@@ -1573,9 +1636,11 @@ struct Move {
 struct MoveWork {
   ShapePtr b;
   std::vector<TqSimpleIntPoint> ring;  // the intermediate's one ring, when it is not built
+  std::vector<TqSimplePoint> back;     // and its coordinates
   void Trim() {
     TrimShape(&b, Coords::kKeptPoints);
     TrimVector(&ring);
+    TrimVector(&back);
   }
 };
 
@@ -1740,13 +1805,13 @@ bool TakenOverInPlace(const Move &mv) {
          KnownEqualSame(nullptr, ref) == 1;
 }
 
-// Builds the plain ring of the n coordinates c (without z and m) in out itself, where out was
+// Builds the plain ring of the n coordinates xy (without z and m) in out itself, where out was
 // found to take it over whole from a kept part (TakenOverInPlace): what the part holds, out then
 // holds, made a multipart area as the take-over makes it. False when the plain ring builder does
 // not take the ring (out is then left emptied or part written: the caller empties it).
-bool BuildInPlace(const Coords &c, int32_t n, const Move &mv) {
+bool BuildInPlace(const TqSimplePoint *xy, int32_t n, const Move &mv) {
   TqShape *out = mv.out;
-  if (!BuildPlainRing(n, c.xy.data(), nullptr, nullptr, out)) return false;
+  if (!BuildPlainRing(n, xy, nullptr, nullptr, out)) return false;
   out->entity = static_cast<int16_t>(out->entity | TQ_ENTITY_MULTIPART);
   out->flags = static_cast<uint16_t>((out->flags & ~kVerifiedCleared) | kVerifiedSet);
   if (mv.one_ring != nullptr) *mv.one_ring = true;
@@ -1757,14 +1822,14 @@ bool BuildInPlace(const Coords &c, int32_t n, const Move &mv) {
 // projects the ring without a long step or a seam and out would take the part built of it over
 // whole (TakenOverInPlace): the ring is built in out itself (BuildInPlace). True when out was so
 // built; false (out to be moved by ProjectToPCS, which empties it first) otherwise.
-// facts: those of the view's system; c: working arrays.
+// facts: those of the view's system; c: working arrays, holding the view's coordinates as
+// Coords::Read of the view gives them.
 bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &mv, Coords *c) {
   if (facts.gcs == nullptr || !TakenOverInPlace(mv)) return false;
   const int32_t n = view->num_points;
   const double half = kPi / facts.factor;
-  return c->Read(view, 0, n) == TQ_OK && !LongStep(c->xy.data(), n, half) &&
-         !OnAnEdge(c->xy.data(), n, half) &&
-         Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(*c, n, mv);
+  return !LongStep(c->xy.data(), n, half) && !OnAnEdge(c->xy.data(), n, half) &&
+         Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(c->xy.data(), n, mv);
 }
 
 // A single ring of longitudes and latitudes read in place (a: one run, within the whole-world test
@@ -1784,14 +1849,24 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
       n > kPlainRingPoints || mv.facts[0].gcs == nullptr || mv.facts[1].gcs == nullptr)
     return TQ_OK;
   const TqCoordRef *ref = nullptr;
+  const void *axes = nullptr;
   if (KeptIntermediateRef(kProjectedIntermediateGrid, mv.facts[1].factor, a->coordref,
-                          mv.target_cs, &ref) != TQ_OK)
+                          mv.target_cs, &ref, &axes) != TQ_OK)
     return TQ_OK;
   const Kept<RingWork> kept;
   Coords &c = kept->c;
-  if (c.Read(a, 0, n) != TQ_OK) return TQ_OK;
   TqShape view;
-  if (!PlainRingView(ref, c.xy.data(), n, a, &kept->ring, &view)) return TQ_OK;
+  // The ring's coordinates on the intermediate grid come into c in place of a's; a closed ring's
+  // points are read and put on that grid in one pass.
+  const TqSimpleIntPoint *q = a->points;
+  if (q[n - 1].x == q[0].x && q[n - 1].y == q[0].y) {
+    if (c.Reserve(n) != TQ_OK ||
+        !PlainRingViewOfSteps(ref, a, n, &kept->ring, &view, c.xy.data(), axes))
+      return TQ_OK;
+  } else if (c.Read(a, 0, n) != TQ_OK ||
+             !PlainRingView(ref, c.xy.data(), n, a, &kept->ring, &view, c.xy.data(), axes)) {
+    return TQ_OK;
+  }
   const SystemFacts facts = ref->coordsys == mv.target_cs ? mv.facts[1] : FactsOf(ref->coordsys);
   int keeps = 0;
   if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
@@ -1845,6 +1920,7 @@ int FullProjected(const Move &mv) {
   // Its view is written (and read) only when it is made.
   RingView ring_view;
   ring_view.ring = &kept_b->ring;
+  ring_view.back = &kept_b->back;
   status = ProjectToGCS(a, mv.target, mv.gt, mv.direction, b, &length_deferred, mv.facts,
                         a == in && one_run, a == in && within_test, &ring_view);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
@@ -1892,9 +1968,15 @@ int FullProjected(const Move &mv) {
     // builder does not take the ring).
     if (c == inter && inter_one_run && c->z == nullptr && c->m == nullptr &&
         Low(c) == TQ_ENTITY_AREA && mv.out_same && TakenOverInPlace(mv)) {
-      const Kept<RingWork> kept;
-      if (kept->c.Read(c, 0, c->num_points) == TQ_OK && BuildInPlace(kept->c, c->num_points, mv))
-        return TQ_OK;
+      // The ring read through its view has its coordinates at hand.
+      if (c == &ring_view.view) {
+        if (BuildInPlace(ring_view.back->data(), c->num_points, mv)) return TQ_OK;
+      } else {
+        const Kept<RingWork> kept;
+        if (kept->c.Read(c, 0, c->num_points) == TQ_OK &&
+            BuildInPlace(kept->c.xy.data(), c->num_points, mv))
+          return TQ_OK;
+      }
       TqsShapeMakeEmpty(mv.out);
       mv.out->entity = mv.in->entity;
     }
@@ -2069,6 +2151,32 @@ int DirectProjected(const Move &mv) {
   return InvalidIfEmpty(TqsShapeVerify(mv.out));
 }
 
+// Whether the environment names TQSIMPLEPROJECT (with any value, even empty): asked at every move,
+// as getenv would answer. An entry is turned away at its first byte unless that is a T, and read
+// on only while it agrees with the name and its "=", so that no byte past its end is read; four
+// entries a step, each tested for the list's end before it is read.
+bool SimpleProjectNamed() {
+  static constexpr char kEntry[] = "TQSIMPLEPROJECT=";
+  constexpr size_t kLength = sizeof kEntry - 1;
+  auto named = [](const char *e) {
+    size_t i = 1;
+    while (i < kLength && e[i] == kEntry[i]) ++i;
+    return i == kLength;
+  };
+  char **e = environ;
+  if (e == nullptr) return false;
+  for (;; e += 4) {
+    if (e[0] == nullptr) return false;
+    if (e[0][0] == 'T' && named(e[0])) return true;
+    if (e[1] == nullptr) return false;
+    if (e[1][0] == 'T' && named(e[1])) return true;
+    if (e[2] == nullptr) return false;
+    if (e[2][0] == 'T' && named(e[2])) return true;
+    if (e[3] == nullptr) return false;
+    if (e[3][0] == 'T' && named(e[3])) return true;
+  }
+}
+
 }  // namespace
 
 int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
@@ -2084,7 +2192,7 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   if (one_ring != nullptr) *one_ring = 0;
   if (source == nullptr || target == nullptr || result == nullptr) return TQ_ERR_NULL_POINTER;
   if (source == result) return TQ_ERR_BAD_VALUE;
-  const bool direct = simple != 0 || std::getenv("TQSIMPLEPROJECT") != nullptr;
+  const bool direct = simple != 0 || SimpleProjectNamed();
   const qo_struct_t *source_cs = source->coordref != nullptr ? source->coordref->coordsys : nullptr;
   const qo_struct_t *target_cs = target->coordsys;
   if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
@@ -2099,8 +2207,19 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   // Systems of another kind than projected or geographic are refused.
   // The thread's tables of answers about systems, looked up once for the move.
   SystemTables &tables = tq_thread::Own<SystemTables>();
+  // A move between the last pair of systems, without a transformation object, has the tables'
+  // answers at hand.
+  LastPair &last = tables.last;
+  const bool known = transformation == nullptr && source_cs != nullptr && last.source &&
+                     last.source->coordsys == source_cs && last.target->coordsys == target_cs &&
+                     last.no_datum_check == (no_datum_check != 0);
   SystemFacts source_facts, target_facts;
-  FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
+  if (known) {
+    source_facts = last.facts[0];
+    target_facts = last.facts[1];
+  } else {
+    FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
+  }
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };
@@ -2111,7 +2230,8 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   status = TqsShapeGenerateParametricPts(in);
   if (status != TQ_OK) return Fail(result, status);
 
-  if (source_cs == nullptr || SystemsEqual(tables, source_cs, target_cs)) {
+  // The last pair's systems are not equal.
+  if (source_cs == nullptr || (!known && SystemsEqual(tables, source_cs, target_cs))) {
     // Same system: only the grid changes. A parametric definition in the source's system units
     // would not fit the new grid, so the copy keeps its points only.
     status = CopyNonParametric(in, result);
@@ -2134,8 +2254,21 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   bool ring = false;
   mv.one_ring = one_ring != nullptr ? &ring : nullptr;
   const bool projected = mv.source_projected || mv.target_projected;
-  status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
-                     transformation, no_datum_check != 0, &mv.direction);
+  if (known) {
+    status = last.direction_status;
+  } else {
+    status = Direction(tables, source_cs, target_cs, source_gcs, target_gcs, projected,
+                       transformation, no_datum_check != 0, &mv.direction);
+    if (transformation == nullptr) {
+      last.source = HoldSystem(source_cs);
+      last.target = last.source ? HoldSystem(target_cs) : nullptr;
+      if (!last.target) last.source.reset();
+      last.no_datum_check = no_datum_check != 0;
+      last.facts[0] = source_facts;
+      last.facts[1] = target_facts;
+      last.direction_status = status;
+    }
+  }
   if (status != TQ_OK) return Fail(result, status);
 
   if (!projected) {

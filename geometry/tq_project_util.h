@@ -30,6 +30,25 @@
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_turns.h"
 
+// The count points of xy_in put on c's grid as TqsSimplePointsToSystem puts them (x and y only)
+// into xy_out, and those steps back to coordinates as TqsSimplePointsToPlane gives them into
+// xy_back, in one pass (each pair of points to steps and straight back); xy_back may be xy_in.
+// axes: c's conversions made ready (TqsGridAxesMake of c or of a reference equal to it byte for
+// byte), or null to take the thread's kept ones. TQ_OK, or TQ_ERR_OUT_OF_GRID with both outputs
+// partly written (shape/model/tq_units.cpp).
+extern "C" int TqsSimplePointsOntoGrid(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
+                                       TqSimpleIntPoint *xy_out, TqSimplePoint *xy_back,
+                                       const void *axes);
+// The count steps xy_in of from's grid to coordinates as TqsSimplePointsToPlane gives them, and
+// those through TqsSimplePointsOntoGrid onto c's grid (xy_out) and back (xy_back), in one pass.
+extern "C" int TqsSimplePointsRegrid(const TqCoordRef *from, const TqCoordRef *c, int count,
+                                     const TqSimpleIntPoint *xy_in, TqSimpleIntPoint *xy_out,
+                                     TqSimplePoint *xy_back, const void *axes);
+// The conversions of c's grid both ways made ready for the two calls above, for a reference
+// kept unchanged while they are used (null when memory is short); released by TqsGridAxesFree.
+extern "C" void *TqsGridAxesMake(const TqCoordRef *c);
+extern "C" void TqsGridAxesFree(void *axes);
+
 namespace tq_project {
 
 struct ShapeFree {
@@ -527,6 +546,15 @@ inline bool ConvexRingNarrow(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope
   return true;
 }
 
+// Two points in the lanes x, y, x, y of a 256-bit vector.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TwoPoints(const TqSimpleIntPoint &lo,
+                                                                    const TqSimpleIntPoint &hi) {
+  __m128i l, h;
+  std::memcpy(&l, &lo, sizeof l);
+  std::memcpy(&h, &hi, sizeof h);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(l), h, 1);
+}
+
 // The most edges of a ring that ConvexRingWide takes (one bit each in a word).
 constexpr int32_t kWideConvexEdges = 64;
 
@@ -565,14 +593,11 @@ constexpr int32_t kWideConvexEdges = 64;
     *envelope = env;
     return true;
   }
-  // The ring's points with the one before the first ahead of them and the second and third after
-  // them, so that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0
-  // (and edge 0) again, which changes no answer (and no bit below edge last).
-  TqSimpleIntPoint q[kWideConvexEdges + 4];
-  q[0] = p[last - 1];
-  std::memcpy(q + 1, p, sizeof(TqSimpleIntPoint) * static_cast<size_t>(n));
-  q[n + 1] = p[1];
-  q[n + 2] = p[2];
+  // The ring's points read as if the one before the first stood ahead of them and the second and
+  // third after them, q[0] = p[last - 1], q[j] = p[j - 1], q[n + 1] = p[1], q[n + 2] = p[2], so
+  // that every vertex k (q[k + 1]) has both neighbours: an odd last step takes vertex 0 (and edge
+  // 0) again, which changes no answer (and no bit below edge last). Two points q[j], q[j + 1] are
+  // read from p where both lie in it, else put together (TwoPoints).
   // The turns at vertices k and k + 1 from the edges into them (u) and out of them (w); the
   // products ux wy and uy wx in the lanes of each vertex, their difference in its first lane.
   const __m256i zero = _mm256_setzero_si256();
@@ -586,9 +611,15 @@ constexpr int32_t kWideConvexEdges = 64;
   uint64_t up = 0;  // bit k: edge k (from point k to k + 1) lies in the upper half plane
   for (int32_t k = 0; k < last; k += 2) {
     __m256i a, b, c;
-    std::memcpy(&a, q + k, sizeof a);
-    std::memcpy(&b, q + k + 1, sizeof b);
-    std::memcpy(&c, q + k + 2, sizeof c);
+    if (k == 0)
+      a = TwoPoints(p[last - 1], p[0]);
+    else
+      std::memcpy(&a, p + (k - 1), sizeof a);
+    std::memcpy(&b, p + k, sizeof b);
+    if (k + 2 <= last)
+      std::memcpy(&c, p + (k + 1), sizeof c);
+    else
+      c = TwoPoints(p[last], p[1]);
     const __m256i u = _mm256_sub_epi64(b, a), w = _mm256_sub_epi64(c, b);
     if (narrow) {
       const __m256i products = _mm256_mul_epi32(u, _mm256_shuffle_epi32(w, 0x4e));
@@ -871,6 +902,16 @@ inline double RingLength(const TqSimpleIntPoint *p, int32_t n) {
   return WideRoadsTaken() && n > 4 ? RingLengthWide(p, n) : TqsPathLengthInline(p, p + (n - 1));
 }
 
+// TqsShellArea(p, p + n - 1) of a closed ring of n >= 2 points (its last repeating its first), in
+// line: the same products summed in the same order, so the same double; the call would cost as
+// much as the few terms of a small ring.
+inline double PlainRingArea(const TqSimpleIntPoint *p, int32_t n) {
+  double sum = 0.0;
+  for (int32_t i = 1; i + 1 < n; ++i)
+    sum += static_cast<double>(p[i].x - p[0].x) * static_cast<double>(p[i + 1].y - p[i - 1].y);
+  return sum * 0.5;
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
@@ -911,7 +952,7 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
   if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
   // The area of the one ring is the shape's (0 + a is a).
-  const double area = TqsShellArea(p, p + n - 1);
+  const double area = PlainRingArea(p, n);
   TqIntEnvelope envelope;
   if (!(area > 0.0)) return false;
   // A convex ring without z and m is verified as the polygon builder verifies it, whether or
@@ -1095,10 +1136,21 @@ struct KnownPairs {
 
 // What a move asks first about its two systems, kept together by each thread so that one look-up
 // reaches it all: their facts (FactsOf), whether they are equal and whether they share a datum.
+// The answers about the last pair of distinct shared systems moved between without a
+// transformation object (both held): their facts and Direction's status, whose direction is then
+// none; the tables would give the same again for the same pair and datum check.
+struct LastPair {
+  CoordRefPtr source, target;
+  bool no_datum_check = false;
+  SystemFacts facts[2];
+  int direction_status = 0;
+};
+
 struct SystemTables {
   FactsTable facts;
   KnownPairs equal;
   KnownPairs datum;
+  LastPair last;
 };
 
 inline SystemFacts FactsIn(FactsTable &table, const qo_struct_t *cs) {

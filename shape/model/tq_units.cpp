@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_grid_lanes.h"
@@ -82,84 +83,120 @@ bool S_UnitsVector() {
   return _mm256_add_pd(_mm256_mul_pd(high, _mm256_set1_pd(4294967296.0)), low);
 }
 
+// The conversion to steps of an x axis and a y axis over the four lanes (x, y, x, y) of two
+// points: with whole offsets (OnWhole) when kWhole, else the plain formula. Steps writes the steps
+// of a pair whose values all convert without a tie and are accepted, and answers false, writing
+// nothing, for any other pair (the axes' to convert point by point).
+struct SystemLanes {
+  [[gnu::target("avx2"), gnu::always_inline]] SystemLanes(const tq_grid::SystemAxis &x,
+                                                          const tq_grid::SystemAxis &y)
+      : whole_lanes(x, y),
+        units(_mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units())),
+        origin(_mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin())),
+        limit(_mm256_setr_pd(x.Limit(), y.Limit(), x.Limit(), y.Limit())) {}
+
+  template <bool kWhole>
+  [[gnu::target("avx2"), gnu::always_inline]] bool Steps(const TqSimplePoint *in,
+                                                         TqSimpleIntPoint *out) const {
+    const __m256d v = _mm256_loadu_pd(&in->x);
+    if constexpr (kWhole) {
+      __m256i n;
+      if (!whole_lanes.Steps(v, &n)) return false;
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(&out->x), n);
+      return true;
+    } else {
+      const __m256d a = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, origin), units),
+                                      _mm256_set1_pd(0.5));
+      // In (0, limit] (false for a NaN); the limit is below 2^63.
+      const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(a, limit, _CMP_LE_OQ),
+                                           _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ));
+      if (_mm256_movemask_pd(inside) != 0xf) return false;
+      const __m256d whole = _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(&out->x), tq_grid::LanesWholeToInt64(whole));
+      return true;
+    }
+  }
+
+  tq_grid::WholeLanes whole_lanes;
+  __m256d units, origin, limit;
+};
+
+// One point through the axes to steps, as the scalar loops convert it.
+template <bool kWhole>
+inline bool S_OneToSystem(const tq_grid::SystemAxis &x, const tq_grid::SystemAxis &y,
+                          const TqSimplePoint &in, TqSimpleIntPoint *out) {
+  if constexpr (kWhole)
+    return x.OnWhole(in.x, &out->x) && y.OnWhole(in.y, &out->y);
+  else
+    return x(in.x, &out->x) && y(in.y, &out->y);
+}
+
 // Both axes of the conversion to steps for the points of xy_in, two a step in the four lanes
-// (x, y, x, y): a step whose values all convert without a tie and are accepted is written at
-// once; any other goes through the axes point by point, in order, which write and refuse as the
-// scalar loops do. Axes with whole offsets (OnWhole) when whole, else the plain formula. Returns
-// TQ_OK or TQ_ERR_OUT_OF_GRID.
+// (SystemLanes); a pair the lanes leave goes through the axes point by point, in order, which
+// write and refuse as the scalar loops do. Returns TQ_OK or TQ_ERR_OUT_OF_GRID.
 template <bool kWhole>
 [[gnu::target("avx2")]] int S_ToSystemWide(const tq_grid::SystemAxis &x,
                                            const tq_grid::SystemAxis &y, int count,
                                            const TqSimplePoint *xy_in, TqSimpleIntPoint *xy_out) {
-  auto one = [&](int k) {
-    if constexpr (kWhole)
-      return x.OnWhole(xy_in[k].x, &xy_out[k].x) && y.OnWhole(xy_in[k].y, &xy_out[k].y);
-    else
-      return x(xy_in[k].x, &xy_out[k].x) && y(xy_in[k].y, &xy_out[k].y);
-  };
-  const tq_grid::WholeLanes whole_lanes(x, y);
-  const __m256d units = _mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units());
-  const __m256d origin = _mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin());
-  const __m256d limit = _mm256_setr_pd(x.Limit(), y.Limit(), x.Limit(), y.Limit());
-  const __m256d half = _mm256_set1_pd(0.5);
+  const SystemLanes lanes(x, y);
   int i = 0;
   for (; i + 2 <= count; i += 2) {
-    const __m256d v = _mm256_loadu_pd(&xy_in[i].x);
-    bool written = false;
-    if constexpr (kWhole) {
-      __m256i n;
-      if (whole_lanes.Steps(v, &n)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&xy_out[i].x), n);
-        written = true;
-      }
-    } else {
-      const __m256d a = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, origin), units), half);
-      // In (0, limit] (false for a NaN); the limit is below 2^63.
-      const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(a, limit, _CMP_LE_OQ),
-                                           _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ));
-      if (_mm256_movemask_pd(inside) == 0xf) {
-        const __m256d whole = _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&xy_out[i].x),
-                            tq_grid::LanesWholeToInt64(whole));
-        written = true;
-      }
-    }
-    if (!written && (!one(i) || !one(i + 1))) return TQ_ERR_OUT_OF_GRID;
+    if (!lanes.Steps<kWhole>(xy_in + i, xy_out + i) &&
+        (!S_OneToSystem<kWhole>(x, y, xy_in[i], &xy_out[i]) ||
+         !S_OneToSystem<kWhole>(x, y, xy_in[i + 1], &xy_out[i + 1])))
+      return TQ_ERR_OUT_OF_GRID;
   }
   for (; i < count; ++i)
-    if (!one(i)) return TQ_ERR_OUT_OF_GRID;
+    if (!S_OneToSystem<kWhole>(x, y, xy_in[i], &xy_out[i])) return TQ_ERR_OUT_OF_GRID;
   return TQ_OK;
 }
 
-// Both axes of the conversion to coordinates for the points of xy_in, two a step: with whole
-// offsets (n + offset) / units where no sum of a step overflows, else n / units + origin; the
-// points of a step where a sum overflows go through the axes.
-template <bool kWhole>
-[[gnu::target("avx2")]] void S_ToPlaneWide(const tq_grid::PlaneAxis &x,
-                                           const tq_grid::PlaneAxis &y, int count,
-                                           const TqSimpleIntPoint *xy_in, TqSimplePoint *xy_out) {
-  const __m256d units = _mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units());
-  const __m256d origin = _mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin());
-  const auto ox = static_cast<int64_t>(x.Offset()), oy = static_cast<int64_t>(y.Offset());
-  const __m256i offset = _mm256_setr_epi64x(ox, oy, ox, oy);
-  int i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&xy_in[i].x));
+// The conversion to coordinates of an x axis and a y axis over the four lanes of two points:
+// with whole offsets (n + offset) / units where no sum of the pair overflows, else
+// n / units + origin; a pair where a sum overflows goes through the axes.
+struct PlaneLanes {
+  [[gnu::target("avx2"), gnu::always_inline]] PlaneLanes(const tq_grid::PlaneAxis &x,
+                                                         const tq_grid::PlaneAxis &y)
+      : units(_mm256_setr_pd(x.Units(), y.Units(), x.Units(), y.Units())),
+        origin(_mm256_setr_pd(x.Origin(), y.Origin(), x.Origin(), y.Origin())),
+        offset(_mm256_setr_epi64x(static_cast<int64_t>(x.Offset()),
+                                  static_cast<int64_t>(y.Offset()),
+                                  static_cast<int64_t>(x.Offset()),
+                                  static_cast<int64_t>(y.Offset()))) {}
+
+  template <bool kWhole>
+  [[gnu::target("avx2"), gnu::always_inline]] void Pair(const tq_grid::PlaneAxis &x,
+                                                        const tq_grid::PlaneAxis &y,
+                                                        const TqSimpleIntPoint *in,
+                                                        TqSimplePoint *out) const {
+    const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&in->x));
     if constexpr (kWhole) {
       const __m256i sum = _mm256_add_epi64(n, offset);
       // Overflow: the sum's sign differs from both addends'.
       const __m256i over =
           _mm256_and_si256(_mm256_xor_si256(sum, n), _mm256_xor_si256(sum, offset));
       if (_mm256_movemask_pd(_mm256_castsi256_pd(over)) != 0) {
-        for (int k = i; k < i + 2; ++k) xy_out[k] = TqSimplePoint{x(xy_in[k].x), y(xy_in[k].y)};
-        continue;
+        for (int k = 0; k < 2; ++k) out[k] = TqSimplePoint{x(in[k].x), y(in[k].y)};
+        return;
       }
-      _mm256_storeu_pd(&xy_out[i].x, _mm256_div_pd(S_Int64ToDouble(sum), units));
+      _mm256_storeu_pd(&out->x, _mm256_div_pd(S_Int64ToDouble(sum), units));
     } else {
-      _mm256_storeu_pd(&xy_out[i].x,
-                       _mm256_add_pd(_mm256_div_pd(S_Int64ToDouble(n), units), origin));
+      _mm256_storeu_pd(&out->x, _mm256_add_pd(_mm256_div_pd(S_Int64ToDouble(n), units), origin));
     }
   }
+
+  __m256d units, origin;
+  __m256i offset;
+};
+
+// Both axes of the conversion to coordinates for the points of xy_in, two a step (PlaneLanes).
+template <bool kWhole>
+[[gnu::target("avx2")]] void S_ToPlaneWide(const tq_grid::PlaneAxis &x,
+                                           const tq_grid::PlaneAxis &y, int count,
+                                           const TqSimpleIntPoint *xy_in, TqSimplePoint *xy_out) {
+  const PlaneLanes lanes(x, y);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) lanes.Pair<kWhole>(x, y, xy_in + i, xy_out + i);
   for (; i < count; ++i) xy_out[i] = TqSimplePoint{x(xy_in[i].x), y(xy_in[i].y)};
 }
 
@@ -281,9 +318,119 @@ const XYPlaneAxes &S_XYPlaneAxes(const TqCoordRef *c) {
   return TQ_OK;
 }
 
+// The points of xy_in onto the grid of the axes s to steps (xy_out) and those steps straight back
+// through the axes p to coordinates (xy_back), two a step: each pair as S_ToSystemWide and
+// S_ToPlaneWide convert it. xy_back may be xy_in: a pair is read before its coordinates are
+// written back. Returns TQ_OK or TQ_ERR_OUT_OF_GRID (xy_out and xy_back then partly written).
+template <bool kWholeSteps, bool kWholePlane>
+[[gnu::target("avx2")]] int S_OntoGridWide(const XYAxes &s, const XYPlaneAxes &p, int count,
+                                           const TqSimplePoint *xy_in, TqSimpleIntPoint *xy_out,
+                                           TqSimplePoint *xy_back) {
+  const SystemLanes to_steps(s.x, s.y);
+  const PlaneLanes back(p.x, p.y);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    if (!to_steps.Steps<kWholeSteps>(xy_in + i, xy_out + i) &&
+        (!S_OneToSystem<kWholeSteps>(s.x, s.y, xy_in[i], &xy_out[i]) ||
+         !S_OneToSystem<kWholeSteps>(s.x, s.y, xy_in[i + 1], &xy_out[i + 1])))
+      return TQ_ERR_OUT_OF_GRID;
+    back.Pair<kWholePlane>(p.x, p.y, xy_out + i, xy_back + i);
+  }
+  for (; i < count; ++i) {
+    if (!S_OneToSystem<kWholeSteps>(s.x, s.y, xy_in[i], &xy_out[i])) return TQ_ERR_OUT_OF_GRID;
+    xy_back[i] = TqSimplePoint{p.x(xy_out[i].x), p.y(xy_out[i].y)};
+  }
+  return TQ_OK;
+}
+
+// The steps of xy_in on the grid of the axes from to coordinates, those onto the grid of the axes
+// s to steps (xy_out) and straight back through the axes p to coordinates (xy_back), two a step:
+// each pair as S_ToPlaneWide, S_ToSystemWide and S_ToPlaneWide convert it in turn. Returns TQ_OK
+// or TQ_ERR_OUT_OF_GRID (xy_out and xy_back then partly written).
+template <bool kWholeFrom, bool kWholeSteps, bool kWholePlane>
+[[gnu::target("avx2")]] int S_RegridWide(const XYPlaneAxes &from, const XYAxes &s,
+                                         const XYPlaneAxes &p, int count,
+                                         const TqSimpleIntPoint *xy_in, TqSimpleIntPoint *xy_out,
+                                         TqSimplePoint *xy_back) {
+  const PlaneLanes read(from.x, from.y);
+  const SystemLanes to_steps(s.x, s.y);
+  const PlaneLanes back(p.x, p.y);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    TqSimplePoint v[2];
+    read.Pair<kWholeFrom>(from.x, from.y, xy_in + i, v);
+    if (!to_steps.Steps<kWholeSteps>(v, xy_out + i) &&
+        (!S_OneToSystem<kWholeSteps>(s.x, s.y, v[0], &xy_out[i]) ||
+         !S_OneToSystem<kWholeSteps>(s.x, s.y, v[1], &xy_out[i + 1])))
+      return TQ_ERR_OUT_OF_GRID;
+    back.Pair<kWholePlane>(p.x, p.y, xy_out + i, xy_back + i);
+  }
+  for (; i < count; ++i) {
+    const TqSimplePoint v{from.x(xy_in[i].x), from.y(xy_in[i].y)};
+    if (!S_OneToSystem<kWholeSteps>(s.x, s.y, v, &xy_out[i])) return TQ_ERR_OUT_OF_GRID;
+    xy_back[i] = TqSimplePoint{p.x(xy_out[i].x), p.y(xy_out[i].y)};
+  }
+  return TQ_OK;
+}
+
+// S_RegridWide with each grid's wholeness chosen at run time.
+template <bool kWholeFrom>
+int S_RegridOn(const XYPlaneAxes &from, const XYAxes &s, const XYPlaneAxes &p, int count,
+               const TqSimpleIntPoint *xy_in, TqSimpleIntPoint *xy_out, TqSimplePoint *xy_back) {
+  if (s.x.Whole())
+    return p.x.Whole()
+               ? S_RegridWide<kWholeFrom, true, true>(from, s, p, count, xy_in, xy_out, xy_back)
+               : S_RegridWide<kWholeFrom, true, false>(from, s, p, count, xy_in, xy_out, xy_back);
+  return p.x.Whole()
+             ? S_RegridWide<kWholeFrom, false, true>(from, s, p, count, xy_in, xy_out, xy_back)
+             : S_RegridWide<kWholeFrom, false, false>(from, s, p, count, xy_in, xy_out, xy_back);
+}
+
+// The grid conversions of a reference both ways, as the thread's kept axes give them, made once
+// for a reference its owner keeps unchanged (TqsGridAxesMake).
+struct GridAxes {
+  XYAxes steps;
+  XYPlaneAxes plane;
+};
+
 }  // namespace
 
 extern "C" {
+
+int TqsSimplePointsOntoGrid(const TqCoordRef *c, int count, const TqSimplePoint *xy_in,
+                            TqSimpleIntPoint *xy_out, TqSimplePoint *xy_back, const void *axes) {
+  const auto *g = static_cast<const GridAxes *>(axes);
+  const XYAxes &s = g != nullptr ? g->steps : S_XYAxes(c, S_Limit(c));
+  const XYPlaneAxes &p = g != nullptr ? g->plane : S_XYPlaneAxes(c);
+  if (TqGlobalCoordinateTruncationFlag != 0 || count < 2 || s.x.Whole() != s.y.Whole() ||
+      p.x.Whole() != p.y.Whole() || !S_UnitsVector()) {
+    const int status =
+        S_SimpleToSystem(c, count, xy_in, nullptr, nullptr, xy_out, nullptr, nullptr);
+    if (status != TQ_OK) return status;
+    return TqsSimplePointsToPlane(c, count, 0, xy_out, nullptr, nullptr, xy_back, nullptr,
+                                  nullptr);
+  }
+  if (s.x.Whole())
+    return p.x.Whole() ? S_OntoGridWide<true, true>(s, p, count, xy_in, xy_out, xy_back)
+                       : S_OntoGridWide<true, false>(s, p, count, xy_in, xy_out, xy_back);
+  return p.x.Whole() ? S_OntoGridWide<false, true>(s, p, count, xy_in, xy_out, xy_back)
+                     : S_OntoGridWide<false, false>(s, p, count, xy_in, xy_out, xy_back);
+}
+
+void *TqsGridAxesMake(const TqCoordRef *c) {
+  const double limit = S_Limit(c);
+  return new (std::nothrow)
+      GridAxes{XYAxes{tq_grid::SystemAxis(c->false_x, c->xy_units, limit),
+                      tq_grid::SystemAxis(c->false_y, c->xy_units, limit)},
+               XYPlaneAxes{tq_grid::PlaneAxis(c->false_x, c->xy_units),
+                           tq_grid::PlaneAxis(c->false_y, c->xy_units)}};
+}
+
+void TqsGridAxesFree(void *axes) {
+  delete static_cast<GridAxes *>(axes);
+}
+
+
 
 void TqsCalcHalfSU(double *half, double rounding) {
   *half = rounding * 0.5;
@@ -424,6 +571,23 @@ int TqsEnvelopeToPlane(const TqCoordRef *c, const TqIntEnvelope *in, TqEnvelope 
   TqsValueToPlane(in->maxx, &out->maxx, c->false_x, c->xy_units, c->xy_round, c->xy_half);
   TqsValueToPlane(in->maxy, &out->maxy, c->false_y, c->xy_units, c->xy_round, c->xy_half);
   return TQ_OK;
+}
+
+int TqsSimplePointsRegrid(const TqCoordRef *from, const TqCoordRef *c, int count,
+                          const TqSimpleIntPoint *xy_in, TqSimpleIntPoint *xy_out,
+                          TqSimplePoint *xy_back, const void *axes) {
+  const auto *g = static_cast<const GridAxes *>(axes);
+  // A copy: the look-up of c's axes below may take the kept slot of from's.
+  const XYPlaneAxes f = S_XYPlaneAxes(from);
+  const XYAxes &s = g != nullptr ? g->steps : S_XYAxes(c, S_Limit(c));
+  const XYPlaneAxes &p = g != nullptr ? g->plane : S_XYPlaneAxes(c);
+  if (TqGlobalCoordinateTruncationFlag != 0 || count < 2 || f.x.Whole() != f.y.Whole() ||
+      s.x.Whole() != s.y.Whole() || p.x.Whole() != p.y.Whole() || !S_UnitsVector()) {
+    TqsSimplePointsToPlane(from, count, 0, xy_in, nullptr, nullptr, xy_back, nullptr, nullptr);
+    return TqsSimplePointsOntoGrid(c, count, xy_back, xy_out, xy_back, axes);
+  }
+  return f.x.Whole() ? S_RegridOn<true>(f, s, p, count, xy_in, xy_out, xy_back)
+                     : S_RegridOn<false>(f, s, p, count, xy_in, xy_out, xy_back);
 }
 
 }  // extern "C"
