@@ -296,6 +296,56 @@ st_geometry_datum *S_alloc_value(int allocator, st_geometry_datum *reuse, int32_
   return v;
 }
 
+/* Values whose compressed bytes take at most this much at their largest are compressed straight
+ * into the value, allocated with that room: the value then stays a chunk of the server's own
+ * sizes (up to 8 kilobytes with its header), and a larger shape, whose bytes are mostly far
+ * shorter than their largest form, is compressed into the kept buffer and copied. */
+constexpr int32_t kDirectRoom = 8192 - ST_GEOMETRY_HEADER_SIZE;
+
+/* The room of the largest compressed form of a shape that S_compress_into_value writes (a shape
+ * of points with x and y, z and m as it holds them, and no definition), or 0 for every other
+ * shape and one whose room exceeds kDirectRoom. */
+inline int32_t S_direct_room(const TqShape *s) {
+  if (s->num_points < 0 || (s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC) != 0))
+    return 0;
+  const int64_t values = 2 + int64_t{s->z != nullptr} + int64_t{s->m != nullptr};
+  const int64_t room = KRS_HEADER_SIZE + int64_t{s->num_points} * values * KRS_VARINT64_MAX_BYTES;
+  return room <= kDirectRoom ? static_cast<int32_t>(room) : 0;
+}
+
+/* st_geometry_from_feature of a shape whose header h was read and whose room S_direct_room gave:
+ * the value allocated with that room and the shape compressed into it as S_compress_in_place
+ * compresses it (the encoder has room for its largest form and never grows the buffer), the
+ * value's length then set to the bytes written. The same value as S_assemble_value writes. */
+int S_compress_into_value(KRS_comp_feature *f, const ShapeHeader &h, int32_t room, int32_t srid,
+                          int sqltype, st_geometry_datum **value) {
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(
+      palloc_extended(static_cast<Size>(ST_GEOMETRY_HEADER_SIZE + room), MCXT_ALLOC_NO_OOM));
+  if (v == nullptr) return QRV_SQL_ERR_MEMORY;
+  const TqShape *s = &f->shape;
+  int eflags = KRS_EFLAG_HIGH_PRECISION;
+  if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
+  if (s->m != nullptr) eflags |= KRS_EFLAG_M;
+  f->buffer = st_geometry_data(v);
+  f->buffer_length = room;
+  int32_t length = 0;
+  const int status = KRS_feature_compress_sized(f, eflags, &length);
+  f->buffer = nullptr;
+  f->buffer_length = 0;
+  if (status != KRS_OK) {
+    pfree(v);
+    return QRV_ERR_COMPRESS;
+  }
+  /* Every byte of the header is written here (as S_assemble_value writes it). */
+  SET_VARSIZE(v, length + ST_GEOMETRY_HEADER_SIZE);
+  v->block_length = (length + 4) * 4;
+  v->srid = srid;
+  v->sqltype = static_cast<int16_t>(sqltype);
+  S_header_to_value(&h, v);
+  *value = v;
+  return 0;
+}
+
 /* The grid of the plain points written and checked last: its axes serve the next point on the
  * same grid. */
 TqPointGrid g_point_grid;
@@ -910,6 +960,10 @@ int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *featur
   h.numpts = feature->shape.num_points;
   int status = S_get_params(feature, &h, nullptr, nullptr);
   if (status != 0) return status;
+  if (h.entity != 0) {
+    const int32_t room = S_direct_room(&feature->shape);
+    if (room > 0) return S_compress_into_value(feature, h, room, srid, sqltype, value);
+  }
   /* The value is written straight from the compressed bytes in the feature's buffer. */
   int32_t length = 0;
   if (h.entity != 0 && (status = S_compress_in_place(feature, &length)) != 0) return status;
