@@ -615,8 +615,18 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
   f->shape.entity = value->entity;
   f->shape.num_points = value->numpts;
   f->shape.coordref = ref;
-  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+  const uint8_t *block = st_geometry_block(value);
+  const int32_t room = st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET;
+  /* A plain value of points into the points kept: decoded as QrvMakeShapeFromArgs decodes it
+   * (the value's bytes lent to the record), without its steps for other values. */
+  if (points != nullptr && value->numpts > 0 && value->entity != TQ_ENTITY_NIL) {
+    const int32_t length = S_compressed_length(block, room);
+    f->buffer = length > 0 ? const_cast<uint8_t *>(block) + 4 : nullptr;
+    f->buffer_length = length;
+    const int plain = KRS_feature_uncompress_plain(f);
+    if (plain != KRS_PLAIN_NOT_TAKEN) return plain == KRS_OK ? 0 : QRV_ERR_COMPRESS;
+  }
+  return QrvMakeShapeFromArgs(value->numpts, block, room, 1, 1, f);
 }
 
 int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
