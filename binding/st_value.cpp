@@ -605,11 +605,24 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
   f->shape.points = nullptr;
   /* A record that holds nothing else besides its points (a plain value decoded before) has
    * nothing to free: the clearing below is all it needs. */
-  if (f->shape.z != nullptr || f->shape.m != nullptr || f->shape.sort_store != nullptr ||
-      f->shape.parametric != nullptr || f->anno != nullptr || f->cad != nullptr)
+  TqShape &s = f->shape;
+  if (s.z != nullptr || s.m != nullptr || s.sort_store != nullptr || s.parametric != nullptr ||
+      f->anno != nullptr || f->cad != nullptr) {
     QrvCompFeatureFree(f);
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvMarkZeroedShapeActive(&f->shape); /* the shape was cleared with the record */
+    std::memset(static_cast<void *>(f), 0, sizeof *f);
+  } else {
+    /* The fields the clearing would clear that are not written below (those it finds null stay
+     * null). */
+    s.envelope = TqIntEnvelope{};
+    s.zmin = s.zmax = s.mmin = s.mmax = 0;
+    s.area = 0.0;
+    s.length = 0.0;
+    s.flags = 0;
+    f->borrowed = 0;
+  }
+  QrvMarkZeroedShapeActive(&s); /* the shape was cleared with the record */
+  f->buffer = nullptr;
+  f->buffer_length = 0;
   f->shape.points = points;
   f->shape.capacity = points != nullptr ? capacity : 0;
   f->shape.entity = value->entity;
