@@ -296,6 +296,56 @@ st_geometry_datum *S_alloc_value(int allocator, st_geometry_datum *reuse, int32_
   return v;
 }
 
+/* Values whose compressed bytes take at most this much at their largest are compressed straight
+ * into the value, allocated with that room: the value then stays a chunk of the server's own
+ * sizes (up to 8 kilobytes with its header), and a larger shape, whose bytes are mostly far
+ * shorter than their largest form, is compressed into the kept buffer and copied. */
+constexpr int32_t kDirectRoom = 8192 - ST_GEOMETRY_HEADER_SIZE;
+
+/* The room of the largest compressed form of a shape that S_compress_into_value writes (a shape
+ * of points with x and y, z and m as it holds them, and no definition), or 0 for every other
+ * shape and one whose room exceeds kDirectRoom. */
+inline int32_t S_direct_room(const TqShape *s) {
+  if (s->num_points < 0 || (s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC) != 0))
+    return 0;
+  const int64_t values = 2 + int64_t{s->z != nullptr} + int64_t{s->m != nullptr};
+  const int64_t room = KRS_HEADER_SIZE + int64_t{s->num_points} * values * KRS_VARINT64_MAX_BYTES;
+  return room <= kDirectRoom ? static_cast<int32_t>(room) : 0;
+}
+
+/* st_geometry_from_feature of a shape whose header h was read and whose room S_direct_room gave:
+ * the value allocated with that room and the shape compressed into it as S_compress_in_place
+ * compresses it (the encoder has room for its largest form and never grows the buffer), the
+ * value's length then set to the bytes written. The same value as S_assemble_value writes. */
+int S_compress_into_value(KRS_comp_feature *f, const ShapeHeader &h, int32_t room, int32_t srid,
+                          int sqltype, st_geometry_datum **value) {
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(
+      palloc_extended(static_cast<Size>(ST_GEOMETRY_HEADER_SIZE + room), MCXT_ALLOC_NO_OOM));
+  if (v == nullptr) return QRV_SQL_ERR_MEMORY;
+  const TqShape *s = &f->shape;
+  int eflags = KRS_EFLAG_HIGH_PRECISION;
+  if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
+  if (s->m != nullptr) eflags |= KRS_EFLAG_M;
+  f->buffer = st_geometry_data(v);
+  f->buffer_length = room;
+  int32_t length = 0;
+  const int status = KRS_feature_compress_sized(f, eflags, &length);
+  f->buffer = nullptr;
+  f->buffer_length = 0;
+  if (status != KRS_OK) {
+    pfree(v);
+    return QRV_ERR_COMPRESS;
+  }
+  /* Every byte of the header is written here (as S_assemble_value writes it). */
+  SET_VARSIZE(v, length + ST_GEOMETRY_HEADER_SIZE);
+  v->block_length = (length + 4) * 4;
+  v->srid = srid;
+  v->sqltype = static_cast<int16_t>(sqltype);
+  S_header_to_value(&h, v);
+  *value = v;
+  return 0;
+}
+
 /* The grid of the plain points written and checked last: its axes serve the next point on the
  * same grid. */
 TqPointGrid g_point_grid;
@@ -555,18 +605,41 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
   f->shape.points = nullptr;
   /* A record that holds nothing else besides its points (a plain value decoded before) has
    * nothing to free: the clearing below is all it needs. */
-  if (f->shape.z != nullptr || f->shape.m != nullptr || f->shape.sort_store != nullptr ||
-      f->shape.parametric != nullptr || f->anno != nullptr || f->cad != nullptr)
+  TqShape &s = f->shape;
+  if (s.z != nullptr || s.m != nullptr || s.sort_store != nullptr || s.parametric != nullptr ||
+      f->anno != nullptr || f->cad != nullptr) {
     QrvCompFeatureFree(f);
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvMarkZeroedShapeActive(&f->shape); /* the shape was cleared with the record */
+    std::memset(static_cast<void *>(f), 0, sizeof *f);
+  } else {
+    /* The fields the clearing would clear that are not written below (those it finds null stay
+     * null). */
+    s.envelope = TqIntEnvelope{};
+    s.zmin = s.zmax = s.mmin = s.mmax = 0;
+    s.area = 0.0;
+    s.length = 0.0;
+    s.flags = 0;
+    f->borrowed = 0;
+  }
+  QrvMarkZeroedShapeActive(&s); /* the shape was cleared with the record */
+  f->buffer = nullptr;
+  f->buffer_length = 0;
   f->shape.points = points;
   f->shape.capacity = points != nullptr ? capacity : 0;
   f->shape.entity = value->entity;
   f->shape.num_points = value->numpts;
   f->shape.coordref = ref;
-  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+  const uint8_t *block = st_geometry_block(value);
+  const int32_t room = st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET;
+  /* A plain value of points into the points kept: decoded as QrvMakeShapeFromArgs decodes it
+   * (the value's bytes lent to the record), without its steps for other values. */
+  if (points != nullptr && value->numpts > 0 && value->entity != TQ_ENTITY_NIL) {
+    const int32_t length = S_compressed_length(block, room);
+    f->buffer = length > 0 ? const_cast<uint8_t *>(block) + 4 : nullptr;
+    f->buffer_length = length;
+    const int plain = KRS_feature_uncompress_plain(f);
+    if (plain != KRS_PLAIN_NOT_TAKEN) return plain == KRS_OK ? 0 : QRV_ERR_COMPRESS;
+  }
+  return QrvMakeShapeFromArgs(value->numpts, block, room, 1, 1, f);
 }
 
 int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
@@ -910,6 +983,10 @@ int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *featur
   h.numpts = feature->shape.num_points;
   int status = S_get_params(feature, &h, nullptr, nullptr);
   if (status != 0) return status;
+  if (h.entity != 0) {
+    const int32_t room = S_direct_room(&feature->shape);
+    if (room > 0) return S_compress_into_value(feature, h, room, srid, sqltype, value);
+  }
   /* The value is written straight from the compressed bytes in the feature's buffer. */
   int32_t length = 0;
   if (h.entity != 0 && (status = S_compress_in_place(feature, &length)) != 0) return status;

@@ -1383,34 +1383,43 @@ template <class WordValue>
   return KRS_OK;
 }
 
+// The road of S_feature_uncompress for the plain values most are (x and y only, not parametric)
+// decoded into a record that holds room for them and nothing else (no definition, z, m or sorted
+// copies; no conversion asked): the points alone, as the general road reads them. Its status, or
+// KRS_PLAIN_NOT_TAKEN for every other value and record, which the general road reads.
+[[gnu::always_inline]] inline int S_uncompress_plain(KRS_comp_feature *f, const Header &h,
+                                                     const KRS_precision_context *ctx,
+                                                     bool area_room) {
+  TqShape *s = &f->shape;
+  const int64_t count = s->num_points;
+  const bool flagged = (h.content & KRS_CONTENT_SHAPE_FLAGS) != 0;
+  if ((h.content & ~KRS_CONTENT_SHAPE_FLAGS) == 0 &&
+      !(flagged && (h.shape_flags_byte & (TQ_FLAG_PARAMETRIC >> 8))) && ctx == nullptr &&
+      count > 0 && 2 * count <= h.payload && s->points != nullptr && s->parametric == nullptr &&
+      s->z == nullptr && s->m == nullptr && s->sort_store == nullptr) {
+    const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
+    // count / 3 by a multiplication, exact below 2^32 (the compiler divides here otherwise).
+    const int64_t third =
+        static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
+    const int64_t room = area_room && area ? third * 5 + 5 : count;
+    if (s->capacity >= room) {
+      Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
+      s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
+      return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
+    }
+  }
+  return KRS_PLAIN_NOT_TAKEN;
+}
+
 int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
   Header h;
   if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
+  const int plain = S_uncompress_plain(f, h, ctx, area_room);
+  if (plain != KRS_PLAIN_NOT_TAKEN) return plain;
   TqShape *s = &f->shape;
   Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
-  // The plain values most are (x and y only, not parametric) into a record that holds room for
-  // them and nothing else (no definition, z, m or sorted copies; no conversion asked): the
-  // points alone, as the general road below reads them.
-  {
-    const int64_t count = s->num_points;
-    const bool flagged = (h.content & KRS_CONTENT_SHAPE_FLAGS) != 0;
-    if ((h.content & ~KRS_CONTENT_SHAPE_FLAGS) == 0 &&
-        !(flagged && (h.shape_flags_byte & (TQ_FLAG_PARAMETRIC >> 8))) && ctx == nullptr &&
-        count > 0 && 2 * count <= h.payload && s->points != nullptr && s->parametric == nullptr &&
-        s->z == nullptr && s->m == nullptr && s->sort_store == nullptr) {
-      const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
-      // count / 3 by a multiplication, exact below 2^32 (the compiler divides here otherwise).
-      const int64_t third =
-          static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
-      const int64_t room = area_room && area ? third * 5 + 5 : count;
-      if (s->capacity >= room) {
-        s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
-        return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
-      }
-    }
-  }
 
   const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
@@ -1801,6 +1810,13 @@ extern "C" {
 int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
                            KRS_precision_context *context) {
   return S_feature_uncompress(skip_sections, feature, context, true);
+}
+
+int KRS_feature_uncompress_plain(KRS_comp_feature *feature) {
+  if (feature == nullptr) return KRS_ERR_FAILED;
+  Header h;
+  if (!S_read_header_inline(feature->buffer, feature->buffer_length, &h)) return KRS_ERR_FAILED;
+  return S_uncompress_plain(feature, h, nullptr, true);
 }
 
 int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,

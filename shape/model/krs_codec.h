@@ -122,6 +122,13 @@ STGEOM_EXPORT int KRS_feature_compress(KRS_comp_feature *feature, int eflags);
 STGEOM_EXPORT int KRS_feature_compress_sized(KRS_comp_feature *feature, int eflags, int32_t *size);
 STGEOM_EXPORT int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
                                          KRS_precision_context *context);
+/* KRS_feature_uncompress(1, feature, nullptr) for the plain values most are (x and y only, not
+ * parametric, at least one point) decoded into a record that holds room for their points and
+ * nothing else (no definition, z, m or sorted copies): its answer, the same record. For every other
+ * value and record, after reading a good header, KRS_PLAIN_NOT_TAKEN and the record untouched:
+ * KRS_feature_uncompress then answers for it. */
+#define KRS_PLAIN_NOT_TAKEN 1
+STGEOM_EXPORT int KRS_feature_uncompress_plain(KRS_comp_feature *feature);
 STGEOM_EXPORT int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,
                                           KRS_precision_context *context);
 STGEOM_EXPORT int KRS_get_compressed_buffer_size(const KRS_comp_feature *feature);

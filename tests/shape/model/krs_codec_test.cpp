@@ -2,6 +2,7 @@
 // parametric section, annotation and CAD sections, and refusal of damaged buffers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -365,6 +366,100 @@ TEST(CodecDecode, SinglePointReaderAgreesWithDecoder) {
       EXPECT_EQ(status, KRS_OK) << round;
     }
   }
+}
+
+// The plain road of the decoder against the decoder itself: values with and without z, m and
+// shape flags, of one point to a few hundred, cut or damaged now and then, decoded into records
+// that hold room for them or too little, with or without z and m arrays. Where the road is taken
+// its answer, flags and points are the decoder's; where it is not, it leaves the record as it was
+// and the decoder answers.
+TEST(CodecDecode, PlainRoadAgreesWithDecoder) {
+  krs_feature_fixture::CodecRng rng{{20261216}};
+  struct Record {
+    int capacity;  // 0: no point array
+    bool z, m;
+  };
+  int taken = 0, declined = 0, refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int16_t entity = static_cast<int16_t>(
+        std::array<int, 5>{TQ_ENTITY_POINT, TQ_ENTITY_LINE, TQ_ENTITY_SIMPLE_LINE, TQ_ENTITY_AREA,
+                           TQ_ENTITY_AREA | 0x100}[rng.Below(5)]);
+    const uint64_t most = rng.OneIn(8) ? 400 : 40;
+    const int n = entity == TQ_ENTITY_POINT ? 1 : 1 + static_cast<int>(rng.Below(most));
+    Geometry g{entity, {}, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      const int64_t x = rng.Magnitude(40), y = rng.Magnitude(40);
+      g.points.push_back({x, y});
+    }
+    if (rng.OneIn(5)) g.z.assign(static_cast<size_t>(n), rng.Magnitude(20));
+    if (rng.OneIn(5)) g.m.assign(static_cast<size_t>(n), rng.Magnitude(20));
+    Bytes b = Encode(g);
+    if (rng.OneIn(4)) {
+      b[5] |= KRS_CONTENT_SHAPE_FLAGS;
+      b[7] = static_cast<uint8_t>(rng.Below(256));
+    }
+    if (rng.OneIn(6)) b.resize(rng.Below(b.size() + 1));
+    if (rng.OneIn(6) && !b.empty()) {
+      const size_t at = rng.Below(b.size());
+      const uint64_t byte = rng.Below(256);
+      b[at] = static_cast<uint8_t>(byte);
+    }
+    const int32_t count = rng.OneIn(10) ? n + 1 - 2 * static_cast<int32_t>(rng.Below(2)) : n;
+    const int third = count / 3 * 5 + 5;
+    const int room = (entity & 0xff) == TQ_ENTITY_AREA ? third : count;
+    const int capacity = rng.OneIn(6) ? 0 : room - 1 + static_cast<int>(rng.Below(3));
+    const bool with_z = rng.OneIn(6);
+    const bool with_m = rng.OneIn(6);
+    const Record record{capacity, with_z, with_m};
+    const auto prepare = [&](Feature *d) {
+      if (record.capacity > 0 || record.z || record.m) {
+        ASSERT_EQ(TqsShapeAllocate(&d->f.shape, record.capacity > 0 ? record.capacity : 1,
+                                   record.z ? 1 : 0, record.m ? 1 : 0),
+                  0);
+      }
+      if (record.capacity == 0) {
+        std::free(d->f.shape.points);
+        d->f.shape.points = nullptr;
+        d->f.shape.capacity = 0;
+      }
+      d->f.buffer = static_cast<uint8_t *>(std::malloc(b.empty() ? 1 : b.size()));
+      if (!b.empty()) std::memcpy(d->f.buffer, b.data(), b.size());
+      d->f.buffer_length = static_cast<int32_t>(b.size());
+      d->f.shape.num_points = count;
+      d->f.shape.entity = entity;
+      d->f.shape.flags = 0x55;
+    };
+    Feature general, plain;
+    prepare(&general);
+    prepare(&plain);
+    SCOPED_TRACE(round);
+    const int expected = KRS_feature_uncompress(1, &general.f, nullptr);
+    uint8_t before[sizeof(TqShape)];
+    std::memcpy(before, &plain.f.shape, sizeof before);
+    const int status = KRS_feature_uncompress_plain(&plain.f);
+    if (status == KRS_PLAIN_NOT_TAKEN) {
+      ++declined;
+      EXPECT_EQ(std::memcmp(before, &plain.f.shape, sizeof before), 0);
+      continue;
+    }
+    EXPECT_EQ(status, expected);
+    if (status != KRS_OK) {
+      ++refused;
+      continue;
+    }
+    ++taken;
+    EXPECT_TRUE(plain.f.shape.z == nullptr && plain.f.shape.m == nullptr);
+    EXPECT_EQ(plain.f.shape.flags, general.f.shape.flags);
+    EXPECT_EQ(plain.f.shape.capacity, general.f.shape.capacity);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(plain.f.shape.points[i].x, general.f.shape.points[i].x) << i;
+      EXPECT_EQ(plain.f.shape.points[i].y, general.f.shape.points[i].y) << i;
+    }
+  }
+  EXPECT_GT(taken, 500);
+  EXPECT_GT(declined, 1000);
+  EXPECT_GT(refused, 50);
+  EXPECT_EQ(KRS_feature_uncompress_plain(nullptr), KRS_ERR_FAILED);
 }
 
 TEST(CodecParametric, CircleWithZExactSection) {
