@@ -95,6 +95,50 @@ struct WholeLanes {
   __m256i offset, last;
 };
 
+// WholeLanes for a run whose steps are all stored and judged once at its end, where the caller
+// also keeps the least and greatest step of each lane (the run's envelope): a lane refused by its
+// axis is then one whose least step is below 0 or whose greatest is past the axis's last, and
+// needs no test of its own at each step. The steps are those of WholeLanes::Steps.
+struct WholeRunLanes {
+  [[gnu::target("avx2"), gnu::always_inline]] explicit WholeRunLanes(const WholeLanes &lanes)
+      : units(lanes.units),
+        // The bits of 1.5 * 2^52 and the offset taken off at once (int64 arithmetic wraps alike).
+        base(_mm256_add_epi64(_mm256_castpd_si256(_mm256_set1_pd(6755399441055744.0)),
+                              lanes.offset)),
+        last(lanes.last) {}
+
+  // The steps of the four values v into *n as WholeLanes::Steps gives them; the greatest
+  // magnitude of a lane's products so far kept in *reach, and the lanes on a tie, or not a
+  // number (their distance to a whole number is not one), or-ed into *tied.
+  [[gnu::target("avx2"), gnu::always_inline]] void Step(__m256d v, __m256i *n, __m256d *reach,
+                                                        __m256d *tied) const {
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d prod = _mm256_mul_pd(v, units);
+    const __m256d shifted = _mm256_add_pd(prod, shift);
+    const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
+    // A NaN product leaves *reach as it was: its distance is not a number, which *tied takes.
+    *reach = _mm256_max_pd(_mm256_andnot_pd(sign, prod), *reach);
+    *tied = _mm256_or_pd(*tied, _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), _mm256_set1_pd(0.5),
+                                              _CMP_EQ_UQ));
+    *n = _mm256_sub_epi64(_mm256_castpd_si256(shifted), base);
+  }
+
+  // Whether WholeLanes::Steps accepts every step of the run: no product at 2^51 or beyond (reach,
+  // from 0), no tie nor NaN (tied, from clear), and the lanes' least steps (low) and greatest
+  // (high) within their axes.
+  [[gnu::target("avx2"), gnu::always_inline]] bool Accepted(__m256d reach, __m256d tied,
+                                                            __m256i low, __m256i high) const {
+    const __m256d far = _mm256_cmp_pd(reach, _mm256_set1_pd(2251799813685248.0), _CMP_GE_OQ);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), low),
+                                        _mm256_cmpgt_epi64(high, last));
+    return _mm256_movemask_pd(_mm256_or_pd(far, tied)) == 0 && _mm256_testz_si256(out, out);
+  }
+
+  __m256d units;
+  __m256i base, last;
+};
+
 }  // namespace tq_grid
 
 #endif  // STGEOM_TQ_GRID_LANES_H

@@ -568,6 +568,7 @@ template <bool kTrack>
 // the envelope and repeats tracked as S_StepsAtOnce and the odd point's step track them. A run
 // with a step the lanes do not take is read again by S_ReadPlainPointsWide, whose points replace
 // those written here: either way the points, envelope, repeat and refusals are that road's.
+// Tracking, the axes' bounds are judged on the envelope kept anyway (see WholeRunLanes).
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadShortRunWide(const uint8_t *p, uint32_t count,
                                                const tq_grid::SystemAxis &ax,
@@ -575,36 +576,54 @@ template <bool kTrack>
                                                TqSimpleIntPoint *__restrict out,
                                                TqIntEnvelope *envelope, bool *repeat) {
   const tq_grid::WholeLanes lanes(ax, ay);
+  if constexpr (kTrack) {
+    const tq_grid::WholeRunLanes run(lanes);
+    __m256d reach = _mm256_setzero_pd(), tied = _mm256_setzero_pd();
+    __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
+    __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
+    uint32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+      __m256i n;
+      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n, &reach,
+               &tied);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+      S_TrackStep(n, low, high, before, same);
+    }
+    if (i < count) {
+      // The odd point with the one before it again, only the last compared with the one before.
+      __m256i n;
+      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n,
+               &reach, &tied);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+      S_TrackLastStep(n, low, high, same);
+    }
+    if (!run.Accepted(reach, tied, low, high)) [[unlikely]]
+      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+    __m128i lo, hi;
+    S_LaneCorners(low, high, &lo, &hi);
+    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
+                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
+    *repeat = !_mm256_testz_si256(same, same);
+    return TQ_OK;
+  }
   __m256d plain = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   __m256i refused = _mm256_setzero_si256();
-  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
-  __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
   uint32_t i = 0;
   for (; i + 1 < count; i += 2) {
     __m256i n;
     lanes.StepsGathered(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})),
                         &n, &plain, &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) S_TrackStep(n, low, high, before, same);
   }
   if (i < count) {
-    // The odd point with the one before it again, only the last compared with the one before.
     __m256i n;
     lanes.StepsGathered(
         _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n, &plain,
         &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-    if constexpr (kTrack) S_TrackLastStep(n, low, high, same);
   }
   if (!tq_grid::WholeLanes::StepsAccepted(plain, refused)) [[unlikely]]
     return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
-  if constexpr (kTrack) {
-    __m128i lo, hi;
-    S_LaneCorners(low, high, &lo, &hi);
-    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
-                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
-    *repeat = !_mm256_testz_si256(same, same);
-  }
   return TQ_OK;
 }
 #endif
