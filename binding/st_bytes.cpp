@@ -516,11 +516,20 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
                    : TqShapeFromBinaryBounded(bytes, static_cast<uint32_t>(length), &code, shape);
       if (status == TQ_OK) status = S_get_sql_type_from_binary(shape, k.base, code, sqltype);
     } else {
+      int32_t wkb_type = -1;
+      /* Bytes the rescue leaves alone and the check takes at a glance: checked and read in one
+       * call. */
+      if (bytes != nullptr && length >= 0 && S_rescue_excluded(bytes, length)) {
+        status = TqsWkbCheckedReadPlain(bytes, static_cast<uint32_t>(length), &wkb_type, shape);
+        if (status != kTqsWkbNotPlain) {
+          if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, sqltype);
+          return status;
+        }
+      }
       status = bytes == nullptr || length < 0
                    ? TQ_ERR_NULL_POINTER
                    : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
       bool handled = false;
-      int32_t wkb_type = -1;
       if (status == TQ_OK && !S_rescue_excluded(bytes, length)) {
         /* The reader empties the shape itself; the rescue empties it before building. */
         ByteReader r{bytes, bytes + length};

@@ -1155,6 +1155,9 @@ constexpr int kNotPlainSingle = 1;
 // its classifying, counting and bookkeeping: the status, or kNotPlainSingle with the shape
 // untouched for any other input (one of too few points or bytes among them, which the general
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
+int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
+                   int32_t *type, TqShape *s);
+
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
   uint32_t code, count;
@@ -1171,6 +1174,14 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   }
   const uint32_t n = count;
   if (n < (ring ? 4u : 2u) || (length - at) / 16 < n) return kNotPlainSingle;
+  return S_ReadPlainRun(wkb, length, code, n, at, type, s);
+}
+
+// S_ReadPlainSingle past the header: the line's or ring's n points (4 or more for a ring, 2 or
+// more for a line) start at `at` and lie within the length.
+int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
+                   int32_t *type, TqShape *s) {
+  const bool ring = code == TQ_WKB_POLYGON;
   const S_XYAxes &xy = S_XYAxesOf(s->coordref);
   if (!xy.x.Whole() || !xy.y.Whole()) return kNotPlainSingle;
   *type = static_cast<int32_t>(code);
@@ -1195,8 +1206,15 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   }
   TqIntEnvelope envelope;
   bool repeat = true;
-  status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
-                                          &repeat);
+#ifdef TQ_WKB_LANES
+  // S_ReadPlainPoints' own choice for a short run (n is 2 or more), without its frame.
+  if (n < TQ_INTERRUPT_STRIDE && g_wkb_road.Taken())
+    status = S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
+                                      &repeat);
+  else
+#endif
+    status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first,
+                                            &envelope, &repeat);
   if (status != TQ_OK) return status;
   s->num_points = first + static_cast<int32_t>(n);
   if (!ring) {
@@ -1222,7 +1240,8 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   return S_ReadPolygonsAsGiven(&r, k, r.in);
 }
 
-int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
+// The reader's first steps: the shape and arguments checked, the shape emptied without z or m.
+int S_StartReading(const uint8_t *wkb, int32_t *type, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
@@ -1231,13 +1250,23 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
-  int status;
+  return TQ_OK;
+}
+
+// A polygon read into more than one part is told as a multipolygon.
+void S_TellMadeMulti(int32_t *type, TqShape *shape) {
+  if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
+    *type += 3;
+    shape->flags |= TQ_FLAG_MADE_MULTI;
+  }
+}
+
+int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
+  int status = S_StartReading(wkb, type, shape);
+  if (status != TQ_OK) return status;
   if ((flags & TQ_WKB_READ_TRUSTED) == 0 &&
       (status = S_ReadPlainSingle(wkb, length, type, shape)) != kNotPlainSingle) {
-    if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
-      *type += 3;
-      shape->flags |= TQ_FLAG_MADE_MULTI;
-    }
+    S_TellMadeMulti(type, shape);
     return status;
   }
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
@@ -1272,10 +1301,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
     default:
       return TQ_ERR_BAD_ENTITY;
   }
-  if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
-    *type += 3;
-    shape->flags |= TQ_FLAG_MADE_MULTI;
-  }
+  S_TellMadeMulti(type, shape);
   return status;
 }
 
@@ -1498,22 +1524,38 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
 // host's byte order, with points enough in every part and exactly the bytes its counts take.
 // True only where the full check accepts the buffer; false sends it to that check (which also
 // finds what is wrong with the others).
-bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+// With code, and for one line or a polygon of one ring its point count (else 0) in *single and
+// where its points start in *at.
+bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *single,
+                 uint64_t *at) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return false;
-  uint32_t code, count;
-  std::memcpy(&code, wkb + 1, 4);
+  uint32_t count;
+  std::memcpy(code, wkb + 1, 4);
   std::memcpy(&count, wkb + 5, 4);
-  if (code == TQ_WKB_LINESTRING) return count >= 2 && length - 9 == uint64_t{16} * count;
-  if (code != TQ_WKB_POLYGON || count == 0) return false;
-  uint64_t at = 9;
-  for (uint32_t r = 0; r < count; ++r) {
-    if (length - at < 4) return false;
-    uint32_t n;
-    std::memcpy(&n, wkb + at, 4);
-    if (n < 4 || (length - at - 4) / 16 < n) return false;
-    at += 4 + uint64_t{16} * n;
+  *single = 0;
+  *at = 9;
+  if (*code == TQ_WKB_LINESTRING) {
+    *single = count;
+    return count >= 2 && length - 9 == uint64_t{16} * count;
   }
-  return at == length;
+  if (*code != TQ_WKB_POLYGON || count == 0) return false;
+  uint64_t next = 9;
+  for (uint32_t r = 0; r < count; ++r) {
+    if (length - next < 4) return false;
+    uint32_t n;
+    std::memcpy(&n, wkb + next, 4);
+    if (n < 4 || (length - next - 4) / 16 < n) return false;
+    next += 4 + uint64_t{16} * n;
+    if (count == 1) *single = n;
+  }
+  *at = 13;
+  return next == length;
+}
+
+bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+  uint32_t code, single;
+  uint64_t at;
+  return S_PlainFits(wkb, length, &code, &single, &at);
 }
 
 #ifdef TQ_WKB_LANES
@@ -1653,6 +1695,21 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;
   return true;
+}
+
+int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape) {
+  uint32_t code, single;
+  uint64_t at;
+  if (wkb == nullptr || !S_PlainFits(wkb, length, &code, &single, &at)) return kTqsWkbNotPlain;
+  // TqShapeCheckWkb accepts such bytes at once; what follows is TqShapeFromWkbBounded's road
+  // with the header already read.
+  int status = S_StartReading(wkb, type, shape);
+  if (status != TQ_OK) return status;
+  if (single == 0 || (status = S_ReadPlainRun(wkb, length, code, single, at, type, shape)) ==
+                         kNotPlainSingle)
+    return S_FromWkb(wkb, length, type, 0, shape);
+  S_TellMadeMulti(type, shape);
+  return status;
 }
 
 bool TqsWkbIsRepairable(int status) {

@@ -218,6 +218,35 @@ TEST(WkbCheckedReadGuard, CheckThenRead) {
   }
 }
 
+// The same through the one call for the bytes the check takes at a glance, the two calls taking
+// the others: the same statuses, types and shapes, and the shape untouched where the one call
+// leaves the bytes to them.
+TEST(WkbCheckedReadGuard, OneCallForPlainBytes) {
+  int plain = 0;
+  const auto one_call = [&](const std::vector<uint8_t> &wkb, TqShape *s, int *checked, int *read,
+                            int32_t *type) {
+    Digest before;
+    before.Shape(s);
+    const int status =
+        TqsWkbCheckedReadPlain(wkb.data(), static_cast<uint32_t>(wkb.size()), type, s);
+    if (status != kTqsWkbNotPlain) {
+      ++plain;
+      *checked = 0;
+      *read = status;
+      return;
+    }
+    Digest after;
+    after.Shape(s);
+    EXPECT_EQ(before.h, after.h) << "shape changed by bytes left to the check and the reader";
+    CheckThenRead(wkb, s, checked, read, type);
+  };
+  for (int g = 0; g < 2; ++g) {
+    int accepted = 0;
+    EXPECT_EQ(RunGrid(g, one_call, &accepted), kExpected[g]) << "grid " << g;
+  }
+  EXPECT_GT(plain, 300);
+}
+
 }  // namespace
 
 }  // namespace wkb_checked_read_guard_test
