@@ -206,7 +206,7 @@ int S_check_shape_coords(bool multi, int order, ByteReader r, TqShape *shape, bo
 /* Whether checked WKB is one the rectangle rescue leaves alone, told from its first words for the
  * commonest input in the host's order: any type but a plain polygon or multipolygon, or a plain
  * polygon whose first ring is not of five points. False says nothing. */
-bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
+inline bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
   if (length < 13 || bytes[0] != TQ_BYTE_ORDER_LITTLE ||
       std::endian::native != std::endian::little)
     return false;

@@ -759,6 +759,13 @@ void S_SetEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
   }
 }
 
+// S_SetEnvelope for a shape read without z or m.
+inline void S_SetPlainEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
+  s->envelope = envelope;
+  s->zmin = s->zmax = 0;
+  s->mmin = s->mmax = -1;
+}
+
 int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
   if (count > kInt32Max) return TQ_ERR_NO_MEMORY;
   // Room enough in every array the input needs (a kept shape read again): nothing to grow.
@@ -1220,7 +1227,7 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
   if (!ring) {
     // S_ReadLines: a line none of whose points repeats the one before it keeps the envelope read.
     const bool enveloped = !repeat;
-    if (enveloped) S_SetEnvelope(s, envelope);
+    if (enveloped) S_SetPlainEnvelope(s, envelope);
     s->entity = TQ_ENTITY_SIMPLE_LINE;
     const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
     if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
@@ -1232,7 +1239,7 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
   if (repeat) {
     if ((status = TqsNvelop(s)) != TQ_OK) return status;
   } else {
-    S_SetEnvelope(s, envelope);
+    S_SetPlainEnvelope(s, envelope);
   }
   if (S_SettleRegrouped(s, nullptr, &status)) return status;
   S_Reader r{S_In{wkb + 5, length - 5, false}, s, s->coordref, false,
@@ -1241,7 +1248,7 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
 }
 
 // The reader's first steps: the shape and arguments checked, the shape emptied without z or m.
-int S_StartReading(const uint8_t *wkb, int32_t *type, TqShape *shape) {
+inline int S_StartReading(const uint8_t *wkb, int32_t *type, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
@@ -1526,8 +1533,8 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
 // finds what is wrong with the others).
 // With code, and for one line or a polygon of one ring its point count (else 0) in *single and
 // where its points start in *at.
-bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *single,
-                 uint64_t *at) {
+inline bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *single,
+                        uint64_t *at) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return false;
   uint32_t count;
   std::memcpy(code, wkb + 1, 4);
@@ -1539,6 +1546,13 @@ bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *
     return count >= 2 && length - 9 == uint64_t{16} * count;
   }
   if (*code != TQ_WKB_POLYGON || count == 0) return false;
+  *at = 13;
+  if (count == 1) {
+    // The loop below for one ring: its count word, 4 points or more, and exactly their bytes.
+    if (length < 13) return false;
+    std::memcpy(single, wkb + 9, 4);
+    return *single >= 4 && length - 13 == uint64_t{16} * *single;
+  }
   uint64_t next = 9;
   for (uint32_t r = 0; r < count; ++r) {
     if (length - next < 4) return false;
@@ -1546,9 +1560,7 @@ bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *
     std::memcpy(&n, wkb + next, 4);
     if (n < 4 || (length - next - 4) / 16 < n) return false;
     next += 4 + uint64_t{16} * n;
-    if (count == 1) *single = n;
   }
-  *at = 13;
   return next == length;
 }
 
