@@ -1164,6 +1164,7 @@ constexpr int kNotPlainSingle = 1;
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
 int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
                    int32_t *type, TqShape *s);
+inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test);
 
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
@@ -1238,10 +1239,19 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
   // read again as given.
   if (repeat) {
     if ((status = TqsNvelop(s)) != TQ_OK) return status;
+    if (S_SettleRegrouped(s, nullptr, &status)) return status;
   } else {
     S_SetPlainEnvelope(s, envelope);
+    // S_SettleRegrouped's road for a small single ring, taken here without its frame; any other
+    // ring is left to it (the test leaves such a ring unchanged).
+    TqsRingTest test;
+    if (S_SmallSingleRing(s, true, &test)) {
+      status = TqsExchVerifyTestedRing(s, &test);
+      if (status == TQ_OK || status == TQ_ERR_INTERRUPTED) return status;
+    } else if (S_SettleRegrouped(s, nullptr, &status)) {
+      return status;
+    }
   }
-  if (S_SettleRegrouped(s, nullptr, &status)) return status;
   S_Reader r{S_In{wkb + 5, length - 5, false}, s, s->coordref, false,
              false, nullptr, std::nullopt, std::nullopt};
   return S_ReadPolygonsAsGiven(&r, k, r.in);
@@ -1677,6 +1687,13 @@ bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
 // Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
 // envelope. The pair test costs less than their sorts and allocations on a small ring.
 bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
+  return S_SmallSingleRing(s, enveloped, test);
+}
+
+namespace {
+
+// TqsWkbSmallSingleRing, in line for the reader's plain ring.
+inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -1708,6 +1725,8 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   s->entity = TQ_ENTITY_AREA;
   return true;
 }
+
+}  // namespace
 
 int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape) {
   uint32_t code, single;
