@@ -336,14 +336,22 @@ struct S_XYAxes {
   tq_grid::SystemAxis x, y;
 };
 
-const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
-  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+// The axes made for a grid the thread has not kept: out of line, away from the lookup.
+[[gnu::noinline]] S_XYAxes S_MakeXYAxes(const TqCoordRef *cr) {
   const double limit = TqsSystemUnitLimit(cr);
-  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, limit};
-  return kept.Get(key, [&] {
-    return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
-                    tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
-  });
+  return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
+                  tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
+}
+
+// Keyed by the grid's origin and units and by its precision word, which decides its limit (the
+// word's bits stand in a double of the key, which is only compared bit for bit).
+inline const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
+  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+  const uint64_t precision = static_cast<uint32_t>(cr->precision_bits);
+  double precision_word;
+  std::memcpy(&precision_word, &precision, sizeof precision_word);
+  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, precision_word};
+  return kept.Get(key, [&] { return S_MakeXYAxes(cr); });
 }
 
 struct S_Reader {
