@@ -216,7 +216,7 @@ inline bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
   return words[1] != 0 && (words[1] != 1 || words[2] != 5);
 }
 
-int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
+inline int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
   static const int kBase[7] = {0, 4, 12, 16, 8, 20, 24};
   if (wkb_type == -1) {
     *sqltype = base;

@@ -1207,7 +1207,10 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
   if (ring) {
     // S_ReadPolygonsOnce: room for twice the points.
     s->entity = TQ_ENTITY_AREA;
-    if ((status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK) return status;
+    // S_Allocate's test of a kept array, in line (the shape has no z or m here).
+    if ((s->points == nullptr || 2 * int64_t{n} > s->capacity) &&
+        (status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK)
+      return status;
   } else {
     // S_ReadLines: room grows by doubling when the points do not fit.
     const int64_t need = first + int64_t{n} + 1;
