@@ -1172,7 +1172,8 @@ constexpr int kNotPlainSingle = 1;
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
 int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
                    int32_t *type, TqShape *s);
-inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test);
+[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped,
+                                                   TqsRingTest *test);
 
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
@@ -1704,7 +1705,8 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
 namespace {
 
 // TqsWkbSmallSingleRing, in line for the reader's plain ring.
-inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
+[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped,
+                                                   TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
