@@ -119,8 +119,8 @@ struct WholeRunLanes {
     const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
     // A NaN product leaves *reach as it was: its distance is not a number, which *tied takes.
     *reach = _mm256_max_pd(_mm256_andnot_pd(sign, prod), *reach);
-    *tied = _mm256_or_pd(*tied, _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), _mm256_set1_pd(0.5),
-                                              _CMP_EQ_UQ));
+    *tied = _mm256_or_pd(
+        *tied, _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), _mm256_set1_pd(0.5), _CMP_EQ_UQ));
     *n = _mm256_sub_epi64(_mm256_castpd_si256(shifted), base);
   }
 

@@ -1172,8 +1172,7 @@ constexpr int kNotPlainSingle = 1;
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
 int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
                    int32_t *type, TqShape *s);
-[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped,
-                                                   TqsRingTest *test);
+[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test);
 
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
@@ -1229,12 +1228,12 @@ int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t 
 #ifdef TQ_WKB_LANES
   // S_ReadPlainPoints' own choice for a short run (n is 2 or more), without its frame.
   if (n < TQ_INTERRUPT_STRIDE && g_wkb_road.Taken())
-    status = S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
-                                      &repeat);
+    status =
+        S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope, &repeat);
   else
 #endif
-    status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first,
-                                            &envelope, &repeat);
+    status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
+                                            &repeat);
   if (status != TQ_OK) return status;
   s->num_points = first + static_cast<int32_t>(n);
   if (!ring) {
@@ -1706,7 +1705,7 @@ namespace {
 
 // TqsWkbSmallSingleRing, in line for the reader's plain ring.
 [[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped,
-                                                   TqsRingTest *test) {
+                                                     TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -1749,8 +1748,8 @@ int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, T
   // with the header already read.
   int status = S_StartReading(wkb, type, shape);
   if (status != TQ_OK) return status;
-  if (single == 0 || (status = S_ReadPlainRun(wkb, length, code, single, at, type, shape)) ==
-                         kNotPlainSingle)
+  if (single == 0 ||
+      (status = S_ReadPlainRun(wkb, length, code, single, at, type, shape)) == kNotPlainSingle)
     return S_FromWkb(wkb, length, type, 0, shape);
   S_TellMadeMulti(type, shape);
   return status;

@@ -40,10 +40,9 @@ const Grid kGrids[] = {
 };
 
 // The replacing value, as steps from the origin (NaN and the infinities as themselves).
-const double kSteps[] = {-1.0,       -0.75,       -0.5,       -0.25,         0.0,
-                         0.25,       -2.0,        k2p51 - 2,  k2p51 - 1.25,  k2p51 - 0.5,
-                         k2p51,      k2p51 + 2,   -k2p51,     1e300,         kInf,
-                         -kInf,      std::nan("")};
+const double kSteps[] = {-1.0,   -0.75,     -0.5,         -0.25,       0.0,         0.25,
+                         -2.0,   k2p51 - 2, k2p51 - 1.25, k2p51 - 0.5, k2p51,       k2p51 + 2,
+                         -k2p51, 1e300,     kInf,         -kInf,       std::nan("")};
 // The same about the limit: offsets from it in steps.
 const double kFromLimit[] = {-2.25, -1.75, -1.5, -1.25, -1.0, -0.75, -0.5, -0.25,
                              0.0,   0.25,  0.5,  0.75,  1.0,  2.0,   64.0};
@@ -54,7 +53,9 @@ struct Case {
   std::vector<double> xy;  // x, y, x, y ...
 };
 
-double Limit(const Grid &g) { return g.precision == 64 ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32; }
+double Limit(const Grid &g) {
+  return g.precision == 64 ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
+}
 
 // The value `steps` steps from the origin of an axis.
 double At(double origin, double units, double steps) {
