@@ -466,6 +466,21 @@ struct S_LaneTrack {
                                              _mm256_setr_epi64x(0, 0, -1, -1)));
 }
 
+// The repeats of S_TrackStep and S_TrackLastStep alone, for a run whose envelope is kept apart.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackRepeat(__m256i n, __m256i &before,
+                                                                      __m256i &same) {
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+  same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+  before = n;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackLastRepeat(__m256i n,
+                                                                          __m256i &same) {
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+  same =
+      _mm256_or_si256(same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                             _mm256_setr_epi64x(0, 0, -1, -1)));
+}
+
 // The lanes' two corners each folded into one point: (min x, min y) into lo, (max x, max y)
 // into hi.
 [[gnu::target("avx2"), gnu::always_inline]] inline void S_LaneCorners(__m256i low, __m256i high,
@@ -586,29 +601,29 @@ template <bool kTrack>
   const tq_grid::WholeLanes lanes(ax, ay);
   if constexpr (kTrack) {
     const tq_grid::WholeRunLanes run(lanes);
-    __m256d reach = _mm256_setzero_pd(), tied = _mm256_setzero_pd();
-    __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
+    __m256d low = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    __m256d high = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    __m256d tied = _mm256_setzero_pd();
     __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
     uint32_t i = 0;
     for (; i + 1 < count; i += 2) {
       __m256i n;
-      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n, &reach,
-               &tied);
+      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n, &low,
+               &high, &tied);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-      S_TrackStep(n, low, high, before, same);
+      S_TrackRepeat(n, before, same);
     }
     if (i < count) {
       // The odd point with the one before it again, only the last compared with the one before.
       __m256i n;
       run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n,
-               &reach, &tied);
+               &low, &high, &tied);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-      S_TrackLastStep(n, low, high, same);
+      S_TrackLastRepeat(n, same);
     }
-    if (!run.Accepted(reach, tied, low, high)) [[unlikely]]
-      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
     __m128i lo, hi;
-    S_LaneCorners(low, high, &lo, &hi);
+    if (!run.Accepted(low, high, tied, &lo, &hi)) [[unlikely]]
+      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
     *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
                               _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
     *repeat = !_mm256_testz_si256(same, same);
