@@ -474,9 +474,10 @@ bool S_stored_kind(int entity) {
 }
 
 /* Reads the shape of one byte form into shape and sets *sqltype. Nothing here raises; an
- * exception of the engine's readers becomes the memory failure. */
+ * exception of the engine's readers becomes the memory failure. fresh: shape is a call site's
+ * record just made ready for the row (S_site_record). */
 int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *shape,
-                 int *sqltype) noexcept {
+                 int *sqltype, bool fresh) noexcept {
   try {
     int status = 0;
     if (k.form == Form::kParametric) {
@@ -520,7 +521,8 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
       /* Bytes the rescue leaves alone and the check takes at a glance: checked and read in one
        * call. */
       if (bytes != nullptr && length >= 0 && S_rescue_excluded(bytes, length)) {
-        status = TqsWkbCheckedReadPlain(bytes, static_cast<uint32_t>(length), &wkb_type, shape);
+        status =
+            TqsWkbCheckedReadPlain(bytes, static_cast<uint32_t>(length), &wkb_type, shape, fresh);
         if (status != kTqsWkbNotPlain) {
           if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, sqltype);
           return status;
@@ -754,7 +756,7 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   TqShape *shape = &f.shape;
 
   int sqltype = k.base;
-  int status = S_read_shape(k, bytes, length, shape, &sqltype);
+  int status = S_read_shape(k, bytes, length, shape, &sqltype, record != &own);
   if (status != 0) {
     release();
     if (status == TQS_ERR_TOO_MANY_POINTS)

@@ -1755,13 +1755,15 @@ namespace {
 
 }  // namespace
 
-int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape) {
+int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape,
+                           bool fresh) {
   uint32_t code, single;
   uint64_t at;
   if (wkb == nullptr || !S_PlainFits(wkb, length, &code, &single, &at)) return kTqsWkbNotPlain;
   // TqShapeCheckWkb accepts such bytes at once; what follows is TqShapeFromWkbBounded's road
-  // with the header already read.
-  int status = S_StartReading(wkb, type, shape);
+  // with the header already read (the start of which finds nothing to do on a fresh shape).
+  int status = fresh ? (type == nullptr ? TQ_ERR_NULL_POINTER : TQ_OK)
+                     : S_StartReading(wkb, type, shape);
   if (status != TQ_OK) return status;
   if (single == 0 ||
       (status = S_ReadPlainRun(wkb, length, code, single, at, type, shape)) == kNotPlainSingle)

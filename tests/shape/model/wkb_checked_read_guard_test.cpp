@@ -145,12 +145,13 @@ struct Digest : test_digest::Fnv {
 };
 
 // The check and then the reading, as a constructor asks them; the check's status, then the
-// reader's status and type.
-void CheckThenRead(const std::vector<uint8_t> &wkb, TqShape *s, int *checked, int *read,
-                   int32_t *type) {
+// reader's status and type; the shape read (here the one given).
+const TqShape *CheckThenRead(const std::vector<uint8_t> &wkb, TqShape *s, int *checked,
+                             int *read, int32_t *type) {
   const auto length = static_cast<uint32_t>(wkb.size());
   *checked = TqShapeCheckWkb(wkb.data(), length);
   *read = *checked == 0 ? TqShapeFromWkbBounded(wkb.data(), length, type, s) : 0;
+  return s;
 }
 
 template <typename Reader>
@@ -182,7 +183,7 @@ uint64_t RunGrid(int g, Reader reader, int *accepted) {
         if (cut == kByteShort) wkb.pop_back();
         int checked = 0, read = 0;
         int32_t type = -7;
-        reader(wkb, s, &checked, &read, &type);
+        const TqShape *got = reader(wkb, s, &checked, &read, &type);
         d.Mix(static_cast<uint64_t>(i));
         d.Mix(static_cast<uint64_t>(static_cast<int64_t>(checked)));
         d.Mix(static_cast<uint64_t>(static_cast<int64_t>(read)));
@@ -190,7 +191,7 @@ uint64_t RunGrid(int g, Reader reader, int *accepted) {
           d.Mix(static_cast<uint64_t>(static_cast<int64_t>(type)));
           if (read == 0) {
             ++*accepted;
-            d.Shape(s);
+            d.Shape(got);
           }
         }
       }
@@ -233,17 +234,45 @@ TEST(WkbCheckedReadGuard, OneCallForPlainBytes) {
       ++plain;
       *checked = 0;
       *read = status;
-      return;
+      return static_cast<const TqShape *>(s);
     }
     Digest after;
     after.Shape(s);
     EXPECT_EQ(before.h, after.h) << "shape changed by bytes left to the check and the reader";
-    CheckThenRead(wkb, s, checked, read, type);
+    return CheckThenRead(wkb, s, checked, read, type);
   };
   for (int g = 0; g < 2; ++g) {
     int accepted = 0;
     EXPECT_EQ(RunGrid(g, one_call, &accepted), kExpected[g]) << "grid " << g;
   }
+  EXPECT_GT(plain, 300);
+}
+
+// The one call told that the shape is fresh, each case read into a shape just made (all zero
+// but its marker, grid and point array): the same statuses, types and shapes.
+TEST(WkbCheckedReadGuard, OneCallIntoFreshShapes) {
+  int plain = 0;
+  TqShape *last = nullptr;
+  const auto fresh_call = [&](const std::vector<uint8_t> &wkb, TqShape *kept, int *checked,
+                              int *read, int32_t *type) {
+    if (last != nullptr) TqShapeFree(last);
+    last = nullptr;
+    EXPECT_EQ(TqShapeCreate(kept->coordref, &last), 0);
+    const int status =
+        TqsWkbCheckedReadPlain(wkb.data(), static_cast<uint32_t>(wkb.size()), type, last, true);
+    if (status != kTqsWkbNotPlain) {
+      ++plain;
+      *checked = 0;
+      *read = status;
+      return static_cast<const TqShape *>(last);
+    }
+    return CheckThenRead(wkb, last, checked, read, type);
+  };
+  for (int g = 0; g < 2; ++g) {
+    int accepted = 0;
+    EXPECT_EQ(RunGrid(g, fresh_call, &accepted), kExpected[g]) << "grid " << g;
+  }
+  if (last != nullptr) TqShapeFree(last);
   EXPECT_GT(plain, 300);
 }
 
