@@ -728,8 +728,8 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   /* A plain x/y point is written straight from its grid point; one with an infinity or a NaN,
    * or off the grid, takes the reader's road, which reports it. */
   TqSimplePoint point;
-  if (k.form == Form::kWkb && S_entity_accepted(k.accepted, TQ_ENTITY_POINT) &&
-      S_plain_wkb_point(bytes, length, &point)) {
+  if (k.form == Form::kWkb && S_plain_wkb_point(bytes, length, &point) &&
+      S_entity_accepted(k.accepted, TQ_ENTITY_POINT)) {
     int sqltype = k.base;
     S_get_sql_type_from_wkb(k.base, TQ_WKB_POINT, &sqltype);
     const int direct = site != nullptr
