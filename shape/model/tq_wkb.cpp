@@ -1185,8 +1185,9 @@ constexpr int kNotPlainSingle = 1;
 // its classifying, counting and bookkeeping: the status, or kNotPlainSingle with the shape
 // untouched for any other input (one of too few points or bytes among them, which the general
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
-int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
-                   int32_t *type, TqShape *s);
+[[gnu::always_inline]] inline int S_ReadPlainRun(const uint8_t *wkb, uint64_t length,
+                                                 uint32_t code, uint32_t n, uint64_t at,
+                                                 int32_t *type, TqShape *s);
 [[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test);
 
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
@@ -1210,8 +1211,9 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
 
 // S_ReadPlainSingle past the header: the line's or ring's n points (4 or more for a ring, 2 or
 // more for a line) start at `at` and lie within the length.
-int S_ReadPlainRun(const uint8_t *wkb, uint64_t length, uint32_t code, uint32_t n, uint64_t at,
-                   int32_t *type, TqShape *s) {
+[[gnu::always_inline]] inline int S_ReadPlainRun(const uint8_t *wkb, uint64_t length,
+                                                 uint32_t code, uint32_t n, uint64_t at,
+                                                 int32_t *type, TqShape *s) {
   const bool ring = code == TQ_WKB_POLYGON;
   const S_XYAxes &xy = S_XYAxesOf(s->coordref);
   if (!xy.x.Whole() || !xy.y.Whole()) return kNotPlainSingle;
