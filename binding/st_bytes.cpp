@@ -206,7 +206,7 @@ int S_check_shape_coords(bool multi, int order, ByteReader r, TqShape *shape, bo
 /* Whether checked WKB is one the rectangle rescue leaves alone, told from its first words for the
  * commonest input in the host's order: any type but a plain polygon or multipolygon, or a plain
  * polygon whose first ring is not of five points. False says nothing. */
-bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
+inline bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
   if (length < 13 || bytes[0] != TQ_BYTE_ORDER_LITTLE ||
       std::endian::native != std::endian::little)
     return false;
@@ -216,7 +216,7 @@ bool S_rescue_excluded(const uint8_t *bytes, int32_t length) {
   return words[1] != 0 && (words[1] != 1 || words[2] != 5);
 }
 
-int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
+inline int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
   static const int kBase[7] = {0, 4, 12, 16, 8, 20, 24};
   if (wkb_type == -1) {
     *sqltype = base;
@@ -474,9 +474,10 @@ bool S_stored_kind(int entity) {
 }
 
 /* Reads the shape of one byte form into shape and sets *sqltype. Nothing here raises; an
- * exception of the engine's readers becomes the memory failure. */
+ * exception of the engine's readers becomes the memory failure. fresh: shape is a call site's
+ * record just made ready for the row (S_site_record). */
 int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *shape,
-                 int *sqltype) noexcept {
+                 int *sqltype, bool fresh) noexcept {
   try {
     int status = 0;
     if (k.form == Form::kParametric) {
@@ -516,11 +517,21 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
                    : TqShapeFromBinaryBounded(bytes, static_cast<uint32_t>(length), &code, shape);
       if (status == TQ_OK) status = S_get_sql_type_from_binary(shape, k.base, code, sqltype);
     } else {
+      int32_t wkb_type = -1;
+      /* Bytes the rescue leaves alone and the check takes at a glance: checked and read in one
+       * call. */
+      if (bytes != nullptr && length >= 0 && S_rescue_excluded(bytes, length)) {
+        status =
+            TqsWkbCheckedReadPlain(bytes, static_cast<uint32_t>(length), &wkb_type, shape, fresh);
+        if (status != kTqsWkbNotPlain) {
+          if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, sqltype);
+          return status;
+        }
+      }
       status = bytes == nullptr || length < 0
                    ? TQ_ERR_NULL_POINTER
                    : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
       bool handled = false;
-      int32_t wkb_type = -1;
       if (status == TQ_OK && !S_rescue_excluded(bytes, length)) {
         /* The reader empties the shape itself; the rescue empties it before building. */
         ByteReader r{bytes, bytes + length};
@@ -717,8 +728,8 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   /* A plain x/y point is written straight from its grid point; one with an infinity or a NaN,
    * or off the grid, takes the reader's road, which reports it. */
   TqSimplePoint point;
-  if (k.form == Form::kWkb && S_entity_accepted(k.accepted, TQ_ENTITY_POINT) &&
-      S_plain_wkb_point(bytes, length, &point)) {
+  if (k.form == Form::kWkb && S_plain_wkb_point(bytes, length, &point) &&
+      S_entity_accepted(k.accepted, TQ_ENTITY_POINT)) {
     int sqltype = k.base;
     S_get_sql_type_from_wkb(k.base, TQ_WKB_POINT, &sqltype);
     const int direct = site != nullptr
@@ -745,7 +756,7 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   TqShape *shape = &f.shape;
 
   int sqltype = k.base;
-  int status = S_read_shape(k, bytes, length, shape, &sqltype);
+  int status = S_read_shape(k, bytes, length, shape, &sqltype, record != &own);
   if (status != 0) {
     release();
     if (status == TQS_ERR_TOO_MANY_POINTS)

@@ -95,6 +95,70 @@ struct WholeLanes {
   __m256i offset, last;
 };
 
+// WholeLanes for a run whose steps are all stored and judged once at its end, where the run's
+// envelope is wanted too. Rounding to the nearest whole number is monotonic, so the least and
+// greatest steps of a lane are those of its least and greatest products, which are kept as
+// doubles (two operations a step) and converted once at the end; and the lanes' bounds, the
+// products' reach and the axes' refusals are then judged on those two alone. The steps are
+// those of WholeLanes::Steps.
+struct WholeRunLanes {
+  [[gnu::target("avx2"), gnu::always_inline]] explicit WholeRunLanes(const WholeLanes &lanes)
+      : units(lanes.units),
+        // The bits of 1.5 * 2^52 and the offset taken off at once (int64 arithmetic wraps alike).
+        base(_mm256_add_epi64(_mm256_castpd_si256(_mm256_set1_pd(6755399441055744.0)),
+                              lanes.offset)),
+        last(lanes.last) {}
+
+  // The steps of the four values v into *n as WholeLanes::Steps gives them; each lane's least and
+  // greatest product so far kept in *low and *high (from +inf and -inf), and the lanes on a tie,
+  // or not a number (their distance to a whole number is not one), or-ed into *tied. A NaN
+  // product leaves *low and *high as they were: *tied takes it.
+  [[gnu::target("avx2"), gnu::always_inline]] void Step(__m256d v, __m256i *n, __m256d *low,
+                                                        __m256d *high, __m256d *tied) const {
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d prod = _mm256_mul_pd(v, units);
+    const __m256d shifted = _mm256_add_pd(prod, shift);
+    const __m256d frac = _mm256_sub_pd(prod, _mm256_sub_pd(shifted, shift));
+    *low = _mm256_min_pd(prod, *low);
+    *high = _mm256_max_pd(prod, *high);
+    *tied = _mm256_or_pd(
+        *tied, _mm256_cmp_pd(_mm256_andnot_pd(sign, frac), _mm256_set1_pd(0.5), _CMP_EQ_UQ));
+    *n = _mm256_sub_epi64(_mm256_castpd_si256(shifted), base);
+  }
+
+  // Whether WholeLanes::Steps accepts every step of the run (low, high and tied as Step left
+  // them): no product at 2^51 or beyond, no tie nor NaN, and every lane's steps within its axis.
+  // Then the run's envelope: the least x and y steps in the low lanes of *least, the greatest in
+  // those of *most.
+  [[gnu::target("avx2"), gnu::always_inline]] bool Accepted(__m256d low, __m256d high,
+                                                            __m256d tied, __m128i *least,
+                                                            __m128i *most) const {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d reach = _mm256_max_pd(_mm256_andnot_pd(sign, low), _mm256_andnot_pd(sign, high));
+    const __m256d far = _mm256_cmp_pd(reach, _mm256_set1_pd(2251799813685248.0), _CMP_GE_OQ);
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256i n_low = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(low, shift)), base);
+    const __m256i n_high =
+        _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(high, shift)), base);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), n_low),
+                                        _mm256_cmpgt_epi64(n_high, last));
+    if (_mm256_movemask_pd(_mm256_or_pd(far, tied)) != 0 || !_mm256_testz_si256(out, out))
+      return false;
+    // The two points' lanes folded: (x, y) of the first against those of the second.
+    const __m256d low_folded = _mm256_min_pd(low, _mm256_permute4x64_pd(low, 0x4e));
+    const __m256d high_folded = _mm256_max_pd(high, _mm256_permute4x64_pd(high, 0x4e));
+    *least = _mm256_castsi256_si128(
+        _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(low_folded, shift)), base));
+    *most = _mm256_castsi256_si128(
+        _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(high_folded, shift)), base));
+    return true;
+  }
+
+  __m256d units;
+  __m256i base, last;
+};
+
 }  // namespace tq_grid
 
 #endif  // STGEOM_TQ_GRID_LANES_H

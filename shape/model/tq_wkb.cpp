@@ -336,14 +336,22 @@ struct S_XYAxes {
   tq_grid::SystemAxis x, y;
 };
 
-const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
-  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+// The axes made for a grid the thread has not kept: out of line, away from the lookup.
+[[gnu::noinline]] S_XYAxes S_MakeXYAxes(const TqCoordRef *cr) {
   const double limit = TqsSystemUnitLimit(cr);
-  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, limit};
-  return kept.Get(key, [&] {
-    return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
-                    tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
-  });
+  return S_XYAxes{tq_grid::SystemAxis(cr->false_x, cr->xy_units, limit),
+                  tq_grid::SystemAxis(cr->false_y, cr->xy_units, limit)};
+}
+
+// Keyed by the grid's origin and units and by its precision word, which decides its limit (the
+// word's bits stand in a double of the key, which is only compared bit for bit).
+inline const S_XYAxes &S_XYAxesOf(const TqCoordRef *cr) {
+  static thread_local tq_grid::KeptByBits<S_XYAxes, 4, 2> kept;
+  const uint64_t precision = static_cast<uint32_t>(cr->precision_bits);
+  double precision_word;
+  std::memcpy(&precision_word, &precision, sizeof precision_word);
+  const double key[4] = {cr->false_x, cr->false_y, cr->xy_units, precision_word};
+  return kept.Get(key, [&] { return S_MakeXYAxes(cr); });
 }
 
 struct S_Reader {
@@ -452,6 +460,21 @@ struct S_LaneTrack {
                                                                         __m256i &same) {
   low = _mm256_blendv_epi8(low, n, _mm256_cmpgt_epi64(low, n));
   high = _mm256_blendv_epi8(high, n, _mm256_cmpgt_epi64(n, high));
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
+  same =
+      _mm256_or_si256(same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
+                                             _mm256_setr_epi64x(0, 0, -1, -1)));
+}
+
+// The repeats of S_TrackStep and S_TrackLastStep alone, for a run whose envelope is kept apart.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackRepeat(__m256i n, __m256i &before,
+                                                                      __m256i &same) {
+  const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute2x128_si256(before, n, 0x21));
+  same = _mm256_or_si256(same, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+  before = n;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_TrackLastRepeat(__m256i n,
+                                                                          __m256i &same) {
   const __m256i eq = _mm256_cmpeq_epi64(n, _mm256_permute4x64_epi64(n, 0x4e));
   same =
       _mm256_or_si256(same, _mm256_and_si256(_mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)),
@@ -568,6 +591,7 @@ template <bool kTrack>
 // the envelope and repeats tracked as S_StepsAtOnce and the odd point's step track them. A run
 // with a step the lanes do not take is read again by S_ReadPlainPointsWide, whose points replace
 // those written here: either way the points, envelope, repeat and refusals are that road's.
+// Tracking, the axes' bounds are judged on the envelope kept anyway (see WholeRunLanes).
 template <bool kTrack>
 [[gnu::target("avx2")]] int S_ReadShortRunWide(const uint8_t *p, uint32_t count,
                                                const tq_grid::SystemAxis &ax,
@@ -575,36 +599,54 @@ template <bool kTrack>
                                                TqSimpleIntPoint *__restrict out,
                                                TqIntEnvelope *envelope, bool *repeat) {
   const tq_grid::WholeLanes lanes(ax, ay);
+  if constexpr (kTrack) {
+    const tq_grid::WholeRunLanes run(lanes);
+    __m256d low = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    __m256d high = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    __m256d tied = _mm256_setzero_pd();
+    __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
+    uint32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+      __m256i n;
+      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n, &low,
+               &high, &tied);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
+      S_TrackRepeat(n, before, same);
+    }
+    if (i < count) {
+      // The odd point with the one before it again, only the last compared with the one before.
+      __m256i n;
+      run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n,
+               &low, &high, &tied);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
+      S_TrackLastRepeat(n, same);
+    }
+    __m128i lo, hi;
+    if (!run.Accepted(low, high, tied, &lo, &hi)) [[unlikely]]
+      return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
+    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
+                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
+    *repeat = !_mm256_testz_si256(same, same);
+    return TQ_OK;
+  }
   __m256d plain = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   __m256i refused = _mm256_setzero_si256();
-  __m256i low = _mm256_set1_epi64x(kEmptyMin), high = _mm256_set1_epi64x(kEmptyMax);
-  __m256i before = _mm256_set1_epi64x(-1), same = _mm256_setzero_si256();
   uint32_t i = 0;
   for (; i + 1 < count; i += 2) {
     __m256i n;
     lanes.StepsGathered(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})),
                         &n, &plain, &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-    if constexpr (kTrack) S_TrackStep(n, low, high, before, same);
   }
   if (i < count) {
-    // The odd point with the one before it again, only the last compared with the one before.
     __m256i n;
     lanes.StepsGathered(
         _mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n, &plain,
         &refused);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-    if constexpr (kTrack) S_TrackLastStep(n, low, high, same);
   }
   if (!tq_grid::WholeLanes::StepsAccepted(plain, refused)) [[unlikely]]
     return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
-  if constexpr (kTrack) {
-    __m128i lo, hi;
-    S_LaneCorners(low, high, &lo, &hi);
-    *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
-                              _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
-    *repeat = !_mm256_testz_si256(same, same);
-  }
   return TQ_OK;
 }
 #endif
@@ -738,6 +780,13 @@ void S_SetEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
       }
     }
   }
+}
+
+// S_SetEnvelope for a shape read without z or m.
+inline void S_SetPlainEnvelope(TqShape *s, const TqIntEnvelope &envelope) {
+  s->envelope = envelope;
+  s->zmin = s->zmax = 0;
+  s->mmin = s->mmax = -1;
 }
 
 int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
@@ -1136,6 +1185,11 @@ constexpr int kNotPlainSingle = 1;
 // its classifying, counting and bookkeeping: the status, or kNotPlainSingle with the shape
 // untouched for any other input (one of too few points or bytes among them, which the general
 // reader refuses). The shape is emptied, without z or m, and the read untrusted.
+[[gnu::always_inline]] inline int S_ReadPlainRun(const uint8_t *wkb, uint64_t length,
+                                                 uint32_t code, uint32_t n, uint64_t at,
+                                                 int32_t *type, TqShape *s);
+[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test);
+
 int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShape *s) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return kNotPlainSingle;
   uint32_t code, count;
@@ -1152,6 +1206,15 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   }
   const uint32_t n = count;
   if (n < (ring ? 4u : 2u) || (length - at) / 16 < n) return kNotPlainSingle;
+  return S_ReadPlainRun(wkb, length, code, n, at, type, s);
+}
+
+// S_ReadPlainSingle past the header: the line's or ring's n points (4 or more for a ring, 2 or
+// more for a line) start at `at` and lie within the length.
+[[gnu::always_inline]] inline int S_ReadPlainRun(const uint8_t *wkb, uint64_t length,
+                                                 uint32_t code, uint32_t n, uint64_t at,
+                                                 int32_t *type, TqShape *s) {
+  const bool ring = code == TQ_WKB_POLYGON;
   const S_XYAxes &xy = S_XYAxesOf(s->coordref);
   if (!xy.x.Whole() || !xy.y.Whole()) return kNotPlainSingle;
   *type = static_cast<int32_t>(code);
@@ -1161,7 +1224,10 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   if (ring) {
     // S_ReadPolygonsOnce: room for twice the points.
     s->entity = TQ_ENTITY_AREA;
-    if ((status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK) return status;
+    // S_Allocate's test of a kept array, in line (the shape has no z or m here).
+    if ((s->points == nullptr || 2 * int64_t{n} > s->capacity) &&
+        (status = S_Allocate(s, 2 * int64_t{n}, k)) != TQ_OK)
+      return status;
   } else {
     // S_ReadLines: room grows by doubling when the points do not fit.
     const int64_t need = first + int64_t{n} + 1;
@@ -1176,14 +1242,21 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   }
   TqIntEnvelope envelope;
   bool repeat = true;
-  status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
-                                          &repeat);
+#ifdef TQ_WKB_LANES
+  // S_ReadPlainPoints' own choice for a short run (n is 2 or more), without its frame.
+  if (n < TQ_INTERRUPT_STRIDE && g_wkb_road.Taken())
+    status =
+        S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope, &repeat);
+  else
+#endif
+    status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
+                                            &repeat);
   if (status != TQ_OK) return status;
   s->num_points = first + static_cast<int32_t>(n);
   if (!ring) {
     // S_ReadLines: a line none of whose points repeats the one before it keeps the envelope read.
     const bool enveloped = !repeat;
-    if (enveloped) S_SetEnvelope(s, envelope);
+    if (enveloped) S_SetPlainEnvelope(s, envelope);
     s->entity = TQ_ENTITY_SIMPLE_LINE;
     const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
     if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
@@ -1194,16 +1267,26 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   // read again as given.
   if (repeat) {
     if ((status = TqsNvelop(s)) != TQ_OK) return status;
+    if (S_SettleRegrouped(s, nullptr, &status)) return status;
   } else {
-    S_SetEnvelope(s, envelope);
+    S_SetPlainEnvelope(s, envelope);
+    // S_SettleRegrouped's road for a small single ring, taken here without its frame; any other
+    // ring is left to it (the test leaves such a ring unchanged).
+    TqsRingTest test;
+    if (S_SmallSingleRing(s, true, &test)) {
+      status = TqsExchVerifyTestedRing(s, &test);
+      if (status == TQ_OK || status == TQ_ERR_INTERRUPTED) return status;
+    } else if (S_SettleRegrouped(s, nullptr, &status)) {
+      return status;
+    }
   }
-  if (S_SettleRegrouped(s, nullptr, &status)) return status;
   S_Reader r{S_In{wkb + 5, length - 5, false}, s, s->coordref, false,
              false, nullptr, std::nullopt, std::nullopt};
   return S_ReadPolygonsAsGiven(&r, k, r.in);
 }
 
-int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
+// The reader's first steps: the shape and arguments checked, the shape emptied without z or m.
+inline int S_StartReading(const uint8_t *wkb, int32_t *type, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
@@ -1212,13 +1295,23 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
-  int status;
+  return TQ_OK;
+}
+
+// A polygon read into more than one part is told as a multipolygon.
+void S_TellMadeMulti(int32_t *type, TqShape *shape) {
+  if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
+    *type += 3;
+    shape->flags |= TQ_FLAG_MADE_MULTI;
+  }
+}
+
+int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
+  int status = S_StartReading(wkb, type, shape);
+  if (status != TQ_OK) return status;
   if ((flags & TQ_WKB_READ_TRUSTED) == 0 &&
       (status = S_ReadPlainSingle(wkb, length, type, shape)) != kNotPlainSingle) {
-    if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
-      *type += 3;
-      shape->flags |= TQ_FLAG_MADE_MULTI;
-    }
+    S_TellMadeMulti(type, shape);
     return status;
   }
   S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
@@ -1253,10 +1346,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
     default:
       return TQ_ERR_BAD_ENTITY;
   }
-  if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
-    *type += 3;
-    shape->flags |= TQ_FLAG_MADE_MULTI;
-  }
+  S_TellMadeMulti(type, shape);
   return status;
 }
 
@@ -1479,22 +1569,43 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
 // host's byte order, with points enough in every part and exactly the bytes its counts take.
 // True only where the full check accepts the buffer; false sends it to that check (which also
 // finds what is wrong with the others).
-bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+// With code, and for one line or a polygon of one ring its point count (else 0) in *single and
+// where its points start in *at.
+inline bool S_PlainFits(const uint8_t *wkb, uint64_t length, uint32_t *code, uint32_t *single,
+                        uint64_t *at) {
   if (length < 9 || wkb[0] != (S_HostLittle() ? 1 : 0)) return false;
-  uint32_t code, count;
-  std::memcpy(&code, wkb + 1, 4);
+  uint32_t count;
+  std::memcpy(code, wkb + 1, 4);
   std::memcpy(&count, wkb + 5, 4);
-  if (code == TQ_WKB_LINESTRING) return count >= 2 && length - 9 == uint64_t{16} * count;
-  if (code != TQ_WKB_POLYGON || count == 0) return false;
-  uint64_t at = 9;
-  for (uint32_t r = 0; r < count; ++r) {
-    if (length - at < 4) return false;
-    uint32_t n;
-    std::memcpy(&n, wkb + at, 4);
-    if (n < 4 || (length - at - 4) / 16 < n) return false;
-    at += 4 + uint64_t{16} * n;
+  *single = 0;
+  *at = 9;
+  if (*code == TQ_WKB_LINESTRING) {
+    *single = count;
+    return count >= 2 && length - 9 == uint64_t{16} * count;
   }
-  return at == length;
+  if (*code != TQ_WKB_POLYGON || count == 0) return false;
+  *at = 13;
+  if (count == 1) {
+    // The loop below for one ring: its count word, 4 points or more, and exactly their bytes.
+    if (length < 13) return false;
+    std::memcpy(single, wkb + 9, 4);
+    return *single >= 4 && length - 13 == uint64_t{16} * *single;
+  }
+  uint64_t next = 9;
+  for (uint32_t r = 0; r < count; ++r) {
+    if (length - next < 4) return false;
+    uint32_t n;
+    std::memcpy(&n, wkb + next, 4);
+    if (n < 4 || (length - next - 4) / 16 < n) return false;
+    next += 4 + uint64_t{16} * n;
+  }
+  return next == length;
+}
+
+bool S_PlainLineOrPolygonFits(const uint8_t *wkb, uint64_t length) {
+  uint32_t code, single;
+  uint64_t at;
+  return S_PlainFits(wkb, length, &code, &single, &at);
 }
 
 #ifdef TQ_WKB_LANES
@@ -1604,6 +1715,14 @@ bool S_RingRepeats(const TqSimpleIntPoint *p, int32_t m) {
 // Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
 // envelope. The pair test costs less than their sorts and allocations on a small ring.
 bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
+  return S_SmallSingleRing(s, enveloped, test);
+}
+
+namespace {
+
+// TqsWkbSmallSingleRing, in line for the reader's plain ring.
+[[gnu::always_inline]] inline bool S_SmallSingleRing(TqShape *s, bool enveloped,
+                                                     TqsRingTest *test) {
   const int32_t n = s->num_points;
   if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
     return false;
@@ -1634,6 +1753,25 @@ bool TqsWkbSmallSingleRing(TqShape *s, bool enveloped, TqsRingTest *test) {
   s->envelope = e;
   s->entity = TQ_ENTITY_AREA;
   return true;
+}
+
+}  // namespace
+
+int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape,
+                           bool fresh) {
+  uint32_t code, single;
+  uint64_t at;
+  if (wkb == nullptr || !S_PlainFits(wkb, length, &code, &single, &at)) return kTqsWkbNotPlain;
+  // TqShapeCheckWkb accepts such bytes at once; what follows is TqShapeFromWkbBounded's road
+  // with the header already read (the start of which finds nothing to do on a fresh shape).
+  int status = fresh ? (type == nullptr ? TQ_ERR_NULL_POINTER : TQ_OK)
+                     : S_StartReading(wkb, type, shape);
+  if (status != TQ_OK) return status;
+  if (single == 0 ||
+      (status = S_ReadPlainRun(wkb, length, code, single, at, type, shape)) == kNotPlainSingle)
+    return S_FromWkb(wkb, length, type, 0, shape);
+  S_TellMadeMulti(type, shape);
+  return status;
 }
 
 bool TqsWkbIsRepairable(int status) {

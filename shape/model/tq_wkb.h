@@ -100,6 +100,17 @@ int TqsWkbRepairArea(TqShape *shape, int want_z, int want_m);
  * reader set it), and is taken as it is. test, when given, receives the ring's convexity test
  * (see TqsRingTestOf) when true is returned: a convex ring needs no search for repeated points. */
 bool TqsWkbSmallSingleRing(TqShape *shape, bool enveloped = false, TqsRingTest *test = nullptr);
+/* What TqsWkbCheckedReadPlain answers for bytes it leaves to the check and the reader. */
+constexpr int kTqsWkbNotPlain = 1;
+/* TqShapeCheckWkb and then, where it accepts, TqShapeFromWkbBounded, in one for the bytes that
+ * check takes at a glance (one plain x/y line or polygon in the host's byte order, filling the
+ * buffer exactly): the reader's status and *type, as the two calls leave them. kTqsWkbNotPlain,
+ * with the shape untouched, for any other bytes, which the two calls are then to take.
+ * fresh: the shape is active and all zero but for its marker, coordinate reference, point array
+ * and capacity (a call site's record made ready for a row), as the reader would empty it: the
+ * emptying is left out. */
+int TqsWkbCheckedReadPlain(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape,
+                           bool fresh = false);
 /* True for the verification codes that the area repair may remove. */
 bool TqsWkbIsRepairable(int status);
 /* Reverses count entries of the point, z and m arrays from start. */
