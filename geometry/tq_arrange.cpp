@@ -1665,7 +1665,21 @@ double RingArea(const std::vector<Pt> &ring) {
   return static_cast<double>(sum) / 2.0;
 }
 
-double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+namespace {
+
+// Whether the exact sum of the fan's terms of a ring of n points whose envelope has sides sx and sy
+// lies below 2^63 (it is then read exactly from any sum of terms that equals it modulo 2^64): each
+// term is at most twice the product of the envelope's sides, the offsets from the first point
+// lying within them.
+bool FanSumFits(uint64_t sx, uint64_t sy, size_t n) {
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  using U128 = unsigned __int128;
+  return sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63);
+}
+
+// The ring's area and envelope for any ring, open or closed, short or long: the terms of the fan
+// about its first point (RingArea's) summed while the envelope is taken.
+double FanAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
   const size_t n = ring.size();
   TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   auto take = [&e](const Pt &q) {
@@ -1696,14 +1710,26 @@ double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
     ay = by;
   }
   env = e;
-  // Each term is at most twice the product of the envelope's sides, the offsets from the first
-  // point lying within them.
-  constexpr uint64_t kNarrow = uint64_t{1} << 31;
   const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
   const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
-  using U128 = unsigned __int128;
-  if (sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63))
-    return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
+}
+
+}  // namespace
+
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+  const size_t n = ring.size();
+  if (n < 4 || ring.front() != ring.back()) return FanAreaAndEnvelope(ring, env);
+  // A closed ring: twice its area is also the sum of (x[k] - x[0]) (y[k + 1] - y[k - 1]), one
+  // product a point where the fan takes two; both sums equal it, so modulo 2^64 they are the same
+  // number, and ClosedRingSum gives it for a ring that FanSumFits.
+  TqIntEnvelope e;
+  const uint64_t sum = ClosedRingSum(ring.data(), n, e);
+  env = e;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
   return RingArea(ring);
 }
 

@@ -120,7 +120,7 @@ const Case kCases[] = {
     {"open wide", Kind::kScatter, 100, 1, 60, 45, 1e15, false},
 };
 
-TEST(RingAreaGuard, AreaAndEnvelopeAsFirstWritten) {
+void ExpectAsFirstWritten() {
   std::mt19937_64 rng(20261216);
   int fast = 0, wide = 0;
   for (const Case &c : kCases) {
@@ -145,6 +145,21 @@ TEST(RingAreaGuard, AreaAndEnvelopeAsFirstWritten) {
   // Both the sum on 64 bits and the wide one were taken.
   EXPECT_GT(fast, 500);
   EXPECT_GT(wide, 200);
+}
+
+TEST(RingAreaGuard, AreaAndEnvelopeAsFirstWritten) {
+  ExpectAsFirstWritten();
+}
+
+// The closed rings' sum on its scalar road, and on its four-lane one where the processor has it.
+TEST(RingAreaGuard, AreaAndEnvelopeAsFirstWrittenOnEitherRoad) {
+  for (int lanes : {0, 1}) {
+    SCOPED_TRACE(lanes);
+    const int taken = tq_arrange::ClosedRingSumAllowLanes(lanes);
+    if (lanes == 1 && taken == 0) continue;
+    ExpectAsFirstWritten();
+  }
+  tq_arrange::ClosedRingSumAllowLanes(1);
 }
 
 }  // namespace
