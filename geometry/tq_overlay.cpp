@@ -481,11 +481,15 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
   apart_area.clear();
   int32_t n = 0;
   double sum = 0.0;
+  // The assembly took the box of each ring's points (as it wrote them, each in one piece).
+  const bool boxed = a.env.size() == a.rings.size();
   for (size_t p = 0; p < a.order.size(); ++p) {
     if (p > 0) ++n;  // the separator
     for (int32_t r : a.order[p]) {
       const int32_t last = n + static_cast<int32_t>(a.rings[r].size()) - 1;
-      const double area = TqsShellArea(out->points + n, out->points + last);
+      const double area =
+          boxed ? TqsShellAreaInBox(out->points + n, out->points + last, &a.env[r])
+                : TqsShellArea(out->points + n, out->points + last);
       apart_first.push_back(n);
       apart_last.push_back(last);
       apart_area.push_back(area);

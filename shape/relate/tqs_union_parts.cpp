@@ -359,12 +359,15 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
         // measured there (the starting and the assembly mostly turn it back to that start).
         const WalkedSource &from = walked_source[static_cast<size_t>(r)];
         const size_t count = static_cast<size_t>(end - n) + 1;
-        const double ring_area =
-            from.points != nullptr && from.count == count &&
-                    std::memcmp(result->points + n, from.points,
-                                count * sizeof(TqSimpleIntPoint)) == 0
-                ? from.area
-                : TqsShellArea(result->points + n, result->points + end);
+        double ring_area;
+        if (from.points != nullptr && from.count == count &&
+            std::memcmp(result->points + n, from.points, count * sizeof(TqSimpleIntPoint)) == 0)
+          ring_area = from.area;
+        else if (boxed)
+          ring_area = TqsShellAreaInBox(result->points + n, result->points + end,
+                                        &assembled.env[static_cast<size_t>(r)]);
+        else
+          ring_area = TqsShellArea(result->points + n, result->points + end);
         first.push_back(n);
         last.push_back(end);
         fresh.push_back(walked_fresh[static_cast<size_t>(r)]);

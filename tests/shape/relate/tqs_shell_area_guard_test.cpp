@@ -2,9 +2,10 @@
 // order, so rounding depends on the points and their start): for generated rings of every size,
 // from sides of a few units to 2^60, placed near the origin or far from it, the result must be,
 // by its bits, what the loop as first written gives; rings that are not closed and bad bounds
-// measure 0.
+// measure 0. Given a box holding the points, the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,7 @@ const Case kCases[] = {
     {"small stars", true, 300, 1, 40, 6, 1000.0},
     {"bench circles", true, 200, 40, 400, 26, 1e11},
     {"merged circles", true, 60, 400, 3000, 29, 1e11},
+    {"about 2^31 wide", true, 200, 3, 300, 31, 1e12},
     {"wide stars", true, 100, 3, 300, 44, 1e15},
     {"scattered", false, 300, 1, 61, 20, 1e9},
     {"scattered wide", false, 200, 1, 60, 50, 1e16},
@@ -53,7 +55,7 @@ const Case kCases[] = {
 
 TEST(ShellAreaGuard, AsFirstWritten) {
   std::mt19937_64 rng(1612);
-  int rounded = 0;
+  int rounded = 0, narrow_rings = 0, wide_rings = 0;
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
     const double side = std::ldexp(1.0, c.side_bits);
@@ -89,6 +91,22 @@ TEST(ShellAreaGuard, AsFirstWritten) {
         const double a = TqsShellArea(turned.data(), turned.data() + turned.size() - 1);
         const double b = FirstShellArea(turned.data(), turned.data() + turned.size() - 1);
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
+        // The same given the box of the points, or a box a little wider.
+        TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+        for (const TqSimpleIntPoint &q : turned) {
+          box.minx = std::min(box.minx, q.x);
+          box.miny = std::min(box.miny, q.y);
+          box.maxx = std::max(box.maxx, q.x);
+          box.maxy = std::max(box.maxy, q.y);
+        }
+        const TqIntEnvelope wider{box.minx - 3, box.miny - 1, box.maxx + 2, box.maxy + 5};
+        for (const TqIntEnvelope *in : {static_cast<const TqIntEnvelope *>(&box), &wider}) {
+          const double c = TqsShellAreaInBox(turned.data(), turned.data() + turned.size() - 1, in);
+          ASSERT_EQ(std::memcmp(&c, &b, sizeof c), 0) << c << " " << b;
+        }
+        const bool narrow = box.maxx - box.minx < (int64_t{1} << 31) &&
+                            box.maxy - box.miny < (int64_t{1} << 31);
+        ++(narrow ? narrow_rings : wide_rings);
       }
       // Not closed (the last point moved), and the ring's prefixes, which close nowhere.
       ring.back().x += 1;
@@ -102,6 +120,9 @@ TEST(ShellAreaGuard, AsFirstWritten) {
     }
   }
   EXPECT_GT(rounded, 300);
+  // Rings of both kinds were measured given their boxes.
+  EXPECT_GT(narrow_rings, 1000);
+  EXPECT_GT(wide_rings, 500);
   EXPECT_EQ(TqsShellArea(nullptr, nullptr), 0.0);
 }
 
