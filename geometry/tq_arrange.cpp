@@ -1794,7 +1794,7 @@ int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<doubl
 
 int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
                        const std::vector<TqIntEnvelope> &env,
-                       std::vector<std::vector<int32_t>> &order) {
+                       std::vector<std::vector<int32_t>> &order, bool holes_in_shells) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
@@ -1810,11 +1810,26 @@ int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vec
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
     if (areas[k] >= 0) continue;
     const TqIntEnvelope &h = env[k];
+    auto holds = [&h](const TqIntEnvelope &e) {
+      return !(e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy);
+    };
+    if (holes_in_shells) {
+      // The shell holding the hole holds its envelope: when only one does, it is that shell.
+      size_t holder = shells.size(), count = 0;
+      for (size_t s = shells.size(); s-- > 0 && count < 2;) {
+        if (!holds(env[shells[s]])) continue;
+        holder = s;
+        ++count;
+      }
+      if (count == 1) {
+        order[holder].push_back(k);
+        continue;
+      }
+    }
     // Smallest shell first: walk the shells from the end.
     for (size_t s = shells.size(); s-- > 0;) {
       if (poll.Due()) return TQ_ERR_INTERRUPTED;
-      const TqIntEnvelope &e = env[shells[s]];
-      if (e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy) continue;
+      if (!holds(env[shells[s]])) continue;
       if (poll.Due(static_cast<int64_t>(rings[shells[s]].size()))) return TQ_ERR_INTERRUPTED;
       if (MidpointInRing(rings[k][0], rings[k][1], rings[shells[s]])) {
         order[s].push_back(k);

@@ -269,10 +269,13 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 // the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
-// The same nesting with the rings' envelopes given (RingEnvelopes).
+// The same nesting with the rings' envelopes given (RingEnvelopes). `holes_in_shells`: the caller
+// vouches that every hole lies in a shell, its first segment's midpoint strictly inside (the rings
+// of a region an arrangement bounds, whose holes are the inner rings of bounded faces): a hole
+// that only one shell's envelope holds is then joined to it without the test.
 int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
                        const std::vector<TqIntEnvelope> &env,
-                       std::vector<std::vector<int32_t>> &order);
+                       std::vector<std::vector<int32_t>> &order, bool holes_in_shells = false);
 
 }  // namespace tq_arrange
 

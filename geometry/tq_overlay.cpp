@@ -234,7 +234,8 @@ bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
   return false;
 }
 
-int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart) {
+int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart,
+             bool holes_in_shells) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -264,7 +265,8 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   out.env.resize(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k)
     areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
-  if (NestEnvelopedRings(out.rings, areas, out.env, out.order) != kOk) return TQ_ERR_INTERRUPTED;
+  if (NestEnvelopedRings(out.rings, areas, out.env, out.order, holes_in_shells) != kOk)
+    return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
@@ -1077,8 +1079,10 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     if (status != kOk) return status;
   }
   if (rings.empty()) return TQ_ERR_FAILURE;
+  // The rings bound the region an arrangement covers (or are the rings of two verified areas that
+  // come near each other nowhere): each hole is an inner ring of a bounded face, in a shell.
   Assembled a;
-  status = Assemble(std::move(rings), a, points_apart);
+  status = Assemble(std::move(rings), a, points_apart, true);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);

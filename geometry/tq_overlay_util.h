@@ -46,8 +46,10 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange:
 // TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop. `points_apart`: the caller knows
 // that no point is a point of two of the rings and no ring passes a point twice but its closing
 // point (the rings' starts then stand, and the result has its rings apart).
+// `holes_in_shells`: the caller vouches that every hole lies in a shell (see
+// tq_arrange::NestEnvelopedRings).
 int Assemble(std::vector<std::vector<tq_arrange::Pt>> rings, Assembled &out,
-             bool points_apart = false);
+             bool points_apart = false, bool holes_in_shells = false);
 // Writes the parts into `out`, whose capacity must hold `points`; z become 0 and m -1.
 void WriteAssembled(const Assembled &a, TqShape *out);
 int BuildArrangement(std::vector<tq_arrange::Segment> &segs, int sources, int64_t limit,

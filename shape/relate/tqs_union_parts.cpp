@@ -320,8 +320,11 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
 
   // Written as the union writes its result: into the record made empty, with room for twice the
   // operands' points (more when the rings need it).
+  // Every hole lies in a shell: the rings handed on are those of verified areas, the others those of
+  // the near parts' union.
   tq_overlay::Assembled assembled;
-  if (walked.empty() || tq_overlay::Assemble(std::move(walked), assembled, points_apart) != TQ_OK)
+  if (walked.empty() ||
+      tq_overlay::Assemble(std::move(walked), assembled, points_apart, true) != TQ_OK)
     return false;
   TqsShapeMakeEmpty(result);
   TqShapeSetCoordRef(result, a->coordref);
