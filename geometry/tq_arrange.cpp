@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
 #include <type_traits>
 
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_thread_own.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -1729,6 +1731,31 @@ double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
   env = e;
   const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
   const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
+}
+
+double RingAreaEnvelopeAndShell(const std::vector<Pt> &ring, TqIntEnvelope &env, double &shell) {
+  const size_t n = ring.size();
+  static_assert(sizeof(Pt) == sizeof(TqSimpleIntPoint) &&
+                    offsetof(Pt, y) == offsetof(TqSimpleIntPoint, y),
+                "a point of the arrangement is laid out as a shape's point");
+  const auto *q = reinterpret_cast<const TqSimpleIntPoint *>(ring.data());
+  if (n < 4 || ring.front() != ring.back()) {
+    shell = n == 0 ? 0.0 : TqsShellArea(q, q + n - 1);
+    return FanAreaAndEnvelope(ring, env);
+  }
+  TqIntEnvelope e;
+  double terms = 0.0;
+  const uint64_t sum = ClosedRingSumAndShell(ring.data(), n, e, terms);
+  env = e;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  // Within a box of sides below 2^31 each term is a whole number below 2^62, converted with one
+  // rounding as TqsShellArea's product of its two exact factors is, and the terms were added in
+  // its order: the sum is its sum.
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  shell = sx < kNarrow && sy < kNarrow ? terms * 0.5 : TqsShellArea(q, q + n - 1);
   if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
   return RingArea(ring);
 }

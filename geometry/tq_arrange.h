@@ -240,10 +240,16 @@ class Arrangement {
 double RingArea(const std::vector<Pt> &ring);
 // The same area, with the ring's envelope (as RingEnvelopes gives it) in `env`, in fewer steps.
 double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env);
+// The same, with the ring's area as TqsShellArea measures it on the ring's points in `shell`.
+double RingAreaEnvelopeAndShell(const std::vector<Pt> &ring, TqIntEnvelope &env, double &shell);
 // For a closed ring of n >= 4 points (p[n - 1] repeating p[0]): the box of its points in `env`,
 // and the sum of (x[k] - x[0]) (y[k + 1] - y[k - 1]) for k from 1 to n - 2 modulo 2^64 (twice
 // the ring's area modulo 2^64) when the box's sides are below 2^31 (otherwise any number).
 uint64_t ClosedRingSum(const Pt *p, size_t n, TqIntEnvelope &env);
+// The same, with the terms, each a whole number, also converted to doubles and added one at a time
+// in the ring's order into `shell` (twice the ring's area as TqsShellArea takes it when the box's
+// sides are below 2^31; otherwise any number).
+uint64_t ClosedRingSumAndShell(const Pt *p, size_t n, TqIntEnvelope &env, double &shell);
 // For tests: turns the four-lane road of ClosedRingSum off, or back on where the processor has
 // it; answers whether it is taken now.
 int ClosedRingSumAllowLanes(int allow);

@@ -235,7 +235,7 @@ bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
 }
 
 int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart,
-             bool holes_in_shells) {
+             bool holes_in_shells, bool shell_areas) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -263,8 +263,17 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   out.env.resize(out.rings.size());
-  for (size_t k = 0; k < out.rings.size(); ++k)
-    areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
+  // The rings keep their starts from here on when they are apart (see below), so their areas in
+  // doubles, which depend on the start, are taken on them as they will be written.
+  out.shell.clear();
+  if (shell_areas) {
+    out.shell.resize(out.rings.size());
+    for (size_t k = 0; k < out.rings.size(); ++k)
+      areas[k] = RingAreaEnvelopeAndShell(out.rings[k], out.env[k], out.shell[k]);
+  } else {
+    for (size_t k = 0; k < out.rings.size(); ++k)
+      areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
+  }
   if (NestEnvelopedRings(out.rings, areas, out.env, out.order, holes_in_shells) != kOk)
     return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
@@ -273,6 +282,7 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   if (!points_apart)
     for (auto &part : out.order)
       if (!StartForScanning(out.rings, part)) out.rings_apart = false;
+  if (!out.rings_apart) out.shell.clear();
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -490,8 +500,9 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
     for (int32_t r : a.order[p]) {
       const int32_t last = n + static_cast<int32_t>(a.rings[r].size()) - 1;
       const double area =
-          boxed ? TqsShellAreaInBox(out->points + n, out->points + last, &a.env[r])
-                : TqsShellArea(out->points + n, out->points + last);
+          a.shell.size() == a.rings.size() ? a.shell[r]
+          : boxed ? TqsShellAreaInBox(out->points + n, out->points + last, &a.env[r])
+                  : TqsShellArea(out->points + n, out->points + last);
       apart_first.push_back(n);
       apart_last.push_back(last);
       apart_area.push_back(area);
@@ -1082,7 +1093,7 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   // The rings bound the region an arrangement covers (or are the rings of two verified areas that
   // come near each other nowhere): each hole is an inner ring of a bounded face, in a shell.
   Assembled a;
-  status = Assemble(std::move(rings), a, points_apart, true);
+  status = Assemble(std::move(rings), a, points_apart, true, true);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);

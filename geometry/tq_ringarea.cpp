@@ -53,6 +53,23 @@ uint64_t ClosedRingSumScalar(const Pt *p, size_t n, TqIntEnvelope &env) {
   return sum + odd;
 }
 
+// ClosedRingSumScalar with the terms also added as doubles, one at a time in the ring's order.
+uint64_t ClosedRingSumAndShellScalar(const Pt *p, size_t n, TqIntEnvelope &env, double &shell) {
+  TqIntEnvelope e{p[0].x, p[0].y, p[0].x, p[0].y};
+  const uint64_t ox = static_cast<uint64_t>(p[0].x);
+  uint64_t sum = 0;
+  double terms = 0.0;
+  for (size_t k = 1; k + 1 < n; ++k) {
+    Take(e, p[k]);
+    const uint64_t t = Term(p, ox, k);
+    sum += t;
+    terms += static_cast<double>(static_cast<int64_t>(t));
+  }
+  env = e;
+  shell = terms;
+  return sum;
+}
+
 #ifdef TQ_RINGAREA_LANES
 tq_grid::VectorRoad g_ring_lanes;
 
@@ -91,6 +108,47 @@ tq_grid::VectorRoad g_ring_lanes;
   env = e;
   return sum;
 }
+
+// ClosedRingSumWide with the two products of each step also added as doubles, the first point's
+// then the second's.
+[[gnu::target("avx2")]] uint64_t ClosedRingSumAndShellWide(const Pt *p, size_t n,
+                                                           TqIntEnvelope &env, double &shell) {
+  __m256i lo = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
+  __m256i hi = lo;
+  const __m256i origin = _mm256_setr_epi64x(p[0].x, 0, p[0].x, 0);
+  __m256i acc = _mm256_setzero_si256();
+  double terms = 0.0;
+  size_t k = 1;
+  for (; k + 2 < n; k += 2) {
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k - 1));
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k + 1));
+    lo = _mm256_blendv_epi8(lo, here, _mm256_cmpgt_epi64(lo, here));
+    hi = _mm256_blendv_epi8(hi, here, _mm256_cmpgt_epi64(here, hi));
+    const __m256i rise = _mm256_shuffle_epi32(_mm256_sub_epi64(after, before), 0x4e);
+    const __m256i product = _mm256_mul_epi32(_mm256_sub_epi64(here, origin), rise);
+    acc = _mm256_add_epi64(acc, product);
+    terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_castsi256_si128(product)));
+    terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_extracti128_si256(product, 1)));
+  }
+  alignas(32) int64_t l[4], h[4];
+  alignas(32) uint64_t s[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(l), lo);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(h), hi);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(s), acc);
+  TqIntEnvelope e{std::min(l[0], l[2]), std::min(l[1], l[3]), std::max(h[0], h[2]),
+                  std::max(h[1], h[3])};
+  uint64_t sum = s[0] + s[2];
+  if (k + 1 < n) {
+    Take(e, p[k]);
+    const uint64_t t = Term(p, static_cast<uint64_t>(p[0].x), k);
+    sum += t;
+    terms += static_cast<double>(static_cast<int64_t>(t));
+  }
+  env = e;
+  shell = terms;
+  return sum;
+}
 #endif
 
 }  // namespace
@@ -100,6 +158,13 @@ uint64_t ClosedRingSum(const Pt *p, size_t n, TqIntEnvelope &env) {
   if (g_ring_lanes.Taken()) return ClosedRingSumWide(p, n, env);
 #endif
   return ClosedRingSumScalar(p, n, env);
+}
+
+uint64_t ClosedRingSumAndShell(const Pt *p, size_t n, TqIntEnvelope &env, double &shell) {
+#ifdef TQ_RINGAREA_LANES
+  if (g_ring_lanes.Taken()) return ClosedRingSumAndShellWide(p, n, env, shell);
+#endif
+  return ClosedRingSumAndShellScalar(p, n, env, shell);
 }
 
 int ClosedRingSumAllowLanes(int allow) {

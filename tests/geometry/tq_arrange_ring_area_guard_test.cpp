@@ -1,7 +1,8 @@
 // Guard of a ring's area taken with its envelope (RingAreaAndEnvelope): for generated rings, open
 // and closed, of every size, from sides of a few units to 2^44 and placed anywhere from the
 // origin to near the ends of the coordinate range, the area (by its bits) and the envelope must be
-// what the loop as first written gives, and the area RingArea's for closed rings.
+// what the loop as first written gives, and the area RingArea's for closed rings; taken with the
+// area in doubles, the same, and that area TqsShellArea's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "geometry/tq_arrange.h"
+#include "shape/relate/tqs_geom.h"
 
 namespace tq_arrange_ring_area_guard_test {
 
@@ -135,6 +137,15 @@ void ExpectAsFirstWritten() {
       const double b = FirstRingAreaAndEnvelope(ring, want);
       ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
       ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+      // With the area in doubles: the same area and envelope, and TqsShellArea's measure.
+      TqIntEnvelope also{};
+      double shell = -1.0;
+      const double d = tq_arrange::RingAreaEnvelopeAndShell(ring, also, shell);
+      ASSERT_EQ(std::memcmp(&d, &b, sizeof d), 0);
+      ASSERT_EQ(std::memcmp(&also, &want, sizeof also), 0);
+      const auto *q = reinterpret_cast<const TqSimpleIntPoint *>(ring.data());
+      const double measured = ring.empty() ? 0.0 : TqsShellArea(q, q + ring.size() - 1);
+      ASSERT_EQ(std::memcmp(&shell, &measured, sizeof shell), 0) << shell << " " << measured;
       if (c.closed && ring.size() >= 4) {
         const double exact = tq_arrange::RingArea(ring);
         ASSERT_EQ(std::memcmp(&a, &exact, sizeof a), 0);
