@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
 #include <type_traits>
 
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_thread_own.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -1665,7 +1667,21 @@ double RingArea(const std::vector<Pt> &ring) {
   return static_cast<double>(sum) / 2.0;
 }
 
-double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+namespace {
+
+// Whether the exact sum of the fan's terms of a ring of n points whose envelope has sides sx and sy
+// lies below 2^63 (it is then read exactly from any sum of terms that equals it modulo 2^64): each
+// term is at most twice the product of the envelope's sides, the offsets from the first point
+// lying within them.
+bool FanSumFits(uint64_t sx, uint64_t sy, size_t n) {
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  using U128 = unsigned __int128;
+  return sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63);
+}
+
+// The ring's area and envelope for any ring, open or closed, short or long: the terms of the fan
+// about its first point (RingArea's) summed while the envelope is taken.
+double FanAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
   const size_t n = ring.size();
   TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   auto take = [&e](const Pt &q) {
@@ -1696,14 +1712,51 @@ double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
     ay = by;
   }
   env = e;
-  // Each term is at most twice the product of the envelope's sides, the offsets from the first
-  // point lying within them.
-  constexpr uint64_t kNarrow = uint64_t{1} << 31;
   const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
   const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
-  using U128 = unsigned __int128;
-  if (sx < kNarrow && sy < kNarrow && static_cast<U128>(2 * sx * sy) * (n - 2) < (U128{1} << 63))
-    return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
+}
+
+}  // namespace
+
+double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env) {
+  const size_t n = ring.size();
+  if (n < 4 || ring.front() != ring.back()) return FanAreaAndEnvelope(ring, env);
+  // A closed ring: twice its area is also the sum of (x[k] - x[0]) (y[k + 1] - y[k - 1]), one
+  // product a point where the fan takes two; both sums equal it, so modulo 2^64 they are the same
+  // number, and ClosedRingSum gives it for a ring that FanSumFits.
+  TqIntEnvelope e;
+  const uint64_t sum = ClosedRingSum(ring.data(), n, e);
+  env = e;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
+  return RingArea(ring);
+}
+
+double RingAreaEnvelopeAndShell(const std::vector<Pt> &ring, TqIntEnvelope &env, double &shell) {
+  const size_t n = ring.size();
+  static_assert(sizeof(Pt) == sizeof(TqSimpleIntPoint) &&
+                    offsetof(Pt, y) == offsetof(TqSimpleIntPoint, y),
+                "a point of the arrangement is laid out as a shape's point");
+  const auto *q = reinterpret_cast<const TqSimpleIntPoint *>(ring.data());
+  if (n < 4 || ring.front() != ring.back()) {
+    shell = n == 0 ? 0.0 : TqsShellArea(q, q + n - 1);
+    return FanAreaAndEnvelope(ring, env);
+  }
+  TqIntEnvelope e;
+  double terms = 0.0;
+  const uint64_t sum = ClosedRingSumAndShell(ring.data(), n, e, terms);
+  env = e;
+  const uint64_t sx = static_cast<uint64_t>(e.maxx) - static_cast<uint64_t>(e.minx);
+  const uint64_t sy = static_cast<uint64_t>(e.maxy) - static_cast<uint64_t>(e.miny);
+  // Within a box of sides below 2^31 each term is a whole number below 2^62, converted with one
+  // rounding as TqsShellArea's product of its two exact factors is, and the terms were added in
+  // its order: the sum is its sum.
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  shell = sx < kNarrow && sy < kNarrow ? terms * 0.5 : TqsShellArea(q, q + n - 1);
+  if (FanSumFits(sx, sy, n)) return static_cast<double>(static_cast<int64_t>(sum)) / 2.0;
   return RingArea(ring);
 }
 
@@ -1768,7 +1821,7 @@ int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<doubl
 
 int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
                        const std::vector<TqIntEnvelope> &env,
-                       std::vector<std::vector<int32_t>> &order) {
+                       std::vector<std::vector<int32_t>> &order, bool holes_in_shells) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
@@ -1784,11 +1837,26 @@ int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vec
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
     if (areas[k] >= 0) continue;
     const TqIntEnvelope &h = env[k];
+    auto holds = [&h](const TqIntEnvelope &e) {
+      return !(e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy);
+    };
+    if (holes_in_shells) {
+      // The shell holding the hole holds its envelope: when only one does, it is that shell.
+      size_t holder = shells.size(), count = 0;
+      for (size_t s = shells.size(); s-- > 0 && count < 2;) {
+        if (!holds(env[shells[s]])) continue;
+        holder = s;
+        ++count;
+      }
+      if (count == 1) {
+        order[holder].push_back(k);
+        continue;
+      }
+    }
     // Smallest shell first: walk the shells from the end.
     for (size_t s = shells.size(); s-- > 0;) {
       if (poll.Due()) return TQ_ERR_INTERRUPTED;
-      const TqIntEnvelope &e = env[shells[s]];
-      if (e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy) continue;
+      if (!holds(env[shells[s]])) continue;
       if (poll.Due(static_cast<int64_t>(rings[shells[s]].size()))) return TQ_ERR_INTERRUPTED;
       if (MidpointInRing(rings[k][0], rings[k][1], rings[shells[s]])) {
         order[s].push_back(k);

@@ -240,6 +240,19 @@ class Arrangement {
 double RingArea(const std::vector<Pt> &ring);
 // The same area, with the ring's envelope (as RingEnvelopes gives it) in `env`, in fewer steps.
 double RingAreaAndEnvelope(const std::vector<Pt> &ring, TqIntEnvelope &env);
+// The same, with the ring's area as TqsShellArea measures it on the ring's points in `shell`.
+double RingAreaEnvelopeAndShell(const std::vector<Pt> &ring, TqIntEnvelope &env, double &shell);
+// For a closed ring of n >= 4 points (p[n - 1] repeating p[0]): the box of its points in `env`,
+// and the sum of (x[k] - x[0]) (y[k + 1] - y[k - 1]) for k from 1 to n - 2 modulo 2^64 (twice
+// the ring's area modulo 2^64) when the box's sides are below 2^31 (otherwise any number).
+uint64_t ClosedRingSum(const Pt *p, size_t n, TqIntEnvelope &env);
+// The same, with the terms, each a whole number, also converted to doubles and added one at a time
+// in the ring's order into `shell` (twice the ring's area as TqsShellArea takes it when the box's
+// sides are below 2^31; otherwise any number).
+uint64_t ClosedRingSumAndShell(const Pt *p, size_t n, TqIntEnvelope &env, double &shell);
+// For tests: turns the four-lane road of ClosedRingSum off, or back on where the processor has
+// it; answers whether it is taken now.
+int ClosedRingSumAllowLanes(int allow);
 
 // Whether the midpoint of the segment p q lies strictly inside the closed ring; it must not lie on
 // the ring.
@@ -262,10 +275,13 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 // the host asked to stop.
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
               std::vector<std::vector<int32_t>> &order, std::vector<TqIntEnvelope> *env = nullptr);
-// The same nesting with the rings' envelopes given (RingEnvelopes).
+// The same nesting with the rings' envelopes given (RingEnvelopes). `holes_in_shells`: the caller
+// vouches that every hole lies in a shell, its first segment's midpoint strictly inside (the rings
+// of a region an arrangement bounds, whose holes are the inner rings of bounded faces): a hole
+// that only one shell's envelope holds is then joined to it without the test.
 int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
                        const std::vector<TqIntEnvelope> &env,
-                       std::vector<std::vector<int32_t>> &order);
+                       std::vector<std::vector<int32_t>> &order, bool holes_in_shells = false);
 
 }  // namespace tq_arrange
 

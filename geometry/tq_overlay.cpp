@@ -234,7 +234,8 @@ bool StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
   return false;
 }
 
-int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart) {
+int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apart,
+             bool holes_in_shells, bool shell_areas) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -262,15 +263,26 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out, bool points_apa
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   out.env.resize(out.rings.size());
-  for (size_t k = 0; k < out.rings.size(); ++k)
-    areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
-  if (NestEnvelopedRings(out.rings, areas, out.env, out.order) != kOk) return TQ_ERR_INTERRUPTED;
+  // The rings keep their starts from here on when they are apart (see below), so their areas in
+  // doubles, which depend on the start, are taken on them as they will be written.
+  out.shell.clear();
+  if (shell_areas) {
+    out.shell.resize(out.rings.size());
+    for (size_t k = 0; k < out.rings.size(); ++k)
+      areas[k] = RingAreaEnvelopeAndShell(out.rings[k], out.env[k], out.shell[k]);
+  } else {
+    for (size_t k = 0; k < out.rings.size(); ++k)
+      areas[k] = RingAreaAndEnvelope(out.rings[k], out.env[k]);
+  }
+  if (NestEnvelopedRings(out.rings, areas, out.env, out.order, holes_in_shells) != kOk)
+    return TQ_ERR_INTERRUPTED;
   out.rings_apart = true;
   // Turning rings to other starts keeps their points: with no point shared or passed twice,
   // StartForScanning finds no vertex of two rings in any part and leaves every part as it is.
   if (!points_apart)
     for (auto &part : out.order)
       if (!StartForScanning(out.rings, part)) out.rings_apart = false;
+  if (!out.rings_apart) out.shell.clear();
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -481,11 +493,16 @@ void RecordApartRings(const Assembled &a, const TqShape *out) {
   apart_area.clear();
   int32_t n = 0;
   double sum = 0.0;
+  // The assembly took the box of each ring's points (as it wrote them, each in one piece).
+  const bool boxed = a.env.size() == a.rings.size();
   for (size_t p = 0; p < a.order.size(); ++p) {
     if (p > 0) ++n;  // the separator
     for (int32_t r : a.order[p]) {
       const int32_t last = n + static_cast<int32_t>(a.rings[r].size()) - 1;
-      const double area = TqsShellArea(out->points + n, out->points + last);
+      const double area =
+          a.shell.size() == a.rings.size() ? a.shell[r]
+          : boxed ? TqsShellAreaInBox(out->points + n, out->points + last, &a.env[r])
+                  : TqsShellArea(out->points + n, out->points + last);
       apart_first.push_back(n);
       apart_last.push_back(last);
       apart_area.push_back(area);
@@ -1073,8 +1090,10 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     if (status != kOk) return status;
   }
   if (rings.empty()) return TQ_ERR_FAILURE;
+  // The rings bound the region an arrangement covers (or are the rings of two verified areas that
+  // come near each other nowhere): each hole is an inner ring of a bounded face, in a shell.
   Assembled a;
-  status = Assemble(std::move(rings), a, points_apart);
+  status = Assemble(std::move(rings), a, points_apart, true, true);
   if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);

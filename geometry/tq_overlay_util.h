@@ -22,6 +22,9 @@ struct Assembled {
   std::vector<std::vector<int32_t>> order;
   // The envelope of each ring, when Assemble made them (empty otherwise).
   std::vector<TqIntEnvelope> env;
+  // When Assemble was asked for them and the rings are apart, the area of each ring as
+  // TqsShellArea measures it on the ring's points (empty otherwise).
+  std::vector<double> shell;
   int64_t points = 0;  // separators included
   double area = 0.0;
   // Whether no ring of a part of several rings passes a point that the part passes elsewhere
@@ -46,8 +49,11 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange:
 // TQ_OK, or TQ_ERR_INTERRUPTED when the host asked to stop. `points_apart`: the caller knows
 // that no point is a point of two of the rings and no ring passes a point twice but its closing
 // point (the rings' starts then stand, and the result has its rings apart).
+// `holes_in_shells`: the caller vouches that every hole lies in a shell (see
+// tq_arrange::NestEnvelopedRings). `shell_areas`: the rings' areas as TqsShellArea measures them
+// are wanted (Assembled::shell).
 int Assemble(std::vector<std::vector<tq_arrange::Pt>> rings, Assembled &out,
-             bool points_apart = false);
+             bool points_apart = false, bool holes_in_shells = false, bool shell_areas = false);
 // Writes the parts into `out`, whose capacity must hold `points`; z become 0 and m -1.
 void WriteAssembled(const Assembled &a, TqShape *out);
 int BuildArrangement(std::vector<tq_arrange::Segment> &segs, int sources, int64_t limit,

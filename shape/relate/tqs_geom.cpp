@@ -160,9 +160,43 @@ extern "C" {
 
 double TqsShellArea(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
   if (first == nullptr || last == nullptr || last <= first || !S_Eq(*first, *last)) return 0.0;
+  const int64_t x0 = first->x;
   double sum = 0.0;
-  for (const TqSimpleIntPoint *p = first + 1; p < last; ++p)
-    sum += D(p->x - first->x) * D(p[1].y - p[-1].y);
+  // Two points a step, their terms still added one at a time in the ring's order: the sum (and so
+  // its rounding) is the one the plain loop makes.
+  const TqSimpleIntPoint *p = first + 1;
+  for (; p + 1 < last; p += 2) {
+    const double a = D(p[0].x - x0) * D(p[1].y - p[-1].y);
+    const double b = D(p[1].x - x0) * D(p[2].y - p[0].y);
+    sum += a;
+    sum += b;
+  }
+  if (p < last) sum += D(p->x - x0) * D(p[1].y - p[-1].y);
+  return sum * 0.5;
+}
+
+double TqsShellAreaInBox(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last,
+                         const TqIntEnvelope *box) {
+  constexpr uint64_t kNarrow = uint64_t{1} << 31;
+  if (box == nullptr ||
+      static_cast<uint64_t>(box->maxx) - static_cast<uint64_t>(box->minx) >= kNarrow ||
+      static_cast<uint64_t>(box->maxy) - static_cast<uint64_t>(box->miny) >= kNarrow ||
+      box->maxx < box->minx || box->maxy < box->miny)
+    return TqsShellArea(first, last);
+  if (first == nullptr || last == nullptr || last <= first || !S_Eq(*first, *last)) return 0.0;
+  // Within a box of sides below 2^31 an x offset and a rise are below 2^31 each: both are exact
+  // as doubles, their product is exact on 64 bits, and converted it is rounded once, as the
+  // product of the two doubles is. The terms are then added as TqsShellArea adds them.
+  const int64_t x0 = first->x;
+  double sum = 0.0;
+  const TqSimpleIntPoint *p = first + 1;
+  for (; p + 1 < last; p += 2) {
+    const double a = D((p[0].x - x0) * (p[1].y - p[-1].y));
+    const double b = D((p[1].x - x0) * (p[2].y - p[0].y));
+    sum += a;
+    sum += b;
+  }
+  if (p < last) sum += D((p->x - x0) * (p[1].y - p[-1].y));
   return sum * 0.5;
 }
 

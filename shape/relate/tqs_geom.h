@@ -49,6 +49,10 @@ typedef struct TqsCircleTemplate {
 } TqsCircleTemplate;
 
 STGEOM_EXPORT double TqsShellArea(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last);
+/* TqsShellArea of a ring whose points all lie in `box` (the same double, in fewer steps when the
+ * box's sides are below 2^31). */
+STGEOM_EXPORT double TqsShellAreaInBox(const TqSimpleIntPoint *first, const TqSimpleIntPoint *last,
+                                       const TqIntEnvelope *box);
 STGEOM_EXPORT double TqsSideTest(const TqSimpleIntPoint *p, const TqSimpleIntPoint *a,
                                  const TqSimpleIntPoint *b);
 STGEOM_EXPORT int TqsPerp(const TqSimpleIntPoint *segment, const TqSimpleIntPoint *q,

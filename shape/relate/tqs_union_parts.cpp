@@ -22,8 +22,8 @@
  *   apart) leaves the union to the general road, which makes it again from the start;
  * - what the verification is told of the rings is what measuring the written points gives: each
  *   ring's box is the one the assembly took of the ring's points as it writes them, and its area
- *   TqsShellArea's on them, taken from the near parts' union for a ring written there with the
- *   very points from the same start (TqsShellArea depends on the points it is given alone). */
+ *   TqsShellArea's on them, which the assembly took on the same points from the same start
+ *   (TqsShellArea depends on the points it is given alone). */
 #include "shape/relate/tqs_union_parts.h"
 
 #include <algorithm>
@@ -120,17 +120,6 @@ struct KeyedRing {
   HalfEdgeKey key;
   std::vector<Pt> ring;
   bool fresh = false;  // a ring of the near parts' union, not one handed on
-  // A fresh ring as the near parts' union wrote it (its points up to its closing one) and the area
-  // measured there.
-  const TqSimpleIntPoint *source = nullptr;
-  double source_area = 0.0;
-};
-
-// What the rings walked in order were before they were started and assembled (see KeyedRing).
-struct WalkedSource {
-  const TqSimpleIntPoint *points;
-  size_t count;  // closing point included
-  double area;
 };
 
 KeyedRing Started(const TqSimpleIntPoint *r, size_t m) {
@@ -291,28 +280,20 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
     const TqsKnownRings *known = tq_overlay::UnionApartRings(work.united);
     if (known == nullptr) return false;
     points_apart = tq_overlay::UnionPointsDistinct(work.united);
-    const bool on_united = known->points == work.united->points;
     for (int32_t k = 0; k < known->count; ++k) {
       const int32_t m = known->last[k] - known->first[k];
       if (m < 3) return false;
       rings.push_back(Started(work.united->points + known->first[k], static_cast<size_t>(m)));
       rings.back().fresh = true;
-      if (on_united) {
-        rings.back().source = work.united->points + known->first[k];
-        rings.back().source_area = known->area[k];
-      }
     }
   }
   std::stable_sort(rings.begin(), rings.end(),
                    [](const KeyedRing &x, const KeyedRing &y) { return x.key < y.key; });
   std::vector<std::vector<Pt>> walked;
   std::vector<uint8_t> walked_fresh;
-  std::vector<WalkedSource> walked_source;
   walked.reserve(rings.size());
   walked_fresh.reserve(rings.size());
-  walked_source.reserve(rings.size());
   for (KeyedRing &r : rings) {
-    walked_source.push_back(WalkedSource{r.source, r.ring.size(), r.source_area});
     walked.push_back(std::move(r.ring));
     walked_fresh.push_back(r.fresh ? 1 : 0);
   }
@@ -320,8 +301,11 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
 
   // Written as the union writes its result: into the record made empty, with room for twice the
   // operands' points (more when the rings need it).
+  // Every hole lies in a shell: the rings handed on are those of verified areas, the others those of
+  // the near parts' union.
   tq_overlay::Assembled assembled;
-  if (walked.empty() || tq_overlay::Assemble(std::move(walked), assembled, points_apart) != TQ_OK)
+  if (walked.empty() ||
+      tq_overlay::Assemble(std::move(walked), assembled, points_apart, true, true) != TQ_OK)
     return false;
   TqsShapeMakeEmpty(result);
   TqShapeSetCoordRef(result, a->coordref);
@@ -342,6 +326,7 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
   TqsKnownRings known;
   // The assembly took the box of each ring's points (as it wrote them, each in one piece).
   const bool boxed = assembled.env.size() == assembled.rings.size();
+  const bool shelled = assembled.shell.size() == assembled.rings.size();
   if (assembled.rings_apart) {
     fresh.reserve(assembled.rings.size());
     if (boxed) box.reserve(assembled.rings.size());
@@ -354,17 +339,16 @@ bool ByParts(TqShape *a, TqShape *b, TqShape *result, bool *distinct) {
       if (p > 0) ++n;
       for (int32_t r : assembled.order[p]) {
         const int32_t end = n + static_cast<int32_t>(assembled.rings[r].size()) - 1;
-        // TqsShellArea depends on the points it is given alone: a fresh ring written with the
-        // very points, from the same start, that the near parts' union wrote it with has the area
-        // measured there (the starting and the assembly mostly turn it back to that start).
-        const WalkedSource &from = walked_source[static_cast<size_t>(r)];
-        const size_t count = static_cast<size_t>(end - n) + 1;
-        const double ring_area =
-            from.points != nullptr && from.count == count &&
-                    std::memcmp(result->points + n, from.points,
-                                count * sizeof(TqSimpleIntPoint)) == 0
-                ? from.area
-                : TqsShellArea(result->points + n, result->points + end);
+        // TqsShellArea depends on the points it is given alone: the assembly measured each ring
+        // on its points as they are written.
+        double ring_area;
+        if (shelled)
+          ring_area = assembled.shell[static_cast<size_t>(r)];
+        else if (boxed)
+          ring_area = TqsShellAreaInBox(result->points + n, result->points + end,
+                                        &assembled.env[static_cast<size_t>(r)]);
+        else
+          ring_area = TqsShellArea(result->points + n, result->points + end);
         first.push_back(n);
         last.push_back(end);
         fresh.push_back(walked_fresh[static_cast<size_t>(r)]);
