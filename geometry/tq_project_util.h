@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,25 @@ struct HorizonFree {
 using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
+
+// Whether the N bytes at a and b are equal, the answer of memcmp(a, b, N) == 0, compared in line
+// sixteen bytes at a time without stopping at the first difference (the last sixteen overlap
+// those before when N is not a multiple of sixteen). For the records compared at every move,
+// which are equal nearly always: the library's call would read them all the same, and cost more.
+template <size_t N>
+inline bool SameBytes(const void *a, const void *b) {
+  static_assert(N >= 16, "shorter spans are compared in line by the compiler already");
+  const auto *p = static_cast<const unsigned char *>(a);
+  const auto *q = static_cast<const unsigned char *>(b);
+  auto equal16 = [&](size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + at)));
+  };
+  __m128i all = equal16(0);
+  for (size_t at = 16; at + 16 <= N; at += 16) all = _mm_and_si128(all, equal16(at));
+  if constexpr (N % 16 != 0) all = _mm_and_si128(all, equal16(N - 16));
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
 
 // A new empty shape on a copy of ref; null with the status set when it cannot be made.
 inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
