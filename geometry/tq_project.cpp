@@ -1049,7 +1049,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};
-  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
+  if (last->ref && last->ref->coordsys == cs && SameBytes<sizeof key>(&last->key, &key)) {
     *ref = last->ref.get();
     if (axes != nullptr) *axes = last->axes.get();
     return TQ_OK;
@@ -1608,7 +1608,7 @@ namespace {
 // byte for byte: such a one is the copy, and *same is set true).
 int SetReference(TqShape *s, const TqCoordRef *ref, bool *same) {
   *same = false;
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+  if (s->coordref != nullptr && SameBytes<sizeof *ref>(s->coordref, ref)) {
     *same = true;
     return TQ_OK;
   }
