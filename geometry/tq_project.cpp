@@ -204,22 +204,27 @@ int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)
   constexpr size_t kPrepared = 32;
   static std::mutex lock;
   static auto *prepared = new std::vector<Prepared>();
-  // The thread's copies of the records it used last: a system found among the records is held
-  // for the process, so that its address names it as long as the copy is read.
+  // The thread's copies of the records it used last, reached at every call (tq_thread::Own): a
+  // system found among the records is held for the process, so that its address names it as
+  // long as the copy is read.
   struct Last {
     const qo_struct_t *cs;
     qo_pointconv_prepared record;
   };
   constexpr int kLast = 2;
-  static thread_local Last last[kLast];
-  static thread_local int next_last;
+  struct Kept {
+    Last last[kLast];
+    int next_last;
+  };
+  Kept &kept = tq_thread::Own<Kept>();
+  Last *last = kept.last;
   auto convert = [&](const qo_pointconv_prepared &record) {
     return forward ? qo_pointconv_forward(&record, n, xy)
                    : qo_pointconv_inverse(&record, n, xy, 0.0);
   };
   if (cs != nullptr && xy != nullptr && n >= 0) {
-    for (const Last &l : last)
-      if (l.cs == cs) return convert(l.record);
+    for (int i = 0; i < kLast; ++i)
+      if (last[i].cs == cs) return convert(last[i].record);
   }
   bool found = false;
   qo_pointconv_prepared record{};
@@ -241,8 +246,8 @@ int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)
     }
   }
   if (!found) return forward ? qo_geog_to_proj(system, n, xy) : qo_proj_to_geog(system, n, xy);
-  last[next_last] = Last{cs, record};
-  next_last = (next_last + 1) % kLast;
+  last[kept.next_last] = Last{cs, record};
+  kept.next_last = (kept.next_last + 1) % kLast;
   return convert(record);
 }
 
@@ -1049,7 +1054,7 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
   Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
           like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
           like->z_cluster_tol, like->m_cluster_tol};
-  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
+  if (last->ref && last->ref->coordsys == cs && SameBytes<sizeof key>(&last->key, &key)) {
     *ref = last->ref.get();
     if (axes != nullptr) *axes = last->axes.get();
     return TQ_OK;
@@ -1608,7 +1613,7 @@ namespace {
 // byte for byte: such a one is the copy, and *same is set true).
 int SetReference(TqShape *s, const TqCoordRef *ref, bool *same) {
   *same = false;
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+  if (s->coordref != nullptr && SameBytes<sizeof *ref>(s->coordref, ref)) {
     *same = true;
     return TQ_OK;
   }

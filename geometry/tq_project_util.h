@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "coord/core/model/qo_geogcs.h"
@@ -64,6 +66,29 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
 
+// Whether the N bytes at a and b are equal, the answer of memcmp(a, b, N) == 0, compared in line
+// sixteen bytes at a time, every step written out and none stopping at the first difference (the
+// last sixteen overlap those before when N is not a multiple of sixteen). For the records
+// compared at every move, which are equal nearly always: the library's call reads them all the
+// same, and costs more.
+template <size_t N>
+inline bool SameBytes(const void *a, const void *b) {
+  static_assert(N >= 16, "shorter spans are compared in line by the compiler already");
+  const auto *p = static_cast<const unsigned char *>(a);
+  const auto *q = static_cast<const unsigned char *>(b);
+  auto equal16 = [&](size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + at)));
+  };
+  constexpr size_t kSteps = (N + 15) / 16;
+  auto all = [&]<size_t... k>(std::index_sequence<k...>) {
+    __m128i r = equal16(0);
+    ((r = _mm_and_si128(r, equal16(k + 1 < N / 16 ? (k + 1) * 16 : N - 16))), ...);
+    return r;
+  }(std::make_index_sequence<kSteps - 1>{});
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
 // A new empty shape on a copy of ref; null with the status set when it cannot be made.
 inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
   TqShape *s = nullptr;
@@ -80,7 +105,7 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
 // copy that setting it would make. *same, when asked for, is set true when s's reference was found
 // equal to ref byte for byte (and left alone otherwise).
 inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref, bool *same = nullptr) {
-  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) {
+  if (s->coordref != nullptr && SameBytes<sizeof *ref>(s->coordref, ref)) {
     if (same != nullptr) *same = true;
     return TQ_OK;
   }
@@ -1261,7 +1286,7 @@ const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
   Kept &kept = tq_thread::Own<Kept>();
   const double key[4] = {ref->false_x, ref->false_y, ref->xy_units, f};
   if (TqGlobalCoordinateTruncationFlag == 0 &&
-      (!kept.made || std::memcmp(kept.key, key, sizeof key) != 0)) {
+      (!kept.made || !SameBytes<sizeof key>(kept.key, key))) {
     static_cast<WindowSteps &>(kept) = MakeWindowSteps(ref, make_window(), strict);
     std::memcpy(kept.key, key, sizeof key);
     kept.made = true;
