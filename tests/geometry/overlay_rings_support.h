@@ -36,6 +36,14 @@ std::vector<tq_arrange::Pt> Round(double cx, double cy, int m, bool turned,
   return ring;
 }
 
+// The faces the tests take rings of: select 0 those one source's rings cover at least once (its
+// union), select 1 those they cover more than once.
+inline tq_arrange::Arrangement::Predicate Covered(int select) {
+  using Predicate = tq_arrange::Arrangement::Predicate;
+  return select == 0 ? Predicate([](const int32_t *w) { return w[0] > 0; })
+                     : Predicate([](const int32_t *w) { return w[0] > 1; });
+}
+
 }  // namespace overlay_test
 
 #endif

@@ -83,9 +83,7 @@ void MixUnion(Digest &d, std::mt19937_64 &rng, int count, const Space &space) {
   for (int select = 0; select < 2; ++select) {
     std::vector<std::vector<Pt>> rings;
     bool apart = false;
-    const Arrangement::Predicate inside =
-        select == 0 ? Arrangement::Predicate([](const int32_t *w) { return w[0] > 0; })
-                    : Arrangement::Predicate([](const int32_t *w) { return w[0] > 1; });
+    const Arrangement::Predicate inside = overlay_test::Covered(select);
     status = arr.Rings(inside, rings, &apart);
     d.Mix(static_cast<uint64_t>(status));
     if (status != kOk) continue;

@@ -78,9 +78,7 @@ TEST(AssembleNesting, HolesVouchedInShellsNestAsTested) {
       for (int select = 0; select < 2; ++select) {
         std::vector<std::vector<Pt>> rings;
         bool apart = false;
-        const Arrangement::Predicate inside =
-            select == 0 ? Arrangement::Predicate([](const int32_t *w) { return w[0] > 0; })
-                        : Arrangement::Predicate([](const int32_t *w) { return w[0] > 1; });
+        const Arrangement::Predicate inside = overlay_test::Covered(select);
         ASSERT_EQ(arr.Rings(inside, rings, &apart), kOk);
         for (const auto &ring : rings) holes += tq_arrange::RingArea(ring) < 0 ? 1 : 0;
         tq_overlay::Assembled tested, vouched;
