@@ -77,42 +77,11 @@ tq_grid::VectorRoad g_ring_lanes;
 // (y[k + 1] - y[k - 1], y[k + 2] - y[k]) from the points a step before and after, moved into the
 // x lanes and multiplied by the x offsets on their low 32 bits, the products summed in the x
 // lanes (the y lanes' products are left out). Exact for offsets and rises below 2^31, which the
-// box of a narrow ring bounds.
-[[gnu::target("avx2")]] uint64_t ClosedRingSumWide(const Pt *p, size_t n, TqIntEnvelope &env) {
-  __m256i lo = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
-  __m256i hi = lo;
-  const __m256i origin = _mm256_setr_epi64x(p[0].x, 0, p[0].x, 0);
-  __m256i acc = _mm256_setzero_si256();
-  size_t k = 1;
-  for (; k + 2 < n; k += 2) {
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k - 1));
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k));
-    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k + 1));
-    lo = _mm256_blendv_epi8(lo, here, _mm256_cmpgt_epi64(lo, here));
-    hi = _mm256_blendv_epi8(hi, here, _mm256_cmpgt_epi64(here, hi));
-    const __m256i rise = _mm256_shuffle_epi32(_mm256_sub_epi64(after, before), 0x4e);
-    acc = _mm256_add_epi64(acc, _mm256_mul_epi32(_mm256_sub_epi64(here, origin), rise));
-  }
-  alignas(32) int64_t l[4], h[4];
-  alignas(32) uint64_t s[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(l), lo);
-  _mm256_store_si256(reinterpret_cast<__m256i *>(h), hi);
-  _mm256_store_si256(reinterpret_cast<__m256i *>(s), acc);
-  TqIntEnvelope e{std::min(l[0], l[2]), std::min(l[1], l[3]), std::max(h[0], h[2]),
-                  std::max(h[1], h[3])};
-  uint64_t sum = s[0] + s[2];
-  if (k + 1 < n) {
-    Take(e, p[k]);
-    sum += Term(p, static_cast<uint64_t>(p[0].x), k);
-  }
-  env = e;
-  return sum;
-}
-
-// ClosedRingSumWide with the two products of each step also added as doubles, the first point's
-// then the second's.
-[[gnu::target("avx2")]] uint64_t ClosedRingSumAndShellWide(const Pt *p, size_t n,
-                                                           TqIntEnvelope &env, double &shell) {
+// box of a narrow ring bounds. With kShell the two products of each step are also added as
+// doubles into *shell, the first point's then the second's (the terms in the ring's order).
+template <bool kShell>
+[[gnu::target("avx2")]] inline uint64_t ClosedRingSumLanes(const Pt *p, size_t n,
+                                                           TqIntEnvelope &env, double *shell) {
   __m256i lo = _mm256_setr_epi64x(p[0].x, p[0].y, p[0].x, p[0].y);
   __m256i hi = lo;
   const __m256i origin = _mm256_setr_epi64x(p[0].x, 0, p[0].x, 0);
@@ -128,8 +97,10 @@ tq_grid::VectorRoad g_ring_lanes;
     const __m256i rise = _mm256_shuffle_epi32(_mm256_sub_epi64(after, before), 0x4e);
     const __m256i product = _mm256_mul_epi32(_mm256_sub_epi64(here, origin), rise);
     acc = _mm256_add_epi64(acc, product);
-    terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_castsi256_si128(product)));
-    terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_extracti128_si256(product, 1)));
+    if constexpr (kShell) {
+      terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_castsi256_si128(product)));
+      terms += static_cast<double>(_mm_cvtsi128_si64(_mm256_extracti128_si256(product, 1)));
+    }
   }
   alignas(32) int64_t l[4], h[4];
   alignas(32) uint64_t s[4];
@@ -143,11 +114,20 @@ tq_grid::VectorRoad g_ring_lanes;
     Take(e, p[k]);
     const uint64_t t = Term(p, static_cast<uint64_t>(p[0].x), k);
     sum += t;
-    terms += static_cast<double>(static_cast<int64_t>(t));
+    if constexpr (kShell) terms += static_cast<double>(static_cast<int64_t>(t));
   }
   env = e;
-  shell = terms;
+  if constexpr (kShell) *shell = terms;
   return sum;
+}
+
+[[gnu::target("avx2")]] uint64_t ClosedRingSumWide(const Pt *p, size_t n, TqIntEnvelope &env) {
+  return ClosedRingSumLanes<false>(p, n, env, nullptr);
+}
+
+[[gnu::target("avx2")]] uint64_t ClosedRingSumAndShellWide(const Pt *p, size_t n,
+                                                           TqIntEnvelope &env, double &shell) {
+  return ClosedRingSumLanes<true>(p, n, env, &shell);
 }
 #endif
 

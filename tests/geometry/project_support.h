@@ -140,17 +140,38 @@ inline void AppendSquareWithRuns(Pts &ring, double cx, double cy, double r, int 
 }
 
 // Appends n points of a round of radius r about (cx, cy), squashed across by `squash` and turned
-// by `turn`; a star's radii drawn from rng between 0.55 r and r, in the points' order.
+// by `turn`; a star's radii drawn from rng between least * r and r, in the points' order.
 template <typename Rng>
 void AppendTurnedRound(Pts &ring, Rng &rng, double cx, double cy, double r, int n, double squash,
-                       double turn, bool star) {
+                       double turn, bool star, double least = 0.55) {
   for (int j = 0; j < n; ++j) {
     const double a = 2 * M_PI * j / n;
-    const double rr = star ? r * rng.In(0.55, 1.0) : r;
+    const double rr = star ? r * rng.In(least, 1.0) : r;
     const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
     ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
                     cy + x * std::sin(turn) + y * std::cos(turn)});
   }
+}
+
+// Moves in into to (with the move's options) as a stored value arrives, its envelope not
+// current, then as built, mixing each status and result into d; answers how many moved. The last
+// result is left in *last when last is given.
+inline int MoveBothReadings(TqShape *in, const TqCoordRef *to, int options, test_digest::Fnv *d,
+                            ShapePtr *last = nullptr) {
+  int moved = 0;
+  const uint16_t flags = in->flags;
+  for (const bool current : {false, true}) {
+    in->flags = current ? flags : static_cast<uint16_t>(flags & ~TQ_FLAG_EXTENT_CURRENT);
+    ShapePtr out = Empty(to);
+    const int status = TqShapeChangeCoordRefEx(in, to, nullptr, options, out.get());
+    d->Mix(static_cast<uint64_t>(status));
+    if (status != 0) continue;
+    ++moved;
+    MixShape(d, out.get());
+    if (last != nullptr) *last = std::move(out);
+  }
+  in->flags = flags;
+  return moved;
 }
 
 }  // namespace project_test

@@ -14,6 +14,7 @@
 #include "geometry/tq_arrange.h"
 #include "geometry/tq_overlay_util.h"
 #include "tests/geometry/arrange_support.h"
+#include "tests/geometry/overlay_rings_support.h"
 
 namespace tq_overlay_assemble_guard_test {
 
@@ -28,23 +29,13 @@ using arrange_test::Digest;
 using arrange_test::kSpaces;
 using arrange_test::Space;
 
-double Unit(std::mt19937_64 &rng) {
-  return static_cast<double>(rng() >> 11) * 0x1p-53;
-}
+using overlay_test::Unit;
 
 // A closed ring about (cx, cy): m vertices at radii between (1 - dent) r and r.
 std::vector<Pt> Round(std::mt19937_64 &rng, double cx, double cy, double r, int m, double dent,
                       const Space &space) {
-  std::vector<Pt> ring;
-  for (int k = 0; k < m; ++k) {
-    const double a = 2 * M_PI * k / m;
-    const double rr = r * (1 - dent * Unit(rng));
-    const int64_t x = std::llround(cx + rr * std::cos(a)), y = std::llround(cy + rr * std::sin(a));
-    const Pt p = space.At(x, y);
-    if (ring.empty() || ring.back() != p) ring.push_back(p);
-  }
-  ring.push_back(ring.front());
-  return ring;
+  return overlay_test::Round(cx, cy, m, false, space,
+                             [&rng, r, dent] { return r * (1 - dent * Unit(rng)); });
 }
 
 void Mix(Digest &d, const tq_overlay::Assembled &a) {
@@ -92,9 +83,7 @@ void MixUnion(Digest &d, std::mt19937_64 &rng, int count, const Space &space) {
   for (int select = 0; select < 2; ++select) {
     std::vector<std::vector<Pt>> rings;
     bool apart = false;
-    const Arrangement::Predicate inside =
-        select == 0 ? Arrangement::Predicate([](const int32_t *w) { return w[0] > 0; })
-                    : Arrangement::Predicate([](const int32_t *w) { return w[0] > 1; });
+    const Arrangement::Predicate inside = overlay_test::Covered(select);
     status = arr.Rings(inside, rings, &apart);
     d.Mix(static_cast<uint64_t>(status));
     if (status != kOk) continue;

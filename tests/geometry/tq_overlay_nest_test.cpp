@@ -13,6 +13,7 @@
 #include "geometry/tq_arrange.h"
 #include "geometry/tq_overlay_util.h"
 #include "tests/geometry/arrange_support.h"
+#include "tests/geometry/overlay_rings_support.h"
 
 namespace tq_overlay_nest_test {
 
@@ -26,20 +27,11 @@ using tq_arrange::Segment;
 using arrange_test::kSpaces;
 using arrange_test::Space;
 
-double Unit(std::mt19937_64 &rng) {
-  return static_cast<double>(rng() >> 11) * 0x1p-53;
-}
+using overlay_test::Unit;
 
 // A closed ring of m vertices about (cx, cy) at radius r, clockwise when `turned`.
 std::vector<Pt> Round(double cx, double cy, double r, int m, bool turned, const Space &space) {
-  std::vector<Pt> ring;
-  for (int k = 0; k < m; ++k) {
-    const double a = (turned ? -2 : 2) * M_PI * k / m;
-    const Pt p = space.At(std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a)));
-    if (ring.empty() || ring.back() != p) ring.push_back(p);
-  }
-  ring.push_back(ring.front());
-  return ring;
+  return overlay_test::Round(cx, cy, m, turned, space, [r] { return r; });
 }
 
 void ExpectSame(const tq_overlay::Assembled &a, const tq_overlay::Assembled &b) {
@@ -86,9 +78,7 @@ TEST(AssembleNesting, HolesVouchedInShellsNestAsTested) {
       for (int select = 0; select < 2; ++select) {
         std::vector<std::vector<Pt>> rings;
         bool apart = false;
-        const Arrangement::Predicate inside =
-            select == 0 ? Arrangement::Predicate([](const int32_t *w) { return w[0] > 0; })
-                        : Arrangement::Predicate([](const int32_t *w) { return w[0] > 1; });
+        const Arrangement::Predicate inside = overlay_test::Covered(select);
         ASSERT_EQ(arr.Rings(inside, rings, &apart), kOk);
         for (const auto &ring : rings) holes += tq_arrange::RingArea(ring) < 0 ? 1 : 0;
         tq_overlay::Assembled tested, vouched;

@@ -23,7 +23,7 @@ namespace tq_project_grids_guard_test {
 namespace {
 
 using project_test::Empty;
-using project_test::MixShape;
+using project_test::MoveBothReadings;
 using project_test::Pts;
 using project_test::RefPtr;
 using project_test::ShapePtr;
@@ -56,35 +56,10 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) 
   const double turn = rng.In(0, 2 * M_PI);
   const double squash = k % 5 == 1 ? std::pow(10.0, -rng.In(1, 3)) : 1.0;
   const bool star = k % 3 == 2;
-  for (int j = 0; j < n; ++j) {
-    const double a = 2 * M_PI * j / n;
-    const double rr = star ? r * rng.In(0.5, 1.0) : r;
-    const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
-    ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
-                    cy + x * std::sin(turn) + y * std::cos(turn)});
-  }
+  project_test::AppendTurnedRound(ring, rng, cx, cy, r, n, squash, turn, star, 0.5);
   if (k % 4 == 3) std::reverse(ring.begin(), ring.end());
   ring.push_back(ring.front());
   return ring;
-}
-
-// Moves in into to as a stored value arrives, then as built, mixing each status and result into
-// d; answers how many moved. The last result is left in *last.
-int MoveBothReadings(TqShape *in, const TqCoordRef *to, test_digest::Fnv *d, ShapePtr *last) {
-  int moved = 0;
-  const uint16_t flags = in->flags;
-  for (const bool current : {false, true}) {
-    in->flags = current ? flags : static_cast<uint16_t>(flags & ~TQ_FLAG_EXTENT_CURRENT);
-    ShapePtr out = Empty(to);
-    const int status = TqShapeChangeCoordRefEx(in, to, nullptr, 0, out.get());
-    d->Mix(static_cast<uint64_t>(status));
-    if (status != 0) continue;
-    ++moved;
-    MixShape(d, out.get());
-    *last = std::move(out);
-  }
-  in->flags = flags;
-  return moved;
 }
 
 TEST(ProjectGridsGuard, SmallRingsBetweenGridsKeepTheirBytes) {
@@ -120,11 +95,11 @@ TEST(ProjectGridsGuard, SmallRingsBetweenGridsKeepTheirBytes) {
         d.Mix(static_cast<uint64_t>(built));
         if (built != 0 || in->num_points == 0) continue;
         ShapePtr mid;
-        moved += MoveBothReadings(in.get(), mercator.get(), &d, &mid);
+        moved += MoveBothReadings(in.get(), mercator.get(), 0, &d, &mid);
         if (!mid || mid->num_points == 0) continue;
         ShapePtr out;
-        moved += MoveBothReadings(mid.get(), ll.get(), &d, &out);
-        moved += MoveBothReadings(mid.get(), ll_back.get(), &d, &out);
+        moved += MoveBothReadings(mid.get(), ll.get(), 0, &d, &out);
+        moved += MoveBothReadings(mid.get(), ll_back.get(), 0, &d, &out);
       }
       EXPECT_EQ(moved, moved_counts[g]);
       EXPECT_EQ(d.h, digests[g]) << "digest " << d.h << "ull";

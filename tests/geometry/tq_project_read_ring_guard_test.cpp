@@ -24,7 +24,7 @@ namespace tq_project_read_ring_guard_test {
 namespace {
 
 using project_test::Empty;
-using project_test::MixShape;
+using project_test::MoveBothReadings;
 using project_test::Pts;
 using project_test::RefPtr;
 using project_test::ShapePtr;
@@ -52,14 +52,7 @@ Pts Ring(test_rng::SplitMix &rng, int k, double cx, double cy, double r, int n) 
       ring.push_back({cx + rr * std::cos(a + turn), cy + rr * std::sin(a + turn)});
     }
   } else {
-    const bool star = k % 3 == 2;
-    for (int j = 0; j < n; ++j) {
-      const double a = 2 * M_PI * j / n;
-      const double rr = star ? r * rng.In(0.5, 1.0) : r;
-      const double x = rr * std::cos(a), y = squash * rr * std::sin(a);
-      ring.push_back({cx + x * std::cos(turn) - y * std::sin(turn),
-                      cy + x * std::sin(turn) + y * std::cos(turn)});
-    }
+    project_test::AppendTurnedRound(ring, rng, cx, cy, r, n, squash, turn, k % 3 == 2, 0.5);
   }
   if (k % 5 == 3) std::reverse(ring.begin(), ring.end());  // clockwise
   ring.push_back(ring.front());
@@ -111,24 +104,6 @@ ShapePtr MakeCase(test_rng::SplitMix &rng, int k, const Target &target, const Tq
   d->Mix(static_cast<uint64_t>(built));
   if (built != 0 || in->num_points == 0) return nullptr;
   return in;
-}
-
-// Moves in into to as a stored value arrives (envelope not current), then as built, mixing each
-// status and result into d; answers how many moved.
-int MoveBothReadings(TqShape *in, const TqCoordRef *to, int options, test_digest::Fnv *d) {
-  int moved = 0;
-  const uint16_t flags = in->flags;
-  for (const bool current : {false, true}) {
-    in->flags = current ? flags : static_cast<uint16_t>(flags & ~TQ_FLAG_EXTENT_CURRENT);
-    ShapePtr out = Empty(to);
-    const int status = TqShapeChangeCoordRefEx(in, to, nullptr, options, out.get());
-    d->Mix(static_cast<uint64_t>(status));
-    if (status != 0) continue;
-    ++moved;
-    MixShape(d, out.get());
-  }
-  in->flags = flags;
-  return moved;
 }
 
 TEST(ProjectReadRingGuard, SingleRingsIntoProjectedSystemsKeepTheirBytes) {

@@ -17,6 +17,7 @@
 #include "shape/model/tq_shape.h"
 #include "shape/model/tq_wkb.h"
 #include "tests/fnv_digest.h"
+#include "tests/shape/model/wkb_guard_support.h"
 #include "tests/splitmix_rng.h"
 #include "tests/wkb_bytes.h"
 
@@ -25,32 +26,18 @@ namespace wkb_checked_read_guard_test {
 namespace {
 
 using Rng = test_rng::SplitMix;
-using Points = std::vector<std::array<double, 2>>;
+using wkb_guard::Points;
 
 enum Form { kLine, kRing, kTwoRings, kMultiLine, kRingZ, kLineBig, kForms };
 enum Flaw { kNone, kRepeat, kCrossing, kOpen, kNotNumber, kOffGrid, kFlaws };
 enum Cut { kExact, kByteOver, kByteShort, kCountOver, kCountUnder, kCuts };
 
-struct Grid {
-  double fx, fy, units;
-};
-constexpr Grid kGrids[2] = {{-400, -400, 1e9}, {-400.00000013, -400.00000029, 1e7}};
+using wkb_guard::kWholeAndBetweenGrids;
 constexpr int kSizes[] = {0, 1, 2, 3, 4, 5, 6, 9, 19, 63, 64, 65};
 
 Points Generate(Rng &rng, bool ring, int n, double step) {
   const double cx = rng.In(-100, 100), cy = rng.In(-80, 80), r = rng.In(1e-4, 0.05);
-  Points p;
-  const int distinct = ring ? std::max(n - 1, 1) : n;
-  for (int k = 0; k < distinct; ++k) {
-    const double d = r * (0.6 + 0.4 * rng.Next());
-    const double a = 2 * M_PI * k / distinct;
-    const double x = ring ? cx + d * std::cos(a) : cx + r * (k + rng.Next()) / 4;
-    const double y = ring ? cy + d * std::sin(a) : cy + r * (rng.Next() - 0.5);
-    p.push_back({std::round(x / step) * step, std::round(y / step) * step});
-  }
-  if (ring && n > 1) p.push_back(p.front());
-  if (static_cast<int>(p.size()) > n) p.resize(static_cast<size_t>(n));
-  return p;
+  return wkb_guard::StarOrWalk(rng, ring, n, cx, cy, r, step);
 }
 
 void Spoil(Rng &rng, Points *p, Flaw flaw) {
@@ -120,28 +107,7 @@ std::vector<uint8_t> Encode(const Points &p, const Points &second, Form form, in
 }
 
 struct Digest : test_digest::Fnv {
-  void Shape(const TqShape *s) {
-    Mix(static_cast<uint64_t>(s->num_points));
-    Mix(static_cast<uint64_t>(s->entity));
-    Mix(s->flags);
-    Mix(static_cast<uint64_t>(s->envelope.minx));
-    Mix(static_cast<uint64_t>(s->envelope.miny));
-    Mix(static_cast<uint64_t>(s->envelope.maxx));
-    Mix(static_cast<uint64_t>(s->envelope.maxy));
-    Mix(static_cast<uint64_t>(s->zmin));
-    Mix(static_cast<uint64_t>(s->zmax));
-    Mix(static_cast<uint64_t>(s->mmin));
-    Mix(static_cast<uint64_t>(s->mmax));
-    MixValue(s->area);
-    MixValue(s->length);
-    Mix(s->z != nullptr);
-    Mix(s->m != nullptr);
-    for (int32_t i = 0; i < s->num_points; ++i) {
-      Mix(static_cast<uint64_t>(s->points[i].x));
-      Mix(static_cast<uint64_t>(s->points[i].y));
-      if (s->z != nullptr) Mix(static_cast<uint64_t>(s->z[i]));
-    }
-  }
+  void Shape(const TqShape *s) { wkb_guard::MixShape(*this, s, false); }
 };
 
 // The check and then the reading, as a constructor asks them; the check's status, then the
@@ -158,13 +124,9 @@ template <typename Reader>
 uint64_t RunGrid(int g, Reader reader, int *accepted) {
   Digest d;
   Rng rng{0x5eed0000ull + static_cast<uint64_t>(g)};
-  const Grid &grid = kGrids[g];
-  TqCoordRef *cr = nullptr;
-  EXPECT_EQ(TqCoordRefCreate(&cr), 0);
-  EXPECT_EQ(TqCoordRefSetXY(cr, grid.fx, grid.fy, grid.units), 0);
-  EXPECT_EQ(TqCoordRefSetZ(cr, -1000, 1000), 0);
-  TqShape *s = nullptr;
-  EXPECT_EQ(TqShapeCreate(cr, &s), 0);
+  const wkb_guard::XYGrid &grid = kWholeAndBetweenGrids[g];
+  wkb_guard::KeptShape kept(grid);
+  TqShape *s = kept.s;
   const double step = 1 / grid.units;
   int i = 0;
   for (int n : kSizes) {
@@ -197,8 +159,6 @@ uint64_t RunGrid(int g, Reader reader, int *accepted) {
       }
     }
   }
-  TqShapeFree(s);
-  TqCoordRefFree(cr);
   return d.h;
 }
 

@@ -18,6 +18,7 @@
 #include "shape/model/tq_shape.h"
 #include "shape/model/tq_wkb.h"
 #include "tests/fnv_digest.h"
+#include "tests/shape/model/wkb_guard_support.h"
 #include "tests/splitmix_rng.h"
 #include "tests/wkb_bytes.h"
 
@@ -103,20 +104,7 @@ void Points(Writer &w, const Coords &r) {
 }
 
 void Fold(test_digest::Fnv &d, int status, int32_t type, const TqShape *s) {
-  d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
-  d.Mix(static_cast<uint64_t>(static_cast<int64_t>(type)));
-  if (status != 0) return;
-  d.Mix(static_cast<uint64_t>(s->entity));
-  d.Mix(static_cast<uint64_t>(s->num_points));
-  d.Mix(static_cast<uint64_t>(s->flags));
-  d.Mix(static_cast<uint64_t>(s->envelope.minx));
-  d.Mix(static_cast<uint64_t>(s->envelope.miny));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxy));
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d.Mix(static_cast<uint64_t>(s->points[i].x));
-    d.Mix(static_cast<uint64_t>(s->points[i].y));
-  }
+  wkb_guard::MixRead(d, status, type, s, wkb_guard::kFlags);
 }
 
 // The WKB of case k on grid g: a line, a polygon or two, or a multiline.

@@ -22,6 +22,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 #include "tests/fnv_digest.h"
+#include "tests/shape/model/wkb_guard_support.h"
 #include "tests/splitmix_rng.h"
 #include "tests/wkb_bytes.h"
 
@@ -30,7 +31,7 @@ namespace wkb_plain_single_guard_test {
 namespace {
 
 using Rng = test_rng::SplitMix;
-using Points = std::vector<std::array<double, 2>>;
+using wkb_guard::Points;
 
 // The ways a generated run of points is spoilt.
 enum Flaw {
@@ -43,22 +44,6 @@ enum Flaw {
   kNotNumber,  // a NaN
   kFlaws
 };
-
-// A star ring of n points (the closing one included) about (cx, cy), or a walk of n points.
-Points Generate(Rng &rng, bool ring, int n, double cx, double cy, double r, double step) {
-  Points p;
-  const int distinct = ring ? std::max(n - 1, 1) : n;
-  for (int k = 0; k < distinct; ++k) {
-    const double d = r * (0.6 + 0.4 * rng.Next());
-    const double a = 2 * M_PI * k / distinct;
-    const double x = ring ? cx + d * std::cos(a) : cx + r * (k + rng.Next()) / 4;
-    const double y = ring ? cy + d * std::sin(a) : cy + r * (rng.Next() - 0.5);
-    p.push_back({std::round(x / step) * step, std::round(y / step) * step});
-  }
-  if (ring && n > 1) p.push_back(p.front());
-  if (static_cast<int>(p.size()) > n) p.resize(static_cast<size_t>(n));
-  return p;
-}
 
 void Spoil(Rng &rng, Points *p, Flaw flaw) {
   if (p->size() < 3) return;
@@ -91,29 +76,7 @@ void Spoil(Rng &rng, Points *p, Flaw flaw) {
 }
 
 struct Digest : test_digest::Fnv {
-  void Shape(const TqShape *s) {
-    Mix(static_cast<uint64_t>(s->num_points));
-    Mix(static_cast<uint64_t>(s->entity));
-    Mix(s->flags);
-    Mix(static_cast<uint64_t>(s->envelope.minx));
-    Mix(static_cast<uint64_t>(s->envelope.miny));
-    Mix(static_cast<uint64_t>(s->envelope.maxx));
-    Mix(static_cast<uint64_t>(s->envelope.maxy));
-    Mix(static_cast<uint64_t>(s->zmin));
-    Mix(static_cast<uint64_t>(s->zmax));
-    Mix(static_cast<uint64_t>(s->mmin));
-    Mix(static_cast<uint64_t>(s->mmax));
-    MixValue(s->area);
-    MixValue(s->length);
-    Mix(s->z != nullptr);
-    Mix(s->m != nullptr);
-    for (int32_t i = 0; i < s->num_points; ++i) {
-      Mix(static_cast<uint64_t>(s->points[i].x));
-      Mix(static_cast<uint64_t>(s->points[i].y));
-      if (s->z != nullptr) Mix(static_cast<uint64_t>(s->z[i]));
-      if (s->m != nullptr) Mix(static_cast<uint64_t>(s->m[i]));
-    }
-  }
+  void Shape(const TqShape *s) { wkb_guard::MixShape(*this, s, true); }
 };
 
 // The WKB of one run as a line or a polygon of `rings` copies of it; z adds a z of 1 to every
@@ -134,12 +97,7 @@ std::vector<uint8_t> Encode(const Points &p, bool ring, int rings, bool z, bool 
   return w.b;
 }
 
-struct Grid {
-  double fx, fy, units;
-};
-
-// Offsets of whole steps (the lanes' road) and offsets between steps.
-constexpr Grid kGrids[2] = {{-400, -400, 1e9}, {-400.00000013, -400.00000029, 1e7}};
+using wkb_guard::kWholeAndBetweenGrids;
 
 constexpr int kSizes[] = {0, 1, 2, 3, 4, 5, 8, 9, 16, 17, 19, 33, 63, 64, 65, 66, 130, 4095, 4096,
                           4097, 5000};
@@ -151,13 +109,9 @@ struct Tally {
 uint64_t RunGrid(int g, bool ring, Tally *tally) {
   Digest d;
   Rng rng{0x9a1d0000ull + static_cast<uint64_t>(g) * 2 + (ring ? 1 : 0)};
-  const Grid &grid = kGrids[g];
-  TqCoordRef *cr = nullptr;
-  EXPECT_EQ(TqCoordRefCreate(&cr), 0);
-  EXPECT_EQ(TqCoordRefSetXY(cr, grid.fx, grid.fy, grid.units), 0);
-  EXPECT_EQ(TqCoordRefSetZ(cr, -1000, 1000), 0);
-  TqShape *s = nullptr;
-  EXPECT_EQ(TqShapeCreate(cr, &s), 0);
+  const wkb_guard::XYGrid &grid = kWholeAndBetweenGrids[g];
+  wkb_guard::KeptShape kept(grid);
+  TqShape *s = kept.s;
   const double step = 1 / grid.units;
   int i = 0;
   for (int n : kSizes) {
@@ -166,7 +120,7 @@ uint64_t RunGrid(int g, bool ring, Tally *tally) {
         const double cx = -100 + 200 * rng.Next();
         const double cy = -80 + 160 * rng.Next();
         const double r = 1e-4 + 0.05 * rng.Next();
-        Points p = Generate(rng, ring, n, cx, cy, r, step * (1 + rng.Bits() % 3));
+        Points p = wkb_guard::StarOrWalk(rng, ring, n, cx, cy, r, step * (1 + rng.Bits() % 3));
         Spoil(rng, &p, static_cast<Flaw>(flaw));
         // Variant 0 to 3 the commonest form; then two rings, z, the other order, and a buffer
         // with a byte over or one short.
@@ -195,8 +149,6 @@ uint64_t RunGrid(int g, bool ring, Tally *tally) {
       }
     }
   }
-  TqShapeFree(s);
-  TqCoordRefFree(cr);
   return d.h;
 }
 

@@ -18,6 +18,7 @@
 #include "shape/model/tq_shape.h"
 #include "shape/model/tq_wkb.h"
 #include "tests/fnv_digest.h"
+#include "tests/shape/model/wkb_guard_support.h"
 #include "tests/wkb_bytes.h"
 
 namespace wkb_short_run_bounds_guard_test {
@@ -106,20 +107,7 @@ std::vector<uint8_t> Encode(const Case &c, bool multi) {
 }
 
 void Fold(test_digest::Fnv &d, int status, int32_t type, const TqShape *s) {
-  d.Mix(static_cast<uint64_t>(static_cast<int64_t>(status)));
-  d.Mix(static_cast<uint64_t>(static_cast<int64_t>(type)));
-  if (status != 0) return;
-  d.Mix(static_cast<uint64_t>(s->entity));
-  d.Mix(static_cast<uint64_t>(s->num_points));
-  d.Mix(static_cast<uint64_t>(s->envelope.minx));
-  d.Mix(static_cast<uint64_t>(s->envelope.miny));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxy));
-  d.MixValue(s->length);
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d.Mix(static_cast<uint64_t>(s->points[i].x));
-    d.Mix(static_cast<uint64_t>(s->points[i].y));
-  }
+  wkb_guard::MixRead(d, status, type, s, wkb_guard::kLength);
 }
 
 // The digest of every case of every grid read on the current road, and the counts of cases
