@@ -23,6 +23,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "tests/fnv_digest.h"
 #include "tests/shape/model/krs_feature_fixture.h"
+#include "tests/shape/model/wkb_guard_support.h"
 #include "tests/splitmix_rng.h"
 #include "tests/wkb_bytes.h"
 
@@ -300,27 +301,7 @@ struct Digest : test_digest::Fnv {
 
 // The shape's fields and arrays, its compressed bytes, its WKB and its text.
 void MixShape(Digest &d, TqShape *s) {
-  d.Mix(static_cast<uint64_t>(s->num_points));
-  d.Mix(static_cast<uint64_t>(s->entity));
-  d.Mix(s->flags);
-  d.Mix(static_cast<uint64_t>(s->envelope.minx));
-  d.Mix(static_cast<uint64_t>(s->envelope.miny));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxx));
-  d.Mix(static_cast<uint64_t>(s->envelope.maxy));
-  d.Mix(static_cast<uint64_t>(s->zmin));
-  d.Mix(static_cast<uint64_t>(s->zmax));
-  d.Mix(static_cast<uint64_t>(s->mmin));
-  d.Mix(static_cast<uint64_t>(s->mmax));
-  d.MixValue(s->area);
-  d.MixValue(s->length);
-  d.Mix(s->z != nullptr);
-  d.Mix(s->m != nullptr);
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    d.Mix(static_cast<uint64_t>(s->points[i].x));
-    d.Mix(static_cast<uint64_t>(s->points[i].y));
-    if (s->z != nullptr) d.Mix(static_cast<uint64_t>(s->z[i]));
-    if (s->m != nullptr) d.Mix(static_cast<uint64_t>(s->m[i]));
-  }
+  wkb_guard::MixShape(d, s, true);
   {
     krs_feature_fixture::Feature f;
     const int n = s->num_points;
