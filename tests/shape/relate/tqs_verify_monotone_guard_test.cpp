@@ -104,6 +104,44 @@ TEST(VerifyMonotoneGuard, LinesAsRecorded) {
   TqsVerifyAllowLanes(1);
 }
 
+
+// Lines of parts stepping down in y through the separator's coordinates (-1, 0), which sits at
+// every place of lines of 2 to 13 points, with small steps and with one beyond 2^51 (such a line
+// reaches below the grid's origin on one side of the separator): the two roads agree on status,
+// entity and the length's bits.
+TEST(VerifyMonotoneGuard, SeparatorInALineSteppingOneWay) {
+  const int64_t b = int64_t{1} << 51;
+  for (int n = 2; n <= 13; ++n) {
+    for (int at = 0; at < n; ++at) {
+      for (int64_t big : {int64_t{0}, 2 * b}) {
+        std::vector<Pt> pts;
+        for (int k = 0; k < n; ++k) {
+          // y from 3 (at - k) + ... down through 0 at k == at; a step beyond 2^51 before it.
+          const int64_t y = 3 * (at - k) + (k < at ? big : 0);
+          pts.emplace_back(k == at ? -1 : 7 * k, y);
+        }
+        ASSERT_EQ(pts[static_cast<size_t>(at)], shape_fixture::kSep);
+        int status[2];
+        uint64_t bits[2] = {0, 0};
+        int entity[2] = {0, 0};
+        for (int lanes : {1, 0}) {
+          TqsVerifyAllowLanes(lanes);
+          TestShape s(TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART, pts);
+          status[lanes] = TqsShapeVerify(s.get());
+          if (status[lanes] != 0) continue;
+          entity[lanes] = s->entity;
+          std::memcpy(&bits[lanes], &s->length, sizeof(double));
+        }
+        SCOPED_TRACE(testing::Message() << "n " << n << " at " << at << " big " << big);
+        EXPECT_EQ(status[1], status[0]);
+        EXPECT_EQ(entity[1], entity[0]);
+        EXPECT_EQ(bits[1], bits[0]);
+      }
+    }
+  }
+  TqsVerifyAllowLanes(1);
+}
+
 }  // namespace
 
 }  // namespace tqs_verify_monotone_guard_test
