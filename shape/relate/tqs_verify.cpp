@@ -1369,49 +1369,105 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 #endif
 
 #ifdef TQS_VERIFY_LANES
-// S_PlainMonotoneLineLength on four lanes (x, y, x, y): two steps at a time, each point compared
-// with the next, every point's lanes compared with a separator's; the steps and points left at
-// the end one by one. The segments' lengths are added in order as S_PathLengthWide takes each
-// (the differences converted exactly where all lie within 2^51, an axis-parallel segment's
-// length its difference, else the correctly rounded root of the same sum of squares); where a
-// difference lies beyond, the path is measured again by S_PathLength. *length is set only when
-// the line is plain and steps one way.
+// Differences to doubles as S_ExactDoubles converts them, the range kept apart: each difference
+// moved up by 2^51 is or-ed into *spread, in whose lanes no bit from 2^52 up is set while every
+// difference lies in [-2^51, 2^51) (a smaller range than S_ExactDoubles takes; a difference of
+// 2^51 goes to the scalar road, which gives the same double). One addition and one or, where a
+// range test takes two comparisons and two ors.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_ExactDoublesSpread(__m256i d,
+                                                                                __m256i *spread) {
+  const __m256i half = _mm256_set1_epi64x(int64_t{1} << 51);
+  const __m256i low_bits = _mm256_set1_epi64x(0x4330000000000000);
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256i t = _mm256_add_epi64(d, half);
+  *spread = _mm256_or_si256(*spread, t);
+  // t + 2^52's bits are d + 1.5 * 2^52's, as S_ExactDoubles adds them.
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(t, low_bits)),
+                       _mm256_castsi256_pd(magic_bits));
+}
+
+// Whether every difference or-ed into spread by S_ExactDoublesSpread lay within range.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_SpreadExact(__m256i spread) {
+  const __m256i high = _mm256_set1_epi64x(~((int64_t{1} << 52) - 1));
+  return _mm256_testz_si256(spread, high);
+}
+
+bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n);
+
+// S_PlainMonotoneLineLength on four lanes (x, y, x, y): four steps at a time, then two, each
+// point compared with the next, every point's lanes compared with a separator's; the step left at
+// the end alone. The segments' lengths are added in order as S_PathLengthWide takes each (the
+// differences converted exactly where all lie within [-2^51, 2^51), an axis-parallel segment's
+// length its difference, else the correctly rounded root of the same sum of squares). A point
+// found a separator sets every bit of its lane in the differences' spread, as a difference out
+// of range sets some of the high ones: a line that steps one way with either is judged again on
+// the scalar road, which finds the separator (false) or measures the path by S_PathLength, as a
+// separate verdict of each would. *length is set only when the line is plain and steps one way.
 [[gnu::target("avx2")]] bool S_PlainMonotoneLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
                                                            double *length) {
   const __m256i sep = _mm256_setr_epi64x(-1, 0, -1, 0);
-  __m256i more = _mm256_set1_epi64x(-1), less = more, seps = _mm256_setzero_si256();
-  __m256i wide = _mm256_setzero_si256();
+  __m256i more = _mm256_set1_epi64x(-1), less = more, spread = _mm256_setzero_si256();
   double sum = 0.0;
-  int32_t i = 0;
-  for (; i + 2 < n; i += 2) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+  const TqSimpleIntPoint *q = p;
+  const TqSimpleIntPoint *const last = p + n - 1;
+  for (; q + 4 <= last; q += 4) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3));
+    more = _mm256_and_si256(more,
+                            _mm256_and_si256(_mm256_cmpgt_epi64(b0, a0), _mm256_cmpgt_epi64(b1, a1)));
+    less = _mm256_and_si256(less,
+                            _mm256_and_si256(_mm256_cmpgt_epi64(a0, b0), _mm256_cmpgt_epi64(a1, b1)));
+    // Points q[0..3]: their x lanes' verdicts against their y lanes', point by point.
+    const __m256i e0 = _mm256_cmpeq_epi64(a0, sep), e1 = _mm256_cmpeq_epi64(a1, sep);
+    spread = _mm256_or_si256(
+        spread, _mm256_and_si256(_mm256_unpacklo_epi64(e0, e1), _mm256_unpackhi_epi64(e0, e1)));
+    const __m256d f0 = S_ExactDoublesSpread(_mm256_sub_epi64(b0, a0), &spread);
+    const __m256d f1 = S_ExactDoublesSpread(_mm256_sub_epi64(b1, a1), &spread);
+    // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3) of segments q[0..3].
+    const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
+    alignas(32) double len[4];
+    _mm256_store_pd(len, l);
+    sum += len[0];
+    sum += len[2];
+    sum += len[1];
+    sum += len[3];
+  }
+  if (q + 2 <= last) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
     more = _mm256_and_si256(more, _mm256_cmpgt_epi64(b, a));
     less = _mm256_and_si256(less, _mm256_cmpgt_epi64(a, b));
     const __m256i eq = _mm256_cmpeq_epi64(a, sep);
-    seps = _mm256_or_si256(seps, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
-    // Segments i and i + 1 as (dx, dy, dx, dy); their lengths in lanes 0 and 2.
-    const __m256d f = S_ExactDoubles(_mm256_sub_epi64(b, a), &wide);
+    spread = _mm256_or_si256(spread, _mm256_and_si256(eq, _mm256_shuffle_epi32(eq, 0x4e)));
+    // Segments q[0] and q[1] as (dx, dy, dx, dy); their lengths in lanes 0 and 2.
+    const __m256d f = S_ExactDoublesSpread(_mm256_sub_epi64(b, a), &spread);
     const __m256d l = S_LaneLengths(f, _mm256_permute_pd(f, 0x5));  // with (dy, dx, dy, dx)
     sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
     sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
+    q += 2;
   }
   const int up = _mm256_movemask_pd(_mm256_castsi256_pd(more));
   const int down = _mm256_movemask_pd(_mm256_castsi256_pd(less));
   bool right = (up & 5) == 5, left = (down & 5) == 5, rise = (up & 10) == 10,
        fall = (down & 10) == 10;
-  bool separated = !_mm256_testz_si256(seps, seps);
-  for (; i + 1 < n; ++i) {
-    right &= p[i + 1].x > p[i].x;
-    left &= p[i + 1].x < p[i].x;
-    rise &= p[i + 1].y > p[i].y;
-    fall &= p[i + 1].y < p[i].y;
-    separated |= S_IsSeparator(p[i]);
-    sum += TqsSegmentLengthInline(p[i], p[i + 1]);
+  bool separated = false;
+  if (q < last) {
+    right &= q[1].x > q[0].x;
+    left &= q[1].x < q[0].x;
+    rise &= q[1].y > q[0].y;
+    fall &= q[1].y < q[0].y;
+    separated |= S_IsSeparator(q[0]);
+    sum += TqsSegmentLengthInline(q[0], q[1]);
   }
-  separated |= S_IsSeparator(p[n - 1]);
+  separated |= S_IsSeparator(*last);
   if (separated || !(right || left || rise || fall)) return false;
-  *length = _mm256_testz_si256(wide, wide) ? sum : S_PathLength(p, p + n - 1);
+  if (!S_SpreadExact(spread)) {
+    if (!S_PlainMonotoneLine(p, n)) return false;
+    sum = S_PathLength(p, last);
+  }
+  *length = sum;
   return true;
 }
 #endif
