@@ -1366,6 +1366,20 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
       _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
   return _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
 }
+
+// Adds to sum the lengths of four segments in their order, from the differences of segments 0
+// and 1 (f0: dx0, dy0, dx1, dy1) and of segments 2 and 3 (f1), one addition at a time.
+[[gnu::target("avx2"), gnu::always_inline]] inline void S_AddFourLengths(__m256d f0, __m256d f1,
+                                                                       double &sum) {
+  // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3).
+  const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
+  alignas(32) double len[4];
+  _mm256_store_pd(len, l);
+  sum += len[0];
+  sum += len[2];
+  sum += len[1];
+  sum += len[3];
+}
 #endif
 
 #ifdef TQS_VERIFY_LANES
@@ -1425,14 +1439,7 @@ bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n);
         spread, _mm256_and_si256(_mm256_unpacklo_epi64(e0, e1), _mm256_unpackhi_epi64(e0, e1)));
     const __m256d f0 = S_ExactDoublesSpread(_mm256_sub_epi64(b0, a0), &spread);
     const __m256d f1 = S_ExactDoublesSpread(_mm256_sub_epi64(b1, a1), &spread);
-    // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3) of segments q[0..3].
-    const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
-    alignas(32) double len[4];
-    _mm256_store_pd(len, l);
-    sum += len[0];
-    sum += len[2];
-    sum += len[1];
-    sum += len[3];
+    S_AddFourLengths(f0, f1, sum);
   }
   if (q + 2 <= last) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
@@ -1507,14 +1514,7 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 3));
     const __m256d f0 = S_ExactDoubles(_mm256_sub_epi64(b0, a0), &wide);
     const __m256d f1 = S_ExactDoubles(_mm256_sub_epi64(b1, a1), &wide);
-    // (dx0, dx2, dx1, dx3) and (dy0, dy2, dy1, dy3).
-    const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
-    alignas(32) double len[4];
-    _mm256_store_pd(len, l);
-    sum += len[0];
-    sum += len[2];
-    sum += len[1];
-    sum += len[3];
+    S_AddFourLengths(f0, f1, sum);
   }
   if (!_mm256_testz_si256(wide, wide)) return TqsPathLengthInline(first, last);
   for (; p < last; ++p) sum += TqsSegmentLengthInline(p[0], p[1]);
