@@ -1356,15 +1356,14 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 }
 
 // The lengths of segments with differences (dx, dy) lane by lane, each as TqsSegmentLengthInline
-// chooses it.
+// gives it: the correctly rounded root of the sum of squares. Where TqsSegmentLengthInline takes
+// an axis-parallel segment's difference instead, the root is that same double: with dy zero the
+// sum is the rounded square of dx (adding +0 changes nothing), and in binary floating point the
+// correctly rounded root of the rounded square of a number is its magnitude when neither
+// overflows nor underflows (the differences here are whole numbers below 2^52, their squares
+// below 2^104); likewise with dx zero. So no lane needs the difference put in its place.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_LaneLengths(__m256d dx, __m256d dy) {
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m256d root =
-      _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
-  const __m256d l =
-      _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
-  return _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
+  return _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
 }
 
 // Adds to sum the lengths of four segments in their order, from the differences of segments 0
