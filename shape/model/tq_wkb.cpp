@@ -1258,7 +1258,8 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
     const bool enveloped = !repeat;
     if (enveloped) S_SetPlainEnvelope(s, envelope);
     s->entity = TQ_ENTITY_SIMPLE_LINE;
-    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    // Every point read is on the grid (none a separator) and within the envelope read.
+    const int simple = enveloped ? TqsExchVerifyBoxed(s) : TqsExchVerify(s);
     if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
     s->entity = TQ_ENTITY_LINE;
     return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
@@ -1822,6 +1823,10 @@ int TqsExchVerify(TqShape *shape) {
 
 int TqsExchVerifyEnveloped(TqShape *shape) {
   return TqsShapeVerifyEnveloped(shape);
+}
+
+int TqsExchVerifyBoxed(TqShape *shape) {
+  return TqsShapeVerifyBoxed(shape);
 }
 
 int TqsExchVerifyPlainRing(TqShape *shape) {

@@ -1497,6 +1497,92 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
 }
 
 #ifdef TQS_VERIFY_LANES
+// Whether a box holds no separator's point (-1, 0) and spans less than 2^51 on each side: then
+// every difference of two of the points it holds lies within (-2^51, 2^51), with no overflow.
+// The sides are taken in unsigned arithmetic, exact for any max >= min.
+inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
+  constexpr uint64_t kSpan = uint64_t{1} << 51;
+  return box.minx >= 0 && static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
+         static_cast<uint64_t>(box.maxy) - static_cast<uint64_t>(box.miny) < kSpan;
+}
+
+// Differences known to lie within [-2^51, 2^51) to doubles, exactly, as S_ExactDoubles converts
+// them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_NarrowDoubles(__m256i d) {
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)),
+                       _mm256_castsi256_pd(magic_bits));
+}
+
+// S_PlainMonotoneLineLengthWide for points that are none of them a separator and whose
+// differences all lie within (-2^51, 2^51) (their box passed S_NarrowBoxFromZero): the same
+// verdict and length without comparing points with a separator's or keeping the differences'
+// range. Each difference is converted exactly, so the least and the greatest of each axis's
+// differences have the signs of the integers': the line steps strictly right when its least x
+// difference is above 0, left when its greatest is below 0, and so for y; those four come from
+// two lanes of minima and maxima instead of four comparisons of points a step. The lengths are
+// the same lanes' and are added in the same order.
+[[gnu::target("avx2")]] bool S_NarrowLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
+                                                    double *length) {
+  __m256d low = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  __m256d high = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+  double sum = 0.0;
+  const TqSimpleIntPoint *q = p;
+  const TqSimpleIntPoint *const last = p + n - 1;
+  for (; q + 4 <= last; q += 4) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3));
+    const __m256d f0 = S_NarrowDoubles(_mm256_sub_epi64(b0, a0));
+    const __m256d f1 = S_NarrowDoubles(_mm256_sub_epi64(b1, a1));
+    low = _mm256_min_pd(low, _mm256_min_pd(f0, f1));
+    high = _mm256_max_pd(high, _mm256_max_pd(f0, f1));
+    S_AddFourLengths(f0, f1, sum);
+  }
+  if (q + 2 <= last) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+    const __m256d f = S_NarrowDoubles(_mm256_sub_epi64(b, a));
+    low = _mm256_min_pd(low, f);
+    high = _mm256_max_pd(high, f);
+    const __m256d l = S_LaneLengths(f, _mm256_permute_pd(f, 0x5));  // with (dy, dx, dy, dx)
+    sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
+    q += 2;
+  }
+  // Lanes with no difference keep an infinity, which holds either way.
+  const __m256d zero = _mm256_setzero_pd();
+  const int up = _mm256_movemask_pd(_mm256_cmp_pd(low, zero, _CMP_GT_OQ));
+  const int down = _mm256_movemask_pd(_mm256_cmp_pd(high, zero, _CMP_LT_OQ));
+  bool right = (up & 5) == 5, left = (down & 5) == 5, rise = (up & 10) == 10,
+       fall = (down & 10) == 10;
+  if (q < last) {
+    right &= q[1].x > q[0].x;
+    left &= q[1].x < q[0].x;
+    rise &= q[1].y > q[0].y;
+    fall &= q[1].y < q[0].y;
+    sum += TqsSegmentLengthInline(q[0], q[1]);
+  }
+  if (!(right || left || rise || fall)) return false;
+  *length = sum;
+  return true;
+}
+#endif
+
+// S_PlainMonotoneLineLength for a line whose envelope is the box of all its points.
+bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
+                       double *length) {
+#ifdef TQS_VERIFY_LANES
+  if (S_NarrowBoxFromZero(box) && g_verify_lanes.Taken())
+    return S_NarrowLineLengthWide(p, n, length);
+#else
+  (void)box;
+#endif
+  return S_PlainMonotoneLineLength(p, n, length);
+}
+
+#ifdef TQS_VERIFY_LANES
 // TqsPathLengthInline on four lanes: four segments a step, their differences converted exactly
 // where all lie within 2^51 (else the scalar road for the whole path), each length chosen as the
 // scalar road chooses it (an axis-parallel segment's length its difference, else the correctly
@@ -2002,6 +2088,7 @@ enum class Rings {
   kConvex,   // a plain ring that S_ConvexPlainRingArea found convex, with its area
   kConcave,  // a plain ring that S_ConvexPlainRing found not convex as it stands
   kApart,    // see S_OrientApartRings
+  kBoxed,    // no rings: the envelope is the box of every point (see TqsShapeVerifyBoxed)
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
@@ -2026,7 +2113,8 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
     const int32_t n = shape->num_points;
     double length = 0.0;
     // One part: its length is its one path's, as S_LinesLength would add it from 0.
-    if (S_PlainMonotoneLineLength(p, n, &length)) {
+    if (rings == Rings::kBoxed ? S_BoxedLineLength(p, n, shape->envelope, &length)
+                               : S_PlainMonotoneLineLength(p, n, &length)) {
       const KnownArea known{0.0, 0.0 + length};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
@@ -2238,6 +2326,8 @@ int TqsVerifyAllowLanes(int allow) {
 }
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
+
+int TqsShapeVerifyBoxed(TqShape *shape) { return S_VerifyEntry(shape, true, Rings::kBoxed); }
 
 int TqsShapeVerifyPlainRing(TqShape *shape) {
   if (shape != nullptr &&

@@ -17,6 +17,10 @@ STGEOM_EXPORT int TqsShapeVerify(TqShape *shape);
 /* The same for a shape on which TqsNvelop has just succeeded and which has not changed since:
  * the envelope pass is not run again. */
 STGEOM_EXPORT int TqsShapeVerifyEnveloped(TqShape *shape);
+/* TqsShapeVerifyEnveloped for a shape whose envelope is the box of every one of its points, a
+ * point with a separator's coordinates included (the WKB reader's single line of points on a
+ * grid): the same status and shape. */
+STGEOM_EXPORT int TqsShapeVerifyBoxed(TqShape *shape);
 /* The same for a shape enveloped so that is one area ring whose only repeated point is its
  * closing point (TqsWkbSmallSingleRing leaves such shapes): the ring is oriented without
  * looking for repeated points again. */

@@ -4,7 +4,8 @@
 // cross themselves, with steps of every bit length, axis-parallel segments among slanted ones,
 // and boxes below, at and beyond 2^51 on a side. For each the status and the shape (kind, flags,
 // counts, envelope, measures, points) are folded into a checksum that must stay what was
-// recorded, on both roads.
+// recorded, on both roads, by the entry for shapes enveloped and by the one for lines whose
+// envelope is their points' box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,7 +111,7 @@ void SetGridLine(TestShape &s, const std::vector<Pt> &pts) {
   s->mmin = s->mmax = -1;
 }
 
-uint64_t Digest() {
+uint64_t Digest(int (*verify)(TqShape *)) {
   test_rng::SplitMix rng{0x6d1a5ee7ull};
   test_digest::Fnv d;
   std::vector<std::vector<Pt>> lines = Bounds();
@@ -121,7 +122,7 @@ uint64_t Digest() {
   for (const std::vector<Pt> &pts : lines) {
     TestShape s(TQ_ENTITY_SIMPLE_LINE, {});
     SetGridLine(s, pts);
-    Fold(d, TqsShapeVerifyEnveloped(s.get()), s.get());
+    Fold(d, verify(s.get()), s.get());
   }
   return d.h;
 }
@@ -131,10 +132,49 @@ TEST(VerifyGridLineGuard, LinesAsRecorded) {
   for (int lanes : {1, 0}) {
     SCOPED_TRACE(lanes ? "four lanes" : "scalar");
     TqsVerifyAllowLanes(lanes);
-    digest[lanes] = Digest();
+    digest[lanes] = Digest(TqsShapeVerifyEnveloped);
     EXPECT_EQ(digest[lanes], 13834548988135992036ull);
   }
   EXPECT_EQ(digest[1], digest[0]);
+  TqsVerifyAllowLanes(1);
+}
+
+// The road for lines whose envelope is their points' box gives what was recorded.
+TEST(VerifyGridLineGuard, BoxedAsRecorded) {
+  for (int lanes : {1, 0}) {
+    SCOPED_TRACE(lanes ? "four lanes" : "scalar");
+    TqsVerifyAllowLanes(lanes);
+    EXPECT_EQ(Digest(TqsShapeVerifyBoxed), 13834548988135992036ull);
+  }
+  TqsVerifyAllowLanes(1);
+}
+
+// Line by line, with boxes that hold a separator's point (-1, 0) or reach below 0: the two
+// entries give the same status and shape.
+TEST(VerifyGridLineGuard, BoxedAsEnvelopedLineByLine) {
+  const int64_t b = int64_t{1} << 51;
+  const std::vector<std::vector<Pt>> lines = {
+      {{-1, 0}, {5, 1}, {9, 4}},
+      {{0, 0}, {3, 1}, {-1, 0}, {7, 2}},
+      {{-5, -9}, {-3, -2}, {4, 6}, {9, 7}, {12, 13}},
+      {{0, -b}, {1, 0}, {2, b - 2}},
+      {{0, 0}, {1, 5}, {2, 0}, {3, 5}, {4, 0}, {5, 5}, {6, 0}},
+      {{0, 0}, {4, 0}, {4, 4}, {2, -1}},
+      {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}},
+  };
+  for (int lanes : {1, 0}) {
+    TqsVerifyAllowLanes(lanes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "line " << i << " lanes " << lanes);
+      TestShape a(TQ_ENTITY_SIMPLE_LINE, {}), e(TQ_ENTITY_SIMPLE_LINE, {});
+      SetGridLine(a, lines[i]);
+      SetGridLine(e, lines[i]);
+      test_digest::Fnv da, de;
+      Fold(da, TqsShapeVerifyBoxed(a.get()), a.get());
+      Fold(de, TqsShapeVerifyEnveloped(e.get()), e.get());
+      EXPECT_EQ(da.h, de.h);
+    }
+  }
   TqsVerifyAllowLanes(1);
 }
 
