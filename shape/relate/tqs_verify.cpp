@@ -1703,6 +1703,24 @@ struct KnownArea {
   double area, length;
 };
 
+// Whether the points of a simple line are to be looked at for a line of one part stepping one
+// way: no z, no parametric definition, two points or more.
+inline bool S_PlainSingleLine(const TqShape *shape) {
+  return shape->z == nullptr && !S_IsParametric(shape) && shape->points != nullptr &&
+         shape->num_points >= 2;
+}
+
+// What vf_flush_out_feature makes of a line that is not parametric and has points, whose length
+// is known: the joined ring flags cleared (TqsShapeSetJoinedRingFlags(shape, 0, 0)), no area,
+// the length, the measures current (TqsShapeSetCalcFlags(shape, 1)).
+inline void S_FlushPlainLine(TqShape *shape, double length) {
+  shape->area = 0.0;
+  shape->length = length;
+  shape->flags = static_cast<uint16_t>(
+      (shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) | TQ_FLAG_EXTENT_CURRENT |
+      TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
+}
+
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
 // know the measures already (of a plain line, its length).
 int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
@@ -2089,6 +2107,7 @@ enum class Rings {
   kConcave,  // a plain ring that S_ConvexPlainRing found not convex as it stands
   kApart,    // see S_OrientApartRings
   kBoxed,    // no rings: the envelope is the box of every point (see TqsShapeVerifyBoxed)
+  kCrooked,  // no rings: a single plain line found not to step one way (S_BoxedLineLength)
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
@@ -2107,8 +2126,7 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
   // A plain line of one part stepping one way needs no search (see S_StrictlyMonotone).
-  if (low == TQ_ENTITY_SIMPLE_LINE && shape->z == nullptr && !S_IsParametric(shape) &&
-      shape->points != nullptr && shape->num_points >= 2) {
+  if (low == TQ_ENTITY_SIMPLE_LINE && rings != Rings::kCrooked && S_PlainSingleLine(shape)) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
     double length = 0.0;
@@ -2327,7 +2345,20 @@ int TqsVerifyAllowLanes(int allow) {
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 
-int TqsShapeVerifyBoxed(TqShape *shape) { return S_VerifyEntry(shape, true, Rings::kBoxed); }
+int TqsShapeVerifyBoxed(TqShape *shape) {
+  // S_Verify's road for a plain single line stepping one way, without its frame: nothing there
+  // allocates. A line found crooked goes on to the search without being looked at again.
+  if (shape != nullptr && (shape->entity & 0xff) == TQ_ENTITY_SIMPLE_LINE &&
+      S_PlainSingleLine(shape)) {
+    double length = 0.0;
+    if (!S_BoxedLineLength(shape->points, shape->num_points, shape->envelope, &length))
+      return S_VerifyEntry(shape, true, Rings::kCrooked);
+    // As S_Verify hands the length on (KnownArea{0.0, 0.0 + length}) and the flush stores it.
+    S_FlushPlainLine(shape, 0.0 + length);
+    return TQ_OK;
+  }
+  return S_VerifyEntry(shape, true, Rings::kBoxed);
+}
 
 int TqsShapeVerifyPlainRing(TqShape *shape) {
   if (shape != nullptr &&
