@@ -1721,6 +1721,19 @@ inline void S_FlushPlainLine(TqShape *shape, double length) {
       TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
 }
 
+// What vf_flush_out_feature makes of an area that is not parametric and has points, whose area
+// and length are known and in which no joined node was found: no joined ring found but the test
+// made (TqsShapeSetJoinedRingFlags(shape, 1, 0)), its inclusions not told rings, not a trusted
+// area, the measures current.
+inline void S_FlushPlainArea(TqShape *shape, double area, double length) {
+  shape->area = area;
+  shape->length = length;
+  shape->flags = static_cast<uint16_t>(
+      (shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA)) |
+      TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+      TQ_FLAG_LENGTH_CURRENT);
+}
+
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
 // know the measures already (of a plain line, its length).
 int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier,
@@ -2372,6 +2385,16 @@ int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
       (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
     return TqsShapeVerifyEnveloped(shape);
   if (test == nullptr) return S_VerifyEntry(shape, true, Rings::kPlain);
+  // S_Verify's road for a ring found convex counter-clockwise with an area, closed in z, without
+  // its frame: the orientation keeps it and takes the area (0.0 + area), which the flush stores
+  // as it is handed on (KnownArea{0.0 + area, 0.0 + length}); nothing there allocates.
+  const int32_t last = shape->num_points - 1;
+  if (test->convex && test->area > 0.0 && !S_IsParametric(shape) &&
+      (shape->z == nullptr || shape->z[0] == shape->z[last])) {
+    shape->area = 0.0 + test->area;
+    S_FlushPlainArea(shape, 0.0 + shape->area, 0.0 + test->length);
+    return TQ_OK;
+  }
   return S_VerifyEntry(shape, true, test->convex ? Rings::kConvex : Rings::kConcave, nullptr,
                        test->area, test->length);
 }
