@@ -45,8 +45,10 @@ bool Walk(test_rng::SplitMix &rng, int n, std::vector<Pt> *out) {
   while (static_cast<int>(pts.size()) < n) {
     int64_t along = Step(rng, along_bits);
     const uint64_t pick = rng.Bits() % 32;
-    if (pick < mess) along = 0;
-    else if (pick < 2 * mess) along = -along;
+    if (pick < mess)
+      along = 0;
+    else if (pick < 2 * mess)
+      along = -along;
     const uint64_t quarter = rng.Bits() % 4;
     const int64_t across_size = quarter < parallel ? 0 : Step(rng, across_bits);
     const int64_t across = rng.Bits() % 2 ? across_size : -across_size;
@@ -70,8 +72,10 @@ bool Walk(test_rng::SplitMix &rng, int n, std::vector<Pt> *out) {
   }
   if (maxx - minx > kTop || maxy - miny > kTop) return false;
   // Anywhere on the grid that the box fits.
-  const int64_t sx = static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(kTop - (maxx - minx) + 1));
-  const int64_t sy = static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(kTop - (maxy - miny) + 1));
+  const int64_t sx =
+      static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(kTop - (maxx - minx) + 1));
+  const int64_t sy =
+      static_cast<int64_t>(rng.Bits() % static_cast<uint64_t>(kTop - (maxy - miny) + 1));
   for (Pt &p : pts) p = {p.first - minx + sx, p.second - miny + sy};
   *out = std::move(pts);
   return true;
