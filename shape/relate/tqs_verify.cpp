@@ -2359,19 +2359,35 @@ int TqsVerifyAllowLanes(int allow) {
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 
 int TqsShapeVerifyBoxed(TqShape *shape) {
-  // S_Verify's road for a plain single line stepping one way, without its frame: nothing there
-  // allocates. A line found crooked goes on to the search without being looked at again.
+  // A line found crooked goes on to the search without being looked at again.
   if (shape != nullptr && (shape->entity & 0xff) == TQ_ENTITY_SIMPLE_LINE &&
       S_PlainSingleLine(shape)) {
-    double length = 0.0;
-    if (!S_BoxedLineLength(shape->points, shape->num_points, shape->envelope, &length))
-      return S_VerifyEntry(shape, true, Rings::kCrooked);
-    // As S_Verify hands the length on (KnownArea{0.0, 0.0 + length}) and the flush stores it.
-    S_FlushPlainLine(shape, 0.0 + length);
-    return TQ_OK;
+    const int status = TqsShapeVerifyOneWayLine(shape, &shape->envelope);
+    return status == kTqsNotOneWay ? TqsShapeVerifyCrookedLine(shape) : status;
   }
   return S_VerifyEntry(shape, true, Rings::kBoxed);
 }
+
+}  // extern "C"
+
+int TqsShapeVerifyOneWayLine(TqShape *shape, const TqIntEnvelope *box) {
+  // S_Verify's road for a plain single line stepping one way, without its frame: nothing there
+  // allocates.
+  if (shape == nullptr || (shape->entity & 0xff) != TQ_ENTITY_SIMPLE_LINE ||
+      !S_PlainSingleLine(shape))
+    return kTqsNotOneWay;
+  double length = 0.0;
+  if (!S_BoxedLineLength(shape->points, shape->num_points, *box, &length)) return kTqsNotOneWay;
+  // As S_Verify hands the length on (KnownArea{0.0, 0.0 + length}) and the flush stores it.
+  S_FlushPlainLine(shape, 0.0 + length);
+  return TQ_OK;
+}
+
+int TqsShapeVerifyCrookedLine(TqShape *shape) {
+  return S_VerifyEntry(shape, true, Rings::kCrooked);
+}
+
+extern "C" {
 
 int TqsShapeVerifyPlainRing(TqShape *shape) {
   if (shape != nullptr &&
