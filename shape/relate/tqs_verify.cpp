@@ -1551,27 +1551,32 @@ inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
     sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
     q += 2;
   }
-  // Lanes with no difference keep an infinity, which holds either way.
-  const __m256d zero = _mm256_setzero_pd();
-  const int up = _mm256_movemask_pd(_mm256_cmp_pd(low, zero, _CMP_GT_OQ));
-  const int down = _mm256_movemask_pd(_mm256_cmp_pd(high, zero, _CMP_LT_OQ));
-  bool right = (up & 5) == 5, left = (down & 5) == 5, rise = (up & 10) == 10,
-       fall = (down & 10) == 10;
+  // The two segments' lanes folded into one (x, y); lanes with no difference keep an infinity,
+  // which holds either way. The step left at the end goes into them alone.
+  __m128d low2 = _mm_min_pd(_mm256_castpd256_pd128(low), _mm256_extractf128_pd(low, 1));
+  __m128d high2 = _mm_max_pd(_mm256_castpd256_pd128(high), _mm256_extractf128_pd(high, 1));
   if (q < last) {
-    right &= q[1].x > q[0].x;
-    left &= q[1].x < q[0].x;
-    rise &= q[1].y > q[0].y;
-    fall &= q[1].y < q[0].y;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 1));
+    const __m128i magic_bits = _mm_set1_epi64x(0x4338000000000000);
+    const __m128d f = _mm_sub_pd(_mm_castsi128_pd(_mm_add_epi64(_mm_sub_epi64(b, a), magic_bits)),
+                                 _mm_castsi128_pd(magic_bits));
+    low2 = _mm_min_pd(low2, f);
+    high2 = _mm_max_pd(high2, f);
     sum += TqsSegmentLengthInline(q[0], q[1]);
   }
-  if (!(right || left || rise || fall)) return false;
+  // Right or rising (every x or every y difference above 0), left or falling (below 0).
+  const __m128d zero = _mm_setzero_pd();
+  const int up = _mm_movemask_pd(_mm_cmpgt_pd(low2, zero));
+  const int down = _mm_movemask_pd(_mm_cmplt_pd(high2, zero));
+  if ((up | down) == 0) return false;
   *length = sum;
   return true;
 }
 #endif
 
 // S_PlainMonotoneLineLength for a line whose envelope is the box of all its points.
-bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
+[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
                        double *length) {
 #ifdef TQS_VERIFY_LANES
   if (S_NarrowBoxFromZero(box) && g_verify_lanes.Taken())
