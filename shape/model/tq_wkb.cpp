@@ -592,7 +592,9 @@ template <bool kTrack>
 // with a step the lanes do not take is read again by S_ReadPlainPointsWide, whose points replace
 // those written here: either way the points, envelope, repeat and refusals are that road's.
 // Tracking, the axes' bounds are judged on the envelope kept anyway (see WholeRunLanes).
-template <bool kTrack>
+// kRepeat false (tracking): repeats are not looked for and *repeat is not to be read, unless
+// the run was read again by that road.
+template <bool kTrack, bool kRepeat = true>
 [[gnu::target("avx2")]] int S_ReadShortRunWide(const uint8_t *p, uint32_t count,
                                                const tq_grid::SystemAxis &ax,
                                                const tq_grid::SystemAxis &ay,
@@ -611,7 +613,7 @@ template <bool kTrack>
       run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i})), &n, &low,
                &high, &tied);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), n);
-      S_TrackRepeat(n, before, same);
+      if constexpr (kRepeat) S_TrackRepeat(n, before, same);
     }
     if (i < count) {
       // The odd point with the one before it again, only the last compared with the one before.
@@ -619,14 +621,14 @@ template <bool kTrack>
       run.Step(_mm256_loadu_pd(reinterpret_cast<const double *>(p + 16 * size_t{i - 1})), &n,
                &low, &high, &tied);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 1), n);
-      S_TrackLastRepeat(n, same);
+      if constexpr (kRepeat) S_TrackLastRepeat(n, same);
     }
     __m128i lo, hi;
     if (!run.Accepted(low, high, tied, &lo, &hi)) [[unlikely]]
       return S_ReadPlainPointsWide<kTrack>(p, count, ax, ay, out, envelope, repeat);
     *envelope = TqIntEnvelope{_mm_cvtsi128_si64(lo), _mm_extract_epi64(lo, 1),
                               _mm_cvtsi128_si64(hi), _mm_extract_epi64(hi, 1)};
-    *repeat = !_mm256_testz_si256(same, same);
+    if constexpr (kRepeat) *repeat = !_mm256_testz_si256(same, same);
     return TQ_OK;
   }
   __m256d plain = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
@@ -1209,6 +1211,13 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   return S_ReadPlainRun(wkb, length, code, n, at, type, s);
 }
 
+// Whether a point of p[0..n-1] repeats the one before it (as the reader's tracking finds).
+bool S_RunRepeats(const TqSimpleIntPoint *p, uint32_t n) {
+  for (uint32_t i = 1; i < n; ++i)
+    if (p[i].x == p[i - 1].x && p[i].y == p[i - 1].y) return true;
+  return false;
+}
+
 // S_ReadPlainSingle past the header: the line's or ring's n points (4 or more for a ring, 2 or
 // more for a line) start at `at` and lie within the length.
 [[gnu::always_inline]] inline int S_ReadPlainRun(const uint8_t *wkb, uint64_t length,
@@ -1242,23 +1251,47 @@ int S_ReadPlainSingle(const uint8_t *wkb, uint64_t length, int32_t *type, TqShap
   }
   TqIntEnvelope envelope;
   bool repeat = true;
+  // Whether repeat tells: the short run of a line leaves repeats to be looked for after.
+  bool repeat_known = true;
 #ifdef TQ_WKB_LANES
   // S_ReadPlainPoints' own choice for a short run (n is 2 or more), without its frame.
-  if (n < TQ_INTERRUPT_STRIDE && g_wkb_road.Taken())
-    status =
-        S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope, &repeat);
-  else
+  if (n < TQ_INTERRUPT_STRIDE && g_wkb_road.Taken()) {
+    TqSimpleIntPoint *const to = s->points + first;
+    if (ring) {
+      status = S_ReadShortRunWide<true>(wkb + at, n, xy.x, xy.y, to, &envelope, &repeat);
+    } else {
+      status = S_ReadShortRunWide<true, false>(wkb + at, n, xy.x, xy.y, to, &envelope, &repeat);
+      repeat_known = false;
+    }
+  } else
 #endif
     status = S_ReadPlainPoints<true, false>(wkb + at, n, xy.x, xy.y, s->points + first, &envelope,
                                             &repeat);
   if (status != TQ_OK) return status;
   s->num_points = first + static_cast<int32_t>(n);
+  if (!ring && !repeat_known) {
+    // A line stepping one way repeats no point: it is asked that first, with the box read, and
+    // verified as S_ReadLines would verify it (with the envelope read, which it then takes).
+    // Only a line that does not is looked at for a repeat, to go on as S_ReadLines goes on.
+    s->entity = TQ_ENTITY_SIMPLE_LINE;
+    status = TqsExchVerifyOneWayLine(s, &envelope);
+    if (status == TQ_OK) {
+      S_SetPlainEnvelope(s, envelope);
+      return TQ_OK;
+    }
+    if (status != kTqsNotOneWay) return status;
+    repeat = S_RunRepeats(s->points + first, n);
+  }
   if (!ring) {
     // S_ReadLines: a line none of whose points repeats the one before it keeps the envelope read.
     const bool enveloped = !repeat;
     if (enveloped) S_SetPlainEnvelope(s, envelope);
     s->entity = TQ_ENTITY_SIMPLE_LINE;
-    const int simple = enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
+    // Every point read is on the grid (none a separator) and within the envelope read; a line
+    // found not to step one way above is not asked again.
+    const int simple = !enveloped     ? TqsExchVerify(s)
+                       : repeat_known ? TqsExchVerifyBoxed(s)
+                                      : TqsExchVerifyCrookedLine(s);
     if (simple == TQ_OK || simple == TQ_ERR_INTERRUPTED) return simple;
     s->entity = TQ_ENTITY_LINE;
     return enveloped ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s);
@@ -1822,6 +1855,18 @@ int TqsExchVerify(TqShape *shape) {
 
 int TqsExchVerifyEnveloped(TqShape *shape) {
   return TqsShapeVerifyEnveloped(shape);
+}
+
+int TqsExchVerifyBoxed(TqShape *shape) {
+  return TqsShapeVerifyBoxed(shape);
+}
+
+int TqsExchVerifyOneWayLine(TqShape *shape, const TqIntEnvelope *box) {
+  return TqsShapeVerifyOneWayLine(shape, box);
+}
+
+int TqsExchVerifyCrookedLine(TqShape *shape) {
+  return TqsShapeVerifyCrookedLine(shape);
 }
 
 int TqsExchVerifyPlainRing(TqShape *shape) {

@@ -119,6 +119,9 @@ void TqsExchReverseRun(TqShape *shape, int32_t start, int32_t count);
 /* The operations-layer services the exchange forms call, in one place (tq_wkb.cpp). */
 int TqsExchVerify(TqShape *shape);
 int TqsExchVerifyEnveloped(TqShape *shape);
+int TqsExchVerifyBoxed(TqShape *shape);
+int TqsExchVerifyOneWayLine(TqShape *shape, const TqIntEnvelope *box);
+int TqsExchVerifyCrookedLine(TqShape *shape);
 int TqsExchVerifyPlainRing(TqShape *shape);
 int TqsExchVerifyTestedRing(TqShape *shape, const TqsRingTest *test);
 int TqsExchParsePolys(TqShape *shape);

@@ -1356,15 +1356,14 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 }
 
 // The lengths of segments with differences (dx, dy) lane by lane, each as TqsSegmentLengthInline
-// chooses it.
+// gives it: the correctly rounded root of the sum of squares. Where TqsSegmentLengthInline takes
+// an axis-parallel segment's difference instead, the root is that same double: with dy zero the
+// sum is the rounded square of dx (adding +0 changes nothing), and in binary floating point the
+// correctly rounded root of the rounded square of a number is its magnitude when neither
+// overflows nor underflows (the differences here are whole numbers below 2^52, their squares
+// below 2^104); likewise with dx zero. So no lane needs the difference put in its place.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_LaneLengths(__m256d dx, __m256d dy) {
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m256d root =
-      _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
-  const __m256d l =
-      _mm256_blendv_pd(root, _mm256_andnot_pd(sign, dx), _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
-  return _mm256_blendv_pd(l, _mm256_andnot_pd(sign, dy), _mm256_cmp_pd(dx, zero, _CMP_EQ_OQ));
+  return _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
 }
 
 // Adds to sum the lengths of four segments in their order, from the differences of segments 0
@@ -1498,6 +1497,97 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
 }
 
 #ifdef TQS_VERIFY_LANES
+// Whether a box holds no separator's point (-1, 0) and spans less than 2^51 on each side: then
+// every difference of two of the points it holds lies within (-2^51, 2^51), with no overflow.
+// The sides are taken in unsigned arithmetic, exact for any max >= min.
+inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
+  constexpr uint64_t kSpan = uint64_t{1} << 51;
+  return box.minx >= 0 && static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
+         static_cast<uint64_t>(box.maxy) - static_cast<uint64_t>(box.miny) < kSpan;
+}
+
+// Differences known to lie within [-2^51, 2^51) to doubles, exactly, as S_ExactDoubles converts
+// them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d S_NarrowDoubles(__m256i d) {
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(d, magic_bits)),
+                       _mm256_castsi256_pd(magic_bits));
+}
+
+// S_PlainMonotoneLineLengthWide for points that are none of them a separator and whose
+// differences all lie within (-2^51, 2^51) (their box passed S_NarrowBoxFromZero): the same
+// verdict and length without comparing points with a separator's or keeping the differences'
+// range. Each difference is converted exactly, so the least and the greatest of each axis's
+// differences have the signs of the integers': the line steps strictly right when its least x
+// difference is above 0, left when its greatest is below 0, and so for y; those four come from
+// two lanes of minima and maxima instead of four comparisons of points a step. The lengths are
+// the same lanes' and are added in the same order.
+[[gnu::target("avx2")]] bool S_NarrowLineLengthWide(const TqSimpleIntPoint *p, int32_t n,
+                                                    double *length) {
+  __m256d low = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  __m256d high = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+  double sum = 0.0;
+  const TqSimpleIntPoint *q = p;
+  const TqSimpleIntPoint *const last = p + n - 1;
+  for (; q + 4 <= last; q += 4) {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3));
+    const __m256d f0 = S_NarrowDoubles(_mm256_sub_epi64(b0, a0));
+    const __m256d f1 = S_NarrowDoubles(_mm256_sub_epi64(b1, a1));
+    low = _mm256_min_pd(low, _mm256_min_pd(f0, f1));
+    high = _mm256_max_pd(high, _mm256_max_pd(f0, f1));
+    S_AddFourLengths(f0, f1, sum);
+  }
+  if (q + 2 <= last) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+    const __m256d f = S_NarrowDoubles(_mm256_sub_epi64(b, a));
+    low = _mm256_min_pd(low, f);
+    high = _mm256_max_pd(high, f);
+    const __m256d l = S_LaneLengths(f, _mm256_permute_pd(f, 0x5));  // with (dy, dx, dy, dx)
+    sum += _mm_cvtsd_f64(_mm256_castpd256_pd128(l));
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(l, 1));
+    q += 2;
+  }
+  // The two segments' lanes folded into one (x, y); lanes with no difference keep an infinity,
+  // which holds either way. The step left at the end goes into them alone.
+  __m128d low2 = _mm_min_pd(_mm256_castpd256_pd128(low), _mm256_extractf128_pd(low, 1));
+  __m128d high2 = _mm_max_pd(_mm256_castpd256_pd128(high), _mm256_extractf128_pd(high, 1));
+  if (q < last) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 1));
+    const __m128i magic_bits = _mm_set1_epi64x(0x4338000000000000);
+    const __m128d f = _mm_sub_pd(_mm_castsi128_pd(_mm_add_epi64(_mm_sub_epi64(b, a), magic_bits)),
+                                 _mm_castsi128_pd(magic_bits));
+    low2 = _mm_min_pd(low2, f);
+    high2 = _mm_max_pd(high2, f);
+    sum += TqsSegmentLengthInline(q[0], q[1]);
+  }
+  // Right or rising (every x or every y difference above 0), left or falling (below 0).
+  const __m128d zero = _mm_setzero_pd();
+  const int up = _mm_movemask_pd(_mm_cmpgt_pd(low2, zero));
+  const int down = _mm_movemask_pd(_mm_cmplt_pd(high2, zero));
+  if ((up | down) == 0) return false;
+  *length = sum;
+  return true;
+}
+#endif
+
+// S_PlainMonotoneLineLength for a line whose envelope is the box of all its points.
+[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
+                       double *length) {
+#ifdef TQS_VERIFY_LANES
+  if (S_NarrowBoxFromZero(box) && g_verify_lanes.Taken())
+    return S_NarrowLineLengthWide(p, n, length);
+#else
+  (void)box;
+#endif
+  return S_PlainMonotoneLineLength(p, n, length);
+}
+
+#ifdef TQS_VERIFY_LANES
 // TqsPathLengthInline on four lanes: four segments a step, their differences converted exactly
 // where all lie within 2^51 (else the scalar road for the whole path), each length chosen as the
 // scalar road chooses it (an axis-parallel segment's length its difference, else the correctly
@@ -1617,6 +1707,37 @@ double S_LinesLength(const TqShape *shape) {
 struct KnownArea {
   double area, length;
 };
+
+// Whether the points of a simple line are to be looked at for a line of one part stepping one
+// way: no z, no parametric definition, two points or more.
+inline bool S_PlainSingleLine(const TqShape *shape) {
+  return shape->z == nullptr && !S_IsParametric(shape) && shape->points != nullptr &&
+         shape->num_points >= 2;
+}
+
+// What vf_flush_out_feature makes of a line that is not parametric and has points, whose length
+// is known: the joined ring flags cleared (TqsShapeSetJoinedRingFlags(shape, 0, 0)), no area,
+// the length, the measures current (TqsShapeSetCalcFlags(shape, 1)).
+inline void S_FlushPlainLine(TqShape *shape, double length) {
+  shape->area = 0.0;
+  shape->length = length;
+  shape->flags = static_cast<uint16_t>(
+      (shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) | TQ_FLAG_EXTENT_CURRENT |
+      TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
+}
+
+// What vf_flush_out_feature makes of an area that is not parametric and has points, whose area
+// and length are known and in which no joined node was found: no joined ring found but the test
+// made (TqsShapeSetJoinedRingFlags(shape, 1, 0)), its inclusions not told rings, not a trusted
+// area, the measures current.
+inline void S_FlushPlainArea(TqShape *shape, double area, double length) {
+  shape->area = area;
+  shape->length = length;
+  shape->flags = static_cast<uint16_t>(
+      (shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA)) |
+      TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+      TQ_FLAG_LENGTH_CURRENT);
+}
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
 // know the measures already (of a plain line, its length).
@@ -2003,6 +2124,8 @@ enum class Rings {
   kConvex,   // a plain ring that S_ConvexPlainRingArea found convex, with its area
   kConcave,  // a plain ring that S_ConvexPlainRing found not convex as it stands
   kApart,    // see S_OrientApartRings
+  kBoxed,    // no rings: the envelope is the box of every point (see TqsShapeVerifyBoxed)
+  kCrooked,  // no rings: a single plain line found not to step one way (S_BoxedLineLength)
 };
 
 // enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
@@ -2021,13 +2144,13 @@ int S_Verify(TqShape *shape, bool enveloped, Rings rings = Rings::kUnknown,
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
   // A plain line of one part stepping one way needs no search (see S_StrictlyMonotone).
-  if (low == TQ_ENTITY_SIMPLE_LINE && shape->z == nullptr && !S_IsParametric(shape) &&
-      shape->points != nullptr && shape->num_points >= 2) {
+  if (low == TQ_ENTITY_SIMPLE_LINE && rings != Rings::kCrooked && S_PlainSingleLine(shape)) {
     const TqSimpleIntPoint *p = shape->points;
     const int32_t n = shape->num_points;
     double length = 0.0;
     // One part: its length is its one path's, as S_LinesLength would add it from 0.
-    if (S_PlainMonotoneLineLength(p, n, &length)) {
+    if (rings == Rings::kBoxed ? S_BoxedLineLength(p, n, shape->envelope, &length)
+                               : S_PlainMonotoneLineLength(p, n, &length)) {
       const KnownArea known{0.0, 0.0 + length};
       return vf_flush_out_feature(shape, 0, nullptr, &known);
     }
@@ -2240,6 +2363,37 @@ int TqsVerifyAllowLanes(int allow) {
 
 int TqsShapeVerifyEnveloped(TqShape *shape) { return S_VerifyEntry(shape, true); }
 
+int TqsShapeVerifyBoxed(TqShape *shape) {
+  // A line found crooked goes on to the search without being looked at again.
+  if (shape != nullptr && (shape->entity & 0xff) == TQ_ENTITY_SIMPLE_LINE &&
+      S_PlainSingleLine(shape)) {
+    const int status = TqsShapeVerifyOneWayLine(shape, &shape->envelope);
+    return status == kTqsNotOneWay ? TqsShapeVerifyCrookedLine(shape) : status;
+  }
+  return S_VerifyEntry(shape, true, Rings::kBoxed);
+}
+
+}  // extern "C"
+
+int TqsShapeVerifyOneWayLine(TqShape *shape, const TqIntEnvelope *box) {
+  // S_Verify's road for a plain single line stepping one way, without its frame: nothing there
+  // allocates.
+  if (shape == nullptr || (shape->entity & 0xff) != TQ_ENTITY_SIMPLE_LINE ||
+      !S_PlainSingleLine(shape))
+    return kTqsNotOneWay;
+  double length = 0.0;
+  if (!S_BoxedLineLength(shape->points, shape->num_points, *box, &length)) return kTqsNotOneWay;
+  // As S_Verify hands the length on (KnownArea{0.0, 0.0 + length}) and the flush stores it.
+  S_FlushPlainLine(shape, 0.0 + length);
+  return TQ_OK;
+}
+
+int TqsShapeVerifyCrookedLine(TqShape *shape) {
+  return S_VerifyEntry(shape, true, Rings::kCrooked);
+}
+
+extern "C" {
+
 int TqsShapeVerifyPlainRing(TqShape *shape) {
   if (shape != nullptr &&
       (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
@@ -2252,6 +2406,16 @@ int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test) {
       (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA))
     return TqsShapeVerifyEnveloped(shape);
   if (test == nullptr) return S_VerifyEntry(shape, true, Rings::kPlain);
+  // S_Verify's road for a ring found convex counter-clockwise with an area, closed in z, without
+  // its frame: the orientation keeps it and takes the area (0.0 + area), which the flush stores
+  // as it is handed on (KnownArea{0.0 + area, 0.0 + length}); nothing there allocates.
+  const int32_t last = shape->num_points - 1;
+  if (test->convex && test->area > 0.0 && !S_IsParametric(shape) &&
+      (shape->z == nullptr || shape->z[0] == shape->z[last])) {
+    shape->area = 0.0 + test->area;
+    S_FlushPlainArea(shape, 0.0 + shape->area, 0.0 + test->length);
+    return TQ_OK;
+  }
   return S_VerifyEntry(shape, true, test->convex ? Rings::kConvex : Rings::kConcave, nullptr,
                        test->area, test->length);
 }

@@ -17,6 +17,10 @@ STGEOM_EXPORT int TqsShapeVerify(TqShape *shape);
 /* The same for a shape on which TqsNvelop has just succeeded and which has not changed since:
  * the envelope pass is not run again. */
 STGEOM_EXPORT int TqsShapeVerifyEnveloped(TqShape *shape);
+/* TqsShapeVerifyEnveloped for a shape whose envelope is the box of every one of its points, a
+ * point with a separator's coordinates included (the WKB reader's single line of points on a
+ * grid): the same status and shape. */
+STGEOM_EXPORT int TqsShapeVerifyBoxed(TqShape *shape);
 /* The same for a shape enveloped so that is one area ring whose only repeated point is its
  * closing point (TqsWkbSmallSingleRing leaves such shapes): the ring is oriented without
  * looking for repeated points again. */
@@ -101,6 +105,17 @@ extern "C" bool TqsRingTestOf(const TqSimpleIntPoint *points, int32_t last,
 /* TqsShapeVerifyPlainRing for a ring that TqsRingTestOf tested on the shape's points and
  * envelope, unchanged since: the test is not made again (null: as TqsShapeVerifyPlainRing). */
 extern "C" int TqsShapeVerifyTestedRing(TqShape *shape, const TqsRingTest *test);
+/* What TqsShapeVerifyOneWayLine answers for a shape that is not a single plain line stepping one
+ * way. */
+constexpr int kTqsNotOneWay = 1;
+/* TqsShapeVerifyBoxed for a single plain line (a simple line of two points or more, no z, not
+ * parametric) that steps one way, box being the box of every one of its points: 0 and the line
+ * verified, its envelope left to the caller (who sets it to box). kTqsNotOneWay, with the shape
+ * untouched, for any other shape. */
+int TqsShapeVerifyOneWayLine(TqShape *shape, const TqIntEnvelope *box);
+/* TqsShapeVerifyBoxed for a shape that TqsShapeVerifyOneWayLine answered kTqsNotOneWay, unchanged
+ * since but for the envelope (the box of its points) set: the line is not asked again. */
+int TqsShapeVerifyCrookedLine(TqShape *shape);
 #endif
 
 #endif
