@@ -3,14 +3,17 @@
 // checksum recorded from it. Grids of whole and of fractional offsets, origins far out, units
 // from 1 to 10^10, envelopes anywhere in 64 bits (negative, missing, inverted, near the ends of
 // int64, sums that overflow), with the truncation flag off and on, and the grid changing from
-// one envelope to the next or staying as it was, as the writer meets them.
+// one envelope to the next or staying as it was, as the writer meets them. The writer's own road
+// for whole offsets (krs_extent) gives the same checksum with the kept axes behind it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "shape/model/krs_extent.h"
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_extent.h"
@@ -85,10 +88,12 @@ TqIntEnvelope Envelope(test_rng::SplitMix &rng) {
 
 }  // namespace
 
-TEST(WriterEnvelope, ConversionThroughKeptAxesRecorded) {
+// The checksum of the envelopes that convert gives for the generated cases (convert(ref, in,
+// out) as EnvelopeToPlaneKept is called).
+template <class Convert>
+uint64_t Checksum(Convert convert) {
   TqCoordRef *ref = nullptr;
-  ASSERT_EQ(TqCoordRefCreate(&ref), 0);
-  tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> kept;
+  EXPECT_EQ(TqCoordRefCreate(&ref), 0);
   test_rng::SplitMix rng{0x6b7265787465ull};
   test_digest::Fnv sum;
   const std::vector<Grid> &grids = Grids();
@@ -97,12 +102,12 @@ TEST(WriterEnvelope, ConversionThroughKeptAxesRecorded) {
   for (int i = 0; i < 60000; ++i) {
     // The grid stays for a run of envelopes, as the values of one statement share theirs.
     if (rng.Bits() % 16 == 0) grid = rng.Bits() % grids.size();
-    ASSERT_EQ(TqCoordRefSetXY(ref, grids[grid].false_x, grids[grid].false_y, grids[grid].units),
+    EXPECT_EQ(TqCoordRefSetXY(ref, grids[grid].false_x, grids[grid].false_y, grids[grid].units),
               TQ_OK);
     TqGlobalCoordinateTruncationFlag = rng.Bits() % 50 == 0 ? 1 : 0;
     const TqIntEnvelope in = Envelope(rng);
     TqEnvelope out{};
-    tqs_extent::EnvelopeToPlaneKept(&kept, ref, in, &out);
+    convert(ref, in, &out);
     sum.MixValue(out.minx);
     sum.MixValue(out.miny);
     sum.MixValue(out.maxx);
@@ -110,7 +115,39 @@ TEST(WriterEnvelope, ConversionThroughKeptAxesRecorded) {
   }
   TqGlobalCoordinateTruncationFlag = saved_truncation;
   TqCoordRefFree(ref);
-  EXPECT_EQ(sum.h, 0x5726558c68afedc9ull);
+  return sum.h;
+}
+
+constexpr uint64_t kRecorded = 0x5726558c68afedc9ull;
+
+TEST(WriterEnvelope, ConversionThroughKeptAxesRecorded) {
+  tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> kept;
+  EXPECT_EQ(Checksum([&](const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+              tqs_extent::EnvelopeToPlaneKept(&kept, ref, in, out);
+            }),
+            kRecorded);
+}
+
+// The writer's road for whole offsets and envelopes on the grid, the kept axes' conversion for
+// every other: the recorded envelopes, the road taken for most of them, and each envelope it
+// gives the kept axes' bit for bit.
+TEST(WriterEnvelope, WholeRoadGivesTheKeptAxesEnvelope) {
+  tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> kept, oracle;
+  krs_extent::WholeAxes whole;
+  int taken = 0, mismatched = 0;
+  EXPECT_EQ(Checksum([&](const TqCoordRef *ref, const TqIntEnvelope &in, TqEnvelope *out) {
+              TqEnvelope expected{};
+              tqs_extent::EnvelopeToPlaneKept(&oracle, ref, in, &expected);
+              if (krs_extent::EnvelopeToPlaneWhole(&whole, ref, in, out)) {
+                ++taken;
+                if (std::memcmp(out, &expected, sizeof expected) != 0) ++mismatched;
+              } else {
+                tqs_extent::EnvelopeToPlaneKept(&kept, ref, in, out);
+              }
+            }),
+            kRecorded);
+  EXPECT_EQ(mismatched, 0);
+  EXPECT_GT(taken, 20000);
 }
 
 }  // namespace krs_extent_guard_test
