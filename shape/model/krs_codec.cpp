@@ -1312,6 +1312,28 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return S_read_header_inline(buffer, length, h);
 }
 
+// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
+// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
+// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
+[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
+                                                       Header *h) {
+  if constexpr (std::endian::native != std::endian::little)
+    return S_read_header_inline(buffer, length, h);
+  if (buffer == nullptr || length <= 7) return false;
+  const uint64_t w = S_load_word(buffer);
+  const bool two = (w & 0x80) != 0;
+  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
+    return S_read_header_inline(buffer, length, h);
+  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
+  if (payload + KRS_HEADER_SIZE > length) return false;
+  h->payload = payload;
+  h->precision = static_cast<int>((w >> 32) & 0xff);
+  h->content = static_cast<int32_t>((w >> 40) & 0xff);
+  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
+  h->shape_flags_byte = static_cast<int>(w >> 56);
+  return true;
+}
+
 // KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
 // payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
 // one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
@@ -1415,7 +1437,7 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
   Header h;
-  if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
+  if (!S_read_header_plain(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   const int plain = S_uncompress_plain(f, h, ctx, area_room);
   if (plain != KRS_PLAIN_NOT_TAKEN) return plain;
   TqShape *s = &f->shape;
@@ -1815,7 +1837,7 @@ int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
 int KRS_feature_uncompress_plain(KRS_comp_feature *feature) {
   if (feature == nullptr) return KRS_ERR_FAILED;
   Header h;
-  if (!S_read_header_inline(feature->buffer, feature->buffer_length, &h)) return KRS_ERR_FAILED;
+  if (!S_read_header_plain(feature->buffer, feature->buffer_length, &h)) return KRS_ERR_FAILED;
   return S_uncompress_plain(feature, h, nullptr, true);
 }
 
@@ -2931,26 +2953,6 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
 }
 
 namespace {
-
-// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
-// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
-// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
-[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
-                                                       Header *h) {
-  if (buffer == nullptr || length <= 7) return false;
-  const uint64_t w = S_load_word(buffer);
-  const bool two = (w & 0x80) != 0;
-  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
-    return S_read_header_inline(buffer, length, h);
-  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
-  if (payload + KRS_HEADER_SIZE > length) return false;
-  h->payload = payload;
-  h->precision = static_cast<int>((w >> 32) & 0xff);
-  h->content = static_cast<int32_t>((w >> 40) & 0xff);
-  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
-  h->shape_flags_byte = static_cast<int>(w >> 56);
-  return true;
-}
 
 // What the one-pass road needs of a plain value: its payload, the first byte that may be read,
 // its points and its kind.
