@@ -509,13 +509,14 @@ bool S_lzcnt_present() {
   return g_vector_use;
 }
 // Inline, as the readers and writers of every value ask.
-inline bool S_use_vector() {
+[[gnu::always_inline]] inline bool S_use_vector() {
   const int use = g_vector_use;
   return (__builtin_expect(use < 0, 0) ? S_vector_first_use() : use) != 0;
 }
 #endif
 
-inline bool S_use_bit_extract() {
+// Inline, as S_use_vector.
+[[gnu::always_inline]] inline bool S_use_bit_extract() {
 #ifdef KRS_BIT_EXTRACT
   if (__builtin_expect(g_bit_extract_use < 0, 0))
     g_bit_extract_use = g_bit_extract_allowed && S_bit_extract_present() ? 1 : 0;
@@ -656,21 +657,15 @@ template <class Pairs>
   return true;
 }
 
-// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
-// each pair gathered by bit extraction into the points (a word read from each form's start, or,
-// within eight bytes of the end, the eight bytes that end there moved down), then all the points
-// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
-// follows, takes the general reader. The same points and answers.
-[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
-    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
-  Reader r = reader;
-  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
-      r.end - r.start < 8 || n <= 0)
-    return S_read_points_bits(reader, points, n, entity);
-  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+// The two passes of S_read_points_groups over the bytes from c to end (the eight that end at end
+// may be read): the points read into points[0] to points[*k - 1], c moved past their bytes and
+// the last of them in *x and *y (0 and 0 for none); false when a form runs past the end or a
+// point may not stand. A form longer than eight bytes, and what follows, is left to the
+// general reader.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_groups_passes(
+    const uint8_t *&c, const uint8_t *const end, TqSimpleIntPoint *points, int64_t n,
+    bool separators_allowed, int64_t *k_out, int64_t *x, int64_t *y) {
   uint64_t *groups = reinterpret_cast<uint64_t *>(points);
-  const uint8_t *c = r.cursor;
-  const uint8_t *const end = r.end;
   int64_t k = 0;
   // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
   if (end - c >= 16) {
@@ -703,10 +698,49 @@ template <class Pairs>
     c += both;
     ++k;
   }
-  int64_t x = 0, y = 0;
-  if (k > 0 && !S_points_from_groups(points, k, n, separators_allowed, &x, &y)) return false;
+  *x = 0;
+  *y = 0;
+  *k_out = k;
+  return k == 0 || S_points_from_groups(points, k, n, separators_allowed, x, y);
+}
+
+// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
+// each pair gathered by bit extraction into the points (a word read from each form's start, or,
+// within eight bytes of the end, the eight bytes that end there moved down), then all the points
+// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
+// follows, takes the general reader. The same points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  Reader r = reader;
+  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
+      r.end - r.start < 8 || n <= 0)
+    return S_read_points_bits(reader, points, n, entity);
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  const uint8_t *c = r.cursor;
+  int64_t k = 0, x = 0, y = 0;
+  if (!S_groups_passes(c, r.end, points, n, separators_allowed, &k, &x, &y)) return false;
   r.cursor = c;
   return S_read_points_rest(reader, r, points, k, n, separators_allowed, x, y);
+}
+
+// S_read_points_groups for the payload of a plain value in its record, from payload to end (n
+// points, n > 0; the header's eight bytes lie before it), its arguments in registers: the same
+// points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_plain_groups(
+    const uint8_t *payload, const uint8_t *end, TqSimpleIntPoint *points, int64_t n, int entity) {
+  if constexpr (std::endian::native != std::endian::little) {
+    Reader r{payload, end, payload - KRS_HEADER_SIZE};
+    return S_read_points_bits(r, points, n, entity);
+  }
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  const uint8_t *c = payload;
+  int64_t k = 0, x = 0, y = 0;
+  if (!S_groups_passes(c, end, points, n, separators_allowed, &k, &x, &y)) return false;
+  if (k == n) [[likely]]
+    return true;
+  Reader r{c, end, payload - KRS_HEADER_SIZE};
+  Reader rest = r;
+  return S_read_points_rest(rest, r, points, k, n, separators_allowed, x, y);
 }
 #endif
 
@@ -1425,8 +1459,15 @@ template <class WordValue>
         static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
     const int64_t room = area_room && area ? third * 5 + 5 : count;
     if (s->capacity >= room) {
-      Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
       s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
+      const uint8_t *payload = f->buffer + KRS_HEADER_SIZE;
+#ifdef KRS_BIT_EXTRACT
+      if (S_use_bit_extract() && S_use_vector())
+        return S_read_plain_groups(payload, payload + h.payload, s->points, count, s->entity)
+                   ? KRS_OK
+                   : KRS_ERR_FAILED;
+#endif
+      Reader r{payload, payload + h.payload, f->buffer};
       return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
     }
   }
