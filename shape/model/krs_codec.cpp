@@ -611,9 +611,10 @@ template <class Pairs>
 // gives them, into the points they code, two at a time in four lanes: the values' magnitudes
 // and signs, then the sums of the differences. The last point in *x and *y; false when a point
 // may not stand (as S_point_allowed says, for a shape of n points).
-[[gnu::target("avx2")]] bool S_points_from_groups(TqSimpleIntPoint *points, int64_t k, int64_t n,
-                                                  bool separators_allowed, int64_t *x,
-                                                  int64_t *y) {
+// Inlined into each of the two readers.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_points_from_groups(
+    TqSimpleIntPoint *points, int64_t k, int64_t n, bool separators_allowed, int64_t *x,
+    int64_t *y) {
   const __m256i low = _mm256_set1_epi64x(0x3f);
   // The value of each lane's groups: its magnitude with its sign applied.
   const auto values = [low](__m256i g) __attribute__((target("avx2"))) {
