@@ -934,11 +934,12 @@ constexpr uint64_t kFormBits = 0x7f7f7f7f7f7f7f7full;
 }
 
 // The differences of the four values at (two points) from those of prior (values taken as at
-// before them), the bits of their forms laid out for S_put_form, and lanes that are not zero
-// when a value lies outside -2^62 to 2^62 (a difference might overflow) or a magnitude is 2^55 or
-// more (the writer then goes point by point).
+// before them), the bits of their forms laid out for S_put_form, and what S_lanes_bad tests:
+// the values with 2^62 added (whose top bit is set for a value outside -2^62 to 2^62, whose
+// difference might overflow) and the magnitudes (2^55 or more for a form the writer does not
+// deposit); the writer then goes point by point.
 struct LaneForms {
-  __m256i d, form, bad;
+  __m256i d, form, outside, mag;
 };
 [[gnu::target("avx2"), gnu::always_inline]] inline LaneForms S_lanes_forms(__m256i at,
                                                                            __m256i prior) {
@@ -947,13 +948,21 @@ struct LaneForms {
   const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r.d);
   const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(r.d, negative), negative);
   // A value from -2^62 on and below 2^62 has no top bit once 2^62 is added.
-  const __m256i outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
-  r.bad = _mm256_or_si256(_mm256_srli_epi64(outside, 63), _mm256_srli_epi64(mag, 55));
+  r.outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
+  r.mag = mag;
   // The bits above the low six move up one, the sign takes bit 6.
   const __m256i high = _mm256_andnot_si256(_mm256_set1_epi64x(0x3f), mag);
   r.form = _mm256_or_si256(_mm256_add_epi64(mag, high),
                            _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
   return r;
+}
+
+// Whether a value outside -2^62 to 2^62 or a magnitude of 2^55 or more is among those whose
+// values with 2^62 added and magnitudes are or-ed together in outside and mag: the top bit of
+// the first moved down to bit 55, where the second's bits from 55 on are tested with it.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_lanes_bad(__m256i outside, __m256i mag) {
+  const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(~((uint64_t{1} << 55) - 1)));
+  return !_mm256_testz_si256(_mm256_or_si256(_mm256_srli_epi64(outside, 8), mag), high);
 }
 
 // Writes the four forms of a step.
@@ -984,8 +993,8 @@ struct LaneForms {
     const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 2));
     const LaneForms f0 = S_lanes_forms(at0, _mm256_permute2x128_si256(before, at0, 0x21));
     const LaneForms f1 = S_lanes_forms(at1, _mm256_permute2x128_si256(at0, at1, 0x21));
-    const __m256i bad = _mm256_or_si256(f0.bad, f1.bad);
-    if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
+    if (S_lanes_bad(_mm256_or_si256(f0.outside, f1.outside), _mm256_or_si256(f0.mag, f1.mag)))
+        [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f0.d);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 2), f1.d);
@@ -996,7 +1005,7 @@ struct LaneForms {
   for (; i + 2 <= n; i += 2) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
     const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
-    if (!_mm256_testz_si256(f.bad, f.bad)) [[unlikely]]
+    if (S_lanes_bad(f.outside, f.mag)) [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f.d);
     before = at;
@@ -1007,7 +1016,7 @@ struct LaneForms {
     const __m256i at =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
     const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
-    if (_mm256_testz_si256(f.bad, f.bad)) {
+    if (!S_lanes_bad(f.outside, f.mag)) {
       _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(f.d));
       alignas(32) uint64_t forms[4];
       _mm256_store_si256(reinterpret_cast<__m256i *>(forms), f.form);
