@@ -21,6 +21,7 @@ extern "C" {
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
+#include "shape/model/krs_extent.h"
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_extent.h"
@@ -116,6 +117,8 @@ CompressBuffer g_compress_buffer;
  * on one grid, and the server runs the module on one thread, so the writer keeps its own instead
  * of reaching the thread's kept axes (which the moves share among their grids). */
 tq_grid::KeptByBits<tqs_extent::Axes, 3, 1> g_writer_axes;
+/* The same grid's whole offsets, which convert an envelope on the grid without a test a value. */
+krs_extent::WholeAxes g_writer_whole;
 
 void S_release_buffer(KRS_comp_feature *f) {
   if (f->buffer != nullptr && f->buffer_length <= kKeptCompressBuffer &&
@@ -178,11 +181,15 @@ int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
     if (status != TQ_OK) return QrvTqToPgError(status);
   }
 
-  /* The envelope through the writer's kept axes: the generic call builds them and tests the
-   * grid's offset for every value (the same bits either way). */
+  /* The envelope through the writer's kept whole offsets when it lies on the grid, else through
+   * its kept axes: the generic call builds them and tests the grid's offset for every value (the
+   * same bits each way). */
   TqEnvelope env;
-  status = tqs_extent::ActiveShapeExtentKept(&g_writer_axes, s, &env);
-  if (status != TQ_OK) return QrvTqToPgError(status);
+  if ((s->flags & TQ_FLAG_EXTENT_CURRENT) == 0 || s->coordref == nullptr ||
+      !krs_extent::EnvelopeToPlaneWhole(&g_writer_whole, s->coordref, s->envelope, &env)) {
+    status = tqs_extent::ActiveShapeExtentKept(&g_writer_axes, s, &env);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
   h->minx = env.minx;
   h->miny = env.miny;
   h->maxx = env.maxx;

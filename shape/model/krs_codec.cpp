@@ -509,13 +509,14 @@ bool S_lzcnt_present() {
   return g_vector_use;
 }
 // Inline, as the readers and writers of every value ask.
-inline bool S_use_vector() {
+[[gnu::always_inline]] inline bool S_use_vector() {
   const int use = g_vector_use;
   return (__builtin_expect(use < 0, 0) ? S_vector_first_use() : use) != 0;
 }
 #endif
 
-inline bool S_use_bit_extract() {
+// Inline, as S_use_vector.
+[[gnu::always_inline]] inline bool S_use_bit_extract() {
 #ifdef KRS_BIT_EXTRACT
   if (__builtin_expect(g_bit_extract_use < 0, 0))
     g_bit_extract_use = g_bit_extract_allowed && S_bit_extract_present() ? 1 : 0;
@@ -610,9 +611,10 @@ template <class Pairs>
 // gives them, into the points they code, two at a time in four lanes: the values' magnitudes
 // and signs, then the sums of the differences. The last point in *x and *y; false when a point
 // may not stand (as S_point_allowed says, for a shape of n points).
-[[gnu::target("avx2")]] bool S_points_from_groups(TqSimpleIntPoint *points, int64_t k, int64_t n,
-                                                  bool separators_allowed, int64_t *x,
-                                                  int64_t *y) {
+// Inlined into each of the two readers.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_points_from_groups(
+    TqSimpleIntPoint *points, int64_t k, int64_t n, bool separators_allowed, int64_t *x,
+    int64_t *y) {
   const __m256i low = _mm256_set1_epi64x(0x3f);
   // The value of each lane's groups: its magnitude with its sign applied.
   const auto values = [low](__m256i g) __attribute__((target("avx2"))) {
@@ -656,21 +658,15 @@ template <class Pairs>
   return true;
 }
 
-// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
-// each pair gathered by bit extraction into the points (a word read from each form's start, or,
-// within eight bytes of the end, the eight bytes that end there moved down), then all the points
-// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
-// follows, takes the general reader. The same points and answers.
-[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
-    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
-  Reader r = reader;
-  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
-      r.end - r.start < 8 || n <= 0)
-    return S_read_points_bits(reader, points, n, entity);
-  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+// The two passes of S_read_points_groups over the bytes from c to end (the eight that end at end
+// may be read): the points read into points[0] to points[*k - 1], c moved past their bytes and
+// the last of them in *x and *y (0 and 0 for none); false when a form runs past the end or a
+// point may not stand. A form longer than eight bytes, and what follows, is left to the
+// general reader.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_groups_passes(
+    const uint8_t *&c, const uint8_t *const end, TqSimpleIntPoint *points, int64_t n,
+    bool separators_allowed, int64_t *k_out, int64_t *x, int64_t *y) {
   uint64_t *groups = reinterpret_cast<uint64_t *>(points);
-  const uint8_t *c = r.cursor;
-  const uint8_t *const end = r.end;
   int64_t k = 0;
   // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
   if (end - c >= 16) {
@@ -703,10 +699,49 @@ template <class Pairs>
     c += both;
     ++k;
   }
-  int64_t x = 0, y = 0;
-  if (k > 0 && !S_points_from_groups(points, k, n, separators_allowed, &x, &y)) return false;
+  *x = 0;
+  *y = 0;
+  *k_out = k;
+  return k == 0 || S_points_from_groups(points, k, n, separators_allowed, x, y);
+}
+
+// S_read_points_with on a processor with the vector units, in two passes: the forms' groups of
+// each pair gathered by bit extraction into the points (a word read from each form's start, or,
+// within eight bytes of the end, the eight bytes that end there moved down), then all the points
+// made from them at once by S_points_from_groups. A form longer than eight bytes, and what
+// follows, takes the general reader. The same points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
+    Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  Reader r = reader;
+  if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
+      r.end - r.start < 8 || n <= 0)
+    return S_read_points_bits(reader, points, n, entity);
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  const uint8_t *c = r.cursor;
+  int64_t k = 0, x = 0, y = 0;
+  if (!S_groups_passes(c, r.end, points, n, separators_allowed, &k, &x, &y)) return false;
   r.cursor = c;
   return S_read_points_rest(reader, r, points, k, n, separators_allowed, x, y);
+}
+
+// S_read_points_groups for the payload of a plain value in its record, from payload to end (n
+// points, n > 0; the header's eight bytes lie before it), its arguments in registers: the same
+// points and answers.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_plain_groups(
+    const uint8_t *payload, const uint8_t *end, TqSimpleIntPoint *points, int64_t n, int entity) {
+  if constexpr (std::endian::native != std::endian::little) {
+    Reader r{payload, end, payload - KRS_HEADER_SIZE};
+    return S_read_points_bits(r, points, n, entity);
+  }
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  const uint8_t *c = payload;
+  int64_t k = 0, x = 0, y = 0;
+  if (!S_groups_passes(c, end, points, n, separators_allowed, &k, &x, &y)) return false;
+  if (k == n) [[likely]]
+    return true;
+  Reader r{c, end, payload - KRS_HEADER_SIZE};
+  Reader rest = r;
+  return S_read_points_rest(rest, r, points, k, n, separators_allowed, x, y);
 }
 #endif
 
@@ -899,11 +934,12 @@ constexpr uint64_t kFormBits = 0x7f7f7f7f7f7f7f7full;
 }
 
 // The differences of the four values at (two points) from those of prior (values taken as at
-// before them), the bits of their forms laid out for S_put_form, and lanes that are not zero
-// when a value lies outside -2^62 to 2^62 (a difference might overflow) or a magnitude is 2^55 or
-// more (the writer then goes point by point).
+// before them), the bits of their forms laid out for S_put_form, and what S_lanes_bad tests:
+// the values with 2^62 added (whose top bit is set for a value outside -2^62 to 2^62, whose
+// difference might overflow) and the magnitudes (2^55 or more for a form the writer does not
+// deposit); the writer then goes point by point.
 struct LaneForms {
-  __m256i d, form, bad;
+  __m256i d, form, outside, mag;
 };
 [[gnu::target("avx2"), gnu::always_inline]] inline LaneForms S_lanes_forms(__m256i at,
                                                                            __m256i prior) {
@@ -912,13 +948,21 @@ struct LaneForms {
   const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), r.d);
   const __m256i mag = _mm256_sub_epi64(_mm256_xor_si256(r.d, negative), negative);
   // A value from -2^62 on and below 2^62 has no top bit once 2^62 is added.
-  const __m256i outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
-  r.bad = _mm256_or_si256(_mm256_srli_epi64(outside, 63), _mm256_srli_epi64(mag, 55));
+  r.outside = _mm256_add_epi64(at, _mm256_set1_epi64x(int64_t{1} << 62));
+  r.mag = mag;
   // The bits above the low six move up one, the sign takes bit 6.
   const __m256i high = _mm256_andnot_si256(_mm256_set1_epi64x(0x3f), mag);
   r.form = _mm256_or_si256(_mm256_add_epi64(mag, high),
                            _mm256_and_si256(negative, _mm256_set1_epi64x(0x40)));
   return r;
+}
+
+// Whether a value outside -2^62 to 2^62 or a magnitude of 2^55 or more is among those whose
+// values with 2^62 added and magnitudes are or-ed together in outside and mag: the top bit of
+// the first moved down to bit 55, where the second's bits from 55 on are tested with it.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool S_lanes_bad(__m256i outside, __m256i mag) {
+  const __m256i high = _mm256_set1_epi64x(static_cast<int64_t>(~((uint64_t{1} << 55) - 1)));
+  return !_mm256_testz_si256(_mm256_or_si256(_mm256_srli_epi64(outside, 8), mag), high);
 }
 
 // Writes the four forms of a step.
@@ -949,8 +993,8 @@ struct LaneForms {
     const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 2));
     const LaneForms f0 = S_lanes_forms(at0, _mm256_permute2x128_si256(before, at0, 0x21));
     const LaneForms f1 = S_lanes_forms(at1, _mm256_permute2x128_si256(at0, at1, 0x21));
-    const __m256i bad = _mm256_or_si256(f0.bad, f1.bad);
-    if (!_mm256_testz_si256(bad, bad)) [[unlikely]]
+    if (S_lanes_bad(_mm256_or_si256(f0.outside, f1.outside), _mm256_or_si256(f0.mag, f1.mag)))
+        [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f0.d);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 2), f1.d);
@@ -961,7 +1005,7 @@ struct LaneForms {
   for (; i + 2 <= n; i += 2) {
     const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
     const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
-    if (!_mm256_testz_si256(f.bad, f.bad)) [[unlikely]]
+    if (S_lanes_bad(f.outside, f.mag)) [[unlikely]]
       break;
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), f.d);
     before = at;
@@ -972,7 +1016,7 @@ struct LaneForms {
     const __m256i at =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
     const LaneForms f = S_lanes_forms(at, _mm256_permute2x128_si256(before, at, 0x21));
-    if (_mm256_testz_si256(f.bad, f.bad)) {
+    if (!S_lanes_bad(f.outside, f.mag)) {
       _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm256_castsi256_si128(f.d));
       alignas(32) uint64_t forms[4];
       _mm256_store_si256(reinterpret_cast<__m256i *>(forms), f.form);
@@ -1312,6 +1356,28 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   return S_read_header_inline(buffer, length, h);
 }
 
+// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
+// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
+// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
+[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
+                                                       Header *h) {
+  if constexpr (std::endian::native != std::endian::little)
+    return S_read_header_inline(buffer, length, h);
+  if (buffer == nullptr || length <= 7) return false;
+  const uint64_t w = S_load_word(buffer);
+  const bool two = (w & 0x80) != 0;
+  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
+    return S_read_header_inline(buffer, length, h);
+  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
+  if (payload + KRS_HEADER_SIZE > length) return false;
+  h->payload = payload;
+  h->precision = static_cast<int>((w >> 32) & 0xff);
+  h->content = static_cast<int32_t>((w >> 40) & 0xff);
+  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
+  h->shape_flags_byte = static_cast<int>(w >> 56);
+  return true;
+}
+
 // KRS_feature_single_point of the form every point writer writes, on a little-endian host: a
 // payload length of one byte from 2 to 16, no content flags, an annotation byte that reads as
 // one byte of 0 to 63 (the bytes 1 to 4 and 7 are not read by the general reader for such a
@@ -1403,8 +1469,15 @@ template <class WordValue>
         static_cast<int64_t>((static_cast<uint64_t>(count) * 0xaaaaaaabull) >> 33);
     const int64_t room = area_room && area ? third * 5 + 5 : count;
     if (s->capacity >= room) {
-      Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
       s->flags = flagged ? static_cast<uint16_t>(h.shape_flags_byte << 8) : uint16_t{0};
+      const uint8_t *payload = f->buffer + KRS_HEADER_SIZE;
+#ifdef KRS_BIT_EXTRACT
+      if (S_use_bit_extract() && S_use_vector())
+        return S_read_plain_groups(payload, payload + h.payload, s->points, count, s->entity)
+                   ? KRS_OK
+                   : KRS_ERR_FAILED;
+#endif
+      Reader r{payload, payload + h.payload, f->buffer};
       return S_read_points(r, s->points, count, s->entity) ? KRS_OK : KRS_ERR_FAILED;
     }
   }
@@ -1415,7 +1488,7 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
                          bool area_room) {
   if (f == nullptr) return KRS_ERR_FAILED;
   Header h;
-  if (!S_read_header_inline(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
+  if (!S_read_header_plain(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   const int plain = S_uncompress_plain(f, h, ctx, area_room);
   if (plain != KRS_PLAIN_NOT_TAKEN) return plain;
   TqShape *s = &f->shape;
@@ -1815,7 +1888,7 @@ int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
 int KRS_feature_uncompress_plain(KRS_comp_feature *feature) {
   if (feature == nullptr) return KRS_ERR_FAILED;
   Header h;
-  if (!S_read_header_inline(feature->buffer, feature->buffer_length, &h)) return KRS_ERR_FAILED;
+  if (!S_read_header_plain(feature->buffer, feature->buffer_length, &h)) return KRS_ERR_FAILED;
   return S_uncompress_plain(feature, h, nullptr, true);
 }
 
@@ -2931,26 +3004,6 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
 }
 
 namespace {
-
-// S_read_header_inline on a little-endian host, the usual headers read from their one word: a
-// payload length of one or two bytes without a sign, content flags of 0 to 31 and annotation
-// flags of 0 to 63, each one byte without a sign. Every other header is read the long way.
-[[gnu::always_inline]] inline bool S_read_header_plain(const uint8_t *buffer, int32_t length,
-                                                       Header *h) {
-  if (buffer == nullptr || length <= 7) return false;
-  const uint64_t w = S_load_word(buffer);
-  const bool two = (w & 0x80) != 0;
-  if ((w & (two ? 0x80c0 : 0xc0)) != (two ? 0x80 : 0) || (w & 0x00c0e00000000000ull) != 0)
-    return S_read_header_inline(buffer, length, h);
-  const int32_t payload = static_cast<int32_t>((w & 0x3f) | (two ? (w & 0x7f00) >> 2 : 0));
-  if (payload + KRS_HEADER_SIZE > length) return false;
-  h->payload = payload;
-  h->precision = static_cast<int>((w >> 32) & 0xff);
-  h->content = static_cast<int32_t>((w >> 40) & 0xff);
-  h->anno = static_cast<int32_t>((w >> 48) & 0xff);
-  h->shape_flags_byte = static_cast<int>(w >> 56);
-  return true;
-}
 
 // What the one-pass road needs of a plain value: its payload, the first byte that may be read,
 // its points and its kind.
