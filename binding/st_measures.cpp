@@ -176,8 +176,10 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   TqSimpleIntPoint grid[2];
   TqShape point[2];
   TqShape *shape[2] = {nullptr, nullptr};
-  const bool grid_point[2] = {st_geometry_plain_grid_point(a, &grid[0]) != 0,
-                              st_geometry_plain_grid_point(b, &grid[1]) != 0};
+  // (Only a point can be a plain one: the kind is tested here before the call.)
+  const bool grid_point[2] = {
+      a->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(a, &grid[0]) != 0,
+      b->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(b, &grid[1]) != 0};
   if (site != nullptr && unit == nullptr && grid_point[0] != grid_point[1] &&
       S_line_point_distance(value[grid_point[0] ? 1 : 0], grid[grid_point[0] ? 0 : 1], ref, site,
                             distance))

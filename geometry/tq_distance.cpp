@@ -976,11 +976,8 @@ bool S_StraightCase(const TqsProximityWork &w, const TqsFeatureSpec &spec, const
          (point.entity & 0xff) == TQ_ENTITY_POINT;
 }
 
-void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Point &p, double *m) {
-  if (S_Stopped(w, n)) {
-    *m = 0.0;
-    return;
-  }
+// The least squared distance of a planar line's parts to a point, below *m.
+void S_LineWalk(const Point *pts, int32_t n, const Point &p, double *m) {
   // Parts end before a separator; a part's first point is never read as one. The pass over a
   // part's vertices finds its end; a part of one point measures nothing. The vertices are all
   // measured before the first segment, whose bound is tested against their least.
@@ -993,6 +990,15 @@ void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Poin
     if (e - s >= 2) *m = S_PlanarSegmentsToPoint(pts + s, pts + e - 1, q, best);
     s = e + 1;
   }
+}
+
+// The walk within a search, which hears the host after every so many vertices.
+void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Point &p, double *m) {
+  if (S_Stopped(w, n)) {
+    *m = 0.0;
+    return;
+  }
+  S_LineWalk(pts, n, p, m);
 }
 
 // The search's end: the planar bound from the least squared distance m, or the failure.
@@ -1026,9 +1032,10 @@ bool S_ProximityLinePoint(const TqShape *line, const TqShape *point, double *dis
     *status = TQ_ERR_INTERRUPTED;
     return true;
   }
+  // The host was asked just now: the walk needs no poll of its own.
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, line->points, line->num_points, point->points[0], &m);
+  S_LineWalk(line->points, line->num_points, point->points[0], &m);
   *status = S_PlanarAnswer(&work, m, distance);
   return true;
 }
@@ -1141,9 +1148,10 @@ int TqsProximityLinePoint(const TqSimpleIntPoint *line, int32_t n, int entity,
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
   TqsProximityWork work;
   work.spheroid = 0;
+  // The host was asked just now: the walk needs no poll of its own.
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, line, n, *point, &m);
+  S_LineWalk(line, n, *point, &m);
   return S_PlanarAnswer(&work, m, distance);
 }
 
