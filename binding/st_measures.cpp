@@ -101,6 +101,8 @@ struct DistanceSite {
   /* The grid points of a plain line measured against a point, read straight from its bytes. */
   TqSimpleIntPoint *line;
   int32_t line_room;
+  /* The reference of the srid measured last, for the local transaction. */
+  CoordRefKept kept;
   MemoryContextCallback release;
 };
 constexpr int32_t kDistanceSiteMarker = 0x44495354;
@@ -161,18 +163,23 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
  * wedge kept as its definition, or any failure, which that path reports). A plain point is
  * measured where it lies on the grid, without decoding its value; with a call site the other
  * values are decoded into its arrays (a plain line against such a point into an array of points
- * alone). */
+ * alone) and the srid's reference is the one it keeps. */
 bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
                           DistanceSite *site, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
-  Get_Coordref(a->srid, &ref);
+  if (site != nullptr)
+    ref = st_coordref_kept(&site->kept, a->srid);
+  else
+    Get_Coordref(a->srid, &ref);
   const st_geometry_datum *value[2] = {a, b};
   TqSimpleIntPoint grid[2];
   TqShape point[2];
   TqShape *shape[2] = {nullptr, nullptr};
-  const bool grid_point[2] = {st_geometry_plain_grid_point(a, &grid[0]) != 0,
-                              st_geometry_plain_grid_point(b, &grid[1]) != 0};
+  // (Only a point can be a plain one: the kind is tested here before the call.)
+  const bool grid_point[2] = {
+      a->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(a, &grid[0]) != 0,
+      b->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(b, &grid[1]) != 0};
   if (site != nullptr && unit == nullptr && grid_point[0] != grid_point[1] &&
       S_line_point_distance(value[grid_point[0] ? 1 : 0], grid[grid_point[0] ? 0 : 1], ref, site,
                             distance))

@@ -747,29 +747,28 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
       [w](const Point *s, const Point &q) { return psperpdist(w, s, q); });
 }
 
-// The same measures in the plane, without asking the work area which measures apply. The rough
-// bound of a segment is S_PlanarRough's, from its ends converted once each (a segment's second
-// end is the next one's first): conversion keeps the order of values, so the least and greatest
-// of two converted ends are the converted least and greatest.
-void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
-  double best = *m;
-  const Point q = p;
-  for (const Point *v = first; v <= last && best > 0.0; ++v)
-    best = std::min(best, S_PlanarPP(*v, q));
+// The segment measures of a run in the plane, without asking the work area which measures apply,
+// after its vertex measures (best holds their least): the least so far. The rough bound of a
+// segment is S_PlanarRough's, from its ends' offsets from the point, each end converted and
+// offset once (a segment's second end is the next one's first). Conversion and the subtraction
+// of one value keep the order of values, and rounding is symmetric, so the least of two offsets
+// is S_PlanarRough's least end less the point and the negated greatest is the point less its
+// greatest end, to the bit; the larger of the two gaps and 0 is its gap along the axis, taken
+// without a branch.
+double S_PlanarSegmentsToPoint(const Point *first, const Point *last, const Point &q,
+                               double best) {
   const double x = D(q.x), y = D(q.y);
-  double ax = D(first->x), ay = D(first->y);
+  double ux = D(first->x) - x, uy = D(first->y) - y;
   for (const Point *s = first; s < last && best > 0.0; ++s) {
-    const double bx = D(s[1].x), by = D(s[1].y);
-    const double minx = std::min(ax, bx), maxx = std::max(ax, bx);
-    const double miny = std::min(ay, by), maxy = std::max(ay, by);
-    ax = bx;
-    ay = by;
-    const double dx = x < minx ? minx - x : (x > maxx ? x - maxx : 0.0);
-    const double dy = y < miny ? miny - y : (y > maxy ? y - maxy : 0.0);
+    const double vx = D(s[1].x) - x, vy = D(s[1].y) - y;
+    const double dx = std::max(std::max(std::min(ux, vx), -std::max(ux, vx)), 0.0);
+    const double dy = std::max(std::max(std::min(uy, vy), -std::max(uy, vy)), 0.0);
+    ux = vx;
+    uy = vy;
     if (dx * dx + dy * dy >= best) continue;
     best = std::min(best, S_PlanarPerp(s, q));
   }
-  *m = best;
+  return best;
 }
 
 // The box of the piece first..last of a monotone chain.
@@ -977,18 +976,29 @@ bool S_StraightCase(const TqsProximityWork &w, const TqsFeatureSpec &spec, const
          (point.entity & 0xff) == TQ_ENTITY_POINT;
 }
 
+// The least squared distance of a planar line's parts to a point, below *m.
+void S_LineWalk(const Point *pts, int32_t n, const Point &p, double *m) {
+  // Parts end before a separator; a part's first point is never read as one. The pass over a
+  // part's vertices finds its end; a part of one point measures nothing. The vertices are all
+  // measured before the first segment, whose bound is tested against their least.
+  const Point q = p;
+  for (int32_t s = 0; s < n && *m > 0.0;) {
+    double best = std::min(*m, S_PlanarPP(pts[s], q));
+    int32_t e = s + 1;
+    for (; e < n && !(pts[e].x == -1 && pts[e].y == 0); ++e)
+      best = std::min(best, S_PlanarPP(pts[e], q));
+    if (e - s >= 2) *m = S_PlanarSegmentsToPoint(pts + s, pts + e - 1, q, best);
+    s = e + 1;
+  }
+}
+
+// The walk within a search, which hears the host after every so many vertices.
 void S_LineAndPoint(TqsProximityWork *w, const Point *pts, int32_t n, const Point &p, double *m) {
   if (S_Stopped(w, n)) {
     *m = 0.0;
     return;
   }
-  // Parts end before a separator; a part's first point is never read as one.
-  for (int32_t s = 0; s < n && *m > 0.0;) {
-    int32_t e = s + 1;
-    while (e < n && !(pts[e].x == -1 && pts[e].y == 0)) ++e;
-    if (e - s >= 2) S_PlanarPointToRun(pts + s, pts + e - 1, p, m);
-    s = e + 1;
-  }
+  S_LineWalk(pts, n, p, m);
 }
 
 // The search's end: the planar bound from the least squared distance m, or the failure.
@@ -1022,9 +1032,10 @@ bool S_ProximityLinePoint(const TqShape *line, const TqShape *point, double *dis
     *status = TQ_ERR_INTERRUPTED;
     return true;
   }
+  // The host was asked just now: the walk needs no poll of its own.
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, line->points, line->num_points, point->points[0], &m);
+  S_LineWalk(line->points, line->num_points, point->points[0], &m);
   *status = S_PlanarAnswer(&work, m, distance);
   return true;
 }
@@ -1137,9 +1148,10 @@ int TqsProximityLinePoint(const TqSimpleIntPoint *line, int32_t n, int entity,
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
   TqsProximityWork work;
   work.spheroid = 0;
+  // The host was asked just now: the walk needs no poll of its own.
   work.status = 0;
   double m = TQS_PROXIMITY_NONE;
-  S_LineAndPoint(&work, line, n, *point, &m);
+  S_LineWalk(line, n, *point, &m);
   return S_PlanarAnswer(&work, m, distance);
 }
 
