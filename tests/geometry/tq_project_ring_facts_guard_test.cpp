@@ -1,0 +1,121 @@
+/* Guard of the facts the plain ring builders ask of a ring of steps: its area (PlainRingArea), its
+ * convexity with its envelope (ConvexRing) and its length (RingLength), on both roads, for rings
+ * of 3 to 70 sides whose spans straddle 2^31 and 2^51 (where the convexity test changes its
+ * arithmetic), with dents, collinear runs, spikes, repeated points, clockwise turns, unclosed
+ * ends (whose convexity is not asked) and a ring of one point. Every answer must keep the checksum recorded. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_project_util.h"
+#include "tests/fnv_digest.h"
+#include "tests/splitmix_rng.h"
+
+namespace tq_project_ring_facts_guard_test {
+
+namespace {
+
+using Ring = std::vector<TqSimpleIntPoint>;
+
+// Ring k about (cx, cy) with radius r (in steps): its kind by k.
+Ring Generate(test_rng::SplitMix &rng, int k, double cx, double cy, double r) {
+  const int sides = 3 + static_cast<int>(rng.In(0, 68));
+  const double turn = rng.In(0, 2 * M_PI);
+  const double squash = k % 9 == 2 ? std::pow(10.0, -rng.In(1, 6)) : 1.0;
+  const int n = k % 9 == 0 ? 8 : sides;  // the benchmark's octagon, or any
+  const bool clockwise = k % 11 == 5;
+  Ring c;
+  for (int j = 0; j < n; ++j) {
+    const double a = turn + 2 * M_PI * (clockwise ? n - j : j) / n;
+    c.push_back({static_cast<int64_t>(std::llround(cx + r * std::cos(a))),
+                 static_cast<int64_t>(std::llround(cy + squash * r * std::sin(a)))});
+  }
+  const size_t m = c.size();
+  if (k % 9 == 4 && m > 4)  // a point on the segment of its neighbours (or next to it)
+    c[2] = {(c[1].x + c[3].x) / 2, (c[1].y + c[3].y) / 2};
+  if (k % 9 == 5 && m > 4)  // a dent
+    c[2] = {(3 * c[2].x + static_cast<int64_t>(cx)) / 4, (3 * c[2].y + static_cast<int64_t>(cy)) / 4};
+  if (k % 9 == 6 && m > 4) c.insert(c.begin() + 2, c[1]);  // a spike back to the point before
+  if (k % 9 == 7) c.insert(c.begin() + 1, c[1]);           // a repeated point
+  if (k % 13 == 8) c.assign(5, c[0]);                        // one point five times
+  if (k % 17 != 3) c.push_back(c.front());                   // closed, but now and then
+  return c;
+}
+
+struct Scale {
+  const char *name;
+  double lo, hi;  // log2 of the radius
+};
+
+uint64_t Digest(const Scale &s, uint64_t seed, int cases, int *convex) {
+  test_rng::SplitMix rng{seed};
+  test_digest::Fnv d;
+  for (int k = 0; k < cases; ++k) {
+    const double r = std::exp2(rng.In(s.lo, s.hi));
+    // Centres far enough from 0 that every coordinate is positive, below 2^62.
+    const double cx = r + rng.In(0, 0x1p60 - 2 * r), cy = r + rng.In(0, 0x1p60 - 2 * r);
+    const Ring c = Generate(rng, k, cx, cy, r);
+    const auto n = static_cast<int32_t>(c.size());
+    d.Mix(static_cast<uint64_t>(k));
+    d.Mix(static_cast<uint64_t>(n));
+    if (n >= 3) d.MixBits(tq_project::PlainRingArea(c.data(), n));
+    // The builders ask a ring's convexity only once they found it closed.
+    const bool closed = n >= 4 && c[0].x == c[n - 1].x && c[0].y == c[n - 1].y;
+    TqIntEnvelope e{-7, -7, -7, -7};
+    const bool is_convex = closed && tq_project::ConvexRing(c.data(), n, &e);
+    *convex += is_convex;
+    d.Mix(is_convex);
+    if (is_convex) {
+      d.Mix(static_cast<uint64_t>(e.minx));
+      d.Mix(static_cast<uint64_t>(e.miny));
+      d.Mix(static_cast<uint64_t>(e.maxx));
+      d.Mix(static_cast<uint64_t>(e.maxy));
+    }
+    d.MixBits(tq_project::RingLength(c.data(), n));
+  }
+  return d.h;
+}
+
+}  // namespace
+
+TEST(ProjectRingFactsGuard, AreaConvexityAndLengthKeepTheirAnswers) {
+  const Scale scales[] = {
+      {"small", 2, 20},
+      {"below 2^31", 28, 29.99},
+      {"about 2^31", 29.9, 30.1},
+      {"above 2^31", 30.01, 49},
+      {"about 2^51", 49.9, 50.1},
+      {"above 2^51", 50.1, 56},
+  };
+  struct Expected {
+    int convex;
+    uint64_t digest;
+  };
+  const Expected expected[] = {
+      {239, 6115463308841381814ull},   // small
+      {540, 10490934117731228997ull},  // below 2^31
+      {520, 11834494567040084316ull},  // about 2^31
+      {540, 17305108837882912190ull},  // above 2^31
+      {548, 10688800034338610949ull},  // about 2^51
+      {546, 14090627442532125868ull},  // above 2^51
+  };
+  static_assert(std::size(expected) == std::size(scales));
+  const int wide = tq_project::WideRoads(true);
+  for (int road = wide; road >= 0; --road) {
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    uint64_t seed = 3131;
+    for (size_t i = 0; i < std::size(scales); ++i) {
+      int convex = 0;
+      const uint64_t digest = Digest(scales[i], ++seed, 1200, &convex);
+      EXPECT_EQ(convex, expected[i].convex) << scales[i].name << " road " << road;
+      EXPECT_EQ(digest, expected[i].digest)
+          << scales[i].name << " road " << road << ": {" << convex << ", " << digest << "ull}";
+    }
+  }
+  tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_ring_facts_guard_test
