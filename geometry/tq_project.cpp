@@ -1259,10 +1259,15 @@ bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
 [[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
                                                    int32_t n, const TqShape *like, TqShape *view) {
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
-  const double area = PlainRingArea(p, n);
-  if (!(area > 0.0)) return false;
+  double area = 0.0;
   TqIntEnvelope envelope;
-  if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return false;
+  const int facts = RingFacts(p, n, &envelope, &area, nullptr);
+  if (facts == kRingFactsAsked) area = PlainRingArea(p, n);
+  if (!(area > 0.0)) return false;
+  const bool convex = facts == kRingFactsAsked || facts == kRingConvexityAsked
+                          ? ConvexRing(p, n, &envelope)
+                          : facts == kRingConvex;
+  if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   if (envelope.minx < 0 || envelope.miny < 0) return false;
   *view = *like;
   view->num_points = n;

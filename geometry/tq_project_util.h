@@ -937,6 +937,151 @@ inline double PlainRingArea(const TqSimpleIntPoint *p, int32_t n) {
   return sum * 0.5;
 }
 
+// What RingFacts answers: the ring is convex (its envelope written) or not, with its area (and
+// length when asked); its area (and length) only, its convexity left to ConvexRing; or nothing,
+// everything left to PlainRingArea, ConvexRing and RingLength.
+enum RingFactsAnswer {
+  kRingNotConvex = 0,
+  kRingConvex = 1,
+  kRingConvexityAsked = 2,
+  kRingFactsAsked = -1
+};
+
+// PlainRingArea, ConvexRing and (with kLength) RingLength of a closed ring of n points (the last
+// repeating the first, 4 <= n, at most kWideConvexEdges edges, spanning less than 2^50 steps) in
+// one pass, two points a step in the lanes x, y, x, y. Each step reads points k, k + 1 (b) and
+// k + 1, k + 2 (c): the edges out of vertices k and k + 1 (w = c - b, below 2^50, converted
+// exactly) and those into them (u, the edges of the step before, the first step's first edge
+// last - 1) give
+// - the turns as ConvexRingWide's road in doubles finds them: a turn is surely left when the
+//   rounded difference of the products exceeds 2^-50 times the sum of their sizes, surely right
+//   when it lies that far below 0 (the rounding errs by less than 2^-52 times that sum); a turn
+//   neither leaves the convexity to ConvexRing (kRingConvexityAsked), else the half planes of the
+//   edges decide as there;
+// - the area's terms (x_i - x_0)(y_{i+1} - y_{i-1}) of vertices 1 to last - 1: the second factor
+//   the sum of the y differences of u and w (below 2^51, exact), both factors exact doubles
+//   multiplied in a lane as the scalar product is, the terms added in the vertices' order to a
+//   sum starting at 0;
+// - the lengths of edges 0 to last - 1 as TqsSegmentLengthInline gives them (a correctly rounded
+//   square root in a lane, an axis-parallel edge the magnitude of its one difference), added in
+//   order to a sum starting at 0;
+// - the envelope of the points b holds, which are all of them.
+// No fused multiply-add: every product is rounded before its sum, as in the scalar forms. A ring
+// found to span 2^50 steps or more is left to the scalar forms (kRingFactsAsked).
+// Integers below 2^51 in the four lanes as doubles, exactly: the bits of 1.5 2^52 + v, less
+// 1.5 2^52.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ExactLanes(__m256i v) {
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic_bits)), magic);
+}
+
+template <bool kLength>
+[[gnu::target("avx2"), gnu::noinline]] inline int RingFactsWide(const TqSimpleIntPoint *p,
+                                                                int32_t n,
+                                                                TqIntEnvelope *envelope,
+                                                                double *area, double *length) {
+  const int32_t last = n - 1;
+  if (n < 4 || last > kWideConvexEdges || p[0].x != p[last].x || p[0].y != p[last].y)
+    return kRingFactsAsked;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256d odd = _mm256_castsi256_pd(_mm256_setr_epi64x(0, -1, 0, -1));
+  const __m256d even = _mm256_castsi256_pd(_mm256_setr_epi64x(-1, 0, -1, 0));
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i first = TwoPoints(p[0], p[0]);
+  __m256i low = first, high = first;
+  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256d unsure = _mm256_setzero_pd();
+  // The edge into vertex 0 (last - 1), in the upper lanes where the step before would leave it.
+  __m128i before_last, at_last;
+  std::memcpy(&before_last, &p[last - 1], sizeof before_last);
+  std::memcpy(&at_last, &p[last], sizeof at_last);
+  __m256d wd_before =
+      ExactLanes(_mm256_inserti128_si256(zero, _mm_sub_epi64(at_last, before_last), 1));
+  uint64_t up = 0;  // bit k: edge k lies in the upper half plane (ConvexRingWide)
+  double sum = 0.0, perimeter = 0.0;
+  for (int32_t k = 0; k < last; k += 2) {
+    __m256i b, c;
+    std::memcpy(&b, p + k, sizeof b);
+    if (k + 2 <= last)
+      std::memcpy(&c, p + (k + 1), sizeof c);
+    else
+      c = TwoPoints(p[last], p[1]);
+    const __m256i w = _mm256_sub_epi64(c, b);
+    const __m256d wd = ExactLanes(w);
+    const __m256d ud = _mm256_permute2f128_pd(wd_before, wd, 0x21);
+    wd_before = wd;
+    low = _mm256_blendv_epi8(low, b, _mm256_cmpgt_epi64(low, b));
+    high = _mm256_blendv_epi8(high, b, _mm256_cmpgt_epi64(b, high));
+    // The turns at vertices k and k + 1 (their first lanes).
+    const __m256d products = _mm256_mul_pd(ud, _mm256_permute_pd(wd, 0x5));
+    const __m256d swapped = _mm256_permute_pd(products, 0x5);
+    const __m256d cross = _mm256_sub_pd(products, swapped);
+    const __m256d bound = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_andnot_pd(sign, products), _mm256_andnot_pd(sign, swapped)), margin);
+    const __m256d sure_left = _mm256_cmp_pd(cross, bound, _CMP_GT_OQ);
+    const __m256d sure_right = _mm256_cmp_pd(cross, _mm256_xor_pd(bound, sign), _CMP_LT_OQ);
+    left = _mm256_and_pd(left, _mm256_or_pd(sure_left, odd));
+    unsure = _mm256_or_pd(unsure, _mm256_andnot_pd(_mm256_or_pd(sure_left, sure_right), even));
+    // Edges k and k + 1 in the upper half plane: dy > 0, or dy = 0 and dx > 0.
+    const __m256i positive = _mm256_cmpgt_epi64(w, zero), nought = _mm256_cmpeq_epi64(w, zero);
+    const __m256i upper = _mm256_or_si256(
+        _mm256_shuffle_epi32(positive, 0x4e),
+        _mm256_and_si256(_mm256_shuffle_epi32(nought, 0x4e), positive));
+    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(upper));
+    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << k;
+    // The area's terms of vertices k and k + 1: x - x_0 in the lanes of x, the y step across the
+    // vertex in the lanes of y, brought over to those of x.
+    const __m256d fx = ExactLanes(_mm256_sub_epi64(b, first));
+    const __m256d fy = _mm256_add_pd(ud, wd);
+    const __m256d terms = _mm256_mul_pd(fx, _mm256_permute_pd(fy, 0x5));
+    if (k > 0) sum += _mm256_cvtsd_f64(terms);
+    if (k + 1 < last) sum += _mm_cvtsd_f64(_mm256_extractf128_pd(terms, 1));
+    if constexpr (kLength) {
+      // Edges k and k + 1: the length in the lanes of x.
+      const __m256d squares = _mm256_mul_pd(wd, wd);
+      const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
+      const __m256d size = _mm256_andnot_pd(sign, wd);  // |dx|, |dy|
+      const __m256d none = _mm256_cmp_pd(wd, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      // dy = 0: |dx|, else the root; then dx = 0: |dy|.
+      const __m256d side = _mm256_blendv_pd(root, size, _mm256_permute_pd(none, 0x5));
+      const __m256d edge = _mm256_blendv_pd(side, _mm256_permute_pd(size, 0x5), none);
+      perimeter += _mm256_cvtsd_f64(edge);
+      if (k + 1 < last) perimeter += _mm_cvtsd_f64(_mm256_extractf128_pd(edge, 1));
+    }
+  }
+  const __m256i low_swapped = _mm256_permute2x128_si256(low, low, 0x01);
+  const __m256i high_swapped = _mm256_permute2x128_si256(high, high, 0x01);
+  low = _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped));
+  high = _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high));
+  alignas(32) int64_t lo[4], hi[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
+  const TqIntEnvelope env{lo[0], lo[1], hi[0], hi[1]};
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
+  *area = sum * 0.5;
+  if constexpr (kLength) *length = perimeter;
+  if (_mm256_movemask_pd(unsure) != 0) return kRingConvexityAsked;
+  const bool turns = _mm256_movemask_pd(left) == 0xf;
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
+  *envelope = env;
+  return kRingConvex;
+}
+
+// RingFactsWide where the processor has the road (WideRoads); else nothing is answered here.
+inline int RingFacts(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope, double *area,
+                     double *length) {
+  if (!WideRoadsTaken()) return kRingFactsAsked;
+  return length != nullptr ? RingFactsWide<true>(p, n, envelope, area, length)
+                           : RingFactsWide<false>(p, n, envelope, area, nullptr);
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
@@ -976,13 +1121,20 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   const TqSimpleIntPoint *p = shape->points;
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
   if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
-  // The area of the one ring is the shape's (0 + a is a).
-  const double area = PlainRingArea(p, n);
+  // The area of the one ring is the shape's (0 + a is a); without z and m, its convexity and
+  // length come with it where RingFacts answers.
+  double area = 0.0, length = 0.0;
   TqIntEnvelope envelope;
+  const int facts = shape->z == nullptr && shape->m == nullptr
+                        ? RingFacts(p, n, &envelope, &area, measure_length ? &length : nullptr)
+                        : kRingFactsAsked;
+  if (facts == kRingFactsAsked) area = PlainRingArea(p, n);
   if (!(area > 0.0)) return false;
   // A convex ring without z and m is verified as the polygon builder verifies it, whether or
   // not the boxes of its segments stay apart.
-  const bool convex = shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope);
+  const bool convex = facts == kRingFactsAsked || facts == kRingConvexityAsked
+                          ? shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope)
+                          : facts == kRingConvex;
   if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
   // envelope and ranges are those of all points.
@@ -1013,7 +1165,8 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = measure_length ? RingLength(p, n) : 0.0;
+  if (measure_length && facts == kRingFactsAsked) length = RingLength(p, n);
+  shape->length = length;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);

@@ -5,8 +5,10 @@
  * ends (whose convexity is not asked) and a ring of one point. Every answer must keep the checksum recorded. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -116,6 +118,84 @@ TEST(ProjectRingFactsGuard, AreaConvexityAndLengthKeepTheirAnswers) {
     }
   }
   tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_ring_facts_guard_test
+
+namespace tq_project_ring_facts_guard_test {
+
+// The one pass over a closed ring answers as the three scalar forms, or leaves the question to
+// them: it answers for rings within 2^50 steps of at most 64 edges (the benchmark's octagons
+// among them), leaving their convexity to ConvexRing only where a turn is too close to call.
+TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
+  if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
+  const Scale scales[] = {
+      {"small", 2, 20},          {"below 2^31", 28, 29.99}, {"about 2^31", 29.9, 30.1},
+      {"above 2^31", 30.01, 49}, {"about 2^51", 49.9, 50.1},
+  };
+  uint64_t seed = 4141;
+  for (const Scale &s : scales) {
+    test_rng::SplitMix rng{++seed};
+    int answered = 0, asked = 0, unsure = 0;
+    for (int k = 0; k < 3000; ++k) {
+      const double r = std::exp2(rng.In(s.lo, s.hi));
+      // Centres within 64 radii of the origin, where the coordinates keep the radius's
+      // precision (turns too close to call only where points repeat or lie in line).
+      const double cx = r + rng.In(0, 64 * r), cy = r + rng.In(0, 64 * r);
+      Ring c = Generate(rng, k, cx, cy, r);
+      if (c.size() < 4 || c.front().x != c.back().x || c.front().y != c.back().y) continue;
+      const auto n = static_cast<int32_t>(c.size());
+      SCOPED_TRACE(testing::Message() << s.name << " case " << k << " of " << n << " points");
+      TqIntEnvelope env{-7, -7, -7, -7}, with_length_env{-7, -7, -7, -7}, old_env{-7, -7, -7, -7};
+      double area = -1, length = -1, area2 = -1;
+      const int facts = tq_project::RingFactsWide<true>(c.data(), n, &with_length_env, &area, &length);
+      const int facts2 = tq_project::RingFactsWide<false>(c.data(), n, &env, &area2, nullptr);
+      ASSERT_EQ(facts, facts2);
+      const bool convex = tq_project::ConvexRing(c.data(), n, &old_env);
+      TqIntEnvelope span_env = TqEnvelopeOfPoints({c.data(), c.size()});
+      const uint64_t span =
+          std::max(static_cast<uint64_t>(span_env.maxx) - static_cast<uint64_t>(span_env.minx),
+                   static_cast<uint64_t>(span_env.maxy) - static_cast<uint64_t>(span_env.miny));
+      const bool within = span < (uint64_t{1} << 50) && n - 1 <= tq_project::kWideConvexEdges;
+      EXPECT_EQ(facts != tq_project::kRingFactsAsked, within);
+      if (facts == tq_project::kRingFactsAsked) {
+        ++asked;
+        EXPECT_EQ(area, -1);
+        EXPECT_EQ(env.minx, -7);
+        continue;
+      }
+      ++answered;
+      if (facts == tq_project::kRingConvexityAsked) {
+        ++unsure;
+      } else {
+        EXPECT_EQ(facts == tq_project::kRingConvex, convex);
+      }
+      const double old_area = tq_project::PlainRingArea(c.data(), n);
+      const double old_length = tq_project::RingLength(c.data(), n);
+      EXPECT_EQ(std::memcmp(&area, &old_area, sizeof area), 0) << area << " " << old_area;
+      EXPECT_EQ(std::memcmp(&area2, &old_area, sizeof area), 0);
+      EXPECT_EQ(std::memcmp(&length, &old_length, sizeof length), 0) << length << " " << old_length;
+      if (facts == tq_project::kRingConvex) {
+        for (const TqIntEnvelope &e : {env, with_length_env}) {
+          EXPECT_EQ(e.minx, old_env.minx);
+          EXPECT_EQ(e.miny, old_env.miny);
+          EXPECT_EQ(e.maxx, old_env.maxx);
+          EXPECT_EQ(e.maxy, old_env.maxy);
+        }
+      } else {
+        EXPECT_EQ(env.minx, -7);
+      }
+    }
+    EXPECT_GT(answered + asked, 2000) << s.name;
+    if (s.hi < 49) {
+      EXPECT_GT(answered, 2000) << s.name;
+    }
+    // A turn neither surely left nor surely right: where points repeat or lie in line, which
+    // rings of many sides on a few steps do.
+    if (s.lo >= 20 && s.hi < 49) {
+      EXPECT_LT(unsure, answered / 3) << s.name;
+    }
+  }
 }
 
 }  // namespace tq_project_ring_facts_guard_test
