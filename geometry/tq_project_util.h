@@ -985,14 +985,12 @@ template <bool kLength>
   if (n < 4 || last > kWideConvexEdges || p[0].x != p[last].x || p[0].y != p[last].y)
     return kRingFactsAsked;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256d odd = _mm256_castsi256_pd(_mm256_setr_epi64x(0, -1, 0, -1));
-  const __m256d even = _mm256_castsi256_pd(_mm256_setr_epi64x(-1, 0, -1, 0));
   const __m256d margin = _mm256_set1_pd(0x1p-50);
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m256i first = TwoPoints(p[0], p[0]);
   __m256i low = first, high = first;
-  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  __m256d unsure = _mm256_setzero_pd();
+  // The turns surely left, and those surely left or right (their first lanes).
+  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), sure = left;
   // The edge into vertex 0 (last - 1), in the upper lanes where the step before would leave it.
   __m128i before_last, at_last;
   std::memcpy(&before_last, &p[last - 1], sizeof before_last);
@@ -1020,10 +1018,8 @@ template <bool kLength>
     const __m256d cross = _mm256_sub_pd(products, swapped);
     const __m256d bound = _mm256_mul_pd(
         _mm256_add_pd(_mm256_andnot_pd(sign, products), _mm256_andnot_pd(sign, swapped)), margin);
-    const __m256d sure_left = _mm256_cmp_pd(cross, bound, _CMP_GT_OQ);
-    const __m256d sure_right = _mm256_cmp_pd(cross, _mm256_xor_pd(bound, sign), _CMP_LT_OQ);
-    left = _mm256_and_pd(left, _mm256_or_pd(sure_left, odd));
-    unsure = _mm256_or_pd(unsure, _mm256_andnot_pd(_mm256_or_pd(sure_left, sure_right), even));
+    left = _mm256_and_pd(left, _mm256_cmp_pd(cross, bound, _CMP_GT_OQ));
+    sure = _mm256_and_pd(sure, _mm256_cmp_pd(_mm256_andnot_pd(sign, cross), bound, _CMP_GT_OQ));
     // Edges k and k + 1 in the upper half plane: dy > 0, or dy = 0 and dx > 0.
     const __m256i positive = _mm256_cmpgt_epi64(w, zero), nought = _mm256_cmpeq_epi64(w, zero);
     const __m256i upper = _mm256_or_si256(
@@ -1035,9 +1031,11 @@ template <bool kLength>
     // vertex in the lanes of y, brought over to those of x.
     const __m256d fx = ExactLanes(_mm256_sub_epi64(b, first));
     const __m256d fy = _mm256_add_pd(ud, wd);
+    // Vertex 0's term, and that of vertex last when the last step takes it, is a product by
+    // x - x_0 = 0, a zero: adding it changes no sum, which is never -0 (it starts at +0).
     const __m256d terms = _mm256_mul_pd(fx, _mm256_permute_pd(fy, 0x5));
-    if (k > 0) sum += _mm256_cvtsd_f64(terms);
-    if (k + 1 < last) sum += _mm_cvtsd_f64(_mm256_extractf128_pd(terms, 1));
+    sum += _mm256_cvtsd_f64(terms);
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(terms, 1));
     if constexpr (kLength) {
       // Edges k and k + 1: the length in the lanes of x.
       const __m256d squares = _mm256_mul_pd(wd, wd);
@@ -1064,8 +1062,8 @@ template <bool kLength>
   if (span >= uint64_t{1} << 50) return kRingFactsAsked;
   *area = sum * 0.5;
   if constexpr (kLength) *length = perimeter;
-  if (_mm256_movemask_pd(unsure) != 0) return kRingConvexityAsked;
-  const bool turns = _mm256_movemask_pd(left) == 0xf;
+  if ((_mm256_movemask_pd(sure) & 0x5) != 0x5) return kRingConvexityAsked;
+  const bool turns = (_mm256_movemask_pd(left) & 0x5) == 0x5;
   const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
   up &= all;
   const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
