@@ -1,0 +1,101 @@
+/* Guard of the first steps of an unwrap: whether a run of longitudes has a step beyond half a
+ * turn (LongStep), and where it has none the span the steady walk finds and the points it leaves
+ * (SteadySpan), then whether a longitude lies beyond the bound near the edges (Beyond), on both
+ * roads: runs of 1 to 40 points with zeros of either sign, NaN, equal extremes, steps just below,
+ * at and beyond half a turn and longitudes at and about the bound. Every answer and every bit of
+ * the points must keep the checksum recorded. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_project_util.h"
+#include "tests/fnv_digest.h"
+#include "tests/splitmix_rng.h"
+
+namespace tq_project_steady_guard_test {
+
+namespace {
+
+constexpr double kHalf = 180, kBound = 179.99;
+
+// A longitude of run i: mostly a walk of small steps, now and then a value the tests meet at
+// their bounds.
+double Longitude(test_rng::SplitMix &rng, int i, double previous) {
+  const auto pick = static_cast<int>(rng.In(0, i % 4 == 0 ? 14 : 6));
+  switch (pick) {
+    case 0: return -0.0;
+    case 1: return 0.0;
+    case 6: return std::nan("");
+    case 7: return previous + kHalf;                    // a step of half a turn exactly
+    case 8: return previous - std::nextafter(kHalf, 0);  // just below
+    case 9: return previous + std::nextafter(kHalf, 1e9);
+    case 10: return rng.In(0, 1) < 0.5 ? kBound : -kBound;
+    case 11: return std::nextafter(kBound, 1e9) * (rng.In(0, 1) < 0.5 ? 1 : -1);
+    case 12: return rng.In(0, 1) < 0.5 ? kHalf : -kHalf;
+    case 13: return std::ldexp(rng.In(-1, 1), 1000);
+    default: return std::fmax(-kHalf, std::fmin(kHalf, previous + rng.In(-20, 20)));
+  }
+}
+
+void MixBits(test_digest::Fnv *d, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  d->Mix(b);
+}
+
+uint64_t Digest(uint64_t seed, int cases, int *steady_runs, int *beyond_runs) {
+  test_rng::SplitMix rng{seed};
+  test_digest::Fnv d;
+  for (int i = 0; i < cases; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 40));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
+    }
+    // As the unwrap asks them.
+    double lo = p[0].x, hi = p[0].x;
+    const bool steady = !tq_project::LongStep(p.data(), n, kHalf, true);
+    if (steady) tq_project::SteadySpan(p.data(), n, &lo, &hi);
+    const bool beyond = tq_project::Beyond(p.data(), n, kBound);
+    *steady_runs += steady;
+    *beyond_runs += beyond;
+    d.Mix(static_cast<uint64_t>(i));
+    d.Mix(static_cast<uint64_t>(steady) | static_cast<uint64_t>(beyond) << 1);
+    MixBits(&d, lo);
+    MixBits(&d, hi);
+    for (const TqSimplePoint &q : p) {
+      MixBits(&d, q.x);
+      MixBits(&d, q.y);
+    }
+  }
+  return d.h;
+}
+
+}  // namespace
+
+TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
+  struct Expected {
+    int steady, beyond;
+    uint64_t digest;
+  };
+  const Expected expected = {4665, 1609, 15027174385236490255ull};
+  const int wide = tq_project::WideRoads(true);
+  for (int road = wide; road >= 0; --road) {
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    int steady = 0, beyond = 0;
+    const uint64_t digest = Digest(5151, 6000, &steady, &beyond);
+    EXPECT_EQ(steady, expected.steady) << "road " << road;
+    EXPECT_EQ(beyond, expected.beyond) << "road " << road;
+    EXPECT_EQ(digest, expected.digest)
+        << "road " << road << ": {" << steady << ", " << beyond << ", " << digest << "ull}";
+  }
+  tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_steady_guard_test
