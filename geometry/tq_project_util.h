@@ -879,6 +879,64 @@ inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   }
 }
 
+// The first steps of an unwrap in one pass, two points a step: whether some step between
+// neighbours of p[0..n-1] exceeds half (LongStep(p, n, half, true)); where none does (the answer
+// true), the span SteadySpan(p, n, lo, hi) finds from *lo = *hi = p[0].x with the points it leaves,
+// and *beyond, whether Beyond(p, n, bound) then holds. With a long step nothing is written.
+// The span is taken in the lanes of the longitudes plus 0 (a value replaces only one strictly
+// beyond it, so NaN never does, and -0 can only be the first point's) and joined as SteadySpan
+// joins it; those longitudes are written back only when adding 0 changed one of them (a -0).
+// Beyond reads the magnitudes, which adding 0 leaves as they are.
+[[gnu::target("avx2"), gnu::noinline]] inline bool SteadyPassWide(TqSimplePoint *p, int32_t n,
+                                                                  double half, double bound,
+                                                                  double *lo, double *hi,
+                                                                  bool *beyond) {
+  const double first = p[0].x;
+  LaneDoubles low = {first, first, first, first}, high = low;
+  const LaneDoubles h = {half, half, half, half}, b = {bound, bound, bound, bound};
+  const LaneDoubles zero = {0, 0, 0, 0};
+  LaneMasks long_step = {0, 0, 0, 0}, outer = {0, 0, 0, 0}, changed = {0, 0, 0, 0};
+  int32_t j = 1;
+  // Points j and j + 1, and the steps into them from points j - 1 and j.
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a, before;
+    std::memcpy(&a, p + j, sizeof a);
+    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
+    long_step |= step > h;
+    const LaneDoubles added = a + zero;
+    changed |= reinterpret_cast<LaneMasks>(added) != reinterpret_cast<LaneMasks>(a);
+    low = added < low ? added : low;
+    high = high < added ? added : high;
+    outer |= reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(added) & kLaneMagnitude) > b;
+  }
+  // The lanes of x.
+  bool any_step = (long_step[0] | long_step[2]) != 0;
+  bool any_changed = (changed[0] | changed[2]) != 0;
+  bool any_outer = (outer[0] | outer[2]) != 0 || std::fabs(first) > bound;
+  double l = low[2] < low[0] ? low[2] : low[0];
+  double g = high[0] < high[2] ? high[2] : high[0];
+  for (; j < n; ++j) {
+    any_step |= std::fabs(p[j].x - p[j - 1].x) > half;
+    const double added = p[j].x + 0.0;
+    uint64_t was, now;
+    std::memcpy(&was, &p[j].x, sizeof was);
+    std::memcpy(&now, &added, sizeof now);
+    any_changed |= was != now;
+    l = std::min(l, added);
+    g = std::max(g, added);
+    any_outer |= std::fabs(added) > bound;
+  }
+  if (any_step) return false;
+  if (any_changed)
+    for (int32_t k = 1; k < n; ++k) p[k].x += 0.0;
+  *lo = l;
+  *hi = g;
+  *beyond = any_outer;
+  return true;
+}
+
 // RingLength four segments at a time: the steps converted one by one, their lengths taken in
 // four lanes (a square root is correctly rounded in a lane as alone; an axis-parallel step keeps
 // the magnitude of its one difference), then summed in the path's order as the narrow road sums

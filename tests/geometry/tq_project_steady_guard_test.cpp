@@ -99,3 +99,55 @@ TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
 }
 
 }  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+// The one pass answers as LongStep, SteadySpan and Beyond asked in turn: the same verdict, and
+// where the run is steady the same span, bound and points bit for bit; with a long step the
+// points untouched.
+TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
+  if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
+  test_rng::SplitMix rng{6161};
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int steady_runs = 0, changed_runs = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 40));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
+    }
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
+    std::vector<TqSimplePoint> want = p, got = p;
+    double want_lo = p[0].x, want_hi = p[0].x;
+    const bool want_steady = !tq_project::LongStep(want.data(), n, kHalf, true);
+    if (want_steady) tq_project::SteadySpan(want.data(), n, &want_lo, &want_hi);
+    const bool want_beyond = tq_project::Beyond(want.data(), n, kBound);
+    double lo = -7, hi = -7;
+    bool beyond = false;
+    const bool steady = tq_project::SteadyPassWide(got.data(), n, kHalf, kBound, &lo, &hi, &beyond);
+    ASSERT_EQ(steady, want_steady);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << k;
+      EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << k;
+    }
+    if (!steady) {
+      EXPECT_EQ(lo, -7);
+      continue;
+    }
+    ++steady_runs;
+    for (int k = 0; k < n; ++k) changed_runs += bits(got[k].x) != bits(p[k].x);
+    EXPECT_EQ(bits(lo), bits(want_lo));
+    EXPECT_EQ(bits(hi), bits(want_hi));
+    EXPECT_EQ(beyond, want_beyond);
+  }
+  EXPECT_GT(steady_runs, 10000);
+  EXPECT_GT(changed_runs, 1000);  // longitudes of -0 turned +0
+}
+
+}  // namespace tq_project_steady_guard_test
