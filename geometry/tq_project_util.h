@@ -1130,10 +1130,124 @@ template <bool kLength>
   return kRingConvex;
 }
 
-// RingFactsWide where the processor has the road (WideRoads); else nothing is answered here.
+// RingFactsWide four vertices a step, for rings of a multiple of four edges (the benchmark's
+// octagons): the x and the y of points k to k + 3 in their own vectors, in the lanes' order k,
+// k + 2, k + 1, k + 3 that two loads unpacked give (and points k + 1 to k + 4 alike), so that
+// edges, turns, terms and lengths of four vertices take one operation each. The edges into the
+// vertices are those out of them moved a lane on, the first from the step before (the first
+// step's, edge last - 1). The same tests, products and sums as RingFactsWide, the terms and
+// lengths added in the vertices' order (lanes 0, 2, 1, 3).
+template <bool kLength>
+[[gnu::target("avx2"), gnu::noinline]] inline int RingFactsFourWide(const TqSimpleIntPoint *p,
+                                                                    int32_t n,
+                                                                    TqIntEnvelope *envelope,
+                                                                    double *area, double *length) {
+  const int32_t last = n - 1;
+  if (n < 5 || last > kWideConvexEdges || last % 4 != 0 || p[0].x != p[last].x ||
+      p[0].y != p[last].y)
+    return kRingFactsAsked;
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i x_first = _mm256_set1_epi64x(p[0].x);
+  __m256i low_x = x_first, high_x = x_first;
+  __m256i low_y = _mm256_set1_epi64x(p[0].y), high_y = low_y;
+  // Edge last - 1 in the last lane, where the step before would leave edge k - 1.
+  __m256d dx_before = _mm256_set1_pd(static_cast<double>(p[last].x - p[last - 1].x));
+  __m256d dy_before = _mm256_set1_pd(static_cast<double>(p[last].y - p[last - 1].y));
+  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), sure = left;
+  uint64_t up = 0;  // bit k: edge k lies in the upper half plane (ConvexRingWide)
+  double sum = 0.0, perimeter = 0.0;
+  for (int32_t k = 0; k < last; k += 4) {
+    __m256i a0, a1, b0, b1;
+    std::memcpy(&a0, p + k, sizeof a0);
+    std::memcpy(&a1, p + k + 2, sizeof a1);
+    std::memcpy(&b0, p + k + 1, sizeof b0);
+    std::memcpy(&b1, p + k + 3, sizeof b1);
+    const __m256i x = _mm256_unpacklo_epi64(a0, a1), y = _mm256_unpackhi_epi64(a0, a1);
+    const __m256i dxi = _mm256_sub_epi64(_mm256_unpacklo_epi64(b0, b1), x);
+    const __m256i dyi = _mm256_sub_epi64(_mm256_unpackhi_epi64(b0, b1), y);
+    low_x = _mm256_blendv_epi8(low_x, x, _mm256_cmpgt_epi64(low_x, x));
+    high_x = _mm256_blendv_epi8(high_x, x, _mm256_cmpgt_epi64(x, high_x));
+    low_y = _mm256_blendv_epi8(low_y, y, _mm256_cmpgt_epi64(low_y, y));
+    high_y = _mm256_blendv_epi8(high_y, y, _mm256_cmpgt_epi64(y, high_y));
+    const __m256d dx = ExactLanes(dxi), dy = ExactLanes(dyi);
+    // The edges into the vertices: lanes (3 of the step before, 2, 0, 1).
+    const __m256d ux = _mm256_permute4x64_pd(_mm256_blend_pd(dx, dx_before, 0x8), 0x4b);
+    const __m256d uy = _mm256_permute4x64_pd(_mm256_blend_pd(dy, dy_before, 0x8), 0x4b);
+    dx_before = dx;
+    dy_before = dy;
+    const __m256d first = _mm256_mul_pd(ux, dy), second = _mm256_mul_pd(uy, dx);
+    const __m256d cross = _mm256_sub_pd(first, second);
+    const __m256d bound = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_andnot_pd(sign, first), _mm256_andnot_pd(sign, second)), margin);
+    left = _mm256_and_pd(left, _mm256_cmp_pd(cross, bound, _CMP_GT_OQ));
+    sure = _mm256_and_pd(sure, _mm256_cmp_pd(_mm256_andnot_pd(sign, cross), bound, _CMP_GT_OQ));
+    // Edges in the upper half plane: dy > 0, or dy = 0 and dx > 0; their bits in the edges'
+    // order (lanes 1 and 2 swapped).
+    const __m256i upper =
+        _mm256_or_si256(_mm256_cmpgt_epi64(dyi, zero),
+                        _mm256_and_si256(_mm256_cmpeq_epi64(dyi, zero), _mm256_cmpgt_epi64(dxi, zero)));
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(upper)));
+    up |= static_cast<uint64_t>((bits & 9u) | ((bits & 2u) << 1) | ((bits & 4u) >> 1)) << k;
+    // The area's terms of vertices k to k + 3 (vertex 0's a product by 0, adding nothing).
+    const __m256d terms =
+        _mm256_mul_pd(ExactLanes(_mm256_sub_epi64(x, x_first)), _mm256_add_pd(uy, dy));
+    const __m128d terms_low = _mm256_castpd256_pd128(terms);
+    const __m128d terms_high = _mm256_extractf128_pd(terms, 1);
+    sum += _mm_cvtsd_f64(terms_low);
+    sum += _mm_cvtsd_f64(terms_high);
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(terms_low, terms_low));
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(terms_high, terms_high));
+    if constexpr (kLength) {
+      const __m256d root =
+          _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+      const __m256d size_x = _mm256_andnot_pd(sign, dx), size_y = _mm256_andnot_pd(sign, dy);
+      const __m256d flat = _mm256_cmp_pd(dy, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      const __m256d upright = _mm256_cmp_pd(dx, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      // dy = 0: |dx|, else the root; then dx = 0: |dy|.
+      const __m256d edge =
+          _mm256_blendv_pd(_mm256_blendv_pd(root, size_x, flat), size_y, upright);
+      const __m128d edge_low = _mm256_castpd256_pd128(edge);
+      const __m128d edge_high = _mm256_extractf128_pd(edge, 1);
+      perimeter += _mm_cvtsd_f64(edge_low);
+      perimeter += _mm_cvtsd_f64(edge_high);
+      perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(edge_low, edge_low));
+      perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(edge_high, edge_high));
+    }
+  }
+  alignas(32) int64_t lx[4], hx[4], ly[4], hy[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lx), low_x);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hx), high_x);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(ly), low_y);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hy), high_y);
+  const TqIntEnvelope env{std::min(std::min(lx[0], lx[1]), std::min(lx[2], lx[3])),
+                          std::min(std::min(ly[0], ly[1]), std::min(ly[2], ly[3])),
+                          std::max(std::max(hx[0], hx[1]), std::max(hx[2], hx[3])),
+                          std::max(std::max(hy[0], hy[1]), std::max(hy[2], hy[3]))};
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
+  *area = sum * 0.5;
+  if constexpr (kLength) *length = perimeter;
+  if (_mm256_movemask_pd(sure) != 0xf) return kRingConvexityAsked;
+  const bool turns = _mm256_movemask_pd(left) == 0xf;
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
+  *envelope = env;
+  return kRingConvex;
+}
+
+// RingFactsFourWide or RingFactsWide where the processor has the road (WideRoads); else nothing
+// is answered here.
 inline int RingFacts(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope, double *area,
                      double *length) {
   if (!WideRoadsTaken()) return kRingFactsAsked;
+  if ((n - 1) % 4 == 0)
+    return length != nullptr ? RingFactsFourWide<true>(p, n, envelope, area, length)
+                             : RingFactsFourWide<false>(p, n, envelope, area, nullptr);
   return length != nullptr ? RingFactsWide<true>(p, n, envelope, area, length)
                            : RingFactsWide<false>(p, n, envelope, area, nullptr);
 }

@@ -124,8 +124,8 @@ TEST(ProjectRingFactsGuard, AreaConvexityAndLengthKeepTheirAnswers) {
 
 namespace tq_project_ring_facts_guard_test {
 
-// The one pass over a closed ring answers as the three scalar forms, or leaves the question to
-// them: it answers for rings within 2^50 steps of at most 64 edges (the benchmark's octagons
+// The one pass over a closed ring (two vertices a step, and four for rings of a multiple of four
+// edges) answers as the three scalar forms, or leaves the question to them: it answers for rings within 2^50 steps of at most 64 edges (the benchmark's octagons
 // among them), leaving their convexity to ConvexRing only where a turn is too close to call.
 TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
   if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
@@ -136,7 +136,7 @@ TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
   uint64_t seed = 4141;
   for (const Scale &s : scales) {
     test_rng::SplitMix rng{++seed};
-    int answered = 0, asked = 0, unsure = 0;
+    int answered = 0, asked = 0, unsure = 0, fours = 0;
     for (int k = 0; k < 3000; ++k) {
       const double r = std::exp2(rng.In(s.lo, s.hi));
       // Centres within 64 radii of the origin, where the coordinates keep the radius's
@@ -151,6 +151,27 @@ TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
       const int facts = tq_project::RingFactsWide<true>(c.data(), n, &with_length_env, &area, &length);
       const int facts2 = tq_project::RingFactsWide<false>(c.data(), n, &env, &area2, nullptr);
       ASSERT_EQ(facts, facts2);
+      // Four vertices a step, for rings of a multiple of four edges: the same answers.
+      if ((n - 1) % 4 == 0) {
+        ++fours;
+        TqIntEnvelope four_env{-7, -7, -7, -7}, four_env2{-7, -7, -7, -7};
+        double four_area = -1, four_length = -1, four_area2 = -1;
+        const int four =
+            tq_project::RingFactsFourWide<true>(c.data(), n, &four_env, &four_area, &four_length);
+        const int four2 =
+            tq_project::RingFactsFourWide<false>(c.data(), n, &four_env2, &four_area2, nullptr);
+        EXPECT_EQ(four, facts);
+        EXPECT_EQ(four2, facts);
+        EXPECT_EQ(std::memcmp(&four_area, &area, sizeof area), 0) << four_area << " " << area;
+        EXPECT_EQ(std::memcmp(&four_area2, &area, sizeof area), 0);
+        EXPECT_EQ(std::memcmp(&four_length, &length, sizeof length), 0);
+        for (const TqIntEnvelope &e : {four_env, four_env2}) {
+          EXPECT_EQ(e.minx, with_length_env.minx);
+          EXPECT_EQ(e.miny, with_length_env.miny);
+          EXPECT_EQ(e.maxx, with_length_env.maxx);
+          EXPECT_EQ(e.maxy, with_length_env.maxy);
+        }
+      }
       const bool convex = tq_project::ConvexRing(c.data(), n, &old_env);
       TqIntEnvelope span_env = TqEnvelopeOfPoints({c.data(), c.size()});
       const uint64_t span =
@@ -187,6 +208,7 @@ TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
       }
     }
     EXPECT_GT(answered + asked, 2000) << s.name;
+    EXPECT_GT(fours, 300) << s.name;  // the octagons and a quarter of the other rings
     if (s.hi < 49) {
       EXPECT_GT(answered, 2000) << s.name;
     }
