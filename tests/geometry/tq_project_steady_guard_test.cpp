@@ -151,3 +151,57 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
 }
 
 }  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+namespace {
+
+// Whether a run has a step of at least half a turn, and whether a longitude lies on an edge
+// (within a millionth of a millionth of half a turn), as the test of a ring built in place asks
+// them, checksummed over runs that meet both bounds.
+uint64_t StepOrEdgeDigest(uint64_t seed, int cases, int *long_runs, int *edge_runs) {
+  test_rng::SplitMix rng{seed};
+  test_digest::Fnv d;
+  const double on = 1e-12 * kHalf;
+  for (int i = 0; i < cases; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 24));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      if (i % 5 == 1 && rng.In(0, 1) < 0.1)  // within a few of the edge's bounds
+        x = (rng.In(0, 1) < 0.5 ? kHalf : -kHalf) + on * rng.In(-2, 2);
+      p.push_back({x, rng.In(-90, 90)});
+    }
+    const bool long_step = tq_project::LongStep(p.data(), n, kHalf);
+    const bool edge = tq_project::EdgePoint(p.data(), n, kHalf, on);
+    *long_runs += long_step;
+    *edge_runs += edge;
+    d.Mix(static_cast<uint64_t>(i));
+    d.Mix(static_cast<uint64_t>(long_step) | static_cast<uint64_t>(edge) << 1);
+  }
+  return d.h;
+}
+
+}  // namespace
+
+TEST(ProjectSteadyGuard, StepOrEdgeKeepTheirAnswers) {
+  struct Expected {
+    int long_runs, edge_runs;
+    uint64_t digest;
+  };
+  const Expected expected = {2435, 2465, 13904477757161905732ull};
+  const int wide = tq_project::WideRoads(true);
+  for (int road = wide; road >= 0; --road) {
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    int long_runs = 0, edge_runs = 0;
+    const uint64_t digest = StepOrEdgeDigest(7171, 8000, &long_runs, &edge_runs);
+    EXPECT_EQ(long_runs, expected.long_runs) << "road " << road;
+    EXPECT_EQ(edge_runs, expected.edge_runs) << "road " << road;
+    EXPECT_EQ(digest, expected.digest) << "road " << road << ": {" << long_runs << ", "
+                                       << edge_runs << ", " << digest << "ull}";
+  }
+  tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_steady_guard_test
