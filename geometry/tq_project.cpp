@@ -1846,7 +1846,8 @@ bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &
   if (facts.gcs == nullptr || !TakenOverInPlace(mv)) return false;
   const int32_t n = view->num_points;
   const double half = kPi / facts.factor;
-  return !LongStep(c->xy.data(), n, half) && !OnAnEdge(c->xy.data(), n, half) &&
+  // LongStep and OnAnEdge in one pass.
+  return !LongStepOrEdge(c->xy.data(), n, half, 1e-12 * half) &&
          Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(c->xy.data(), n, mv);
 }
 

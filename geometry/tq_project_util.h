@@ -879,6 +879,38 @@ inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   }
 }
 
+// LongStep(p, n, half) || EdgePoint(p, n, half, on) in one pass, two points a step: the steps
+// into points j and j + 1 from j - 1 and j, and those points' distances to the edges, in the
+// lanes of x (both tests answer whether any step or point meets them, in any order).
+[[gnu::target("avx2"), gnu::noinline]] inline bool LongStepOrEdgeWide(const TqSimplePoint *p,
+                                                                      int32_t n, double half,
+                                                                      double on) {
+  if (n < 1) return false;
+  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t j = 1;
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a, before;
+    std::memcpy(&a, p + j, sizeof a);
+    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
+                          kLaneMagnitude;
+    found |= (step >= h) | (reinterpret_cast<LaneDoubles>(off) <= o);
+  }
+  bool any = (found[0] | found[2]) != 0 || EdgePointIn(p, 1, half, on);
+  for (; j < n; ++j)
+    any |= std::fabs(p[j].x - p[j - 1].x) >= half || std::fabs(std::fabs(p[j].x) - half) <= on;
+  return any;
+}
+
+inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, double on) {
+  return WideRoadsTaken() ? LongStepOrEdgeWide(p, n, half, on)
+                          : LongStepIn(p, n, half) || EdgePointIn(p, n, half, on);
+}
+
 // The first steps of an unwrap in one pass, two points a step: whether some step between
 // neighbours of p[0..n-1] exceeds half (LongStep(p, n, half, true)); where none does (the answer
 // true), the span SteadySpan(p, n, lo, hi) finds from *lo = *hi = p[0].x with the points it leaves,

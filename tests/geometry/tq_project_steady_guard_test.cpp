@@ -205,3 +205,37 @@ TEST(ProjectSteadyGuard, StepOrEdgeKeepTheirAnswers) {
 }
 
 }  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+// The one pass answers as the long step and edge tests asked in turn, on either road.
+TEST(ProjectSteadyGuard, StepOrEdgeInOnePassAnswersAsBoth) {
+  test_rng::SplitMix rng{8181};
+  const double on = 1e-12 * kHalf;
+  const int wide = tq_project::WideRoads(true);
+  int either = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = static_cast<int>(rng.In(0, 24));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      if (i % 5 == 1 && rng.In(0, 1) < 0.1)
+        x = (rng.In(0, 1) < 0.5 ? kHalf : -kHalf) + on * rng.In(-2, 2);
+      p.push_back({x, rng.In(-90, 90)});
+    }
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
+    const bool want = tq_project::LongStepIn(p.data(), n, kHalf) ||
+                      tq_project::EdgePointIn(p.data(), n, kHalf, on);
+    either += want;
+    for (int road = wide; road >= 0; --road) {
+      ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+      EXPECT_EQ(tq_project::LongStepOrEdge(p.data(), n, kHalf, on), want) << "road " << road;
+    }
+    tq_project::WideRoads(true);
+  }
+  EXPECT_GT(either, 4000);
+  EXPECT_LT(either, 16000);
+}
+
+}  // namespace tq_project_steady_guard_test
