@@ -1185,8 +1185,13 @@ template <bool kLength>
   __m256i low_x = x_first, high_x = x_first;
   __m256i low_y = _mm256_set1_epi64x(p[0].y), high_y = low_y;
   // Edge last - 1 in the last lane, where the step before would leave edge k - 1.
-  __m256d dx_before = _mm256_set1_pd(static_cast<double>(p[last].x - p[last - 1].x));
-  __m256d dy_before = _mm256_set1_pd(static_cast<double>(p[last].y - p[last - 1].y));
+  // (Differences wrap as the lanes' do; a ring that wide is left to the scalar forms below.)
+  auto difference = [](int64_t a, int64_t b) {
+    return static_cast<double>(
+        static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
+  };
+  __m256d dx_before = _mm256_set1_pd(difference(p[last].x, p[last - 1].x));
+  __m256d dy_before = _mm256_set1_pd(difference(p[last].y, p[last - 1].y));
   __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), sure = left;
   uint64_t up = 0;  // bit k: edge k lies in the upper half plane (ConvexRingWide)
   double sum = 0.0, perimeter = 0.0;
@@ -1217,9 +1222,9 @@ template <bool kLength>
     sure = _mm256_and_pd(sure, _mm256_cmp_pd(_mm256_andnot_pd(sign, cross), bound, _CMP_GT_OQ));
     // Edges in the upper half plane: dy > 0, or dy = 0 and dx > 0; their bits in the edges'
     // order (lanes 1 and 2 swapped).
-    const __m256i upper =
-        _mm256_or_si256(_mm256_cmpgt_epi64(dyi, zero),
-                        _mm256_and_si256(_mm256_cmpeq_epi64(dyi, zero), _mm256_cmpgt_epi64(dxi, zero)));
+    const __m256i flat_right =
+        _mm256_and_si256(_mm256_cmpeq_epi64(dyi, zero), _mm256_cmpgt_epi64(dxi, zero));
+    const __m256i upper = _mm256_or_si256(_mm256_cmpgt_epi64(dyi, zero), flat_right);
     const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(upper)));
     up |= static_cast<uint64_t>((bits & 9u) | ((bits & 2u) << 1) | ((bits & 4u) >> 1)) << k;
     // The area's terms of vertices k to k + 3 (vertex 0's a product by 0, adding nothing).
@@ -1334,9 +1339,9 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   if (!(area > 0.0)) return false;
   // A convex ring without z and m is verified as the polygon builder verifies it, whether or
   // not the boxes of its segments stay apart.
-  const bool convex = facts == kRingFactsAsked || facts == kRingConvexityAsked
-                          ? shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope)
-                          : facts == kRingConvex;
+  const bool ask = facts == kRingFactsAsked || facts == kRingConvexityAsked;
+  const bool plain = shape->z == nullptr && shape->m == nullptr;
+  const bool convex = ask ? plain && ConvexRing(p, n, &envelope) : facts == kRingConvex;
   if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
   // envelope and ranges are those of all points.

@@ -2,7 +2,8 @@
  * convexity with its envelope (ConvexRing) and its length (RingLength), on both roads, for rings
  * of 3 to 70 sides whose spans straddle 2^31 and 2^51 (where the convexity test changes its
  * arithmetic), with dents, collinear runs, spikes, repeated points, clockwise turns, unclosed
- * ends (whose convexity is not asked) and a ring of one point. Every answer must keep the checksum recorded. */
+ * ends (whose convexity is not asked) and a ring of one point. Every answer must keep the checksum
+ * recorded. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,11 +40,12 @@ Ring Generate(test_rng::SplitMix &rng, int k, double cx, double cy, double r) {
   if (k % 9 == 4 && m > 4)  // a point on the segment of its neighbours (or next to it)
     c[2] = {(c[1].x + c[3].x) / 2, (c[1].y + c[3].y) / 2};
   if (k % 9 == 5 && m > 4)  // a dent
-    c[2] = {(3 * c[2].x + static_cast<int64_t>(cx)) / 4, (3 * c[2].y + static_cast<int64_t>(cy)) / 4};
+    c[2] = {(3 * c[2].x + static_cast<int64_t>(cx)) / 4,
+            (3 * c[2].y + static_cast<int64_t>(cy)) / 4};
   if (k % 9 == 6 && m > 4) c.insert(c.begin() + 2, c[1]);  // a spike back to the point before
   if (k % 9 == 7) c.insert(c.begin() + 1, c[1]);           // a repeated point
-  if (k % 13 == 8) c.assign(5, c[0]);                        // one point five times
-  if (k % 17 != 3) c.push_back(c.front());                   // closed, but now and then
+  if (k % 13 == 8) c.assign(5, c[0]);                      // one point five times
+  if (k % 17 != 3) c.push_back(c.front());                 // closed, but now and then
   return c;
 }
 
@@ -85,12 +87,8 @@ uint64_t Digest(const Scale &s, uint64_t seed, int cases, int *convex) {
 
 TEST(ProjectRingFactsGuard, AreaConvexityAndLengthKeepTheirAnswers) {
   const Scale scales[] = {
-      {"small", 2, 20},
-      {"below 2^31", 28, 29.99},
-      {"about 2^31", 29.9, 30.1},
-      {"above 2^31", 30.01, 49},
-      {"about 2^51", 49.9, 50.1},
-      {"above 2^51", 50.1, 56},
+      {"small", 2, 20},          {"below 2^31", 28, 29.99},  {"about 2^31", 29.9, 30.1},
+      {"above 2^31", 30.01, 49}, {"about 2^51", 49.9, 50.1}, {"above 2^51", 50.1, 56},
   };
   struct Expected {
     int convex;
@@ -125,12 +123,13 @@ TEST(ProjectRingFactsGuard, AreaConvexityAndLengthKeepTheirAnswers) {
 namespace tq_project_ring_facts_guard_test {
 
 // The one pass over a closed ring (two vertices a step, and four for rings of a multiple of four
-// edges) answers as the three scalar forms, or leaves the question to them: it answers for rings within 2^50 steps of at most 64 edges (the benchmark's octagons
-// among them), leaving their convexity to ConvexRing only where a turn is too close to call.
+// edges) answers as the three scalar forms, or leaves the question to them: it answers for rings
+// within 2^50 steps of at most 64 edges (the benchmark's octagons among them), leaving their
+// convexity to ConvexRing only where a turn is too close to call.
 TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
   if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
   const Scale scales[] = {
-      {"small", 2, 20},          {"below 2^31", 28, 29.99}, {"about 2^31", 29.9, 30.1},
+      {"small", 2, 20},          {"below 2^31", 28, 29.99},  {"about 2^31", 29.9, 30.1},
       {"above 2^31", 30.01, 49}, {"about 2^51", 49.9, 50.1},
   };
   uint64_t seed = 4141;
@@ -148,7 +147,8 @@ TEST(ProjectRingFactsGuard, OnePassAnswersAsTheScalarForms) {
       SCOPED_TRACE(testing::Message() << s.name << " case " << k << " of " << n << " points");
       TqIntEnvelope env{-7, -7, -7, -7}, with_length_env{-7, -7, -7, -7}, old_env{-7, -7, -7, -7};
       double area = -1, length = -1, area2 = -1;
-      const int facts = tq_project::RingFactsWide<true>(c.data(), n, &with_length_env, &area, &length);
+      const int facts =
+          tq_project::RingFactsWide<true>(c.data(), n, &with_length_env, &area, &length);
       const int facts2 = tq_project::RingFactsWide<false>(c.data(), n, &env, &area2, nullptr);
       ASSERT_EQ(facts, facts2);
       // Four vertices a step, for rings of a multiple of four edges: the same answers.

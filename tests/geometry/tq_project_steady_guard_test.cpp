@@ -27,17 +27,28 @@ constexpr double kHalf = 180, kBound = 179.99;
 double Longitude(test_rng::SplitMix &rng, int i, double previous) {
   const auto pick = static_cast<int>(rng.In(0, i % 4 == 0 ? 14 : 6));
   switch (pick) {
-    case 0: return -0.0;
-    case 1: return 0.0;
-    case 6: return std::nan("");
-    case 7: return previous + kHalf;                    // a step of half a turn exactly
-    case 8: return previous - std::nextafter(kHalf, 0);  // just below
-    case 9: return previous + std::nextafter(kHalf, 1e9);
-    case 10: return rng.In(0, 1) < 0.5 ? kBound : -kBound;
-    case 11: return std::nextafter(kBound, 1e9) * (rng.In(0, 1) < 0.5 ? 1 : -1);
-    case 12: return rng.In(0, 1) < 0.5 ? kHalf : -kHalf;
-    case 13: return std::ldexp(rng.In(-1, 1), 1000);
-    default: return std::fmax(-kHalf, std::fmin(kHalf, previous + rng.In(-20, 20)));
+    case 0:
+      return -0.0;
+    case 1:
+      return 0.0;
+    case 6:
+      return std::nan("");
+    case 7:
+      return previous + kHalf;  // a step of half a turn exactly
+    case 8:
+      return previous - std::nextafter(kHalf, 0);  // just below
+    case 9:
+      return previous + std::nextafter(kHalf, 1e9);
+    case 10:
+      return rng.In(0, 1) < 0.5 ? kBound : -kBound;
+    case 11:
+      return std::nextafter(kBound, 1e9) * (rng.In(0, 1) < 0.5 ? 1 : -1);
+    case 12:
+      return rng.In(0, 1) < 0.5 ? kHalf : -kHalf;
+    case 13:
+      return std::ldexp(rng.In(-1, 1), 1000);
+    default:
+      return std::fmax(-kHalf, std::fmin(kHalf, previous + rng.In(-20, 20)));
   }
 }
 
@@ -198,8 +209,8 @@ TEST(ProjectSteadyGuard, StepOrEdgeKeepTheirAnswers) {
     const uint64_t digest = StepOrEdgeDigest(7171, 8000, &long_runs, &edge_runs);
     EXPECT_EQ(long_runs, expected.long_runs) << "road " << road;
     EXPECT_EQ(edge_runs, expected.edge_runs) << "road " << road;
-    EXPECT_EQ(digest, expected.digest) << "road " << road << ": {" << long_runs << ", "
-                                       << edge_runs << ", " << digest << "ull}";
+    EXPECT_EQ(digest, expected.digest)
+        << "road " << road << ": {" << long_runs << ", " << edge_runs << ", " << digest << "ull}";
   }
   tq_project::WideRoads(true);
 }
