@@ -660,8 +660,17 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // Most parts have no step of more than half a turn (|a - b| is |b - a|): nothing jumps, and the
   // walk below would only add a shift of 0 (which makes a longitude of -0 one of +0) and find the
   // least and greatest longitudes.
-  const bool steady = !LongStep(p, n, half, true);
-  if (steady) SteadySpan(p, n, &lo, &hi);
+  // The longitudes beyond inner come with the steady span (SteadyPassWide) where it is taken.
+  const double inner = half - 2 * snap;
+  bool outer_known = false, outer_found = false;
+  bool steady;
+  if (WideRoadsTaken() && n >= 5) {
+    steady = SteadyPassWide(p, n, half, inner, &lo, &hi, &outer_found);
+    outer_known = steady;
+  } else {
+    steady = !LongStep(p, n, half, true);
+    if (steady) SteadySpan(p, n, &lo, &hi);
+  }
   for (int32_t j = 1; !steady && j < n; ++j) {
     const double raw = p[j].x;
     double v = raw + s;
@@ -711,8 +720,7 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, doub
   // turn away keeps a sliver of a few nanodegrees, which the target's grid collapses.
   // Longitudes farther than twice that from either edge are left as they are without looking
   // for their nearest edge (which is -half or half, more than snap away).
-  const double inner = half - 2 * snap;
-  const bool outer = Beyond(p, n, inner);  // a longitude beyond inner, found in one pass
+  const bool outer = outer_known ? outer_found : Beyond(p, n, inner);  // one found in one pass
   for (int32_t i = 0; outer && i < n; ++i) {
     if (std::fabs(p[i].x) <= inner) continue;
     const double edge = half + span * std::round((p[i].x - half) / span);
@@ -1259,10 +1267,15 @@ bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
 [[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
                                                    int32_t n, const TqShape *like, TqShape *view) {
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
-  const double area = PlainRingArea(p, n);
-  if (!(area > 0.0)) return false;
+  double area = 0.0;
   TqIntEnvelope envelope;
-  if (!ConvexRing(p, n, &envelope) && !SegmentBoxesApart(p, n, &envelope)) return false;
+  const int facts = RingFacts(p, n, &envelope, &area, nullptr);
+  if (facts == kRingFactsAsked) area = PlainRingArea(p, n);
+  if (!(area > 0.0)) return false;
+  const bool convex = facts == kRingFactsAsked || facts == kRingConvexityAsked
+                          ? ConvexRing(p, n, &envelope)
+                          : facts == kRingConvex;
+  if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   if (envelope.minx < 0 || envelope.miny < 0) return false;
   *view = *like;
   view->num_points = n;
@@ -1833,7 +1846,8 @@ bool PlainRingBuiltInPlace(TqShape *view, const SystemFacts &facts, const Move &
   if (facts.gcs == nullptr || !TakenOverInPlace(mv)) return false;
   const int32_t n = view->num_points;
   const double half = kPi / facts.factor;
-  return !LongStep(c->xy.data(), n, half) && !OnAnEdge(c->xy.data(), n, half) &&
+  // LongStep and OnAnEdge in one pass.
+  return !LongStepOrEdge(c->xy.data(), n, half, 1e-12 * half) &&
          Project(true, mv.target_cs, n, c->Pairs()) == n && BuildInPlace(c->xy.data(), n, mv);
 }
 

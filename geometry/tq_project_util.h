@@ -879,6 +879,96 @@ inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   }
 }
 
+// LongStep(p, n, half) || EdgePoint(p, n, half, on) in one pass, two points a step: the steps
+// into points j and j + 1 from j - 1 and j, and those points' distances to the edges, in the
+// lanes of x (both tests answer whether any step or point meets them, in any order).
+[[gnu::target("avx2"), gnu::noinline]] inline bool LongStepOrEdgeWide(const TqSimplePoint *p,
+                                                                      int32_t n, double half,
+                                                                      double on) {
+  if (n < 1) return false;
+  const LaneDoubles h = {half, half, half, half}, o = {on, on, on, on};
+  LaneMasks found = {0, 0, 0, 0};
+  int32_t j = 1;
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a, before;
+    std::memcpy(&a, p + j, sizeof a);
+    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
+    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
+    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
+                          kLaneMagnitude;
+    found |= (step >= h) | (reinterpret_cast<LaneDoubles>(off) <= o);
+  }
+  bool any = (found[0] | found[2]) != 0 || EdgePointIn(p, 1, half, on);
+  for (; j < n; ++j)
+    any |= std::fabs(p[j].x - p[j - 1].x) >= half || std::fabs(std::fabs(p[j].x) - half) <= on;
+  return any;
+}
+
+inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, double on) {
+  return WideRoadsTaken() ? LongStepOrEdgeWide(p, n, half, on)
+                          : LongStepIn(p, n, half) || EdgePointIn(p, n, half, on);
+}
+
+// The first steps of an unwrap in one pass, two points a step: whether some step between
+// neighbours of p[0..n-1] exceeds half (LongStep(p, n, half, true)); where none does (the answer
+// true), the span SteadySpan(p, n, lo, hi) finds from *lo = *hi = p[0].x with the points it leaves,
+// and *beyond, whether Beyond(p, n, bound) then holds. With a long step nothing is written.
+// The span is taken in the lanes of the longitudes plus 0 (a value replaces only one strictly
+// beyond it, so NaN never does, and -0 can only be the first point's) and joined as SteadySpan
+// joins it; those longitudes are written back only when adding 0 changed one of them (a -0).
+// Beyond reads the magnitudes, which adding 0 leaves as they are.
+[[gnu::target("avx2"), gnu::noinline]] inline bool SteadyPassWide(TqSimplePoint *p, int32_t n,
+                                                                  double half, double bound,
+                                                                  double *lo, double *hi,
+                                                                  bool *beyond) {
+  const double first = p[0].x;
+  LaneDoubles low = {first, first, first, first}, high = low;
+  const LaneDoubles h = {half, half, half, half}, b = {bound, bound, bound, bound};
+  const LaneDoubles zero = {0, 0, 0, 0};
+  LaneMasks long_step = {0, 0, 0, 0}, outer = {0, 0, 0, 0}, changed = {0, 0, 0, 0};
+  int32_t j = 1;
+  // Points j and j + 1, and the steps into them from points j - 1 and j.
+  for (; j + 2 <= n; j += 2) {
+    LaneDoubles a, before;
+    std::memcpy(&a, p + j, sizeof a);
+    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles step =
+        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
+    long_step |= step > h;
+    const LaneDoubles added = a + zero;
+    changed |= reinterpret_cast<LaneMasks>(added) != reinterpret_cast<LaneMasks>(a);
+    low = added < low ? added : low;
+    high = high < added ? added : high;
+    outer |= reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(added) & kLaneMagnitude) > b;
+  }
+  // The lanes of x.
+  bool any_step = (long_step[0] | long_step[2]) != 0;
+  bool any_changed = (changed[0] | changed[2]) != 0;
+  bool any_outer = (outer[0] | outer[2]) != 0 || std::fabs(first) > bound;
+  double l = low[2] < low[0] ? low[2] : low[0];
+  double g = high[0] < high[2] ? high[2] : high[0];
+  for (; j < n; ++j) {
+    any_step |= std::fabs(p[j].x - p[j - 1].x) > half;
+    const double added = p[j].x + 0.0;
+    uint64_t was, now;
+    std::memcpy(&was, &p[j].x, sizeof was);
+    std::memcpy(&now, &added, sizeof now);
+    any_changed |= was != now;
+    l = std::min(l, added);
+    g = std::max(g, added);
+    any_outer |= std::fabs(added) > bound;
+  }
+  if (any_step) return false;
+  if (any_changed)
+    for (int32_t k = 1; k < n; ++k) p[k].x += 0.0;
+  *lo = l;
+  *hi = g;
+  *beyond = any_outer;
+  return true;
+}
+
 // RingLength four segments at a time: the steps converted one by one, their lengths taken in
 // four lanes (a square root is correctly rounded in a lane as alone; an axis-parallel step keeps
 // the magnitude of its one difference), then summed in the path's order as the narrow road sums
@@ -937,6 +1027,268 @@ inline double PlainRingArea(const TqSimpleIntPoint *p, int32_t n) {
   return sum * 0.5;
 }
 
+// What RingFacts answers: the ring is convex (its envelope written) or not, with its area (and
+// length when asked); its area (and length) only, its convexity left to ConvexRing; or nothing,
+// everything left to PlainRingArea, ConvexRing and RingLength.
+enum RingFactsAnswer {
+  kRingNotConvex = 0,
+  kRingConvex = 1,
+  kRingConvexityAsked = 2,
+  kRingFactsAsked = -1
+};
+
+// PlainRingArea, ConvexRing and (with kLength) RingLength of a closed ring of n points (the last
+// repeating the first, 4 <= n, at most kWideConvexEdges edges, spanning less than 2^50 steps) in
+// one pass, two points a step in the lanes x, y, x, y. Each step reads points k, k + 1 (b) and
+// k + 1, k + 2 (c): the edges out of vertices k and k + 1 (w = c - b, below 2^50, converted
+// exactly) and those into them (u, the edges of the step before, the first step's first edge
+// last - 1) give
+// - the turns as ConvexRingWide's road in doubles finds them: a turn is surely left when the
+//   rounded difference of the products exceeds 2^-50 times the sum of their sizes, surely right
+//   when it lies that far below 0 (the rounding errs by less than 2^-52 times that sum); a turn
+//   neither leaves the convexity to ConvexRing (kRingConvexityAsked), else the half planes of the
+//   edges decide as there;
+// - the area's terms (x_i - x_0)(y_{i+1} - y_{i-1}) of vertices 1 to last - 1: the second factor
+//   the sum of the y differences of u and w (below 2^51, exact), both factors exact doubles
+//   multiplied in a lane as the scalar product is, the terms added in the vertices' order to a
+//   sum starting at 0;
+// - the lengths of edges 0 to last - 1 as TqsSegmentLengthInline gives them (a correctly rounded
+//   square root in a lane, an axis-parallel edge the magnitude of its one difference), added in
+//   order to a sum starting at 0;
+// - the envelope of the points b holds, which are all of them.
+// No fused multiply-add: every product is rounded before its sum, as in the scalar forms. A ring
+// found to span 2^50 steps or more is left to the scalar forms (kRingFactsAsked).
+// Integers below 2^51 in the four lanes as doubles, exactly: the bits of 1.5 2^52 + v, less
+// 1.5 2^52.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d ExactLanes(__m256i v) {
+  const __m256i magic_bits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic_bits)), magic);
+}
+
+template <bool kLength>
+[[gnu::target("avx2"), gnu::noinline]] inline int RingFactsWide(const TqSimpleIntPoint *p,
+                                                                int32_t n,
+                                                                TqIntEnvelope *envelope,
+                                                                double *area, double *length) {
+  const int32_t last = n - 1;
+  if (n < 4 || last > kWideConvexEdges || p[0].x != p[last].x || p[0].y != p[last].y)
+    return kRingFactsAsked;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i first = TwoPoints(p[0], p[0]);
+  __m256i low = first, high = first;
+  // The turns surely left, and those surely left or right (their first lanes).
+  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), sure = left;
+  // The edge into vertex 0 (last - 1), in the upper lanes where the step before would leave it.
+  __m128i before_last, at_last;
+  std::memcpy(&before_last, &p[last - 1], sizeof before_last);
+  std::memcpy(&at_last, &p[last], sizeof at_last);
+  __m256d wd_before =
+      ExactLanes(_mm256_inserti128_si256(zero, _mm_sub_epi64(at_last, before_last), 1));
+  uint64_t up = 0;  // bit k: edge k lies in the upper half plane (ConvexRingWide)
+  double sum = 0.0, perimeter = 0.0;
+  for (int32_t k = 0; k < last; k += 2) {
+    __m256i b, c;
+    std::memcpy(&b, p + k, sizeof b);
+    if (k + 2 <= last)
+      std::memcpy(&c, p + (k + 1), sizeof c);
+    else
+      c = TwoPoints(p[last], p[1]);
+    const __m256i w = _mm256_sub_epi64(c, b);
+    const __m256d wd = ExactLanes(w);
+    const __m256d ud = _mm256_permute2f128_pd(wd_before, wd, 0x21);
+    wd_before = wd;
+    low = _mm256_blendv_epi8(low, b, _mm256_cmpgt_epi64(low, b));
+    high = _mm256_blendv_epi8(high, b, _mm256_cmpgt_epi64(b, high));
+    // The turns at vertices k and k + 1 (their first lanes).
+    const __m256d products = _mm256_mul_pd(ud, _mm256_permute_pd(wd, 0x5));
+    const __m256d swapped = _mm256_permute_pd(products, 0x5);
+    const __m256d cross = _mm256_sub_pd(products, swapped);
+    const __m256d bound = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_andnot_pd(sign, products), _mm256_andnot_pd(sign, swapped)), margin);
+    left = _mm256_and_pd(left, _mm256_cmp_pd(cross, bound, _CMP_GT_OQ));
+    sure = _mm256_and_pd(sure, _mm256_cmp_pd(_mm256_andnot_pd(sign, cross), bound, _CMP_GT_OQ));
+    // Edges k and k + 1 in the upper half plane: dy > 0, or dy = 0 and dx > 0.
+    const __m256i positive = _mm256_cmpgt_epi64(w, zero), nought = _mm256_cmpeq_epi64(w, zero);
+    const __m256i upper = _mm256_or_si256(
+        _mm256_shuffle_epi32(positive, 0x4e),
+        _mm256_and_si256(_mm256_shuffle_epi32(nought, 0x4e), positive));
+    const int bits = _mm256_movemask_pd(_mm256_castsi256_pd(upper));
+    up |= static_cast<uint64_t>((bits & 1) | ((bits >> 1) & 2)) << k;
+    // The area's terms of vertices k and k + 1: x - x_0 in the lanes of x, the y step across the
+    // vertex in the lanes of y, brought over to those of x.
+    const __m256d fx = ExactLanes(_mm256_sub_epi64(b, first));
+    const __m256d fy = _mm256_add_pd(ud, wd);
+    // Vertex 0's term, and that of vertex last when the last step takes it, is a product by
+    // x - x_0 = 0, a zero: adding it changes no sum, which is never -0 (it starts at +0).
+    const __m256d terms = _mm256_mul_pd(fx, _mm256_permute_pd(fy, 0x5));
+    sum += _mm256_cvtsd_f64(terms);
+    sum += _mm_cvtsd_f64(_mm256_extractf128_pd(terms, 1));
+    if constexpr (kLength) {
+      // Edges k and k + 1: the length in the lanes of x.
+      const __m256d squares = _mm256_mul_pd(wd, wd);
+      const __m256d root = _mm256_sqrt_pd(_mm256_add_pd(squares, _mm256_permute_pd(squares, 0x5)));
+      const __m256d size = _mm256_andnot_pd(sign, wd);  // |dx|, |dy|
+      const __m256d none = _mm256_cmp_pd(wd, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      // dy = 0: |dx|, else the root; then dx = 0: |dy|.
+      const __m256d side = _mm256_blendv_pd(root, size, _mm256_permute_pd(none, 0x5));
+      const __m256d edge = _mm256_blendv_pd(side, _mm256_permute_pd(size, 0x5), none);
+      perimeter += _mm256_cvtsd_f64(edge);
+      if (k + 1 < last) perimeter += _mm_cvtsd_f64(_mm256_extractf128_pd(edge, 1));
+    }
+  }
+  const __m256i low_swapped = _mm256_permute2x128_si256(low, low, 0x01);
+  const __m256i high_swapped = _mm256_permute2x128_si256(high, high, 0x01);
+  low = _mm256_blendv_epi8(low, low_swapped, _mm256_cmpgt_epi64(low, low_swapped));
+  high = _mm256_blendv_epi8(high, high_swapped, _mm256_cmpgt_epi64(high_swapped, high));
+  alignas(32) int64_t lo[4], hi[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
+  const TqIntEnvelope env{lo[0], lo[1], hi[0], hi[1]};
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
+  *area = sum * 0.5;
+  if constexpr (kLength) *length = perimeter;
+  if ((_mm256_movemask_pd(sure) & 0x5) != 0x5) return kRingConvexityAsked;
+  const bool turns = (_mm256_movemask_pd(left) & 0x5) == 0x5;
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
+  *envelope = env;
+  return kRingConvex;
+}
+
+// RingFactsWide four vertices a step, for rings of a multiple of four edges (the benchmark's
+// octagons): the x and the y of points k to k + 3 in their own vectors, in the lanes' order k,
+// k + 2, k + 1, k + 3 that two loads unpacked give (and points k + 1 to k + 4 alike), so that
+// edges, turns, terms and lengths of four vertices take one operation each. The edges into the
+// vertices are those out of them moved a lane on, the first from the step before (the first
+// step's, edge last - 1). The same tests, products and sums as RingFactsWide, the terms and
+// lengths added in the vertices' order (lanes 0, 2, 1, 3).
+template <bool kLength>
+[[gnu::target("avx2"), gnu::noinline]] inline int RingFactsFourWide(const TqSimpleIntPoint *p,
+                                                                    int32_t n,
+                                                                    TqIntEnvelope *envelope,
+                                                                    double *area, double *length) {
+  const int32_t last = n - 1;
+  if (n < 5 || last > kWideConvexEdges || last % 4 != 0 || p[0].x != p[last].x ||
+      p[0].y != p[last].y)
+    return kRingFactsAsked;
+  const __m256d margin = _mm256_set1_pd(0x1p-50);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i x_first = _mm256_set1_epi64x(p[0].x);
+  __m256i low_x = x_first, high_x = x_first;
+  __m256i low_y = _mm256_set1_epi64x(p[0].y), high_y = low_y;
+  // Edge last - 1 in the last lane, where the step before would leave edge k - 1.
+  // (Differences wrap as the lanes' do; a ring that wide is left to the scalar forms below.)
+  auto difference = [](int64_t a, int64_t b) {
+    return static_cast<double>(
+        static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
+  };
+  __m256d dx_before = _mm256_set1_pd(difference(p[last].x, p[last - 1].x));
+  __m256d dy_before = _mm256_set1_pd(difference(p[last].y, p[last - 1].y));
+  __m256d left = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), sure = left;
+  uint64_t up = 0;  // bit k: edge k lies in the upper half plane (ConvexRingWide)
+  double sum = 0.0, perimeter = 0.0;
+  for (int32_t k = 0; k < last; k += 4) {
+    __m256i a0, a1, b0, b1;
+    std::memcpy(&a0, p + k, sizeof a0);
+    std::memcpy(&a1, p + k + 2, sizeof a1);
+    std::memcpy(&b0, p + k + 1, sizeof b0);
+    std::memcpy(&b1, p + k + 3, sizeof b1);
+    const __m256i x = _mm256_unpacklo_epi64(a0, a1), y = _mm256_unpackhi_epi64(a0, a1);
+    const __m256i dxi = _mm256_sub_epi64(_mm256_unpacklo_epi64(b0, b1), x);
+    const __m256i dyi = _mm256_sub_epi64(_mm256_unpackhi_epi64(b0, b1), y);
+    low_x = _mm256_blendv_epi8(low_x, x, _mm256_cmpgt_epi64(low_x, x));
+    high_x = _mm256_blendv_epi8(high_x, x, _mm256_cmpgt_epi64(x, high_x));
+    low_y = _mm256_blendv_epi8(low_y, y, _mm256_cmpgt_epi64(low_y, y));
+    high_y = _mm256_blendv_epi8(high_y, y, _mm256_cmpgt_epi64(y, high_y));
+    const __m256d dx = ExactLanes(dxi), dy = ExactLanes(dyi);
+    // The edges into the vertices: lanes (3 of the step before, 2, 0, 1).
+    const __m256d ux = _mm256_permute4x64_pd(_mm256_blend_pd(dx, dx_before, 0x8), 0x4b);
+    const __m256d uy = _mm256_permute4x64_pd(_mm256_blend_pd(dy, dy_before, 0x8), 0x4b);
+    dx_before = dx;
+    dy_before = dy;
+    const __m256d first = _mm256_mul_pd(ux, dy), second = _mm256_mul_pd(uy, dx);
+    const __m256d cross = _mm256_sub_pd(first, second);
+    const __m256d bound = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_andnot_pd(sign, first), _mm256_andnot_pd(sign, second)), margin);
+    left = _mm256_and_pd(left, _mm256_cmp_pd(cross, bound, _CMP_GT_OQ));
+    sure = _mm256_and_pd(sure, _mm256_cmp_pd(_mm256_andnot_pd(sign, cross), bound, _CMP_GT_OQ));
+    // Edges in the upper half plane: dy > 0, or dy = 0 and dx > 0; their bits in the edges'
+    // order (lanes 1 and 2 swapped).
+    const __m256i flat_right =
+        _mm256_and_si256(_mm256_cmpeq_epi64(dyi, zero), _mm256_cmpgt_epi64(dxi, zero));
+    const __m256i upper = _mm256_or_si256(_mm256_cmpgt_epi64(dyi, zero), flat_right);
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(upper)));
+    up |= static_cast<uint64_t>((bits & 9u) | ((bits & 2u) << 1) | ((bits & 4u) >> 1)) << k;
+    // The area's terms of vertices k to k + 3 (vertex 0's a product by 0, adding nothing).
+    const __m256d terms =
+        _mm256_mul_pd(ExactLanes(_mm256_sub_epi64(x, x_first)), _mm256_add_pd(uy, dy));
+    const __m128d terms_low = _mm256_castpd256_pd128(terms);
+    const __m128d terms_high = _mm256_extractf128_pd(terms, 1);
+    sum += _mm_cvtsd_f64(terms_low);
+    sum += _mm_cvtsd_f64(terms_high);
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(terms_low, terms_low));
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(terms_high, terms_high));
+    if constexpr (kLength) {
+      const __m256d root =
+          _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+      const __m256d size_x = _mm256_andnot_pd(sign, dx), size_y = _mm256_andnot_pd(sign, dy);
+      const __m256d flat = _mm256_cmp_pd(dy, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      const __m256d upright = _mm256_cmp_pd(dx, _mm256_setzero_pd(), _CMP_EQ_OQ);
+      // dy = 0: |dx|, else the root; then dx = 0: |dy|.
+      const __m256d edge =
+          _mm256_blendv_pd(_mm256_blendv_pd(root, size_x, flat), size_y, upright);
+      const __m128d edge_low = _mm256_castpd256_pd128(edge);
+      const __m128d edge_high = _mm256_extractf128_pd(edge, 1);
+      perimeter += _mm_cvtsd_f64(edge_low);
+      perimeter += _mm_cvtsd_f64(edge_high);
+      perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(edge_low, edge_low));
+      perimeter += _mm_cvtsd_f64(_mm_unpackhi_pd(edge_high, edge_high));
+    }
+  }
+  alignas(32) int64_t lx[4], hx[4], ly[4], hy[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lx), low_x);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hx), high_x);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(ly), low_y);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(hy), high_y);
+  const TqIntEnvelope env{std::min(std::min(lx[0], lx[1]), std::min(lx[2], lx[3])),
+                          std::min(std::min(ly[0], ly[1]), std::min(ly[2], ly[3])),
+                          std::max(std::max(hx[0], hx[1]), std::max(hx[2], hx[3])),
+                          std::max(std::max(hy[0], hy[1]), std::max(hy[2], hy[3]))};
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
+  *area = sum * 0.5;
+  if constexpr (kLength) *length = perimeter;
+  if (_mm256_movemask_pd(sure) != 0xf) return kRingConvexityAsked;
+  const bool turns = _mm256_movemask_pd(left) == 0xf;
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
+  *envelope = env;
+  return kRingConvex;
+}
+
+// RingFactsFourWide or RingFactsWide where the processor has the road (WideRoads); else nothing
+// is answered here.
+inline int RingFacts(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope, double *area,
+                     double *length) {
+  if (!WideRoadsTaken()) return kRingFactsAsked;
+  if ((n - 1) % 4 == 0)
+    return length != nullptr ? RingFactsFourWide<true>(p, n, envelope, area, length)
+                             : RingFactsFourWide<false>(p, n, envelope, area, nullptr);
+  return length != nullptr ? RingFactsWide<true>(p, n, envelope, area, length)
+                           : RingFactsWide<false>(p, n, envelope, area, nullptr);
+}
+
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
 // its search: a closed ring turning counter-clockwise whose segments stay apart
@@ -976,13 +1328,20 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   const TqSimpleIntPoint *p = shape->points;
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
   if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
-  // The area of the one ring is the shape's (0 + a is a).
-  const double area = PlainRingArea(p, n);
+  // The area of the one ring is the shape's (0 + a is a); without z and m, its convexity and
+  // length come with it where RingFacts answers.
+  double area = 0.0, length = 0.0;
   TqIntEnvelope envelope;
+  const int facts = shape->z == nullptr && shape->m == nullptr
+                        ? RingFacts(p, n, &envelope, &area, measure_length ? &length : nullptr)
+                        : kRingFactsAsked;
+  if (facts == kRingFactsAsked) area = PlainRingArea(p, n);
   if (!(area > 0.0)) return false;
   // A convex ring without z and m is verified as the polygon builder verifies it, whether or
   // not the boxes of its segments stay apart.
-  const bool convex = shape->z == nullptr && shape->m == nullptr && ConvexRing(p, n, &envelope);
+  const bool ask = facts == kRingFactsAsked || facts == kRingConvexityAsked;
+  const bool plain = shape->z == nullptr && shape->m == nullptr;
+  const bool convex = ask ? plain && ConvexRing(p, n, &envelope) : facts == kRingConvex;
   if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
   // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
   // envelope and ranges are those of all points.
@@ -1013,7 +1372,8 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
   shape->area = area;
   // The length of the one ring is the shape's (0 + l is l).
-  shape->length = measure_length ? RingLength(p, n) : 0.0;
+  if (measure_length && facts == kRingFactsAsked) length = RingLength(p, n);
+  shape->length = length;
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);

@@ -1,0 +1,252 @@
+/* Guard of the first steps of an unwrap: whether a run of longitudes has a step beyond half a
+ * turn (LongStep), and where it has none the span the steady walk finds and the points it leaves
+ * (SteadySpan), then whether a longitude lies beyond the bound near the edges (Beyond), on both
+ * roads: runs of 1 to 40 points with zeros of either sign, NaN, equal extremes, steps just below,
+ * at and beyond half a turn and longitudes at and about the bound. Every answer and every bit of
+ * the points must keep the checksum recorded. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "geometry/tq_project_util.h"
+#include "tests/fnv_digest.h"
+#include "tests/splitmix_rng.h"
+
+namespace tq_project_steady_guard_test {
+
+namespace {
+
+constexpr double kHalf = 180, kBound = 179.99;
+
+// A longitude of run i: mostly a walk of small steps, now and then a value the tests meet at
+// their bounds.
+double Longitude(test_rng::SplitMix &rng, int i, double previous) {
+  const auto pick = static_cast<int>(rng.In(0, i % 4 == 0 ? 14 : 6));
+  switch (pick) {
+    case 0:
+      return -0.0;
+    case 1:
+      return 0.0;
+    case 6:
+      return std::nan("");
+    case 7:
+      return previous + kHalf;  // a step of half a turn exactly
+    case 8:
+      return previous - std::nextafter(kHalf, 0);  // just below
+    case 9:
+      return previous + std::nextafter(kHalf, 1e9);
+    case 10:
+      return rng.In(0, 1) < 0.5 ? kBound : -kBound;
+    case 11:
+      return std::nextafter(kBound, 1e9) * (rng.In(0, 1) < 0.5 ? 1 : -1);
+    case 12:
+      return rng.In(0, 1) < 0.5 ? kHalf : -kHalf;
+    case 13:
+      return std::ldexp(rng.In(-1, 1), 1000);
+    default:
+      return std::fmax(-kHalf, std::fmin(kHalf, previous + rng.In(-20, 20)));
+  }
+}
+
+void MixBits(test_digest::Fnv *d, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  d->Mix(b);
+}
+
+uint64_t Digest(uint64_t seed, int cases, int *steady_runs, int *beyond_runs) {
+  test_rng::SplitMix rng{seed};
+  test_digest::Fnv d;
+  for (int i = 0; i < cases; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 40));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
+    }
+    // As the unwrap asks them.
+    double lo = p[0].x, hi = p[0].x;
+    const bool steady = !tq_project::LongStep(p.data(), n, kHalf, true);
+    if (steady) tq_project::SteadySpan(p.data(), n, &lo, &hi);
+    const bool beyond = tq_project::Beyond(p.data(), n, kBound);
+    *steady_runs += steady;
+    *beyond_runs += beyond;
+    d.Mix(static_cast<uint64_t>(i));
+    d.Mix(static_cast<uint64_t>(steady) | static_cast<uint64_t>(beyond) << 1);
+    MixBits(&d, lo);
+    MixBits(&d, hi);
+    for (const TqSimplePoint &q : p) {
+      MixBits(&d, q.x);
+      MixBits(&d, q.y);
+    }
+  }
+  return d.h;
+}
+
+}  // namespace
+
+TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
+  struct Expected {
+    int steady, beyond;
+    uint64_t digest;
+  };
+  const Expected expected = {4665, 1609, 15027174385236490255ull};
+  const int wide = tq_project::WideRoads(true);
+  for (int road = wide; road >= 0; --road) {
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    int steady = 0, beyond = 0;
+    const uint64_t digest = Digest(5151, 6000, &steady, &beyond);
+    EXPECT_EQ(steady, expected.steady) << "road " << road;
+    EXPECT_EQ(beyond, expected.beyond) << "road " << road;
+    EXPECT_EQ(digest, expected.digest)
+        << "road " << road << ": {" << steady << ", " << beyond << ", " << digest << "ull}";
+  }
+  tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+// The one pass answers as LongStep, SteadySpan and Beyond asked in turn: the same verdict, and
+// where the run is steady the same span, bound and points bit for bit; with a long step the
+// points untouched.
+TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
+  if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
+  test_rng::SplitMix rng{6161};
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int steady_runs = 0, changed_runs = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 40));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
+    }
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
+    std::vector<TqSimplePoint> want = p, got = p;
+    double want_lo = p[0].x, want_hi = p[0].x;
+    const bool want_steady = !tq_project::LongStep(want.data(), n, kHalf, true);
+    if (want_steady) tq_project::SteadySpan(want.data(), n, &want_lo, &want_hi);
+    const bool want_beyond = tq_project::Beyond(want.data(), n, kBound);
+    double lo = -7, hi = -7;
+    bool beyond = false;
+    const bool steady = tq_project::SteadyPassWide(got.data(), n, kHalf, kBound, &lo, &hi, &beyond);
+    ASSERT_EQ(steady, want_steady);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << k;
+      EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << k;
+    }
+    if (!steady) {
+      EXPECT_EQ(lo, -7);
+      continue;
+    }
+    ++steady_runs;
+    for (int k = 0; k < n; ++k) changed_runs += bits(got[k].x) != bits(p[k].x);
+    EXPECT_EQ(bits(lo), bits(want_lo));
+    EXPECT_EQ(bits(hi), bits(want_hi));
+    EXPECT_EQ(beyond, want_beyond);
+  }
+  EXPECT_GT(steady_runs, 10000);
+  EXPECT_GT(changed_runs, 1000);  // longitudes of -0 turned +0
+}
+
+}  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+namespace {
+
+// Whether a run has a step of at least half a turn, and whether a longitude lies on an edge
+// (within a millionth of a millionth of half a turn), as the test of a ring built in place asks
+// them, checksummed over runs that meet both bounds.
+uint64_t StepOrEdgeDigest(uint64_t seed, int cases, int *long_runs, int *edge_runs) {
+  test_rng::SplitMix rng{seed};
+  test_digest::Fnv d;
+  const double on = 1e-12 * kHalf;
+  for (int i = 0; i < cases; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 24));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      if (i % 5 == 1 && rng.In(0, 1) < 0.1)  // within a few of the edge's bounds
+        x = (rng.In(0, 1) < 0.5 ? kHalf : -kHalf) + on * rng.In(-2, 2);
+      p.push_back({x, rng.In(-90, 90)});
+    }
+    const bool long_step = tq_project::LongStep(p.data(), n, kHalf);
+    const bool edge = tq_project::EdgePoint(p.data(), n, kHalf, on);
+    *long_runs += long_step;
+    *edge_runs += edge;
+    d.Mix(static_cast<uint64_t>(i));
+    d.Mix(static_cast<uint64_t>(long_step) | static_cast<uint64_t>(edge) << 1);
+  }
+  return d.h;
+}
+
+}  // namespace
+
+TEST(ProjectSteadyGuard, StepOrEdgeKeepTheirAnswers) {
+  struct Expected {
+    int long_runs, edge_runs;
+    uint64_t digest;
+  };
+  const Expected expected = {2435, 2465, 13904477757161905732ull};
+  const int wide = tq_project::WideRoads(true);
+  for (int road = wide; road >= 0; --road) {
+    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+    int long_runs = 0, edge_runs = 0;
+    const uint64_t digest = StepOrEdgeDigest(7171, 8000, &long_runs, &edge_runs);
+    EXPECT_EQ(long_runs, expected.long_runs) << "road " << road;
+    EXPECT_EQ(edge_runs, expected.edge_runs) << "road " << road;
+    EXPECT_EQ(digest, expected.digest)
+        << "road " << road << ": {" << long_runs << ", " << edge_runs << ", " << digest << "ull}";
+  }
+  tq_project::WideRoads(true);
+}
+
+}  // namespace tq_project_steady_guard_test
+
+namespace tq_project_steady_guard_test {
+
+// The one pass answers as the long step and edge tests asked in turn, on either road.
+TEST(ProjectSteadyGuard, StepOrEdgeInOnePassAnswersAsBoth) {
+  test_rng::SplitMix rng{8181};
+  const double on = 1e-12 * kHalf;
+  const int wide = tq_project::WideRoads(true);
+  int either = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = static_cast<int>(rng.In(0, 24));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      if (i % 5 == 1 && rng.In(0, 1) < 0.1)
+        x = (rng.In(0, 1) < 0.5 ? kHalf : -kHalf) + on * rng.In(-2, 2);
+      p.push_back({x, rng.In(-90, 90)});
+    }
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
+    const bool want = tq_project::LongStepIn(p.data(), n, kHalf) ||
+                      tq_project::EdgePointIn(p.data(), n, kHalf, on);
+    either += want;
+    for (int road = wide; road >= 0; --road) {
+      ASSERT_EQ(tq_project::WideRoads(road == 1), road);
+      EXPECT_EQ(tq_project::LongStepOrEdge(p.data(), n, kHalf, on), want) << "road " << road;
+    }
+    tq_project::WideRoads(true);
+  }
+  EXPECT_GT(either, 4000);
+  EXPECT_LT(either, 16000);
+}
+
+}  // namespace tq_project_steady_guard_test
