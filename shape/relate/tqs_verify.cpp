@@ -1374,6 +1374,9 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
   const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
   alignas(32) double len[4];
   _mm256_store_pd(len, l);
+  // The four are added from memory: the compiler would take them out of the register one by one
+  // in more steps.
+  asm("" : "+m"(len));
   sum += len[0];
   sum += len[2];
   sum += len[1];
