@@ -1505,7 +1505,8 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
 // The sides are taken in unsigned arithmetic, exact for any max >= min.
 inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
   constexpr uint64_t kSpan = uint64_t{1} << 51;
-  return box.minx >= 0 && static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
+  return box.minx >= 0 &&
+         static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
          static_cast<uint64_t>(box.maxy) - static_cast<uint64_t>(box.miny) < kSpan;
 }
 
@@ -1579,8 +1580,8 @@ inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
 #endif
 
 // S_PlainMonotoneLineLength for a line whose envelope is the box of all its points.
-[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
-                       double *length) {
+[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n,
+                                                     const TqIntEnvelope &box, double *length) {
 #ifdef TQS_VERIFY_LANES
   if (S_NarrowBoxFromZero(box) && g_verify_lanes.Taken())
     return S_NarrowLineLengthWide(p, n, length);
@@ -1724,9 +1725,9 @@ inline bool S_PlainSingleLine(const TqShape *shape) {
 inline void S_FlushPlainLine(TqShape *shape, double length) {
   shape->area = 0.0;
   shape->length = length;
-  shape->flags = static_cast<uint16_t>(
-      (shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) | TQ_FLAG_EXTENT_CURRENT |
-      TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
+  shape->flags =
+      static_cast<uint16_t>((shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) |
+                            TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
 }
 
 // What vf_flush_out_feature makes of an area that is not parametric and has points, whose area
@@ -1736,10 +1737,11 @@ inline void S_FlushPlainLine(TqShape *shape, double length) {
 inline void S_FlushPlainArea(TqShape *shape, double area, double length) {
   shape->area = area;
   shape->length = length;
-  shape->flags = static_cast<uint16_t>(
-      (shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA)) |
-      TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
-      TQ_FLAG_LENGTH_CURRENT);
+  shape->flags =
+      static_cast<uint16_t>((shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS |
+                                              TQ_FLAG_TRUSTED_AREA)) |
+                            TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+                            TQ_FLAG_LENGTH_CURRENT);
 }
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
