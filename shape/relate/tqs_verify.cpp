@@ -1882,8 +1882,9 @@ constexpr int64_t kExactSpan = int64_t{1} << 26;
 // would claim a touch or a crossing the ring does not have (the test below is exact).
 constexpr int64_t kWideSpan = int64_t{1} << 62;
 
-// The product type of the tests below for a ring's envelope: 0 when it spans too much.
-int S_ProductBits(const TqIntEnvelope &e) {
+// The product type of the tests below for a ring's envelope: 0 when it spans too much. In line:
+// a small ring's test asks it first.
+inline int S_ProductBits(const TqIntEnvelope &e) {
   if (e.maxx - e.minx < kExactSpan && e.maxy - e.miny < kExactSpan) return 64;
   if (e.minx < -kWideSpan || e.miny < -kWideSpan || e.maxx > kWideSpan || e.maxy > kWideSpan)
     return 0;
