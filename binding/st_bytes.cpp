@@ -645,6 +645,13 @@ void S_site_row_done(KRS_comp_feature *f) {
   if (f->shape.capacity > kKeptRecordPoints) S_free_record(f);
 }
 
+/* st_coordref_kept on the site's kept reference, in line: a row whose srid and transaction are
+ * those of the row before takes the reference kept without a call. */
+[[gnu::always_inline]] inline TqCoordRef *S_site_ref(BytesSite *site, int32_t srid) {
+  return Get_CoordrefKept(&site->kept, srid,
+                          MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId);
+}
+
 /* The call site of a constructor from bytes, made at its first call. */
 BytesSite *S_bytes_site(FmgrInfo *flinfo) {
   BytesSite *site = static_cast<BytesSite *>(flinfo->fn_extra);
@@ -743,7 +750,7 @@ int S_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   KRS_comp_feature own;
   KRS_comp_feature *record = &own;
   if (site != nullptr && k.form == Form::kWkb)
-    record = S_site_record(site, st_coordref_kept(&site->kept, srid));
+    record = S_site_record(site, S_site_ref(site, srid));
   else
     st_feature_on_srid(srid, &own);
   KRS_comp_feature &f = *record;

@@ -1374,6 +1374,9 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
   const __m256d l = S_LaneLengths(_mm256_unpacklo_pd(f0, f1), _mm256_unpackhi_pd(f0, f1));
   alignas(32) double len[4];
   _mm256_store_pd(len, l);
+  // The four are added from memory: the compiler would take them out of the register one by one
+  // in more steps.
+  asm("" : "+m"(len));
   sum += len[0];
   sum += len[2];
   sum += len[1];
@@ -1502,7 +1505,8 @@ bool S_PlainMonotoneLineLength(const TqSimpleIntPoint *p, int32_t n, double *len
 // The sides are taken in unsigned arithmetic, exact for any max >= min.
 inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
   constexpr uint64_t kSpan = uint64_t{1} << 51;
-  return box.minx >= 0 && static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
+  return box.minx >= 0 &&
+         static_cast<uint64_t>(box.maxx) - static_cast<uint64_t>(box.minx) < kSpan &&
          static_cast<uint64_t>(box.maxy) - static_cast<uint64_t>(box.miny) < kSpan;
 }
 
@@ -1576,8 +1580,8 @@ inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
 #endif
 
 // S_PlainMonotoneLineLength for a line whose envelope is the box of all its points.
-[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n, const TqIntEnvelope &box,
-                       double *length) {
+[[gnu::always_inline]] inline bool S_BoxedLineLength(const TqSimpleIntPoint *p, int32_t n,
+                                                     const TqIntEnvelope &box, double *length) {
 #ifdef TQS_VERIFY_LANES
   if (S_NarrowBoxFromZero(box) && g_verify_lanes.Taken())
     return S_NarrowLineLengthWide(p, n, length);
@@ -1721,9 +1725,9 @@ inline bool S_PlainSingleLine(const TqShape *shape) {
 inline void S_FlushPlainLine(TqShape *shape, double length) {
   shape->area = 0.0;
   shape->length = length;
-  shape->flags = static_cast<uint16_t>(
-      (shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) | TQ_FLAG_EXTENT_CURRENT |
-      TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
+  shape->flags =
+      static_cast<uint16_t>((shape->flags & ~(TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND)) |
+                            TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
 }
 
 // What vf_flush_out_feature makes of an area that is not parametric and has points, whose area
@@ -1733,10 +1737,11 @@ inline void S_FlushPlainLine(TqShape *shape, double length) {
 inline void S_FlushPlainArea(TqShape *shape, double area, double length) {
   shape->area = area;
   shape->length = length;
-  shape->flags = static_cast<uint16_t>(
-      (shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA)) |
-      TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
-      TQ_FLAG_LENGTH_CURRENT);
+  shape->flags =
+      static_cast<uint16_t>((shape->flags & ~(TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS |
+                                              TQ_FLAG_TRUSTED_AREA)) |
+                            TQ_FLAG_JOINED_TESTED | TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT |
+                            TQ_FLAG_LENGTH_CURRENT);
 }
 
 // Final measures and flags of a verified shape; the verifier, when one ran, or the caller may
@@ -1877,8 +1882,9 @@ constexpr int64_t kExactSpan = int64_t{1} << 26;
 // would claim a touch or a crossing the ring does not have (the test below is exact).
 constexpr int64_t kWideSpan = int64_t{1} << 62;
 
-// The product type of the tests below for a ring's envelope: 0 when it spans too much.
-int S_ProductBits(const TqIntEnvelope &e) {
+// The product type of the tests below for a ring's envelope: 0 when it spans too much. In line:
+// a small ring's test asks it first.
+inline int S_ProductBits(const TqIntEnvelope &e) {
   if (e.maxx - e.minx < kExactSpan && e.maxy - e.miny < kExactSpan) return 64;
   if (e.minx < -kWideSpan || e.miny < -kWideSpan || e.maxx > kWideSpan || e.maxy > kWideSpan)
     return 0;
