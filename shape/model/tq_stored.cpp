@@ -7,8 +7,7 @@
 
 extern "C" {
 
-int TqStoredPlainPoint(const uint8_t *fields, int32_t size, int32_t *srid,
-                       TqSimpleIntPoint *grid) {
+int TqStoredPlainPoint(const uint8_t *fields, int32_t size, int32_t *srid, TqSimpleIntPoint *grid) {
   if (TqStoredCheck(fields, size) != 0) return 0;
   const auto at = [fields](int offset) { return fields + (offset - TQ_STORED_LENGTH_HEADER); };
   int32_t numpts;

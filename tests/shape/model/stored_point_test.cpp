@@ -18,7 +18,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using krs_feature_fixture::Feature;
 
-void Put32(Bytes *b, int offset, int32_t v) { std::memcpy(b->data() + offset, &v, sizeof v); }
+void Put32(Bytes *b, int offset, int32_t v) {
+  std::memcpy(b->data() + offset, &v, sizeof v);
+}
 
 Bytes PointBytes(TqSimpleIntPoint p) {
   uint8_t out[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
@@ -58,18 +60,20 @@ Read ReadStored(const Bytes &value, int32_t size) {
   return r;
 }
 
-Read ReadStored(const Bytes &value) { return ReadStored(value, static_cast<int32_t>(value.size())); }
+Read ReadStored(const Bytes &value) {
+  return ReadStored(value, static_cast<int32_t>(value.size()));
+}
 
 TEST(StoredPoint, ReadsWhatDecodingReads) {
   constexpr int64_t kTop = (int64_t{1} << 53) - 1;
-  const TqSimpleIntPoint points[] = {{0, 0},          {1, 2},         {100, 200},
-                                     {123456789, 7},  {int64_t{1} << 40, 987654321},
-                                     {kTop, kTop},    {kTop, 0}};
+  const TqSimpleIntPoint points[] = {
+      {0, 0},       {1, 2},   {100, 200}, {123456789, 7}, {int64_t{1} << 40, 987654321},
+      {kTop, kTop}, {kTop, 0}};
   for (const TqSimpleIntPoint &p : points)
     for (int32_t srid : {0, 4326, 990681, -1})
       for (int tail : {0, 1, 2, 7}) {
-        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " srid " << srid << " tail "
-                                        << tail);
+        SCOPED_TRACE(testing::Message()
+                     << p.x << " " << p.y << " srid " << srid << " tail " << tail);
         const Bytes compressed = PointBytes(p);
         Feature decoded;
         decoded.f.buffer = static_cast<uint8_t *>(std::malloc(compressed.size()));
