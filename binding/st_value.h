@@ -129,6 +129,27 @@ inline st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room
     return reinterpret_cast<st_geometry_datum *>(stored);
   return st_geometry_detoast_into_other(datum, room);
 }
+/* The fields of a value a row holds with a short (1-byte) header, where they lie: its bytes from
+ * offset 4 on, *size its size counted with a full header; null for every other datum and for a
+ * value st_geometry_check refuses, which the caller detoasts (and so reports) as before. The
+ * fields need not be aligned: read them with st_geometry_field. */
+inline const uint8_t *st_geometry_short_fields(Datum datum, int32_t *size) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return nullptr;
+  const uint8_t *fields = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+  *size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+  return st_geometry_check_fields(fields, *size) == 0 ? fields : nullptr;
+}
+/* The field at offset (of the value with its full header) of fields laid out as
+ * st_geometry_short_fields gives them. */
+extern "C++" {
+template <class T>
+inline T st_geometry_field(const uint8_t *fields, size_t offset) {
+  T v;
+  memcpy(&v, fields + (offset - VARHDRSZ), sizeof v);
+  return v;
+}
+}
 /* Frees what st_geometry_detoast_into(datum, room) allocated: nothing for a value read in place
  * or through room. */
 inline void st_geometry_release(st_geometry_datum *value, Datum datum,
