@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "coord/core/base/qo_export.h"
+#include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 
 /* Offsets in the value counted with its 4-byte length header; they are part of the format. */
@@ -45,15 +45,23 @@ inline int32_t TqStoredCompressedLength(const uint8_t *block, int32_t room) {
   return length > 0 ? length : 0;
 }
 
-STGEOM_EXTERN_C_BEGIN
-
 /* 1, the srid and the grid point of a value (laid out as TqStoredCheck takes it) that holds one
  * plain x/y point, read as decoding the value reads it; 0 for every other value, for a value
  * TqStoredCheck refuses and for bytes that do not read, which are left to the decoding of the
- * whole value (that reports them). */
-STGEOM_EXPORT int TqStoredPlainPoint(const uint8_t *fields, int32_t size, int32_t *srid,
-                                     TqSimpleIntPoint *grid);
-
-STGEOM_EXTERN_C_END
+ * whole value (that reports them). Inline: the readers of every row call it first. */
+inline int TqStoredPlainPoint(const uint8_t *fields, int32_t size, int32_t *srid,
+                              TqSimpleIntPoint *grid) {
+  if (TqStoredCheck(fields, size) != 0) return 0;
+  int32_t numpts;
+  int16_t entity;
+  memcpy(&numpts, fields + (TQ_STORED_NUMPTS_OFFSET - TQ_STORED_LENGTH_HEADER), sizeof numpts);
+  memcpy(&entity, fields + (TQ_STORED_ENTITY_OFFSET - TQ_STORED_LENGTH_HEADER), sizeof entity);
+  if (entity != TQ_ENTITY_POINT || numpts != 1) return 0;
+  const uint8_t *block = fields + (TQ_STORED_BLOCK_OFFSET - TQ_STORED_LENGTH_HEADER);
+  const int32_t length = TqStoredCompressedLength(block, size - TQ_STORED_BLOCK_OFFSET);
+  if (length <= 0 || KRS_feature_single_point(block + 4, length, grid) != KRS_OK) return 0;
+  memcpy(srid, fields + (TQ_STORED_SRID_OFFSET - TQ_STORED_LENGTH_HEADER), sizeof *srid);
+  return 1;
+}
 
 #endif
