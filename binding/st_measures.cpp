@@ -120,14 +120,16 @@ bool S_line_kind(int entity) {
   return low == TQ_ENTITY_LINE || low == TQ_ENTITY_SIMPLE_LINE;
 }
 
-/* The distance of a line without z or m to a plain point, the line's n points read from its
- * compressed bytes (length of them at bytes) straight into the call site's array: what the
- * decoded shapes give, or false (nothing measured) for any other kind or when the bytes do not
- * read, which the general road then decodes and reports as it always has. */
-bool S_line_point_distance(int16_t entity, int32_t n, const uint8_t *bytes, int32_t length,
-                           const TqSimpleIntPoint &point, const TqCoordRef *ref, DistanceSite *site,
-                           double *distance) {
-  if (!S_line_kind(entity)) return false;
+/* The distance of a line value without z or m to a plain point, its points read from the stored
+ * bytes straight into the call site's array: what the decoded shapes give, or false (nothing
+ * measured) for any other value or when the bytes do not read, which the general road then
+ * decodes and reports as it always has. */
+bool S_line_point_distance(const st_geometry_datum *line, const TqSimpleIntPoint &point,
+                           const TqCoordRef *ref, DistanceSite *site, double *distance) {
+  if (!S_line_kind(line->entity)) return false;
+  const int32_t n = line->numpts;
+  const uint8_t *bytes = nullptr;
+  const int32_t length = st_geometry_compressed_bytes(line, &bytes);
   if (length <= 0) return false;
   if (n > site->line_room) {
     std::free(site->line);
@@ -136,19 +138,9 @@ bool S_line_point_distance(int16_t entity, int32_t n, const uint8_t *bytes, int3
     if (site->line == nullptr) return false;
   }
   int flags = 0;
-  if (KRS_feature_plain_points(bytes, length, n, entity, site->line, &flags) != KRS_OK)
+  if (KRS_feature_plain_points(bytes, length, n, line->entity, site->line, &flags) != KRS_OK)
     return false;
-  return TqShapeLinePointDistance(site->line, n, entity, &point, ref, distance) == TQ_OK;
-}
-
-/* The same of a line value. */
-bool S_line_value_point_distance(const st_geometry_datum *line, const TqSimpleIntPoint &point,
-                                 const TqCoordRef *ref, DistanceSite *site, double *distance) {
-  if (!S_line_kind(line->entity)) return false;
-  const uint8_t *bytes = nullptr;
-  const int32_t length = st_geometry_compressed_bytes(line, &bytes);
-  return S_line_point_distance(line->entity, line->numpts, bytes, length, point, ref, site,
-                               distance);
+  return TqShapeLinePointDistance(site->line, n, line->entity, &point, ref, distance) == TQ_OK;
 }
 
 /* The call site's decoding record, made on first use. */
@@ -204,8 +196,7 @@ bool S_same_grid_distance(const DistanceArgument arg[2], const char *unit, Dista
   TqShape *shape[2] = {nullptr, nullptr};
   if (site != nullptr && unit == nullptr && arg[0].grid_point != arg[1].grid_point) {
     const int p = arg[0].grid_point ? 0 : 1;
-    if (S_line_value_point_distance(arg[1 - p].value, arg[p].grid, ref, site, distance))
-      return true;
+    if (S_line_point_distance(arg[1 - p].value, arg[p].grid, ref, site, distance)) return true;
   }
   for (int k = 0; k < 2; ++k) {
     if (!arg[k].grid_point) continue;
@@ -487,27 +478,6 @@ STGEOM_SQL_FUNCTION(st_distance) {
     arg[k].value = nullptr;
     arg[k].grid_point =
         st_geometry_plain_grid_point_stored(PG_GETARG_DATUM(k), &arg[k].srid, &arg[k].grid) != 0;
-  }
-  /* A plain point and a line a row holds behind a short header: the line is read in place too
-   * (a valid value of a line kind, which the checks below pass). */
-  if (unit == nullptr && arg[0].grid_point != arg[1].grid_point) {
-    const int p = arg[0].grid_point ? 0 : 1;
-    int32_t size = 0;
-    const uint8_t *f = st_geometry_short_fields(PG_GETARG_DATUM(1 - p), &size);
-    if (f != nullptr) {
-      const int16_t entity = st_geometry_field<int16_t>(f, offsetof(st_geometry_datum, entity));
-      const int32_t numpts = st_geometry_field<int32_t>(f, offsetof(st_geometry_datum, numpts));
-      const int32_t srid = st_geometry_field<int32_t>(f, offsetof(st_geometry_datum, srid));
-      if (srid == arg[p].srid && numpts > 0 && S_line_kind(entity)) {
-        DistanceSite *site = S_distance_site(fcinfo);
-        const uint8_t *block = f + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ);
-        const int32_t length = TqStoredCompressedLength(block, size - ST_GEOMETRY_BLOCK_OFFSET);
-        double quick = 0.0;
-        if (S_line_point_distance(entity, numpts, block + 4, length, arg[p].grid,
-                                  st_coordref_kept(&site->kept, srid), site, &quick))
-          PG_RETURN_FLOAT8(quick);
-      }
-    }
   }
   for (int k = 0; k < 2; ++k)
     if (!arg[k].grid_point)
