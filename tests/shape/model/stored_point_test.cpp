@@ -3,6 +3,8 @@
 // value declined without a read past its bytes (each value lies in an exact-size heap block).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
