@@ -447,6 +447,17 @@ Datum S_bound(FunctionCallInfo fcinfo, Bound which) {
 /* ST_X, ST_Y from the stored minimum; ST_Z, ST_M from the stored minimum when the decoded shape
  * has that dimension. */
 Datum S_coordinate(FunctionCallInfo fcinfo, char axis) {
+  if (axis == 'x' || axis == 'y') {
+    /* A point a row holds behind a short header: its stored minimum, read where it lies. */
+    int32_t size = 0;
+    const uint8_t *fields = st_geometry_short_fields(PG_GETARG_DATUM(0), &size);
+    if (fields != nullptr &&
+        S_is_point_kind(st_geometry_field<int16_t>(fields, offsetof(st_geometry_datum, entity))) &&
+        st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, numpts)) != 0)
+      PG_RETURN_FLOAT8(st_geometry_field<double>(fields, axis == 'x'
+                                                             ? offsetof(st_geometry_datum, minx)
+                                                             : offsetof(st_geometry_datum, miny)));
+  }
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
   if (S_st_geo_isEmptyorNil(v)) PG_RETURN_NULL();
   if (!S_is_point_kind(v->entity))

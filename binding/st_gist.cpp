@@ -133,8 +133,12 @@ inline bool S_key_unknown(const ST_ENVELOPE *k) {
 constexpr ST_ENVELOPE kUnknownKey{NAN, NAN, NAN, NAN};
 
 /* Whether a stored value has no points, and so no envelope. */
+bool S_fields_empty(int16_t entity, int32_t numpts) {
+  return entity == 0 || numpts == 0;
+}
+
 bool S_value_empty(const st_geometry_datum *v) {
-  return v->entity == 0 || v->numpts == 0;
+  return S_fields_empty(v->entity, v->numpts);
 }
 
 /* An index key: the envelope and the srid of every value below it, or kMixedSrids when they
@@ -626,11 +630,27 @@ STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
     gistentryinit(*out, PointerGetDatum(nullptr), entry->rel, entry->page, entry->offset, false);
     PG_RETURN_POINTER(out);
   }
-  st_geometry_datum *v = st_geometry_detoast(entry->key);
-  const int srid = v->srid;
-  GeometryKey *key = S_new_key(
-      S_value_empty(v) ? kEmptyKey : ST_ENVELOPE{v->minx, v->miny, v->maxx, v->maxy}, srid);
-  if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
+  int32_t srid = 0;
+  ST_ENVELOPE box;
+  int32_t size = 0;
+  if (const uint8_t *f = st_geometry_short_fields(entry->key, &size)) {
+    /* A value a row holds behind a short header (a point, a short line): its fields where they
+     * lie. */
+    const auto at = [f](size_t offset) { return st_geometry_field<double>(f, offset); };
+    srid = st_geometry_field<int32_t>(f, offsetof(st_geometry_datum, srid));
+    box = S_fields_empty(st_geometry_field<int16_t>(f, offsetof(st_geometry_datum, entity)),
+                         st_geometry_field<int32_t>(f, offsetof(st_geometry_datum, numpts)))
+              ? kEmptyKey
+              : ST_ENVELOPE{
+                    at(offsetof(st_geometry_datum, minx)), at(offsetof(st_geometry_datum, miny)),
+                    at(offsetof(st_geometry_datum, maxx)), at(offsetof(st_geometry_datum, maxy))};
+  } else {
+    st_geometry_datum *v = st_geometry_detoast(entry->key);
+    srid = v->srid;
+    box = S_value_empty(v) ? kEmptyKey : ST_ENVELOPE{v->minx, v->miny, v->maxx, v->maxy};
+    if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
+  }
+  GeometryKey *key = S_new_key(box, srid);
   if (entry->rel != nullptr) S_check_index_srid(entry->rel, srid);
   if (S_key_unknown(&key->box)) key->box = kUnknownKey;
   gistentryinit(*out, PointerGetDatum(key), entry->rel, entry->page, entry->offset, false);

@@ -157,6 +157,24 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
   return site;
 }
 
+/* One argument of a distance: its value, or none while a plain point read where the row holds
+ * it stands for it; for a plain point its srid and its point as it lies on the srid's grid. */
+struct DistanceArgument {
+  const st_geometry_datum *value;
+  int32_t srid;
+  bool grid_point;
+  TqSimpleIntPoint grid;
+};
+
+/* The argument of a value (only a point can be a plain one: the kind is tested before the
+ * call). */
+void S_value_argument(const st_geometry_datum *value, DistanceArgument *arg) {
+  arg->value = value;
+  arg->srid = value->srid;
+  arg->grid_point =
+      value->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(value, &arg->grid) != 0;
+}
+
 /* The distance of two values of one srid in its units (or in the linear unit named, along the
  * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
  * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
@@ -164,32 +182,28 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
  * measured where it lies on the grid, without decoding its value; with a call site the other
  * values are decoded into its arrays (a plain line against such a point into an array of points
  * alone) and the srid's reference is the one it keeps. */
-bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
-                          DistanceSite *site, double *distance) {
-  if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
+bool S_same_grid_distance(const DistanceArgument arg[2], const char *unit, DistanceSite *site,
+                          double *distance) {
+  if (arg[0].srid != arg[1].srid) return false;
+  for (int k = 0; k < 2; ++k)
+    if (!arg[k].grid_point && arg[k].value->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   if (site != nullptr)
-    ref = st_coordref_kept(&site->kept, a->srid);
+    ref = st_coordref_kept(&site->kept, arg[0].srid);
   else
-    Get_Coordref(a->srid, &ref);
-  const st_geometry_datum *value[2] = {a, b};
-  TqSimpleIntPoint grid[2];
+    Get_Coordref(arg[0].srid, &ref);
   TqShape point[2];
   TqShape *shape[2] = {nullptr, nullptr};
-  // (Only a point can be a plain one: the kind is tested here before the call.)
-  const bool grid_point[2] = {
-      a->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(a, &grid[0]) != 0,
-      b->entity == TQ_ENTITY_POINT && st_geometry_plain_grid_point(b, &grid[1]) != 0};
-  if (site != nullptr && unit == nullptr && grid_point[0] != grid_point[1] &&
-      S_line_point_distance(value[grid_point[0] ? 1 : 0], grid[grid_point[0] ? 0 : 1], ref, site,
-                            distance))
-    return true;
+  if (site != nullptr && unit == nullptr && arg[0].grid_point != arg[1].grid_point) {
+    const int p = arg[0].grid_point ? 0 : 1;
+    if (S_line_point_distance(arg[1 - p].value, arg[p].grid, ref, site, distance)) return true;
+  }
   for (int k = 0; k < 2; ++k) {
-    if (!grid_point[k]) continue;
+    if (!arg[k].grid_point) continue;
     QrvActivateShape(&point[k]);
     point[k].coordref = ref;
     point[k].entity = TQ_ENTITY_POINT;
-    point[k].points = &grid[k];
+    point[k].points = const_cast<TqSimpleIntPoint *>(&arg[k].grid);
     point[k].num_points = 1;
     point[k].capacity = 1;
     shape[k] = &point[k];
@@ -201,7 +215,7 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   int status = 0;
   for (int k = 0; k < 2; ++k) {
     if (shape[k] != nullptr) continue;
-    const int decoded = st_geometry_decode_stored_into(value[k], ref, &f[k]);
+    const int decoded = st_geometry_decode_stored_into(arg[k].value, ref, &f[k]);
     if (status == 0) status = decoded;
     shape[k] = &f[k].shape;
     if (status == 0 && TqShapeIsParametric(shape[k])) status = TQ_ERR_FAILURE;
@@ -219,16 +233,23 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   return status == 0;
 }
 
-/* The minimum distance through the relation dispatch, which puts b onto a's grid; a call site, when
- * given, keeps the decoded values' arrays. */
-double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
-                  DistanceSite *site = nullptr) {
-  double quick = 0.0;
-  if (S_same_grid_distance(a, b, unit, site, &quick)) return quick;
+/* The minimum distance through the relation dispatch, which puts b onto a's grid. */
+double S_dispatched_distance(const st_geometry_datum *a, const st_geometry_datum *b,
+                             const char *unit) {
   int32_t flag = 0;
   double distance = 0.0;
   ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);
   return distance;
+}
+
+/* The minimum distance: on the shared grid when it serves, else through the relation dispatch. */
+double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
+  DistanceArgument arg[2];
+  S_value_argument(a, &arg[0]);
+  S_value_argument(b, &arg[1]);
+  double quick = 0.0;
+  if (S_same_grid_distance(arg, unit, nullptr, &quick)) return quick;
+  return S_dispatched_distance(a, b, unit);
 }
 
 /* ---- The closest-point search on coordinates ---- */
@@ -448,14 +469,29 @@ STGEOM_SQL_FUNCTION(st_perimeter) {
 
 STGEOM_SQL_FUNCTION(st_distance) {
   const char *unit = S_unit_argument(fcinfo, 2, TQS_ERR_NOT_LINEAR_UNIT);
-  // Short values are read without an allocation: nothing of them is kept past the call.
+  // A plain point a row holds behind a short header is read where it lies; other short values
+  // are read without an allocation: nothing of them is kept past the call. A point read in
+  // place is a valid value of an accepted kind, so the checks below are those of the others.
   st_geometry_room room[2];
-  const st_geometry_datum *a = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room[0]);
-  const st_geometry_datum *b = st_geometry_detoast_into(PG_GETARG_DATUM(1), &room[1]);
-  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
-  Check_shape_type(a);
-  Check_shape_type(b);
-  PG_RETURN_FLOAT8(S_distance(a, b, unit, S_distance_site(fcinfo)));
+  DistanceArgument arg[2];
+  for (int k = 0; k < 2; ++k) {
+    arg[k].value = nullptr;
+    arg[k].grid_point =
+        st_geometry_plain_grid_point_stored(PG_GETARG_DATUM(k), &arg[k].srid, &arg[k].grid) != 0;
+  }
+  for (int k = 0; k < 2; ++k)
+    if (!arg[k].grid_point)
+      S_value_argument(st_geometry_detoast_into(PG_GETARG_DATUM(k), &room[k]), &arg[k]);
+  for (const DistanceArgument &v : arg)
+    if (v.value != nullptr && v.value->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
+  for (const DistanceArgument &v : arg)
+    if (v.value != nullptr) Check_shape_type(v.value);
+  double quick = 0.0;
+  if (S_same_grid_distance(arg, unit, S_distance_site(fcinfo), &quick)) PG_RETURN_FLOAT8(quick);
+  for (int k = 0; k < 2; ++k)
+    if (arg[k].value == nullptr)
+      arg[k].value = st_geometry_detoast_into(PG_GETARG_DATUM(k), &room[k]);
+  PG_RETURN_FLOAT8(S_dispatched_distance(arg[0].value, arg[1].value, unit));
 }
 
 /* The distance test itself; ST_DWithin adds the envelope tests that the index serves. */

@@ -38,18 +38,10 @@ constexpr char kCoordRefMarker[4] = {'C', 'r', 'S', '\0'};
 /* Allocator of values built without raising: the server's, answering null when out of memory. */
 constexpr int kAllocServerNoOom = 2;
 
-int32_t S_read_int32(const uint8_t *p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 /* The length of the compressed bytes behind a block's length word: as many as the word says and
  * the room behind it holds, 0 for none (the decoder never reads beyond what the value holds). */
 int32_t S_compressed_length(const uint8_t *block, int32_t room) {
-  if (block == nullptr || room < 4) return 0;
-  const int32_t length = std::min(S_read_int32(block) / 4, room - 4);
-  return length > 0 ? length : 0;
+  return TqStoredCompressedLength(block, room);
 }
 
 /* The header values QrvShapeGetParams reports, in one place for its three forms. The doubles are
@@ -837,24 +829,9 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
 }
 
 int st_geometry_plain_point_stored(Datum datum, CoordRefKept *kept, TqSimplePoint *point) {
-  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
-  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return 0;
-  /* The fields at their offsets in the value with its full header, read where they lie; the
-   * envelope between them is never touched. */
-  const uint8_t *data = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
-  const auto at = [data](int offset) { return data + offset - VARHDRSZ; };
-  const int32_t size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
-  /* What st_geometry_check refuses is left to the general road, which raises. */
-  if (st_geometry_check_at(data, size) != 0) return 0;
-  const uint8_t *block = at(ST_GEOMETRY_BLOCK_OFFSET);
-  const int32_t numpts = S_read_int32(at(offsetof(st_geometry_datum, numpts)));
-  int16_t entity = 0;
-  std::memcpy(&entity, at(offsetof(st_geometry_datum, entity)), sizeof entity);
-  if (entity != TQ_ENTITY_POINT || numpts != 1) return 0;
-  const int32_t length = S_compressed_length(block, size - ST_GEOMETRY_BLOCK_OFFSET);
+  int32_t srid = 0;
   TqSimpleIntPoint grid;
-  if (length <= 0 || KRS_feature_single_point(block + 4, length, &grid) != KRS_OK) return 0;
-  const int32_t srid = S_read_int32(at(offsetof(st_geometry_datum, srid)));
+  if (!st_geometry_plain_grid_point_stored(datum, &srid, &grid)) return 0;
   return S_plain_point_on(st_coordref_kept(kept, srid), grid, point);
 }
 

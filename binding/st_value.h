@@ -15,6 +15,7 @@
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_shape.h"
+#include "shape/model/tq_stored.h"
 
 /* Fixed offsets of the stored value; they are part of the stored format. */
 #define ST_GEOMETRY_BLOCK_OFFSET 96
@@ -104,12 +105,7 @@ int st_geometry_check(const st_geometry_datum *value);
 int st_geometry_check_at(const uint8_t *fields, int32_t size);
 /* st_geometry_check_at, inlined where the arguments are read. */
 inline int st_geometry_check_fields(const uint8_t *fields, int32_t size) {
-  if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
-  int32_t block_length, numpts;
-  memcpy(&block_length, fields + (ST_GEOMETRY_BLOCK_OFFSET - VARHDRSZ), sizeof block_length);
-  if (block_length < 0 || block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
-  memcpy(&numpts, fields + (offsetof(st_geometry_datum, numpts) - VARHDRSZ), sizeof numpts);
-  return numpts < 0 ? 1 : 0;
+  return TqStoredCheck(fields, size);
 }
 /* Detoasts a value and raises "ZELK: invalid geometry value ..." (22P02) when its lengths do not
  * hold together. Every reader of an argument goes through it. */
@@ -132,6 +128,27 @@ inline st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room
                                static_cast<int32_t>(VARSIZE(stored))) == 0)
     return reinterpret_cast<st_geometry_datum *>(stored);
   return st_geometry_detoast_into_other(datum, room);
+}
+/* The fields of a value a row holds with a short (1-byte) header, where they lie: its bytes from
+ * offset 4 on, *size its size counted with a full header; null for every other datum and for a
+ * value st_geometry_check refuses, which the caller detoasts (and so reports) as before. The
+ * fields need not be aligned: read them with st_geometry_field. */
+inline const uint8_t *st_geometry_short_fields(Datum datum, int32_t *size) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return nullptr;
+  const uint8_t *fields = reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored));
+  *size = static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ);
+  return st_geometry_check_fields(fields, *size) == 0 ? fields : nullptr;
+}
+/* The field at offset (of the value with its full header) of fields laid out as
+ * st_geometry_short_fields gives them. */
+extern "C++" {
+template <class T>
+inline T st_geometry_field(const uint8_t *fields, size_t offset) {
+  T v;
+  memcpy(&v, fields + (offset - VARHDRSZ), sizeof v);
+  return v;
+}
 }
 /* Frees what st_geometry_detoast_into(datum, room) allocated: nothing for a value read in place
  * or through room. */
@@ -206,6 +223,18 @@ TqCoordRef *st_coordref_kept(struct CoordRefKept *kept, int32_t srid);
  * without a copy; 0 for every other datum (and for one that st_geometry_check refuses), which
  * the caller reads as before. */
 int st_geometry_plain_point_stored(Datum datum, struct CoordRefKept *kept, TqSimplePoint *point);
+/* 1, the srid and the grid point of a value a row holds with a short (1-byte) header that holds
+ * one plain x/y point, read in place (within the value's own length) as
+ * st_geometry_plain_grid_point reads the value's copy; 0 for every other datum and every value
+ * st_geometry_check refuses, which the caller detoasts (and so reports) as before. */
+inline int st_geometry_plain_grid_point_stored(Datum datum, int32_t *srid,
+                                               TqSimpleIntPoint *grid) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return 0;
+  return TqStoredPlainPoint(reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored)),
+                            static_cast<int32_t>(VARSIZE_SHORT(stored) - VARHDRSZ_SHORT + VARHDRSZ),
+                            srid, grid);
+}
 /* st_call_site_ref, making the record on the first call. */
 struct CoordRefKept *st_call_site_ref_made(FmgrInfo *flinfo);
 /* The reference a SQL function's call site keeps in its fn_extra (all zero at first: nothing
@@ -418,6 +447,13 @@ static_assert(offsetof(st_geometry_datum, minx) == 16, "stored format");
 static_assert(offsetof(st_geometry_datum, minz) == 48, "stored format");
 static_assert(offsetof(st_geometry_datum, area) == 80, "stored format");
 static_assert(offsetof(st_geometry_datum, len) == 88, "stored format");
+static_assert(offsetof(st_geometry_datum, srid) == TQ_STORED_SRID_OFFSET &&
+                  offsetof(st_geometry_datum, numpts) == TQ_STORED_NUMPTS_OFFSET &&
+                  offsetof(st_geometry_datum, entity) == TQ_STORED_ENTITY_OFFSET &&
+                  ST_GEOMETRY_BLOCK_OFFSET == TQ_STORED_BLOCK_OFFSET &&
+                  ST_GEOMETRY_HEADER_SIZE == TQ_STORED_HEADER_SIZE &&
+                  VARHDRSZ == TQ_STORED_LENGTH_HEADER,
+              "the engine's readers of the stored form");
 static_assert(offsetof(st_geometry_datum, block_length) == ST_GEOMETRY_BLOCK_OFFSET,
               "stored format");
 
