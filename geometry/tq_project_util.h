@@ -720,6 +720,11 @@ using LaneDoubles = double __attribute__((vector_size(32)));
 using LaneMasks = int64_t __attribute__((vector_size(32)));
 constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
 
+// The magnitude of each lane: its bits without the sign's.
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneDoubles LaneAbs(LaneDoubles v) {
+  return reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(v) & kLaneMagnitude);
+}
+
 [[gnu::target("avx2"), gnu::noinline]] inline bool LongStepWide(const TqSimplePoint *p, int32_t n,
                                                                 double half, bool beyond_half) {
   const LaneDoubles h = {half, half, half, half};
@@ -730,8 +735,7 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
     LaneDoubles a, b;
     std::memcpy(&a, p + i, sizeof a);
     std::memcpy(&b, p + i + 1, sizeof b);
-    const LaneDoubles step =
-        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(b - a) & kLaneMagnitude);
+    const LaneDoubles step = LaneAbs(b - a);
     found |= beyond_half ? step > h : step >= h;
   }
   const bool any = (found[0] | found[2]) != 0;  // the lanes of x
@@ -749,10 +753,8 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
   for (; i + 2 <= n; i += 2) {
     LaneDoubles a;
     std::memcpy(&a, p + i, sizeof a);
-    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
-    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
-                          kLaneMagnitude;
-    found |= reinterpret_cast<LaneDoubles>(off) <= o;
+    const LaneDoubles off = LaneAbs(LaneAbs(a) - h);
+    found |= off <= o;
   }
   *scanned = i;
   return found;
@@ -796,8 +798,7 @@ inline void EdgePointsIn(const TqSimplePoint *p, int32_t n, double half_x, doubl
   for (; i + 2 <= n; i += 2) {
     LaneDoubles a;
     std::memcpy(&a, p + i, sizeof a);
-    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
-    found |= reinterpret_cast<LaneDoubles>(x) > b;
+    found |= LaneAbs(a) > b;
   }
   const bool any = (found[0] | found[2]) != 0;  // the lanes of x
   return any || BeyondIn(p + i, n - i, bound);
@@ -893,12 +894,9 @@ inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
     LaneDoubles a, before;
     std::memcpy(&a, p + j, sizeof a);
     std::memcpy(&before, p + j - 1, sizeof before);
-    const LaneDoubles step =
-        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
-    const LaneMasks x = reinterpret_cast<LaneMasks>(a) & kLaneMagnitude;
-    const LaneMasks off = reinterpret_cast<LaneMasks>(reinterpret_cast<LaneDoubles>(x) - h) &
-                          kLaneMagnitude;
-    found |= (step >= h) | (reinterpret_cast<LaneDoubles>(off) <= o);
+    const LaneDoubles step = LaneAbs(a - before);
+    const LaneDoubles off = LaneAbs(LaneAbs(a) - h);
+    found |= (step >= h) | (off <= o);
   }
   bool any = (found[0] | found[2]) != 0 || EdgePointIn(p, 1, half, on);
   for (; j < n; ++j)
@@ -934,14 +932,13 @@ inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, doubl
     LaneDoubles a, before;
     std::memcpy(&a, p + j, sizeof a);
     std::memcpy(&before, p + j - 1, sizeof before);
-    const LaneDoubles step =
-        reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(a - before) & kLaneMagnitude);
+    const LaneDoubles step = LaneAbs(a - before);
     long_step |= step > h;
     const LaneDoubles added = a + zero;
     changed |= reinterpret_cast<LaneMasks>(added) != reinterpret_cast<LaneMasks>(a);
     low = added < low ? added : low;
     high = high < added ? added : high;
-    outer |= reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(added) & kLaneMagnitude) > b;
+    outer |= LaneAbs(added) > b;
   }
   // The lanes of x.
   bool any_step = (long_step[0] | long_step[2]) != 0;
@@ -990,10 +987,8 @@ inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, doubl
                             static_cast<double>(q[4].y - q[3].y)};
     const LaneDoubles xx = dx * dx, yy = dy * dy;
     const LaneDoubles root = _mm256_sqrt_pd(xx + yy);
-    const LaneDoubles ax = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dx) &
-                                                         kLaneMagnitude);
-    const LaneDoubles ay = reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(dy) &
-                                                         kLaneMagnitude);
+    const LaneDoubles ax = LaneAbs(dx);
+    const LaneDoubles ay = LaneAbs(dy);
     const LaneDoubles zero = {0, 0, 0, 0};
     const LaneDoubles side = dy == zero ? ax : root;
     const LaneDoubles length = dx == zero ? ay : side;

@@ -1410,6 +1410,20 @@ bool S_StrictlyMonotone(const TqSimpleIntPoint *first, const TqSimpleIntPoint *l
 
 bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n);
 
+// Four segments from q[0] to q[4], two points a vector: their starts q[0], q[1] | q[2], q[3] in
+// a0, a1 and their ends q[1], q[2] | q[3], q[4] in b0, b1.
+struct FourSegments {
+  __m256i a0, a1, b0, b1;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline FourSegments S_FourSegments(
+    const TqSimpleIntPoint *q) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(q)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3))};
+}
+
 // S_PlainMonotoneLineLength on four lanes (x, y, x, y): four steps at a time, then two, each
 // point compared with the next, every point's lanes compared with a separator's; the step left at
 // the end alone. The segments' lengths are added in order as S_PathLengthWide takes each (the
@@ -1427,10 +1441,7 @@ bool S_PlainMonotoneLine(const TqSimpleIntPoint *p, int32_t n);
   const TqSimpleIntPoint *q = p;
   const TqSimpleIntPoint *const last = p + n - 1;
   for (; q + 4 <= last; q += 4) {
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3));
+    const auto [a0, a1, b0, b1] = S_FourSegments(q);
     more = _mm256_and_si256(more,
                             _mm256_and_si256(_mm256_cmpgt_epi64(b0, a0), _mm256_cmpgt_epi64(b1, a1)));
     less = _mm256_and_si256(less,
@@ -1534,10 +1545,7 @@ inline bool S_NarrowBoxFromZero(const TqIntEnvelope &box) {
   const TqSimpleIntPoint *q = p;
   const TqSimpleIntPoint *const last = p + n - 1;
   for (; q + 4 <= last; q += 4) {
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3));
+    const auto [a0, a1, b0, b1] = S_FourSegments(q);
     const __m256d f0 = S_NarrowDoubles(_mm256_sub_epi64(b0, a0));
     const __m256d f1 = S_NarrowDoubles(_mm256_sub_epi64(b1, a1));
     low = _mm256_min_pd(low, _mm256_min_pd(f0, f1));

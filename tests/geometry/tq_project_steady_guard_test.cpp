@@ -88,30 +88,37 @@ uint64_t Digest(uint64_t seed, int cases, int *steady_runs, int *beyond_runs) {
   return d.h;
 }
 
-}  // namespace
+// Two counts of runs and a checksum, as recorded.
+struct Recorded {
+  int first, second;
+  uint64_t digest;
+};
 
-TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
-  struct Expected {
-    int steady, beyond;
-    uint64_t digest;
-  };
-  const Expected expected = {4665, 1609, 15027174385236490255ull};
+// Expects digest(&first, &second) to give what was recorded on the four-lane road (where the
+// processor has it) and on the scalar one, then allows the four-lane road again.
+template <class Run>
+void ExpectRecordedOnBothRoads(const Recorded &expected, Run digest) {
   const int wide = tq_project::WideRoads(true);
   for (int road = wide; road >= 0; --road) {
     ASSERT_EQ(tq_project::WideRoads(road == 1), road);
-    int steady = 0, beyond = 0;
-    const uint64_t digest = Digest(5151, 6000, &steady, &beyond);
-    EXPECT_EQ(steady, expected.steady) << "road " << road;
-    EXPECT_EQ(beyond, expected.beyond) << "road " << road;
-    EXPECT_EQ(digest, expected.digest)
-        << "road " << road << ": {" << steady << ", " << beyond << ", " << digest << "ull}";
+    int first = 0, second = 0;
+    const uint64_t d = digest(&first, &second);
+    EXPECT_EQ(first, expected.first) << "road " << road;
+    EXPECT_EQ(second, expected.second) << "road " << road;
+    EXPECT_EQ(d, expected.digest) << "road " << road << ": {" << first << ", " << second << ", "
+                                  << d << "ull}";
   }
   tq_project::WideRoads(true);
 }
 
-}  // namespace tq_project_steady_guard_test
+}  // namespace
 
-namespace tq_project_steady_guard_test {
+// Runs with steady spans, and those with a longitude beyond the bound.
+TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
+  ExpectRecordedOnBothRoads({4665, 1609, 15027174385236490255ull}, [](int *steady, int *beyond) {
+    return Digest(5151, 6000, steady, beyond);
+  });
+}
 
 // The one pass answers as LongStep, SteadySpan and Beyond asked in turn: the same verdict, and
 // where the run is steady the same span, bound and points bit for bit; with a long step the
@@ -161,10 +168,6 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
   EXPECT_GT(changed_runs, 1000);  // longitudes of -0 turned +0
 }
 
-}  // namespace tq_project_steady_guard_test
-
-namespace tq_project_steady_guard_test {
-
 namespace {
 
 // Whether a run has a step of at least half a turn, and whether a longitude lies on an edge
@@ -196,28 +199,13 @@ uint64_t StepOrEdgeDigest(uint64_t seed, int cases, int *long_runs, int *edge_ru
 
 }  // namespace
 
+// Runs with a long step, and those with a point on an edge.
 TEST(ProjectSteadyGuard, StepOrEdgeKeepTheirAnswers) {
-  struct Expected {
-    int long_runs, edge_runs;
-    uint64_t digest;
-  };
-  const Expected expected = {2435, 2465, 13904477757161905732ull};
-  const int wide = tq_project::WideRoads(true);
-  for (int road = wide; road >= 0; --road) {
-    ASSERT_EQ(tq_project::WideRoads(road == 1), road);
-    int long_runs = 0, edge_runs = 0;
-    const uint64_t digest = StepOrEdgeDigest(7171, 8000, &long_runs, &edge_runs);
-    EXPECT_EQ(long_runs, expected.long_runs) << "road " << road;
-    EXPECT_EQ(edge_runs, expected.edge_runs) << "road " << road;
-    EXPECT_EQ(digest, expected.digest)
-        << "road " << road << ": {" << long_runs << ", " << edge_runs << ", " << digest << "ull}";
-  }
-  tq_project::WideRoads(true);
+  ExpectRecordedOnBothRoads({2435, 2465, 13904477757161905732ull},
+                            [](int *long_runs, int *edge_runs) {
+                              return StepOrEdgeDigest(7171, 8000, long_runs, edge_runs);
+                            });
 }
-
-}  // namespace tq_project_steady_guard_test
-
-namespace tq_project_steady_guard_test {
 
 // The one pass answers as the long step and edge tests asked in turn, on either road.
 TEST(ProjectSteadyGuard, StepOrEdgeInOnePassAnswersAsBoth) {

@@ -17,6 +17,19 @@ namespace shape_fixture {
 using Pt = std::pair<int64_t, int64_t>;
 inline const Pt kSep{-1, 0};
 
+// p moved by `along` on axis 0 (x) or 1 (y) and by `across` on the other: the step of the
+// generated walks of the verification guards.
+inline Pt StepOnAxis(Pt p, uint64_t axis, int64_t along, int64_t across) {
+  if (axis == 0) {
+    p.first += along;
+    p.second += across;
+  } else {
+    p.second += along;
+    p.first += across;
+  }
+  return p;
+}
+
 // An active shape of the given entity type holding the points (and z, m when given).
 class TestShape {
  public:

@@ -14,6 +14,7 @@
 
 #include "shape/relate/tqs_verify.h"
 #include "shape_fixture.h"
+#include "verify_roads.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
 
@@ -53,15 +54,7 @@ bool Walk(test_rng::SplitMix &rng, int n, std::vector<Pt> *out) {
     const int64_t across_size = quarter < parallel ? 0 : Step(rng, across_bits);
     const int64_t across = rng.Bits() % 2 ? across_size : -across_size;
     if (along == 0 && across == 0) continue;
-    Pt p = pts.back();
-    if (axis == 0) {
-      p.first += sign * along;
-      p.second += across;
-    } else {
-      p.second += sign * along;
-      p.first += across;
-    }
-    pts.push_back(p);
+    pts.push_back(shape_fixture::StepOnAxis(pts.back(), axis, sign * along, across));
   }
   int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
   for (const Pt &p : pts) {
@@ -132,25 +125,12 @@ uint64_t Digest(int (*verify)(TqShape *)) {
 }
 
 TEST(VerifyGridLineGuard, LinesAsRecorded) {
-  uint64_t digest[2];
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(lanes ? "four lanes" : "scalar");
-    TqsVerifyAllowLanes(lanes);
-    digest[lanes] = Digest(TqsShapeVerifyEnveloped);
-    EXPECT_EQ(digest[lanes], 13834548988135992036ull);
-  }
-  EXPECT_EQ(digest[1], digest[0]);
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(13834548988135992036ull, [] { return Digest(TqsShapeVerifyEnveloped); });
 }
 
 // The road for lines whose envelope is their points' box gives what was recorded.
 TEST(VerifyGridLineGuard, BoxedAsRecorded) {
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(lanes ? "four lanes" : "scalar");
-    TqsVerifyAllowLanes(lanes);
-    EXPECT_EQ(Digest(TqsShapeVerifyBoxed), 13834548988135992036ull);
-  }
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(13834548988135992036ull, [] { return Digest(TqsShapeVerifyBoxed); });
 }
 
 // Line by line, with boxes that hold a separator's point (-1, 0) or reach below 0: the two

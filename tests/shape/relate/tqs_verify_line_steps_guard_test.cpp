@@ -13,6 +13,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
 #include "shape_fixture.h"
+#include "verify_roads.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
 
@@ -55,13 +56,7 @@ std::vector<Pt> Line(test_rng::SplitMix &rng, int n, int mess) {
     const uint64_t quarter = rng.Bits() % 4;
     const int64_t across_size = quarter < parallel ? 0 : Step(rng, across_bits);
     const int64_t across = rng.Bits() % 2 ? across_size : -across_size;
-    if (axis == 0) {
-      p.first += sign * along;
-      p.second += across;
-    } else {
-      p.second += sign * along;
-      p.first += across;
-    }
+    p = shape_fixture::StepOnAxis(p, axis, sign * along, across);
     out.push_back(p);
   }
   return out;
@@ -94,15 +89,7 @@ uint64_t Digest() {
 }
 
 TEST(VerifyLineStepsGuard, LinesAsRecorded) {
-  uint64_t digest[2];
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(lanes ? "four lanes" : "scalar");
-    TqsVerifyAllowLanes(lanes);
-    digest[lanes] = Digest();
-    EXPECT_EQ(digest[lanes], 14754205452046441890ull);
-  }
-  EXPECT_EQ(digest[1], digest[0]);
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(14754205452046441890ull, [] { return Digest(); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "shape/relate/tqs_verify.h"
 #include "shape_fixture.h"
+#include "verify_roads.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
 
@@ -49,13 +50,7 @@ std::vector<Pt> Line(test_rng::SplitMix &rng, int n, int top, int mess) {
     }
     // Standing still along, or a step back.
     const int64_t a = pick < 2 * m ? 0 : (pick < 3 * m ? -sign * along : sign * along);
-    if (axis == 0) {
-      p.first += a;
-      p.second += across;
-    } else {
-      p.second += a;
-      p.first += across;
-    }
+    p = shape_fixture::StepOnAxis(p, axis, a, across);
     out.push_back(p);
   }
   return out;
@@ -93,15 +88,7 @@ uint64_t Digest() {
 }
 
 TEST(VerifyMonotoneGuard, LinesAsRecorded) {
-  uint64_t digest[2];
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(lanes ? "four lanes" : "scalar");
-    TqsVerifyAllowLanes(lanes);
-    digest[lanes] = Digest();
-    EXPECT_EQ(digest[lanes], 4744231549786405879ull);
-  }
-  EXPECT_EQ(digest[1], digest[0]);
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(4744231549786405879ull, [] { return Digest(); });
 }
 
 

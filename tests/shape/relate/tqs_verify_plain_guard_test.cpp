@@ -16,6 +16,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
 #include "shape_fixture.h"
+#include "verify_roads.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
 
@@ -53,15 +54,7 @@ std::vector<Pt> Walk(test_rng::SplitMix &rng, int n, int64_t x0, int64_t y0, int
       else if (pick == 63)
         across = along = 0;
     }
-    Pt p = out.back();
-    if (axis == 0) {
-      p.first += sign * along;
-      p.second += across;
-    } else {
-      p.second += sign * along;
-      p.first += across;
-    }
-    out.push_back(p);
+    out.push_back(shape_fixture::StepOnAxis(out.back(), axis, sign * along, across));
   }
   return out;
 }
@@ -156,19 +149,11 @@ uint64_t RingDigest() {
 
 // Both roads, the four-lane one where the processor has it and the scalar one, as recorded.
 TEST(VerifyPlainGuard, LinesAsRecorded) {
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(TqsVerifyAllowLanes(lanes) ? "four lanes" : "scalar");
-    EXPECT_EQ(LineDigest(), 2770039046155316376ull);
-  }
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(2770039046155316376ull, [] { return LineDigest(); });
 }
 
 TEST(VerifyPlainGuard, RingsAsRecorded) {
-  for (int lanes : {1, 0}) {
-    SCOPED_TRACE(TqsVerifyAllowLanes(lanes) ? "four lanes" : "scalar");
-    EXPECT_EQ(RingDigest(), 7091314807650221384ull);
-  }
-  TqsVerifyAllowLanes(1);
+  verify_roads::ExpectRecordedOnBothRoads(7091314807650221384ull, [] { return RingDigest(); });
 }
 
 // Lines' lengths on both roads at the bounds of the lanes' exact conversion (differences of 2^51
