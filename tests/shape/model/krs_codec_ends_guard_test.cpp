@@ -1,10 +1,10 @@
-// Guard of the point readers over payloads of every length from 0 to 80 bytes, built of forms of
-// 1 to 10 bytes (short and long ones, padded with empty groups, separators, values that leave the
-// grid) and cut at every byte, whole and with one byte damaged: the status and points that the
-// record decoder, the plain-points reader and the stored-shape reader give, for as many points
-// as the payload holds, one fewer and one more. Each buffer lies in a heap block of its exact
-// size. A checksum was recorded; every road (bit extraction on and off, the vector roads on and
-// off) must give it.
+// Guard of the point readers over payloads of every length from 0 to 80 bytes (and to 200), built
+// of forms of 1 to 10 bytes (short and long ones, padded with empty groups, separators, values that
+// leave the grid) and cut at every byte, whole and with one byte damaged: the status and points
+// that the record decoder, the plain-points reader and the stored-shape reader give, for as many
+// points as the payload holds, one fewer and one more. Each buffer lies in a heap block of its
+// exact size. A checksum was recorded; every road (bit extraction on and off, the vector roads on
+// and off) must give it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,12 +64,12 @@ void AppendForm(Rng &rng, int len, bool positive, Bytes *out) {
   }
 }
 
-// A stream of at least 80 bytes of x/y forms: the first pair kept positive, later signs mostly
+// A stream of at least size bytes of x/y forms: the first pair kept positive, later signs mostly
 // positive, lengths mostly short with a share of 5 to 10 bytes, at times a separator pair.
-Bytes MakeStream(Rng &rng) {
+Bytes MakeStream(Rng &rng, size_t size) {
   Bytes s;
   const int long_share = static_cast<int>(rng.Below(4));  // 0: none, 3: many
-  for (int f = 0; s.size() < 80; ++f) {
+  for (int f = 0; s.size() < size; ++f) {
     if (f >= 2 && f % 2 == 0 && rng.Below(10) == 0) {
       s.push_back(0x41);  // x = -1
       s.push_back(0x00);  // y = 0
@@ -77,7 +77,8 @@ Bytes MakeStream(Rng &rng) {
       continue;
     }
     const bool long_form = long_share > 0 && rng.Below(8) < static_cast<uint64_t>(long_share);
-    const int len = long_form ? 5 + static_cast<int>(rng.Below(6)) : 1 + static_cast<int>(rng.Below(4));
+    const int len =
+        long_form ? 5 + static_cast<int>(rng.Below(6)) : 1 + static_cast<int>(rng.Below(4));
     AppendForm(rng, len, f < 2 || rng.Below(4) != 0, &s);
   }
   return s;
@@ -136,18 +137,20 @@ void DecodeInto(const Bytes &bytes, int32_t numpts, int16_t entity, Checksum *su
   std::free(block);
 }
 
-TEST_P(CodecEndsGuard, PayloadsOfEveryLengthCutAndDamaged) {
-  Rng rng{0x5eed00e1};
+// Payloads of every length from 0 to longest bytes cut from streams streams long, their
+// checksum; whole ones read back are counted in *read_whole.
+uint64_t PayloadsChecksum(uint64_t seed, int streams, size_t longest, int64_t *read_whole_out) {
+  Rng rng{seed};
   const Bytes header = LineHeader();
-  ASSERT_EQ(header.size(), static_cast<size_t>(KRS_HEADER_SIZE));
+  EXPECT_EQ(header.size(), static_cast<size_t>(KRS_HEADER_SIZE));
   const int16_t entities[] = {TQ_ENTITY_LINE, TQ_ENTITY_AREA,
                               static_cast<int16_t>(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART)};
   Checksum sum;
   int64_t read_whole = 0;
-  for (int i = 0; i < 1000; ++i) {
-    const Bytes stream = MakeStream(rng);
+  for (int i = 0; i < streams; ++i) {
+    const Bytes stream = MakeStream(rng, longest);
     const int16_t entity = entities[rng.Below(3)];
-    for (size_t len = 0; len <= 80; ++len) {
+    for (size_t len = 0; len <= longest; ++len) {
       Bytes b = header;
       std::memset(b.data(), 0, 4);
       KRS_encode_varLONG(static_cast<int32_t>(len), b.data());
@@ -177,8 +180,23 @@ TEST_P(CodecEndsGuard, PayloadsOfEveryLengthCutAndDamaged) {
       }
     }
   }
+  *read_whole_out = read_whole;
+  return sum.h;
+}
+
+TEST_P(CodecEndsGuard, PayloadsOfEveryLengthCutAndDamaged) {
+  int64_t read_whole = 0;
+  const uint64_t sum = PayloadsChecksum(0x5eed00e1, 1000, 80, &read_whole);
   EXPECT_GT(read_whole, 30000);
-  EXPECT_EQ(sum.h, 0x9c54002e521e328dull) << std::hex << sum.h << " read " << std::dec << read_whole;
+  EXPECT_EQ(sum, 0x9c54002e521e328dull) << std::hex << sum << " read " << std::dec << read_whole;
+}
+
+// Longer payloads, to 200 bytes: runs of many pairs before the last bytes.
+TEST_P(CodecEndsGuard, LongerPayloadsCutAndDamaged) {
+  int64_t read_whole = 0;
+  const uint64_t sum = PayloadsChecksum(0x5eed00e2, 300, 200, &read_whole);
+  EXPECT_GT(read_whole, 15000);
+  EXPECT_EQ(sum, 0x4a7819d89c4ce1abull) << std::hex << sum << " read " << std::dec << read_whole;
 }
 
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecEndsGuard,
