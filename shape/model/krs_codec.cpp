@@ -503,7 +503,7 @@ bool S_lzcnt_present() {
 }
 [[gnu::noinline]] int S_vector_first_use() {
   g_vector_use = g_vector_allowed && S_bit_extract_present() && __builtin_cpu_supports("avx2") &&
-                         S_lzcnt_present()
+                         __builtin_cpu_supports("popcnt") && S_lzcnt_present()
                      ? 1
                      : 0;
   return g_vector_use;
@@ -592,6 +592,9 @@ template <class Pairs>
 #endif
 
 #ifdef KRS_BIT_EXTRACT
+// The seven low bits of each byte of a word: a form's groups.
+constexpr uint64_t kGroupBits = 0x7f7f7f7f7f7f7f7full;
+
 // The groups of the form at the start of word (the eight bytes from its first on): the low seven
 // bits of each of its bytes packed, lowest first (the magnitude's six low bits, the sign in bit
 // 6, the further bits from bit 7 on), and its length in bytes less one; false when it does not
@@ -663,16 +666,53 @@ template <class Pairs>
 // the last of them in *x and *y (0 and 0 for none); false when a form runs past the end or a
 // point may not stand. A form longer than eight bytes, and what follows, is left to the
 // general reader.
-[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_groups_passes(
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool S_groups_passes(
     const uint8_t *&c, const uint8_t *const end, TqSimpleIntPoint *points, int64_t n,
     bool separators_allowed, int64_t *k_out, int64_t *x, int64_t *y) {
   uint64_t *groups = reinterpret_cast<uint64_t *>(points);
   int64_t k = 0;
+  uint64_t *g = groups;
+  uint64_t *const last = groups + 2 * n;
+  // Blocks of 64 bytes with at least eight more after them. The ends of all the block's forms
+  // (the bytes whose top bit is clear) are found at once and walked by clearing the lowest, so
+  // that where a form starts waits only on the ends before it, not on the words read; each of
+  // the block's whole pairs is read from the words at its forms' starts. A pair that runs past
+  // the block starts the next one. A block with eight bytes running on (a form longer than
+  // eight bytes) is left to the loops below, which stop at that form.
+  while (end - c >= 72) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + 32));
+    const uint64_t on_bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    uint64_t ends = ~on_bits;
+    // The starts of runs of two, then four, then eight bytes that run on.
+    uint64_t on = on_bits & (on_bits >> 1);
+    on &= on >> 2;
+    on &= on >> 4;
+    const int64_t room = (last - g) / 2;
+    const int64_t whole = static_cast<int64_t>(_mm_popcnt_u64(ends) >> 1);
+    const int64_t pairs = whole < room ? whole : room;
+    if (on != 0 || pairs == 0) break;
+    uint64_t before = ~uint64_t{0};  // the end of the form before (one before the block's start)
+    for (int64_t j = 0; j < pairs; ++j) {
+      const uint64_t ex = _tzcnt_u64(ends);
+      ends = _blsr_u64(ends);
+      const uint64_t ey = _tzcnt_u64(ends);
+      ends = _blsr_u64(ends);
+      // Each form's bits: eight a byte from the end before it, less the last byte's top bit.
+      const uint64_t wx = S_load_word(c + (before + 1)), wy = S_load_word(c + ex + 1);
+      g[0] = _pext_u64(wx, _bzhi_u64(kGroupBits, static_cast<unsigned>(8 * (ex - before) - 1)));
+      g[1] = _pext_u64(wy, _bzhi_u64(kGroupBits, static_cast<unsigned>(8 * (ey - ex) - 1)));
+      g += 2;
+      before = ey;
+    }
+    c += before + 1;
+  }
+  k = (g - groups) / 2;
   // Pairs whose two words lie before the end (sixteen bytes from a pair's start).
   if (end - c >= 16) {
     const uint8_t *const stop = end - 15;
-    uint64_t *g = groups;
-    uint64_t *const last = groups + 2 * n;
     while (g != last && c < stop) {
       uint64_t gx, gy, mx, my;
       if (!S_form_groups(S_load_word(c), &gx, &mx)) break;
@@ -710,7 +750,7 @@ template <class Pairs>
 // within eight bytes of the end, the eight bytes that end there moved down), then all the points
 // made from them at once by S_points_from_groups. A form longer than eight bytes, and what
 // follows, takes the general reader. The same points and answers.
-[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_points_groups(
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] bool S_read_points_groups(
     Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
   Reader r = reader;
   if (std::endian::native != std::endian::little || r.end == nullptr || r.start == nullptr ||
@@ -727,7 +767,7 @@ template <class Pairs>
 // S_read_points_groups for the payload of a plain value in its record, from payload to end (n
 // points, n > 0; the header's eight bytes lie before it), its arguments in registers: the same
 // points and answers.
-[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_read_plain_groups(
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] bool S_read_plain_groups(
     const uint8_t *payload, const uint8_t *end, TqSimpleIntPoint *points, int64_t n, int entity) {
   if constexpr (std::endian::native != std::endian::little) {
     Reader r{payload, end, payload - KRS_HEADER_SIZE};
