@@ -24,18 +24,7 @@ using Rng = krs_feature_fixture::CodecRng;
 using Checksum = krs_feature_fixture::BytesChecksum;
 using krs_feature_fixture::Feature;
 
-enum Road { kShifts, kBitExtract, kBitExtractScalar };
-class CodecEndsGuard : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    KRS_decode_bit_extract(GetParam() == kShifts ? 0 : 1);
-    KRS_decode_vector(GetParam() == kBitExtractScalar ? 0 : 1);
-  }
-  void TearDown() override {
-    KRS_decode_bit_extract(1);
-    KRS_decode_vector(1);
-  }
-};
+class CodecEndsGuard : public krs_feature_fixture::CodecRoadTest {};
 
 // The header of a plain x/y line as the encoder writes it (its length field rewritten later).
 Bytes LineHeader() {
@@ -200,12 +189,10 @@ TEST_P(CodecEndsGuard, LongerPayloadsCutAndDamaged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecEndsGuard,
-                         ::testing::Values(kShifts, kBitExtract, kBitExtractScalar),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param == kShifts       ? "Shifts"
-                                  : info.param == kBitExtract ? "BitExtract"
-                                                              : "BitExtractScalar";
-                         });
+                         ::testing::Values(krs_feature_fixture::kShifts,
+                                           krs_feature_fixture::kBitExtract,
+                                           krs_feature_fixture::kBitExtractScalar),
+                         krs_feature_fixture::CodecRoadName);
 
 }  // namespace
 

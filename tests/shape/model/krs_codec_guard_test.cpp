@@ -24,21 +24,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Every guard runs three times: with the encoder and decoders working pairs by the processor's
-// bit extraction (where it has it) and without, and by bit extraction with the vector roads
-// turned off; all must give the recorded answers.
-enum Road { kShifts, kBitExtract, kBitExtractScalar };
-class CodecGuard : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    KRS_decode_bit_extract(GetParam() == kShifts ? 0 : 1);
-    KRS_decode_vector(GetParam() == kBitExtractScalar ? 0 : 1);
-  }
-  void TearDown() override {
-    KRS_decode_bit_extract(1);
-    KRS_decode_vector(1);
-  }
-};
+class CodecGuard : public krs_feature_fixture::CodecRoadTest {};
 using krs_feature_fixture::Feature;
 
 using Rng = krs_feature_fixture::CodecRng;
@@ -965,12 +951,10 @@ TEST_P(CodecGuard, StepsOfEveryLengthWithEdgesAnywhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairReaders, CodecGuard,
-                         ::testing::Values(kShifts, kBitExtract, kBitExtractScalar),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param == kShifts       ? "Shifts"
-                                  : info.param == kBitExtract ? "BitExtract"
-                                                              : "BitExtractScalar";
-                         });
+                         ::testing::Values(krs_feature_fixture::kShifts,
+                                           krs_feature_fixture::kBitExtract,
+                                           krs_feature_fixture::kBitExtractScalar),
+                         krs_feature_fixture::CodecRoadName);
 
 }  // namespace
 

@@ -3,15 +3,41 @@
 #ifndef STGEOM_TESTS_SHAPE_MODEL_KRS_FEATURE_FIXTURE_H
 #define STGEOM_TESTS_SHAPE_MODEL_KRS_FEATURE_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "shape/model/krs_codec.h"
 #include "tests/fnv_digest.h"
 #include "tests/splitmix_rng.h"
 
 namespace krs_feature_fixture {
+
+// The codec's guards run three times: with the encoder and decoders working pairs by the
+// processor's bit extraction (where it has it) and without, and by bit extraction with the vector
+// roads turned off; all must give the recorded answers.
+enum CodecRoad { kShifts, kBitExtract, kBitExtractScalar };
+
+class CodecRoadTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    KRS_decode_bit_extract(GetParam() == kShifts ? 0 : 1);
+    KRS_decode_vector(GetParam() == kBitExtractScalar ? 0 : 1);
+  }
+  void TearDown() override {
+    KRS_decode_bit_extract(1);
+    KRS_decode_vector(1);
+  }
+};
+
+inline std::string CodecRoadName(const ::testing::TestParamInfo<int> &info) {
+  return info.param == kShifts       ? "Shifts"
+         : info.param == kBitExtract ? "BitExtract"
+                                     : "BitExtractScalar";
+}
 
 struct Feature {
   KRS_comp_feature f{};
