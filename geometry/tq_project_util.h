@@ -720,6 +720,13 @@ using LaneDoubles = double __attribute__((vector_size(32)));
 using LaneMasks = int64_t __attribute__((vector_size(32)));
 constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
 
+// Points p[0] and p[1] in the lanes x, y, x, y.
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneDoubles TwoPointsAt(const TqSimplePoint *p) {
+  LaneDoubles v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // The magnitude of each lane: its bits without the sign's.
 [[gnu::target("avx2"), gnu::always_inline]] inline LaneDoubles LaneAbs(LaneDoubles v) {
   return reinterpret_cast<LaneDoubles>(reinterpret_cast<LaneMasks>(v) & kLaneMagnitude);
@@ -732,9 +739,7 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
   int32_t i = 0;
   // Steps i and i + 1 from points i to i + 2.
   for (; i + 3 <= n; i += 2) {
-    LaneDoubles a, b;
-    std::memcpy(&a, p + i, sizeof a);
-    std::memcpy(&b, p + i + 1, sizeof b);
+    const LaneDoubles a = TwoPointsAt(p + i), b = TwoPointsAt(p + i + 1);
     const LaneDoubles step = LaneAbs(b - a);
     found |= beyond_half ? step > h : step >= h;
   }
@@ -751,8 +756,7 @@ constexpr LaneMasks kLaneMagnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX
   LaneMasks found = {0, 0, 0, 0};
   int32_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    LaneDoubles a;
-    std::memcpy(&a, p + i, sizeof a);
+    const LaneDoubles a = TwoPointsAt(p + i);
     const LaneDoubles off = LaneAbs(LaneAbs(a) - h);
     found |= off <= o;
   }
@@ -796,8 +800,7 @@ inline void EdgePointsIn(const TqSimplePoint *p, int32_t n, double half_x, doubl
   LaneMasks found = {0, 0, 0, 0};
   int32_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    LaneDoubles a;
-    std::memcpy(&a, p + i, sizeof a);
+    const LaneDoubles a = TwoPointsAt(p + i);
     found |= LaneAbs(a) > b;
   }
   const bool any = (found[0] | found[2]) != 0;  // the lanes of x
@@ -853,8 +856,7 @@ inline void SteadySpanIn(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   const LaneDoubles zero = {0, 0, 0, 0};
   int32_t j = 1;
   for (; j + 2 <= n; j += 2) {
-    LaneDoubles a;
-    std::memcpy(&a, p + j, sizeof a);
+    LaneDoubles a = TwoPointsAt(p + j);
     const LaneDoubles added = a + zero;
     a = x_lanes != 0 ? added : a;
     std::memcpy(p + j, &a, sizeof a);
@@ -891,9 +893,7 @@ inline void SteadySpan(TqSimplePoint *p, int32_t n, double *lo, double *hi) {
   LaneMasks found = {0, 0, 0, 0};
   int32_t j = 1;
   for (; j + 2 <= n; j += 2) {
-    LaneDoubles a, before;
-    std::memcpy(&a, p + j, sizeof a);
-    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles a = TwoPointsAt(p + j), before = TwoPointsAt(p + j - 1);
     const LaneDoubles step = LaneAbs(a - before);
     const LaneDoubles off = LaneAbs(LaneAbs(a) - h);
     found |= (step >= h) | (off <= o);
@@ -929,9 +929,7 @@ inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, doubl
   int32_t j = 1;
   // Points j and j + 1, and the steps into them from points j - 1 and j.
   for (; j + 2 <= n; j += 2) {
-    LaneDoubles a, before;
-    std::memcpy(&a, p + j, sizeof a);
-    std::memcpy(&before, p + j - 1, sizeof before);
+    const LaneDoubles a = TwoPointsAt(p + j), before = TwoPointsAt(p + j - 1);
     const LaneDoubles step = LaneAbs(a - before);
     long_step |= step > h;
     const LaneDoubles added = a + zero;
