@@ -31,6 +31,7 @@ extern "C" {
 #include "coord/db/search/qo_factory_gtlist.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_cellshape.h"
+#include "shape/model/tq_same_bytes.h"
 #include "shape/relate/tqs_access.h"
 
 namespace {
@@ -196,14 +197,16 @@ bool S_same_copied_fields(const TqCoordRef &a, const TqCoordRef &b) {
                     offsetof(TqCoordRef, m_cluster_tol) + sizeof(double) &&
                 sizeof(TqCoordRef) == offsetof(TqCoordRef, vertcs) + sizeof(qo_struct_t *),
                 "the ranges below cover every field but the definition text");
-  auto range = [&](size_t from, size_t to) {
-    return std::memcmp(reinterpret_cast<const char *>(&a) + from,
-                       reinterpret_cast<const char *>(&b) + from, to - from) == 0;
+  // Compared in line: the reference is the same at nearly every call.
+  auto range = [&]<size_t kFrom, size_t kTo>() {
+    return tq_bytes::SameBytes<kTo - kFrom>(reinterpret_cast<const char *>(&a) + kFrom,
+                                            reinterpret_cast<const char *>(&b) + kFrom);
   };
   return std::memcmp(a.marker, b.marker, sizeof a.marker) == 0 &&
-         range(offsetof(TqCoordRef, false_x), offsetof(TqCoordRef, description)) &&
-         range(offsetof(TqCoordRef, srid), offsetof(TqCoordRef, derived_bits) + 4) &&
-         range(offsetof(TqCoordRef, xy_cluster_tol), sizeof(TqCoordRef));
+         range.operator()<offsetof(TqCoordRef, false_x), offsetof(TqCoordRef, description)>() &&
+         std::memcmp(&a.srid, &b.srid, offsetof(TqCoordRef, derived_bits) + 4 -
+                                            offsetof(TqCoordRef, srid)) == 0 &&
+         range.operator()<offsetof(TqCoordRef, xy_cluster_tol), sizeof(TqCoordRef)>();
 }
 
 // Whether the move leaves a newly created output reference as it was: it sets the output's

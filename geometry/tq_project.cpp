@@ -194,7 +194,27 @@ int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2])
   return n;
 }
 
-int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
+// The thread's copies of the point-conversion records it used last, reached at every call
+// (tq_thread::Own): a system found among the process's records is held for the process, so that
+// its address names it as long as the copy is read.
+struct LastPrepared {
+  struct Last {
+    const qo_struct_t *cs;
+    qo_pointconv_prepared record;
+  };
+  static constexpr int kLast = 2;
+  Last last[kLast];
+  int next_last;
+};
+
+int32_t Convert(bool forward, const qo_pointconv_prepared &record, int32_t n, double (*xy)[2]) {
+  return forward ? qo_pointconv_forward(&record, n, xy) : qo_pointconv_inverse(&record, n, xy, 0.0);
+}
+
+// ProjectEach of a system not among the thread's last records: its record found or prepared for
+// the process and made the thread's, or the generic conversion where it has none.
+[[gnu::noinline]] int32_t ProjectEachFirst(bool forward, const qo_struct_t *cs, int32_t n,
+                                           double (*xy)[2], LastPrepared &kept) {
   auto *system = const_cast<qo_struct_t *>(cs);
   struct Prepared {
     CoordRefPtr held;
@@ -204,28 +224,6 @@ int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)
   constexpr size_t kPrepared = 32;
   static std::mutex lock;
   static auto *prepared = new std::vector<Prepared>();
-  // The thread's copies of the records it used last, reached at every call (tq_thread::Own): a
-  // system found among the records is held for the process, so that its address names it as
-  // long as the copy is read.
-  struct Last {
-    const qo_struct_t *cs;
-    qo_pointconv_prepared record;
-  };
-  constexpr int kLast = 2;
-  struct Kept {
-    Last last[kLast];
-    int next_last;
-  };
-  Kept &kept = tq_thread::Own<Kept>();
-  Last *last = kept.last;
-  auto convert = [&](const qo_pointconv_prepared &record) {
-    return forward ? qo_pointconv_forward(&record, n, xy)
-                   : qo_pointconv_inverse(&record, n, xy, 0.0);
-  };
-  if (cs != nullptr && xy != nullptr && n >= 0) {
-    for (int i = 0; i < kLast; ++i)
-      if (last[i].cs == cs) return convert(last[i].record);
-  }
   bool found = false;
   qo_pointconv_prepared record{};
   if (qo_projcs_p(cs) && xy != nullptr && n >= 0) {
@@ -246,9 +244,18 @@ int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)
     }
   }
   if (!found) return forward ? qo_geog_to_proj(system, n, xy) : qo_proj_to_geog(system, n, xy);
-  last[kept.next_last] = Last{cs, record};
-  kept.next_last = (kept.next_last + 1) % kLast;
-  return convert(record);
+  kept.last[kept.next_last] = LastPrepared::Last{cs, record};
+  kept.next_last = (kept.next_last + 1) % LastPrepared::kLast;
+  return Convert(forward, record, n, xy);
+}
+
+int32_t ProjectEach(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
+  LastPrepared &kept = tq_thread::Own<LastPrepared>();
+  if (cs != nullptr && xy != nullptr && n >= 0) {
+    for (const LastPrepared::Last &last : kept.last)
+      if (last.cs == cs) return Convert(forward, last.record, n, xy);
+  }
+  return ProjectEachFirst(forward, cs, n, xy, kept);
 }
 
 bool IsSeparator(const TqSimpleIntPoint &p) {
@@ -2246,7 +2253,8 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
     return Fail(result, TQ_ERR_INACTIVE_COORDREF);
   const qo_struct_t *source_gcs = source_facts.gcs, *target_gcs = target_facts.gcs;
   auto *in = const_cast<TqShape *>(source);
-  status = TqsShapeGenerateParametricPts(in);
+  // Only a parametric shape has points to generate.
+  status = (in->flags & TQ_FLAG_PARAMETRIC) != 0 ? TqsShapeGenerateParametricPts(in) : TQ_OK;
   if (status != TQ_OK) return Fail(result, status);
 
   // The last pair's systems are not equal.

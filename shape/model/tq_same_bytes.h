@@ -1,0 +1,37 @@
+/* Equality of short records compared at every call, in line. */
+#ifndef STGEOM_TQ_SAME_BYTES_H
+#define STGEOM_TQ_SAME_BYTES_H
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <utility>
+
+namespace tq_bytes {
+
+// Whether the N bytes at a and b are equal, the answer of memcmp(a, b, N) == 0, compared in line
+// sixteen bytes at a time, every step written out and none stopping at the first difference (the
+// last sixteen overlap those before when N is not a multiple of sixteen). For the records
+// compared at every move, which are equal nearly always: the library's call reads them all the
+// same, and costs more.
+template <size_t N>
+inline bool SameBytes(const void *a, const void *b) {
+  static_assert(N >= 16, "shorter spans are compared in line by the compiler already");
+  const auto *p = static_cast<const unsigned char *>(a);
+  const auto *q = static_cast<const unsigned char *>(b);
+  auto equal16 = [&](size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + at)));
+  };
+  constexpr size_t kSteps = (N + 15) / 16;
+  auto all = [&]<size_t... k>(std::index_sequence<k...>) {
+    __m128i r = equal16(0);
+    ((r = _mm_and_si128(r, equal16(k + 1 < N / 16 ? (k + 1) * 16 : N - 16))), ...);
+    return r;
+  }(std::make_index_sequence<kSteps - 1>{});
+  return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
+}  // namespace tq_bytes
+
+#endif
