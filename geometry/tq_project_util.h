@@ -1039,6 +1039,30 @@ enum RingFactsAnswer {
   return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic_bits)), magic);
 }
 
+// The answer of the wide ring passes from what they gathered: the ring's envelope, its last
+// vertex, the sum of its area terms and, when asked, its perimeter; whether every turn was surely
+// left or right (sure) and surely left (left); up, bit k set where edge k lies in the upper half
+// plane. A ring spanning 2^50 steps or more is left to the scalar forms; otherwise the area (and
+// length) are written, and the ring is convex when every turn is left and its edges in the upper
+// half plane come in one run.
+[[gnu::always_inline]] inline int RingVerdict(const TqIntEnvelope &env, int32_t last, double sum,
+                                              const double *perimeter, bool sure, bool left,
+                                              uint64_t up, TqIntEnvelope *envelope, double *area,
+                                              double *length) {
+  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
+                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
+  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
+  *area = sum * 0.5;
+  if (perimeter != nullptr) *length = *perimeter;
+  if (!sure) return kRingConvexityAsked;
+  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+  up &= all;
+  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
+  if (!left || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
+  *envelope = env;
+  return kRingConvex;
+}
+
 template <bool kLength>
 [[gnu::target("avx2"), gnu::noinline]] inline int RingFactsWide(const TqSimpleIntPoint *p,
                                                                 int32_t n,
@@ -1120,19 +1144,9 @@ template <bool kLength>
   _mm256_store_si256(reinterpret_cast<__m256i *>(lo), low);
   _mm256_store_si256(reinterpret_cast<__m256i *>(hi), high);
   const TqIntEnvelope env{lo[0], lo[1], hi[0], hi[1]};
-  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
-                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
-  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
-  *area = sum * 0.5;
-  if constexpr (kLength) *length = perimeter;
-  if ((_mm256_movemask_pd(sure) & 0x5) != 0x5) return kRingConvexityAsked;
-  const bool turns = (_mm256_movemask_pd(left) & 0x5) == 0x5;
-  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
-  up &= all;
-  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
-  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
-  *envelope = env;
-  return kRingConvex;
+  return RingVerdict(env, last, sum, kLength ? &perimeter : nullptr,
+                     (_mm256_movemask_pd(sure) & 0x5) == 0x5,
+                     (_mm256_movemask_pd(left) & 0x5) == 0x5, up, envelope, area, length);
 }
 
 // RingFactsWide four vertices a step, for rings of a multiple of four edges (the benchmark's
@@ -1235,19 +1249,9 @@ template <bool kLength>
                           std::min(std::min(ly[0], ly[1]), std::min(ly[2], ly[3])),
                           std::max(std::max(hx[0], hx[1]), std::max(hx[2], hx[3])),
                           std::max(std::max(hy[0], hy[1]), std::max(hy[2], hy[3]))};
-  const uint64_t span = std::max(static_cast<uint64_t>(env.maxx) - static_cast<uint64_t>(env.minx),
-                                 static_cast<uint64_t>(env.maxy) - static_cast<uint64_t>(env.miny));
-  if (span >= uint64_t{1} << 50) return kRingFactsAsked;
-  *area = sum * 0.5;
-  if constexpr (kLength) *length = perimeter;
-  if (_mm256_movemask_pd(sure) != 0xf) return kRingConvexityAsked;
-  const bool turns = _mm256_movemask_pd(left) == 0xf;
-  const uint64_t all = last == 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
-  up &= all;
-  const uint64_t before = ((up << 1) | (up >> (last - 1))) & all;
-  if (!turns || __builtin_popcountll(up & ~before) != 1) return kRingNotConvex;
-  *envelope = env;
-  return kRingConvex;
+  return RingVerdict(env, last, sum, kLength ? &perimeter : nullptr,
+                     _mm256_movemask_pd(sure) == 0xf, _mm256_movemask_pd(left) == 0xf, up,
+                     envelope, area, length);
 }
 
 // RingFactsFourWide or RingFactsWide where the processor has the road (WideRoads); else nothing
