@@ -744,21 +744,82 @@ int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint 
   return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
 }
 
-// Moves a value (of another srid than target) through a site; a kept site (one of a call
-// site) also keeps the reference moved shapes are built on.
+// A point value a row holds behind a short header, read where it lies: its srid and what the
+// point road reads of a value (the envelope's corner, the z and m minima and whether its
+// compressed form holds z and m).
+struct StoredPoint {
+  int32_t srid;
+  int has_z, has_m;
+  double x, y, z, m;
+};
+
+// 1 and the point when the datum is a point value a row holds behind a short header whose
+// lengths hold together (z and m read from its content flags as st_coord_dims reads them of
+// the value's copy); else 0: the value is then read as before (its copy), which reports what
+// is wrong with it. The point road reads nothing else of a point, so nothing here decodes its
+// shape.
+inline bool S_stored_point(Datum datum, StoredPoint *point) {
+  int32_t size = 0;
+  const uint8_t *fields = st_geometry_short_fields(datum, &size);
+  if (fields == nullptr ||
+      st_geometry_field<int16_t>(fields, offsetof(st_geometry_datum, entity)) != TQ_ENTITY_POINT)
+    return false;
+  point->has_z = 0;
+  point->has_m = 0;
+  const int32_t block_length =
+      st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, block_length));
+  if (block_length / 4 >= 4 + KRS_HEADER_SIZE &&
+      size >= ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE) {
+    // The content flags: a varLONG read from its one byte (one that asks for more says
+    // nothing); the low six bits are the magnitude, the next one the sign.
+    const uint8_t byte = st_geometry_field<uint8_t>(fields, ST_GEOMETRY_HEADER_SIZE + 5);
+    if (!(byte & 0x80)) {
+      const int32_t magnitude = byte & 0x3f;
+      const int32_t content = (byte & 0x40) ? -magnitude : magnitude;
+      point->has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
+      point->has_m = (content & KRS_CONTENT_M) ? 1 : 0;
+    }
+  }
+  point->srid = st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, srid));
+  point->x = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minx));
+  point->y = st_geometry_field<double>(fields, offsetof(st_geometry_datum, miny));
+  point->z = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minz));
+  point->m = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minm));
+  return true;
+}
+
+// Moves a value (of another srid than target) through a site, or, when g is null, the stored
+// point of another srid; a kept site (one of a call site) also keeps the reference moved
+// shapes are built on.
 inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
-                                         const st_geometry_datum *g, int32_t target, int32_t code,
+                                         const st_geometry_datum *g, const StoredPoint *stored,
+                                         int32_t target, int32_t code,
                                          const qo_gcs_extent *aoi) {
+  const int32_t source = g != nullptr ? g->srid : stored->srid;
   // The transformation chosen for a pair is the pair's first answer, whatever the extent: a
   // site that holds the pair answers as the caches would.
-  if (!S_site_holds(*site, g->srid, target, code)) S_fill_site(site, g->srid, target, code, aoi);
+  if (!S_site_holds(*site, source, target, code)) S_fill_site(site, source, target, code, aoi);
   st_geometry_datum *result = nullptr;
-  if (g->entity == TQ_ENTITY_POINT) {
-    double point[2] = {g->minx, g->miny};
-    S_site_move_point(site, point);
+  if (g == nullptr || g->entity == TQ_ENTITY_POINT) {
+    double point[2];
+    double z, m;
     int has_z = 0;
     int has_m = 0;
-    st_coord_dims(g, &has_z, &has_m);
+    if (g != nullptr) {
+      point[0] = g->minx;
+      point[1] = g->miny;
+      z = g->minz;
+      m = g->minm;
+      st_coord_dims(g, &has_z, &has_m);
+    } else {
+      point[0] = stored->x;
+      point[1] = stored->y;
+      z = stored->z;
+      m = stored->m;
+      has_z = stored->has_z;
+      has_m = stored->has_m;
+    }
+    S_site_move_point(site, point);
     /* A moved x/y point is written straight from its grid point; one that is not finite or off
      * the target's grid takes the general road, which reports it. */
     int direct = 0;
@@ -767,8 +828,7 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     }
     if (direct != 1)
-      getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz,
-                                g->minm);
+      getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], z, m);
   } else {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
@@ -792,10 +852,11 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
 
 // The same for a direct call, on a site of its own for this call.
 [[gnu::noinline]] st_geometry_datum *S_transform_direct(const st_geometry_datum *g,
+                                                        const StoredPoint *stored,
                                                         int32_t target, int32_t code,
                                                         const qo_gcs_extent *aoi) {
   TransformSite local;
-  return S_transform_at(&local, false, g, target, code, aoi);
+  return S_transform_at(&local, false, g, stored, target, code, aoi);
 }
 
 }  // namespace
@@ -803,14 +864,22 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
 /* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
  * west, south, east, north, prime meridian, unit factor). */
 STGEOM_SQL_FUNCTION(st_transform) {
-  // A point (any value stored inline with a short header) is read in this frame, not copied.
-  st_geometry_room frame;
-  st_geometry_datum *g = st_geometry_detoast_into(PG_GETARG_DATUM(0), &frame);
-  const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
   const int32_t target = PG_GETARG_INT32(1);
-  if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
-  if (g->entity != TQ_ENTITY_POINT && !isAcceptedEntity(g->entity))
-    S_print_type_error(g->entity);
+  // A point a row holds behind a short header is read where it lies (its lengths hold together
+  // and a point is of an accepted kind: the copy's reading would check nothing more before the
+  // move); a point of the target's srid and every other value are read as before. Another
+  // short value is read in this frame, not copied.
+  StoredPoint stored{};
+  const bool in_place = S_stored_point(PG_GETARG_DATUM(0), &stored) && stored.srid != target;
+  st_geometry_room frame;
+  st_geometry_datum *g = nullptr;
+  if (!in_place) {
+    g = st_geometry_detoast_into(PG_GETARG_DATUM(0), &frame);
+    const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
+    if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
+    if (g->entity != TQ_ENTITY_POINT && !isAcceptedEntity(g->entity))
+      S_print_type_error(g->entity);
+  }
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
   const qo_gcs_extent *aoi = nullptr;
@@ -825,7 +894,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
   // the calls through a site never set up a site on the stack.
   st_geometry_datum *result = nullptr;
   if (fcinfo->flinfo == nullptr) {
-    result = S_transform_direct(g, target, code, aoi);
+    result = S_transform_direct(g, &stored, target, code, aoi);
   } else {
     TransformSite *site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
     if (site == nullptr) {
@@ -836,9 +905,9 @@ STGEOM_SQL_FUNCTION(st_transform) {
       MemoryContextRegisterResetCallback(fcinfo->flinfo->fn_mcxt, &site->release);
       fcinfo->flinfo->fn_extra = site;
     }
-    result = S_transform_at(site, true, g, target, code, aoi);
+    result = S_transform_at(site, true, g, &stored, target, code, aoi);
   }
-  st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
+  if (g != nullptr) st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
   PG_RETURN_POINTER(result);
 }
 
