@@ -754,38 +754,29 @@ struct StoredPoint {
 };
 
 // 1 and the point when the datum is a point value a row holds behind a short header whose
-// lengths hold together (z and m read from its content flags as st_coord_dims reads them of
-// the value's copy); else 0: the value is then read as before (its copy), which reports what
-// is wrong with it. The point road reads nothing else of a point, so nothing here decodes its
-// shape.
+// lengths hold together; else 0: the value is then read as before (its copy), which reports
+// what is wrong with it. The point road reads nothing else of a point, so nothing here decodes
+// its shape.
 inline bool S_stored_point(Datum datum, StoredPoint *point) {
   int32_t size = 0;
   const uint8_t *fields = st_geometry_short_fields(datum, &size);
   if (fields == nullptr ||
       st_geometry_field<int16_t>(fields, offsetof(st_geometry_datum, entity)) != TQ_ENTITY_POINT)
     return false;
-  point->has_z = 0;
-  point->has_m = 0;
-  const int32_t block_length =
-      st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, block_length));
-  if (block_length / 4 >= 4 + KRS_HEADER_SIZE &&
-      size >= ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE) {
-    // The content flags: a varLONG read from its one byte (one that asks for more says
-    // nothing); the low six bits are the magnitude, the next one the sign.
-    const uint8_t byte = st_geometry_field<uint8_t>(fields, ST_GEOMETRY_HEADER_SIZE + 5);
-    if (!(byte & 0x80)) {
-      const int32_t magnitude = byte & 0x3f;
-      const int32_t content = (byte & 0x40) ? -magnitude : magnitude;
-      point->has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
-      point->has_m = (content & KRS_CONTENT_M) ? 1 : 0;
-    }
-  }
+  st_coord_dims_of_fields(fields, size, &point->has_z, &point->has_m);
   point->srid = st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, srid));
   point->x = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minx));
   point->y = st_geometry_field<double>(fields, offsetof(st_geometry_datum, miny));
   point->z = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minz));
   point->m = st_geometry_field<double>(fields, offsetof(st_geometry_datum, minm));
   return true;
+}
+
+// The same of a point value read from its copy.
+StoredPoint S_point_of(const st_geometry_datum *g) {
+  StoredPoint p{g->srid, 0, 0, g->minx, g->miny, g->minz, g->minm};
+  st_coord_dims(g, &p.has_z, &p.has_m);
+  return p;
 }
 
 // Moves a value (of another srid than target) through a site, or, when g is null, the stored
@@ -801,34 +792,18 @@ inline st_geometry_datum *S_transform_at(TransformSite *site, bool kept,
   if (!S_site_holds(*site, source, target, code)) S_fill_site(site, source, target, code, aoi);
   st_geometry_datum *result = nullptr;
   if (g == nullptr || g->entity == TQ_ENTITY_POINT) {
-    double point[2];
-    double z, m;
-    int has_z = 0;
-    int has_m = 0;
-    if (g != nullptr) {
-      point[0] = g->minx;
-      point[1] = g->miny;
-      z = g->minz;
-      m = g->minm;
-      st_coord_dims(g, &has_z, &has_m);
-    } else {
-      point[0] = stored->x;
-      point[1] = stored->y;
-      z = stored->z;
-      m = stored->m;
-      has_z = stored->has_z;
-      has_m = stored->has_m;
-    }
+    const StoredPoint p = g != nullptr ? S_point_of(g) : *stored;
+    double point[2] = {p.x, p.y};
     S_site_move_point(site, point);
     /* A moved x/y point is written straight from its grid point; one that is not finite or off
      * the target's grid takes the general road, which reports it. */
     int direct = 0;
-    if (!has_z && !has_m) {
+    if (!p.has_z && !p.has_m) {
       direct = S_site_write_point(site, target, TqSimplePoint{point[0], point[1]}, &result);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     }
     if (direct != 1)
-      getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], z, m);
+      getGeometryFromShapePoint(target, p.has_z, p.has_m, &result, point[0], point[1], p.z, p.m);
   } else {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
@@ -867,8 +842,8 @@ STGEOM_SQL_FUNCTION(st_transform) {
   const int32_t target = PG_GETARG_INT32(1);
   // A point a row holds behind a short header is read where it lies (its lengths hold together
   // and a point is of an accepted kind: the copy's reading would check nothing more before the
-  // move); a point of the target's srid and every other value are read as before. Another
-  // short value is read in this frame, not copied.
+  // move); a point of the target's srid and every other value are read as before, a short one
+  // copied into this frame instead of new memory.
   StoredPoint stored{};
   const bool in_place = S_stored_point(PG_GETARG_DATUM(0), &stored) && stored.srid != target;
   st_geometry_room frame;

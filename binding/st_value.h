@@ -329,22 +329,31 @@ void QrvCompFeatureFree(KRS_comp_feature *feature);
 /* ---- Small readers ---- */
 /* The compressed form's total length (its varLONG plus 8), -1 when it is unreadable. */
 int get_compressed_buffer_size(const st_geometry_datum *value);
-/* Whether the value's compressed form holds z and m, from the flags of its header (0 and 0 when
- * the value holds no such header); check_coord_dims is the same as a function. */
-inline void st_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m) {
+/* Whether a value's compressed form holds z and m, from the flags of its header (0 and 0 when
+ * the value holds no such header), of its fields wherever they lie (laid out as
+ * st_geometry_short_fields gives them) and its size counted with a full header. */
+extern "C++" {
+inline void st_coord_dims_of_fields(const uint8_t *fields, int32_t size, int *has_z, int *has_m) {
   *has_z = 0;
   *has_m = 0;
-  if (value->block_length / 4 < 4 + KRS_HEADER_SIZE ||
-      st_geometry_size(value) < ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE)
+  const int32_t block_length =
+      st_geometry_field<int32_t>(fields, offsetof(st_geometry_datum, block_length));
+  if (block_length / 4 < 4 + KRS_HEADER_SIZE || size < ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE)
     return;
   /* The content flags: a varLONG read from its one byte. A byte that asks for more says nothing;
    * otherwise its low six bits are the magnitude and the next one the sign. */
-  const uint8_t byte = st_geometry_data(value)[5];
+  const uint8_t byte = st_geometry_field<uint8_t>(fields, ST_GEOMETRY_HEADER_SIZE + 5);
   if (byte & 0x80) return;
   const int32_t magnitude = byte & 0x3f;
   const int32_t content = (byte & 0x40) ? -magnitude : magnitude;
   *has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
   *has_m = (content & KRS_CONTENT_M) ? 1 : 0;
+}
+}
+/* The same of a value; check_coord_dims is the same as a function. */
+inline void st_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m) {
+  st_coord_dims_of_fields(reinterpret_cast<const uint8_t *>(value) + VARHDRSZ,
+                          st_geometry_size(value), has_z, has_m);
 }
 void check_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m);
 int check_z(const TqShape *shape);
