@@ -501,6 +501,19 @@ namespace {
   return v;
 }
 
+// Copies n bytes, at most a short value's: one that can hold a value's header (all but damaged
+// ones) in two fixed moves of 64 bytes from either end, where a copy of a length known only at
+// run time is compiled into a string instruction whose start-up costs more than the copy.
+inline void S_copy_short(uint8_t *to, const uint8_t *from, uint32_t n) {
+  static_assert(VARATT_SHORT_MAX - VARHDRSZ_SHORT <= 2 * 64 && ST_GEOMETRY_HEADER_SIZE >= 64);
+  if (n >= 64) {
+    std::memcpy(to, from, 64);
+    std::memcpy(to + n - 64, from + n - 64, 64);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 }  // namespace
 
 st_geometry_datum *st_geometry_detoast(Datum datum) {
@@ -515,7 +528,8 @@ st_geometry_datum *st_geometry_detoast_into_other(Datum datum, st_geometry_room 
   if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return st_geometry_detoast(datum);
   // What the server's detoasting does for a short value, into the caller's room.
   const uint32_t data = VARSIZE_SHORT(stored) - VARHDRSZ_SHORT;
-  std::memcpy(room->bytes + VARHDRSZ, VARDATA_SHORT(stored), data);
+  S_copy_short(room->bytes + VARHDRSZ, reinterpret_cast<const uint8_t *>(VARDATA_SHORT(stored)),
+               data);
   SET_VARSIZE(room->bytes, data + VARHDRSZ);
   return S_checked(reinterpret_cast<st_geometry_datum *>(room->bytes));
 }
