@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 #if defined(__x86_64__)
@@ -480,11 +481,30 @@ constexpr uint64_t kMagnitudeBits = 0x7f7f7f7f7f7f7f3full;
 [[gnu::target("bmi2")]] int S_single_point_quick_bits(const uint8_t *buffer, int32_t length,
                                                       TqSimpleIntPoint *point);
 
-// Whether the pairs are read with bit extraction: the processor has it and it is not turned
-// off (KRS_decode_bit_extract).
+// Whether the processor extracts and deposits bits in a few cycles: AMD's before family 19h
+// (and Hygon's, of the same design) carry pext and pdep out in microcode, up to a few hundred
+// cycles a word, far slower than the shift road.
+bool S_bit_extract_fast() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return true;
+  char vendor[12];
+  std::memcpy(vendor, &ebx, 4);
+  std::memcpy(vendor + 4, &edx, 4);
+  std::memcpy(vendor + 8, &ecx, 4);
+  const std::string_view name(vendor, sizeof vendor);
+  if (name == "HygonGenuine") return false;
+  if (name != "AuthenticAMD" || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return true;
+  unsigned family = (eax >> 8) & 0xf;
+  if (family == 0xf) family += (eax >> 20) & 0xff;
+  return family >= 0x19;
+}
+
+// Whether the pairs are read with bit extraction: the processor has it, carries it out fast
+// and it is not turned off (KRS_decode_bit_extract).
 bool g_bit_extract_allowed = true;
 bool S_bit_extract_present() {
-  static const bool present = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi");
+  static const bool present = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi") &&
+                              S_bit_extract_fast();
   return present;
 }
 // The answer of S_use_bit_extract once known (-1 before): one load for the readers of single

@@ -145,7 +145,8 @@ STGEOM_EXPORT int KRS_feature_single_point(const uint8_t *buffer, int32_t length
 STGEOM_EXPORT int KRS_feature_plain_points(const uint8_t *buffer, int32_t length, int32_t numpts,
                                            int entity, TqSimpleIntPoint *points, int *flags);
 /* Whether the decoders may read coordinate pairs with the processor's bit extraction, and the
- * single-point encoder write them with its bit deposit, where it has them (allowed at start; the
+ * single-point encoder write them with its bit deposit, where it has them and carries them out
+ * fast (not AMD's processors before family 19h, nor Hygon's) (allowed at start; the
  * answers are the same either way, for tests of both roads): 1 when they now do, else 0. */
 STGEOM_EXPORT int KRS_decode_bit_extract(int allow);
 /* Whether the roads that take points several at a time with the processor's vector units run,
