@@ -38,8 +38,7 @@ void S_type_check(const st_geometry_datum *v) {
 
 /* A zeroed feature whose shape is active on the reference. */
 void S_start_feature(KRS_comp_feature *f, TqCoordRef *ref) {
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
+  QrvActivateFeature(f);
   f->shape.coordref = ref;
 }
 
@@ -153,7 +152,6 @@ int S_pick(const st_geometry_datum *value, Pick pick, int index, st_geometry_dat
       f.shape.entity = TQ_ENTITY_NIL;
     } else if (status == TQ_OK) {
       TqShape line;
-      std::memset(static_cast<void *>(&line), 0, sizeof line);
       QrvActivateShape(&line);
       line.coordref = shape.coordref;
       status = QrvNoThrow([&] { return TqShapeAsLine(&shape, &line); }, TQ_ERR_NO_MEMORY);

@@ -9,9 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
@@ -588,22 +585,6 @@ struct BytesSite {
 };
 constexpr int32_t kKeptRecordPoints = 1 << 16;
 
-/* Clears the record: in 16-byte stores where the processor has them, fewer than the string store
- * a memset of its size compiles to. */
-void S_clear_record(KRS_comp_feature *f) {
-#if defined(__SSE2__)
-  constexpr size_t kBlocks = sizeof *f / 16;
-  auto *p = reinterpret_cast<unsigned char *>(f);
-  const __m128i zero = _mm_setzero_si128();
-#pragma GCC unroll 16
-  for (size_t i = 0; i < kBlocks; ++i)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), zero);
-  if constexpr (sizeof *f % 16 != 0) std::memset(p + 16 * kBlocks, 0, sizeof *f % 16);
-#else
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-#endif
-}
-
 /* Frees everything the record holds, the kept array included, and leaves it all zero. */
 void S_free_record(KRS_comp_feature *record) {
   QrvCompFeatureFree(record);
@@ -627,9 +608,7 @@ KRS_comp_feature *S_site_record(BytesSite *site, TqCoordRef *ref) {
       f->shape.sort_store != nullptr || f->buffer != nullptr || f->anno != nullptr ||
       f->cad != nullptr)
     S_free_record(f);
-  /* The record zeroed whole, its shape then marked active as QrvActivateShape marks it. */
-  S_clear_record(f);
-  QrvMarkZeroedShapeActive(&f->shape);
+  QrvActivateFeature(f);
   f->shape.coordref = ref;
   if (points != nullptr && capacity > 0) {
     f->shape.points = points;
@@ -818,8 +797,7 @@ int S_as_binary(const st_geometry_datum *value, int form, bytea **bytes, CoordRe
 
 int S_shape_bytes(const st_geometry_datum *value, int form, bytea **bytes) {
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
+  QrvActivateFeature(&f);
   f.shape.entity = value->entity;
   f.shape.num_points = value->numpts;
   const int empty_type = value->entity == 0 ? S_wkb_empty_type(value->sqltype) : 0;

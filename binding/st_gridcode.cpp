@@ -124,15 +124,6 @@ Datum S_buffer_result(FunctionCallInfo fcinfo, const char *code) {
   PG_RETURN_TEXT_P(cstring_to_text(code));
 }
 
-// A zeroed feature whose shape is active on the srid's reference.
-void S_start(KRS_comp_feature *f, int32_t srid) {
-  TqCoordRef *reference = nullptr;
-  Get_Coordref(srid, &reference);
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
-  f->shape.coordref = reference;
-}
-
 // Raises after releasing the feature.
 [[noreturn]] void S_fail(KRS_comp_feature *f, QrvSqlState state, const char *format, int status) {
   QrvCompFeatureFree(f);
@@ -160,7 +151,7 @@ Datum S_point_result(int32_t srid, const TqSimplePoint &point) {
 // height in system units.
 Datum S_cell_result(const TqEnvelope &cell, int32_t srid) {
   KRS_comp_feature f;
-  S_start(&f, srid);
+  st_feature_on_srid(srid, &f);
   TqIntEnvelope system;
   int status = TqsEnvelopeToSystem(f.shape.coordref, &cell, &system);
   if (status != TQ_OK)
@@ -254,7 +245,7 @@ TqSimplePoint S_hexagon_centre(const char *code, int16_t precision, int32_t orie
 Datum S_hexagon_result(int32_t srid, const GeoShapeInfo *grid, int16_t precision,
                        int32_t orientation, const TqSimplePoint &centre, const char *failure) {
   KRS_comp_feature f;
-  S_start(&f, srid);
+  st_feature_on_srid(srid, &f);
   const int status = QrvNoThrow(
       [&] {
         return TqsCreatePolyFromPointTri(precision, orientation, &f.shape, centre.x, centre.y,
@@ -272,7 +263,7 @@ extern "C" {
 int getGeometryFromShapePoint(int32_t srid, int has_z, int has_m, st_geometry_datum **value,
                               double x, double y, double z, double m) {
   KRS_comp_feature f;
-  S_start(&f, srid);
+  st_feature_on_srid(srid, &f);
   TqSimplePoint point{x, y};
   auto generate = [&] {
     return QrvNoThrow(
@@ -460,7 +451,7 @@ STGEOM_SQL_FUNCTION(st_geometryfromgeosquare) {
   if (cell.minx > grid->maxx || cell.miny > grid->maxy || grid->minx > cell.maxx ||
       grid->miny > cell.maxy) {
     KRS_comp_feature f;
-    S_start(&f, srid);
+    st_feature_on_srid(srid, &f);
     return S_shape_result(&f, srid, kSqlPolygon);
   }
   cell.minx = std::max(cell.minx, grid->minx);
@@ -478,7 +469,7 @@ STGEOM_SQL_FUNCTION(st_geometryfromgeohex) {
   const int32_t level = PG_NARGS() == 2 ? S_int_arg(fcinfo, 1, kNotGiven) : kNotGiven;
   const GeoShapeInfo *grid = S_grid(srid);
   KRS_comp_feature f;
-  S_start(&f, srid);
+  st_feature_on_srid(srid, &f);
   const int status = QrvNoThrow(
       [&] { return TqsPolyCreateFromGeohex(code, S_code_level(code, level), grid, &f.shape); },
       static_cast<int>(TQ_ERR_NO_MEMORY));
@@ -532,7 +523,7 @@ STGEOM_SQL_FUNCTION(st_geometryfromgeohextriangle) {
   TriangleInfo info;
   const TqSimplePoint centre = S_triangle_centre(a.code, a.grid, given, a.orientation, &info);
   KRS_comp_feature f;
-  S_start(&f, a.srid);
+  st_feature_on_srid(a.srid, &f);
   const int status = QrvNoThrow(
       [&] {
         return TqsCreateTriangleFromPointTri(a.code, a.orientation, &f.shape, centre.x, centre.y,

@@ -574,7 +574,6 @@ int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b,
     TqsShapeFree(&second);
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
   }
-  std::memset(static_cast<void *>(&moved), 0, sizeof moved);
   QrvActivateShape(&moved);
   moved.coordref = first.coordref;
   if (other_system) {

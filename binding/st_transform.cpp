@@ -315,8 +315,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
     }
   }
   KRS_comp_feature out;
-  std::memset(static_cast<void *>(&out), 0, sizeof out);
-  QrvActivateShape(&out.shape);
+  QrvActivateFeature(&out);
   out.shape.coordref = output_ref;
   if (arrays != nullptr && arrays->out_points != nullptr) {
     // Lent: the result owns it until it is taken back below.
@@ -844,7 +843,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
   // and a point is of an accepted kind: the copy's reading would check nothing more before the
   // move); a point of the target's srid and every other value are read as before, a short one
   // copied into this frame instead of new memory.
-  StoredPoint stored{};
+  StoredPoint stored;  // read only when in_place
   const bool in_place = S_stored_point(PG_GETARG_DATUM(0), &stored) && stored.srid != target;
   st_geometry_room frame;
   st_geometry_datum *g = nullptr;

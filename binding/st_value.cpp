@@ -17,6 +17,9 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
@@ -545,6 +548,22 @@ void QrvMarkZeroedShapeActive(TqShape *shape) {
   std::memcpy(shape->marker, kShapeMarker, sizeof kShapeMarker);
 }
 
+void QrvActivateFeature(KRS_comp_feature *feature) {
+#if defined(__SSE2__)
+  constexpr size_t kBlocks = sizeof *feature / 16;
+  auto *p = reinterpret_cast<unsigned char *>(feature);
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (size_t i = 0; i < kBlocks; ++i)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), zero);
+  if constexpr (sizeof *feature % 16 != 0)
+    std::memset(p + 16 * kBlocks, 0, sizeof *feature % 16);
+#else
+  std::memset(static_cast<void *>(feature), 0, sizeof *feature);
+#endif
+  QrvMarkZeroedShapeActive(&feature->shape);
+}
+
 void QrvActivateCoordRef(TqCoordRef *coordref) {
   std::memset(static_cast<void *>(coordref), 0, sizeof(TqCoordRef));
   std::memcpy(coordref->marker, kCoordRefMarker, sizeof kCoordRefMarker);
@@ -724,8 +743,7 @@ int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordR
 void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature) {
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
-  std::memset(static_cast<void *>(feature), 0, sizeof *feature);
-  QrvActivateShape(&feature->shape);
+  QrvActivateFeature(feature);
   feature->shape.coordref = ref;
 }
 
@@ -1259,8 +1277,7 @@ int st_geometry_check_carried_kept(const st_geometry_datum *v, CoordRefKept *kep
     if (S_point_on_plane(g_point_grid, ref, grid, &x, &y)) return S_check_carried_point(v, x, y);
   }
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
+  QrvActivateFeature(&f);
   f.shape.entity = v->entity;
   f.shape.num_points = v->numpts;
   f.shape.coordref = ref;

@@ -848,8 +848,7 @@ int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **te
   if (S_write_stored(value, ref, with_srid, out, &wanted, &written))
     return S_finish_text(written, out, wanted, text_value);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
+  QrvActivateFeature(&f);
   f.shape.entity = value->entity;
   f.shape.num_points = value->numpts;
   f.shape.coordref = ref;
