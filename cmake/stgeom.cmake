@@ -58,6 +58,7 @@ set(STGEOM_UNITY_ALONE
   coord/core/math/qo_ellint.cpp
   coord/core/math/qo_ellipsoid.cpp
   coord/core/math/qo_extent.cpp
+  coord/core/math/qo_gudermannian_data.cpp
   coord/core/math/qo_jacobi.cpp
   coord/core/math/qo_lon.cpp
   coord/core/math/qo_polyarea.cpp

@@ -6,8 +6,8 @@
 #define STGEOM_QO_PRJ_MERCATOR_SPHERE_H
 
 #include <cmath>
-#include <numbers>
 
+#include "coord/core/math/qo_gudermannian.h"
 #include "coord/core/math/qo_trig.h"
 
 /* Below this latitude in magnitude the guarded tan(pi/4 + chi/2) meets none of its guards and is
@@ -37,7 +37,7 @@ inline void qo_prj_mercator_sphere_fwd(double radius, double origin, double lam0
 
 /* Inverse: xy[0] becomes the longitude; returns the latitude on the sphere (xy[1] unchanged). */
 inline double qo_prj_mercator_sphere_inv(double radius, double origin, double lam0, double xy[2]) {
-  const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(std::exp(-(xy[1] / radius + origin)));
+  const double chi = qo_gudermannian(xy[1] / radius + origin);
   xy[0] = qo_delta_in_line(xy[0] / radius + lam0);
   return chi;
 }

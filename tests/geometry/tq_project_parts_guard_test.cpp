@@ -138,7 +138,10 @@ TEST(ProjectPartsGuard, MovedPolygonsKeepTheirPartCounts) {
   MoveAll(pairs, 4);
   const int moved[] = {589, 600, 577, 598}, single[] = {568, 538, 534, 121};
   const int reported[] = {490, 468, 448, 103};
-  const uint64_t digest[] = {2102888378473387654ull, 10069549950653136711ull,
+  // Pair 0 re-recorded when the inverse Mercator's last step (the Gudermannian) became a
+  // piecewise polynomial within a unit in the last place (the same parts; one point of one of
+  // the 589 polygons a grid step away).
+  const uint64_t digest[] = {17117528484494485166ull, 10069549950653136711ull,
                              7166266910199326322ull, 10718169240848695088ull};
   for (int q = 0; q < 4; ++q) {
     EXPECT_EQ(pairs[q].moved, moved[q]) << q;

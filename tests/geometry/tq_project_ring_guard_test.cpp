@@ -159,10 +159,13 @@ TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
   // Pairs 1 and 2 re-recorded when the ring parse learnt to read a ring that passes its own
   // start again right after a loop of its own: moved areas it refused before now verify. All four
   // re-recorded when snap rounding stopped cutting a segment at a cut point whose cell it passes
-  // only at a corner (the same areas move, some of them cleaned along other courses).
+  // only at a corner (the same areas move, some of them cleaned along other courses). Pair 2
+  // re-recorded when the inverse Mercator's last step (the Gudermannian) became a piecewise
+  // polynomial within a unit in the last place: of its 622 areas, two have one point a grid step
+  // (1e-9 degree) away and two that cross themselves were cleaned along other courses.
   EXPECT_EQ(pairs[0].digest, 3270840622693001422ull);
   EXPECT_EQ(pairs[1].digest, 11328498384053606982ull);
-  EXPECT_EQ(pairs[2].digest, 10288303371537477254ull);
+  EXPECT_EQ(pairs[2].digest, 11412644473175954175ull);
   EXPECT_EQ(pairs[3].digest, 12793755596316662388ull);
 }
 

@@ -8,15 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "coord/core/base/qo_memory.h"
 #include "coord/linetype/qo_geodesic_series.h"
+#include "generator_output.h"
 
 namespace geodesic_series_test {
 
@@ -231,30 +230,10 @@ TEST(GeodesicSeriesTable, DistanceCoefficientsHaveTheirExactValues) {
   }
 }
 
-// The committed table is what the generator writes (checked where Python 3 is at hand).
+// The committed table is what the generator writes.
 TEST(GeodesicSeriesTable, CommittedDataMatchesGenerator) {
-  if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  // The repository root is where this file's path leaves off "tests/...".
-  std::string root = __FILE__;
-  root = root.substr(0, root.rfind("tests/coord/linetype/"));
-  root = root.empty() ? "." : root.substr(0, root.size() - 1);
-  if (!std::ifstream(root + "/tools/gen_geodesic_series.py").good()) {
-    GTEST_SKIP() << "generator not found from " << root;
-  }
-  const std::string command = "python3 '" + root + "/tools/gen_geodesic_series.py' --stdout";
-  FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string generated;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    generated.append(buffer, got);
-  ASSERT_EQ(pclose(pipe), 0);
-  std::ifstream file(root + "/coord/linetype/qo_geodesic_series_data.cpp", std::ios::binary);
-  ASSERT_TRUE(file.good());
-  std::stringstream committed;
-  committed << file.rdbuf();
-  EXPECT_TRUE(generated == committed.str())
-      << "coord/linetype/qo_geodesic_series_data.cpp is stale: run tools/gen_geodesic_series.py";
+  test_generated::ExpectCommittedMatchesGenerator(
+      "gen_geodesic_series.py", "coord/linetype/qo_geodesic_series_data.cpp");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -145,7 +145,10 @@ TEST(AuxiliarySphereGuard, MembersGiveTheRecordedBits) {
     sum.Answer(m->inverse(w, p.v, 1, nullptr, nullptr, nullptr));
     sum.Answer(m->inverse(w, p.v, -1, xy, nullptr, nullptr));
   }
-  EXPECT_EQ(sum.h, 0x50f166176b2e8055ull);
+  // Re-recorded when the inverse Mercator's last step (the Gudermannian) became a piecewise
+  // polynomial within a unit in the last place: the Mercator member's latitudes changed in their
+  // last bits, nothing else (the old checksum holds with the closed form put back).
+  EXPECT_EQ(sum.h, 0x36c09a2f4030a09dull);
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ TEST(PointConvGuardTest, ConversionsGiveTheRecordedBits) {
       sum.Value(xy[0][1]);
     }
   }
-  EXPECT_EQ(sum.h, 0xb7f1cee63e1bfc4cull);
+  // Re-recorded when the inverse Mercator's last step (the Gudermannian) became a piecewise
+  // polynomial within a unit in the last place: the latitudes of 3857 and 3395 changed in their
+  // last bits, nothing else (the old checksum holds with the closed form put back).
+  EXPECT_EQ(sum.h, 0x56814b952a8322feull);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "coord/core/base/qo_string.h"
 #include "coord/db/backends/qo_db.h"
 #include "coord/db/backends/qo_db_builtin.h"
+#include "generator_output.h"
 
 namespace builtin_tables_test {
 
@@ -265,30 +266,18 @@ TEST(BuiltinTables, RowsReferToWhatTheTablesHold) {
   }
 }
 
-// The repository root is where this file's path leaves off "tests/...".
-std::string repository_root() {
-  std::string root = __FILE__;
-  root = root.substr(0, root.rfind("tests/coord/db/"));
-  return root.empty() ? "." : root.substr(0, root.size() - 1);
-}
-
 TEST(BuiltinTables, CommittedTablesMatchGenerator) {
   const char *dataset = "/usr/share/proj/proj.db";
   if (!std::ifstream(dataset).good()) GTEST_SKIP() << "no EPSG dataset at " << dataset;
-  if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  const std::string root = repository_root();
+  if (!test_generated::PythonAtHand()) GTEST_SKIP() << "no python3";
+  const std::string root = test_generated::RepositoryRoot();
   if (!std::ifstream(root + "/tools/gen_builtin_db.py").good()) {
     GTEST_SKIP() << "generator not found from " << root;
   }
   const std::string command =
       "python3 '" + root + "/tools/gen_builtin_db.py' --db '" + dataset + "' --stdout";
-  FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string generated;
-  char buffer[65536];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    generated.append(buffer, got);
-  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_TRUE(test_generated::CommandOutput(command, &generated));
   // The output is each file after a "//// <path>" line.
   size_t at = 0;
   int files = 0;
@@ -297,11 +286,9 @@ TEST(BuiltinTables, CommittedTablesMatchGenerator) {
     const std::string path = generated.substr(at + 5, eol - at - 5);
     size_t next = generated.find("\n//// ", eol);
     next = next == std::string::npos ? generated.size() : next + 1;
-    std::ifstream file(root + "/" + path, std::ios::binary);
-    ASSERT_TRUE(file.good()) << path;
-    std::stringstream committed;
-    committed << file.rdbuf();
-    EXPECT_TRUE(generated.compare(eol + 1, next - eol - 1, committed.str()) == 0)
+    ASSERT_TRUE(std::ifstream(root + "/" + path).good()) << path;
+    EXPECT_TRUE(generated.compare(eol + 1, next - eol - 1,
+                                  test_generated::FileText(root + "/" + path)) == 0)
         << path
         << " is stale: run tools/gen_builtin_db.py (it reads the dataset and the object "
            "model's unit and synonym tables)";
