@@ -1316,8 +1316,10 @@ int ProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtr
   if (length_deferred != nullptr) *length_deferred = false;
   const qo_struct_t *source_cs = a->coordref->coordsys;
   // known: the facts of a's system and the target's, when the caller has them at hand.
-  const SystemFacts target_facts = known != nullptr ? known[1] : FactsOf(target->coordsys);
-  const SystemFacts source_facts = known != nullptr ? known[0] : FactsOf(source_cs);
+  SystemFacts asked[2];
+  const SystemFacts &target_facts =
+      known != nullptr ? known[1] : (asked[1] = FactsOf(target->coordsys));
+  const SystemFacts &source_facts = known != nullptr ? known[0] : (asked[0] = FactsOf(source_cs));
   const qo_struct_t *target_gcs = target_facts.gcs, *source_gcs = source_facts.gcs;
   if (target_gcs == nullptr || source_gcs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
   const double ft = target_facts.factor;
@@ -2239,13 +2241,12 @@ int TqsShapeChangeCoordRefRing(const TqShape *source, const TqCoordRef *target,
   const bool known = transformation == nullptr && source_cs != nullptr && last.source &&
                      last.source->coordsys == source_cs && last.target->coordsys == target_cs &&
                      last.no_datum_check == (no_datum_check != 0);
-  SystemFacts source_facts, target_facts;
-  if (known) {
-    source_facts = last.facts[0];
-    target_facts = last.facts[1];
-  } else {
-    FactsOfBoth(tables, source_cs, target_cs, &source_facts, &target_facts);
-  }
+  // The facts of both systems: the last pair's, or asked now (nothing before the move is made
+  // below moves another shape on the thread, which would change the last pair's).
+  SystemFacts asked[2];
+  if (!known) FactsOfBoth(tables, source_cs, target_cs, &asked[0], &asked[1]);
+  const SystemFacts *const facts = known ? last.facts : asked;
+  const SystemFacts &source_facts = facts[0], &target_facts = facts[1];
   auto other_kind = [](const qo_struct_t *cs, const SystemFacts &f) {
     return cs != nullptr && !f.projected && !f.geographic;
   };

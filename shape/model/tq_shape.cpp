@@ -169,19 +169,28 @@ int TqShapeAllocate(TqShape *shape, int count, int want_z, int want_m) {
   return TqsShapeAllocate(shape, count, want_z, want_m);
 }
 
+namespace {
+
+// What an emptied shape gives up: its parametric definition and its sorted copies. Out of line,
+// so that emptying the many shapes that hold neither saves no registers.
+[[gnu::noinline, gnu::cold]] void S_ReleaseOnEmpty(TqShape *shape) {
+  if (S_IsParametric(shape)) {
+    std::free(shape->parametric);
+    shape->parametric = nullptr;
+  }
+  TqsShapeSortStoreFree(shape);
+}
+
+}  // namespace
+
 void TqsShapeMakeEmpty(TqShape *shape) {
   shape->num_points = 0;
   shape->envelope = TqIntEnvelope{0, 0, 0, 0};
   shape->zmin = shape->zmax = shape->mmin = shape->mmax = 0;
   shape->area = 0.0;
   shape->length = 0.0;
-  if (S_IsParametric(shape)) {
-    std::free(shape->parametric);
-    shape->parametric = nullptr;
-  }
+  if (S_IsParametric(shape) || shape->sort_store != nullptr) S_ReleaseOnEmpty(shape);
   shape->flags = 0;
-  // Most shapes emptied hold no sorted copies: no call for them.
-  if (shape->sort_store != nullptr) TqsShapeSortStoreFree(shape);
   shape->entity = TQ_ENTITY_NIL;
 }
 
