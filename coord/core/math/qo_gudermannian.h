@@ -1,5 +1,5 @@
 /* The Gudermannian gd(w) = 2 atan(e^w) - pi/2 = pi/2 - 2 atan(e^-w): the latitude on the sphere
- * whose isometric latitude is w, the last step of every inverse Mercator.
+ * whose isometric latitude is w, the last step of the inverse normal-aspect Mercator.
  *
  * For |w| < 4 (latitudes within 87.9 degrees) it is a piecewise polynomial: the odd series of gd
  * about 0 below 3/32, then piece k for w within 1/32 of k/16, a polynomial of degree 8 about k/16
