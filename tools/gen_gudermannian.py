@@ -158,8 +158,8 @@ def render():
   lines += [
       '};',
       '',
-      f'// Piece k = -{HALF}..{HALF} at index k + {HALF}: its middle c = k/{STEPS}, gd(c) as hi + lo, and',
-      '// the coefficients of t, t^2, ... of the polynomial that stands for gd(c + t).',
+      f'// Piece k = -{HALF}..{HALF} at index k + {HALF}: its middle c = k/{STEPS}, then the polynomial',
+      '// that stands for gd(c + t): its constant term as hi + lo, its coefficients of t, t^2, ...',
       f'extern const Piece kPieces[{2 * HALF + 1}] = {{',
   ]
   half_width = Decimal(1) / (2 * STEPS)
@@ -168,8 +168,8 @@ def render():
     series = ([Decimal(v.numerator) / v.denominator for v in about_zero(TAYLOR)] if k == 0 else
               taylor(Decimal(k) / STEPS))
     positive[k], cut = economize(series, half_width)
-    # What was cut, with the series' own tail, stays below 2^-58 of the least result the piece
-    # serves (pieces -1..1 serve none).
+    # What was cut stays below 2^-58 of the least result the piece serves (pieces -1..1 serve
+    # none); the series' own tail past degree 30 is below 1e-40.
     if k >= 2:
       assert cut < gd((Decimal(k) - Decimal('0.5')) / STEPS) * Decimal(2)**-58, k
   for k in range(-HALF, HALF + 1):

@@ -16,8 +16,8 @@ extern const double kOdd[6] = {
     0.00043403821615627174,  // 41581/95800320
 };
 
-// Piece k = -64..64 at index k + 64: its middle c = k/16, gd(c) as hi + lo, and
-// the coefficients of t, t^2, ... of the polynomial that stands for gd(c + t).
+// Piece k = -64..64 at index k + 64: its middle c = k/16, then the polynomial
+// that stands for gd(c + t): its constant term as hi + lo, its coefficients of t, t^2, ...
 extern const Piece kPieces[129] = {
     {-4.0, -1.5341691443347332, -2.764557056678527e-17,  // -64
      {0.03661899347368653, 0.018297216552604315, 0.006086797490844284,
