@@ -1743,7 +1743,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view, bool *one_run) {
     // repeating the one before; anything else is left to that loop.
     if (PlainPointsOf(p, n, &env)) {
       if (n < min_part || env.minx < 0 || env.miny < 0) return false;
-      *view = *in;
+      CopyBytes<sizeof *in>(view, in);
       view->sort_store = nullptr;
       view->envelope = env;
       view->zmin = view->zmax = 0;
@@ -1789,7 +1789,7 @@ bool ViewWithExtent(const TqShape *in, TqShape *view, bool *one_run) {
     }
   }
   if (part < min_part || env.minx < 0 || env.miny < 0) return false;
-  *view = *in;
+  CopyBytes<sizeof *in>(view, in);
   view->sort_store = nullptr;
   view->envelope = env;
   view->zmin = zmin;
@@ -1903,7 +1903,8 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
   return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true, mv.one_ring);
 }
 
-int FullProjected(const Move &mv) {
+// In line in its one caller.
+[[gnu::always_inline]] inline int FullProjected(const Move &mv) {
   int status = TQ_OK;
   // A: the input clipped to the source's horizon, or a copy without parametric definition of a
   // geographic input; the input itself when either would be a copy of it that is only read.

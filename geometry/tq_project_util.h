@@ -67,6 +67,7 @@ using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CoordRefPtr = std::unique_ptr<TqCoordRef, CoordRefFree>;
 using HorizonPtr = std::unique_ptr<QO_HORIZON, HorizonFree>;
 
+using tq_bytes::CopyBytes;
 using tq_bytes::SameBytes;
 
 // A new empty shape on a copy of ref; null with the status set when it cannot be made.

@@ -1,4 +1,4 @@
-/* Equality of short records compared at every call, in line. */
+/* Equality and copies of short records compared or copied at every call, in line. */
 #ifndef STGEOM_TQ_SAME_BYTES_H
 #define STGEOM_TQ_SAME_BYTES_H
 
@@ -30,6 +30,23 @@ inline bool SameBytes(const void *a, const void *b) {
     return r;
   }(std::make_index_sequence<kSteps - 1>{});
   return _mm_movemask_epi8(all) == 0xFFFF;
+}
+
+// Copies the N bytes at from to to (which do not overlap), in line sixteen bytes at a time: every
+// load, then every store (the last sixteen overlap those before when N is not a multiple of
+// sixteen). For records of fixed size copied at every call, which GCC otherwise copies with a
+// string instruction (rep movs) whose start costs more than the whole copy.
+template <size_t N>
+inline void CopyBytes(void *to, const void *from) {
+  static_assert(N >= 16, "shorter spans are copied in line by the compiler already");
+  const auto *p = static_cast<const unsigned char *>(from);
+  auto *q = static_cast<unsigned char *>(to);
+  constexpr size_t kSteps = (N + 15) / 16;
+  [&]<size_t... k>(std::index_sequence<k...>) {
+    constexpr size_t at[] = {(k + 1 < kSteps ? k * 16 : N - 16)...};
+    const __m128i v[] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at[k]))...};
+    (_mm_storeu_si128(reinterpret_cast<__m128i *>(q + at[k]), v[k]), ...);
+  }(std::make_index_sequence<kSteps>{});
 }
 
 }  // namespace tq_bytes
