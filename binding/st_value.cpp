@@ -17,15 +17,13 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "shape/model/krs_extent.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_same_bytes.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_extent.h"
 #include "shape/relate/tqs_geom.h"
@@ -549,18 +547,7 @@ void QrvMarkZeroedShapeActive(TqShape *shape) {
 }
 
 void QrvActivateFeature(KRS_comp_feature *feature) {
-#if defined(__SSE2__)
-  constexpr size_t kBlocks = sizeof *feature / 16;
-  auto *p = reinterpret_cast<unsigned char *>(feature);
-  const __m128i zero = _mm_setzero_si128();
-#pragma GCC unroll 16
-  for (size_t i = 0; i < kBlocks; ++i)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), zero);
-  if constexpr (sizeof *feature % 16 != 0)
-    std::memset(p + 16 * kBlocks, 0, sizeof *feature % 16);
-#else
-  std::memset(static_cast<void *>(feature), 0, sizeof *feature);
-#endif
+  tq_bytes::ClearBytes<sizeof *feature>(feature);
   QrvMarkZeroedShapeActive(&feature->shape);
 }
 

@@ -318,7 +318,7 @@ void QrvActivateShape(TqShape *shape);
 /* QrvActivateShape for a shape already all zero: writes only the marker. */
 void QrvMarkZeroedShapeActive(TqShape *shape);
 /* Clears a record whole and marks its shape active (as QrvActivateShape does), in 16-byte stores
- * where the processor has them, fewer than the string store a memset of its size compiles to. */
+ * (tq_bytes::ClearBytes) instead of the string store a memset of its size compiles to. */
 void QrvActivateFeature(KRS_comp_feature *feature);
 void QrvActivateCoordRef(TqCoordRef *coordref);
 /* Sets origins and units and, when the definition is not empty, the coordinate system. 0, 20806

@@ -1,4 +1,4 @@
-/* Equality and copies of short records compared or copied at every call, in line. */
+/* Equality, copies and clears of short records handled at every call, in line. */
 #ifndef STGEOM_TQ_SAME_BYTES_H
 #define STGEOM_TQ_SAME_BYTES_H
 
@@ -46,6 +46,20 @@ inline void CopyBytes(void *to, const void *from) {
     constexpr size_t at[] = {(k + 1 < kSteps ? k * 16 : N - 16)...};
     const __m128i v[] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at[k]))...};
     (_mm_storeu_si128(reinterpret_cast<__m128i *>(q + at[k]), v[k]), ...);
+  }(std::make_index_sequence<kSteps>{});
+}
+
+// Sets the N bytes at to to zero, in line sixteen bytes at a time (the last sixteen overlap those
+// before when N is not a multiple of sixteen), for the same records and the same reason (rep stos).
+template <size_t N>
+inline void ClearBytes(void *to) {
+  static_assert(N >= 16, "shorter spans are cleared in line by the compiler already");
+  auto *q = static_cast<unsigned char *>(to);
+  constexpr size_t kSteps = (N + 15) / 16;
+  const __m128i zero = _mm_setzero_si128();
+  [&]<size_t... k>(std::index_sequence<k...>) {
+    (_mm_storeu_si128(reinterpret_cast<__m128i *>(q + (k + 1 < kSteps ? k * 16 : N - 16)), zero),
+     ...);
   }(std::make_index_sequence<kSteps>{});
 }
 
