@@ -55,6 +55,7 @@ set(STGEOM_UNITY_ALONE
   coord/core/base/qo_vector.cpp
   coord/core/math/qo_auxlat.cpp
   coord/core/math/qo_complex.cpp
+  coord/core/math/qo_divide.cpp
   coord/core/math/qo_ellint.cpp
   coord/core/math/qo_ellipsoid.cpp
   coord/core/math/qo_extent.cpp

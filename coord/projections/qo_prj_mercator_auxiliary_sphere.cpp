@@ -62,12 +62,19 @@ int32_t qo_prj_mercator_auxs_fwd(const double *sphere, double *parm, int32_t n, 
                            });
 }
 
+// The inverse divides every point by the radius first, as many points to a division as the
+// processor's vectors hold (qo_divide_pairs), then takes each from its quotients.
 int32_t qo_prj_mercator_auxs_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                  const int32_t *ivals, const double *dvals) {
-  return mercator_auxs_run(sphere, parm, n, xy, ivals, dvals, Members::inverse,
-                           [](double radius, double origin, double lam0, double *p) {
-                             p[1] = qo_prj_mercator_sphere_inv(radius, origin, lam0, p);
-                           });
+  if (!mercator_auxs_direct(sphere, parm, n, xy, dvals))
+    return Members::inverse(sphere, parm, n, xy, ivals, dvals);
+  const QoPrjConsts<K> d(dvals);
+  qo_divide_pairs(xy, n, d[K::Radius]);
+  const double origin = d[K::OriginTerm];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  for (int32_t i = 0; i < n; ++i)
+    xy[i][1] = qo_prj_mercator_sphere_inv_quotients(origin, lam0, xy[i]);
+  return n;
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "coord/core/math/qo_divide.h"
 #include "coord/core/math/qo_gudermannian.h"
 #include "coord/core/math/qo_trig.h"
 
@@ -35,10 +36,21 @@ inline void qo_prj_mercator_sphere_fwd(double radius, double origin, double lam0
   xy[1] = radius * (qo_prj_mercator_isometric(chi) - origin);
 }
 
-/* Inverse: xy[0] becomes the longitude; returns the latitude on the sphere (xy[1] unchanged). */
+/* Inverse from the coordinates divided by the radius, q = (x / R, y / R): q[0] becomes the
+ * longitude; returns the latitude on the sphere (q[1] unchanged). */
+inline double qo_prj_mercator_sphere_inv_quotients(double origin, double lam0, double q[2]) {
+  const double chi = qo_gudermannian(q[1] + origin);
+  q[0] = qo_delta_in_line(q[0] + lam0);
+  return chi;
+}
+
+/* Inverse: xy[0] becomes the longitude; returns the latitude on the sphere (xy[1] unchanged).
+ * Both coordinates are divided by the radius in one division of the pair. */
 inline double qo_prj_mercator_sphere_inv(double radius, double origin, double lam0, double xy[2]) {
-  const double chi = qo_gudermannian(xy[1] / radius + origin);
-  xy[0] = qo_delta_in_line(xy[0] / radius + lam0);
+  double q[2];
+  qo_divide_pair(xy, radius, q);
+  const double chi = qo_prj_mercator_sphere_inv_quotients(origin, lam0, q);
+  xy[0] = q[0];
   return chi;
 }
 

@@ -19,6 +19,7 @@
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_projection.h"
 #include "coord/core/model/qo_spheroid.h"
+#include "coord/core/math/qo_divide.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/core/model/qo_unit.h"
 
@@ -163,8 +164,7 @@ int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (
   // A NaN centre is not zero, so it takes the normalising path.
   const bool no_center = c == 0.0 || std::fabs(c) <= QO_EPS;
   if (no_center) {
-    const __m128d factor = _mm_set1_pd(af);
-    for (int32_t i = 0; i < n; ++i) _mm_storeu_pd(xy[i], _mm_div_pd(_mm_loadu_pd(xy[i]), factor));
+    qo_divide_pairs(xy, n, af);
     return r;
   }
   for (int32_t i = 0; i < n; ++i) {
