@@ -1903,6 +1903,66 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
   return ProjectToPCS(&view, 0, mv.out, mv.target_cs, &mv.facts[1], true, mv.one_ring);
 }
 
+// A single ring of a projected system read in place (a: one run, kept whole by the clip to the
+// source's horizon), without z and m and without a transformation, going into a geographic
+// system: the full road's steps for it in one pass, where they come to their common end. The full
+// road reads the ring's points into working arrays (with a copy of the plane coordinates for the
+// fixes at the antimeridian and the poles), projects them back to longitudes and latitudes, looks
+// for points on the antimeridian or near a pole and for steps across it, puts the points on the
+// intermediate grid and asks the plain ring's tests there (PlainRingView), asks the clip to the
+// target's window whether it keeps the ring whole and builds the ring on the target's grid in the
+// output itself (BuildInPlace). Here the same calls are made on the same coordinates, and the
+// work the full road does only for the uncommon rings (a point on an edge or near a pole, a
+// longitude beyond the steady span, a step of more than half a turn) is not needed: where any of
+// them is found, or any test fails, *taken is false and the full road moves the shape from the
+// start (it reads only the input, which nothing here changed; the output is as the full road
+// leaves it where the builder does not take the ring).
+int PlainRingIntoGeographic(const Move &mv, TqShape *a, bool *taken) {
+  *taken = false;
+  const int32_t n = a->num_points;
+  const SystemFacts &source = mv.facts[0], &target = mv.facts[1];
+  if (Low(a) != TQ_ENTITY_AREA || a->z != nullptr || a->m != nullptr || n < 5 ||
+      n > kPlainRingPoints || source.gcs == nullptr || target.gcs == nullptr ||
+      source.projected_extent != 1 || !WideRoadsTaken() || !mv.out_same ||
+      !TqsCoordRefIsActive(a->coordref) || !TakenOverInPlace(mv))
+    return TQ_OK;
+  const TqCoordRef *ref = nullptr;
+  const void *axes = nullptr;
+  if (KeptIntermediateRef(kIntermediateGrid, target.factor, mv.target, mv.target_cs, &ref,
+                          &axes) != TQ_OK)
+    return TQ_OK;
+  const Kept<RingWork> kept;
+  Coords &c = kept->c;
+  if (c.Read(a, 0, n) != TQ_OK || Project(false, mv.source_cs, n, c.Pairs()) != n) return TQ_OK;
+  double half = kPi / source.factor;
+  if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
+  const double snap = kEdgeSnap / source.factor;
+  // No point on the antimeridian or near a pole (the full road's fixes of the plane's edges).
+  bool x_edge = true, y_edge = true;
+  EdgePoints(c.xy.data(), n, half, half / 2, snap, &x_edge, &y_edge);
+  if (x_edge || y_edge) return TQ_OK;
+  // The unwrap's first pass: no step of more than half a turn and no longitude beyond the steady
+  // span (then it changes nothing more, and no copy a turn away is made).
+  double lo = 0, hi = 0;
+  bool outer = true;
+  if (!SteadyPassWide(c.xy.data(), n, half, half - 2 * snap, &lo, &hi, &outer) || outer)
+    return TQ_OK;
+  // The view's fields are all its own but a's marker (the full road's is the intermediate's,
+  // the same); its coordinates on the intermediate grid come back into c.
+  TqShape view;
+  if (!PlainRingView(ref, c.xy.data(), n, a, &kept->ring, &view, c.xy.data(), axes)) return TQ_OK;
+  const SystemFacts facts = ref->coordsys == mv.target_cs ? target : FactsOf(ref->coordsys);
+  int keeps = 0;
+  if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
+  if (BuildInPlace(c.xy.data(), n, mv)) {
+    *taken = true;
+    return TQ_OK;
+  }
+  TqsShapeMakeEmpty(mv.out);
+  mv.out->entity = mv.in->entity;
+  return TQ_OK;
+}
+
 // In line in its one caller.
 [[gnu::always_inline]] inline int FullProjected(const Move &mv) {
   int status = TQ_OK;
@@ -1929,10 +1989,11 @@ int PlainRingIntoProjected(const Move &mv, TqShape *a, bool *taken) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
-  if (a == in && one_run && within_test && !mv.source_projected && mv.target_projected &&
-      mv.direction == TQ_GEOGTRAN_NONE) {
+  if (a == in && one_run && mv.direction == TQ_GEOGTRAN_NONE &&
+      mv.source_projected != mv.target_projected) {
     bool taken = false;
-    status = PlainRingIntoProjected(mv, a, &taken);
+    status = mv.target_projected ? (within_test ? PlainRingIntoProjected(mv, a, &taken) : TQ_OK)
+                                 : PlainRingIntoGeographic(mv, a, &taken);
     if (taken) return status;
   }
   // The geographic intermediate, kept by the thread between moves; S_ShapeProjectToGCS gives it
