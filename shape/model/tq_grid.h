@@ -186,9 +186,10 @@ inline double ToPlaneSteps(double n, double origin, double units) {
 
 // The last N values made from a key of doubles, compared bit for bit, given back instead of made
 // again: the grids' axes kept by a thread (making an axis tests its whole offset, as much as
-// converting a few points). Slots are reused in turn. Every member starts with a constant, so a
-// thread's or a function's own instance needs no guard of its initialisation (in the server module
-// the guard is one more call to reach the thread's variable).
+// converting a few points). Slots are reused in turn; the slot last given back is asked first (a
+// caller moving many shapes asks for the same grid again and again). Every member starts with a
+// constant, so a thread's or a function's own instance needs no guard of its initialisation (in
+// the server module the guard is one more call to reach the thread's variable).
 template <typename Value, int KeyDoubles, int N = 4>
 class KeptByBits {
  public:
@@ -196,8 +197,17 @@ class KeptByBits {
   const Value &Get(const double (&key)[KeyDoubles], Make make) {
     uint64_t bits[KeyDoubles];
     std::memcpy(bits, key, sizeof bits);
-    for (const Slot &s : slots_)
-      if (s.value && SameBits(s.bits, bits)) return *s.value;
+    const Slot &last = slots_[last_];
+    if (last.value && SameBits(last.bits, bits)) [[likely]]
+      return *last.value;
+    for (int i = 0; i < N; ++i) {
+      const Slot &s = slots_[i];
+      if (s.value && SameBits(s.bits, bits)) {
+        last_ = i;
+        return *s.value;
+      }
+    }
+    last_ = next_;
     Slot &s = slots_[next_];
     next_ = (next_ + 1) % N;
     std::memcpy(s.bits, bits, sizeof bits);
@@ -221,6 +231,7 @@ class KeptByBits {
 
   Slot slots_[N] = {};
   int next_ = 0;
+  int last_ = 0;  // the slot last given back
 };
 
 }  // namespace tq_grid
