@@ -1006,21 +1006,29 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   return tq_project::GeographicClipKeepsShapeOf(in, FactsOf(in->coordref->coordsys), keeps);
 }
 
+namespace {
+// The steps of a geographic grid strictly inside its window, kept by the thread for the last grid
+// and unit (GeographicWindowHolds).
+struct GeographicWindowKept : tq_project::WindowSteps {};
+}  // namespace
+
+bool tq_project::GeographicWindowHolds(const TqCoordRef *ref, double factor,
+                                       const TqIntEnvelope &envelope) {
+  return KeptWindowSteps<GeographicWindowKept>(ref, factor, true, [&] {
+           return GeographicWindow(ref, factor);
+         }).Holds(envelope);
+}
+
 int tq_project::GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps) {
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
   if (facts.geographic) {
     // An envelope that ShapeExtent converts, within the steps of in's grid strictly inside the
-    // window, which the thread keeps for the last grid and unit.
-    if (TqsShapeIsActive(in) && (in->flags & TQ_FLAG_EXTENT_CURRENT) != 0) {
-      struct WindowKept : WindowSteps {};
-      const WindowSteps &steps = KeptWindowSteps<WindowKept>(
-          in->coordref, facts.factor, true,
-          [&] { return GeographicWindow(in->coordref, facts.factor); });
-      if (steps.Holds(in->envelope)) {
-        *keeps = 1;
-        return TQ_OK;
-      }
+    // window.
+    if (TqsShapeIsActive(in) && (in->flags & TQ_FLAG_EXTENT_CURRENT) != 0 &&
+        GeographicWindowHolds(in->coordref, facts.factor, in->envelope)) {
+      *keeps = 1;
+      return TQ_OK;
     }
     TqEnvelope e;
     const int status = ShapeExtent(in, &e);

@@ -7,6 +7,7 @@
 #include "geometry/tq_project.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -370,18 +371,19 @@ struct Coords {
 template <typename Work>
 class Kept {
  public:
-  Kept() {
+  // In line at every use: a move takes several kept arrays, and the calls cost more than the
+  // common path (the thread's slot free); a fresh set is made out of line.
+  [[gnu::always_inline]] Kept() {
     Slot &s = ThreadSlot();
-    if (!s.busy) {
+    if (!s.busy) [[likely]] {
       s.busy = true;
       slot_ = &s;
       work_ = &s.work;
     } else {
-      fresh_ = std::make_unique<Work>();
-      work_ = fresh_.get();
+      MakeFresh();
     }
   }
-  ~Kept() {
+  [[gnu::always_inline]] ~Kept() {
     if (fresh_) return;
     work_->Trim();
     slot_->busy = false;
@@ -396,6 +398,10 @@ class Kept {
     bool busy = false;
   };
   static Slot &ThreadSlot() { return tq_thread::Own<Slot>(); }
+  [[gnu::noinline]] void MakeFresh() {
+    fresh_ = std::make_unique<Work>();
+    work_ = fresh_.get();
+  }
   Work *work_;
   Slot *slot_ = nullptr;  // the thread's slot, when this holds it
   std::unique_ptr<Work> fresh_;
@@ -1066,14 +1072,28 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
     std::unique_ptr<void, AxesFree> axes;
   };
   Last *last = &tq_thread::Own<Last>();
-  Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
-          like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
-          like->z_cluster_tol, like->m_cluster_tol};
-  if (last->ref && last->ref->coordsys == cs && SameBytes<sizeof key>(&last->key, &key)) {
+  // The key compared where its values lie, without building it: its z and m grid settings and
+  // its tolerances are laid out as in the reference, each run compared bit for bit as one.
+  static_assert(offsetof(Key, m_half) - offsetof(Key, false_z) ==
+                    offsetof(TqCoordRef, m_half) - offsetof(TqCoordRef, false_z) &&
+                offsetof(Key, m_tol) - offsetof(Key, xy_tol) ==
+                    offsetof(TqCoordRef, m_cluster_tol) - offsetof(TqCoordRef, xy_cluster_tol));
+  constexpr size_t kGrids = offsetof(TqCoordRef, m_half) + sizeof(double) -
+                            offsetof(TqCoordRef, false_z);
+  constexpr size_t kTolerances = offsetof(TqCoordRef, m_cluster_tol) + sizeof(double) -
+                                 offsetof(TqCoordRef, xy_cluster_tol);
+  const Key &k = last->key;
+  if (last->ref && last->ref->coordsys == cs && k.window == &window &&
+      std::bit_cast<uint64_t>(k.f) == std::bit_cast<uint64_t>(f) &&
+      SameBytes<kGrids>(&k.false_z, &like->false_z) &&
+      SameBytes<kTolerances>(&k.xy_tol, &like->xy_cluster_tol)) {
     *ref = last->ref.get();
     if (axes != nullptr) *axes = last->axes.get();
     return TQ_OK;
   }
+  const Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
+                like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
+                like->z_cluster_tol, like->m_cluster_tol};
   CoordRefPtr made;
   const int status = IntermediateRef(window, f, like, true, cs, &made);
   if (status != TQ_OK) return status;
@@ -1218,21 +1238,19 @@ struct RingView {
   bool made = false;
 };
 
-// The n coordinates xy (n within the plain ring's bounds, without z and m) put on ref's grid into
-// *ring as BuildPlainRing puts them, and the plain ring's tests asked of them there: closed,
-// turning left, convex or with its segments' boxes apart, on the grid. When all pass, *view (a
-// copy of like, an active shape, made to read the ring) holds what the intermediate built of them
-// and taken over would hold: one verified ring of a multipart area on ref, its length left
-// unmeasured (read only by the clip's overlays). False otherwise, with *view untouched.
-// back: when given (room for n points, possibly xy itself), the ring's coordinates on ref's grid
-// as Coords::Read of the view gives them, made in the same pass as the steps (written, in part,
-// even when the answer is false).
 [[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
                                                    int32_t n, const TqShape *like, TqShape *view);
+[[gnu::always_inline]] inline bool PlainRingPasses(const TqSimpleIntPoint *p, int32_t n,
+                                                   TqIntEnvelope *envelope, double *area);
+void FillPlainRingView(const TqCoordRef *ref, TqSimpleIntPoint *p, int32_t n, const TqShape *like,
+                       const TqIntEnvelope &envelope, double area, TqShape *view);
 
-bool PlainRingView(const TqCoordRef *ref, const TqSimplePoint *xy, int32_t n, const TqShape *like,
-                   std::vector<TqSimpleIntPoint> *ring, TqShape *view,
-                   TqSimplePoint *back = nullptr, const void *axes = nullptr) {
+// PlainRingView's steps and tests without the view: true when the tests pass, with the ring's
+// steps in *ring, its envelope and its area (and its coordinates on ref's grid in back).
+[[gnu::always_inline]] inline bool PlainRingSteps(const TqCoordRef *ref, const TqSimplePoint *xy,
+                                                  int32_t n, std::vector<TqSimpleIntPoint> *ring,
+                                                  TqSimplePoint *back, const void *axes,
+                                                  TqIntEnvelope *envelope, double *area) {
   if (n < 4 || n > kPlainRingPoints || !TqsCoordRefIsActive(ref)) return false;
   if (ring->size() < static_cast<size_t>(n)) ring->resize(n);
   TqSimpleIntPoint *p = ring->data();
@@ -1247,7 +1265,26 @@ bool PlainRingView(const TqCoordRef *ref, const TqSimplePoint *xy, int32_t n, co
     return false;
   if (closing) p[n - 1] = p[0];
   if (back != nullptr) back[n - 1] = back[0];
-  return PlainRingTested(ref, p, n, like, view);
+  return PlainRingPasses(p, n, envelope, area);
+}
+
+// The n coordinates xy (n within the plain ring's bounds, without z and m) put on ref's grid into
+// *ring as BuildPlainRing puts them, and the plain ring's tests asked of them there: closed,
+// turning left, convex or with its segments' boxes apart, on the grid. When all pass, *view (a
+// copy of like, an active shape, made to read the ring) holds what the intermediate built of them
+// and taken over would hold: one verified ring of a multipart area on ref, its length left
+// unmeasured (read only by the clip's overlays). False otherwise, with *view untouched.
+// back: when given (room for n points, possibly xy itself), the ring's coordinates on ref's grid
+// as Coords::Read of the view gives them, made in the same pass as the steps (written, in part,
+// even when the answer is false).
+bool PlainRingView(const TqCoordRef *ref, const TqSimplePoint *xy, int32_t n, const TqShape *like,
+                   std::vector<TqSimpleIntPoint> *ring, TqShape *view,
+                   TqSimplePoint *back = nullptr, const void *axes = nullptr) {
+  TqIntEnvelope envelope;
+  double area = 0.0;
+  if (!PlainRingSteps(ref, xy, n, ring, back, axes, &envelope, &area)) return false;
+  FillPlainRingView(ref, ring->data(), n, like, envelope, area, view);
+  return true;
 }
 
 // PlainRingView of the coordinates Coords::Read gives of like's n points, a closed ring (its last
@@ -1273,17 +1310,32 @@ bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
 // view made when all pass.
 [[gnu::always_inline]] inline bool PlainRingTested(const TqCoordRef *ref, TqSimpleIntPoint *p,
                                                    int32_t n, const TqShape *like, TqShape *view) {
-  if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
-  double area = 0.0;
   TqIntEnvelope envelope;
-  const int facts = RingFacts(p, n, &envelope, &area, nullptr);
-  if (facts == kRingFactsAsked) area = PlainRingArea(p, n);
-  if (!(area > 0.0)) return false;
+  double area = 0.0;
+  if (!PlainRingPasses(p, n, &envelope, &area)) return false;
+  FillPlainRingView(ref, p, n, like, envelope, area, view);
+  return true;
+}
+
+// The plain ring's tests asked of the ring p of n steps: closed, turning left, convex or with its
+// segments' boxes apart, on the grid; its envelope and area when all pass.
+[[gnu::always_inline]] inline bool PlainRingPasses(const TqSimpleIntPoint *p, int32_t n,
+                                                   TqIntEnvelope *envelope, double *area) {
+  if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
+  const int facts = RingFacts(p, n, envelope, area, nullptr);
+  if (facts == kRingFactsAsked) *area = PlainRingArea(p, n);
+  if (!(*area > 0.0)) return false;
   const bool convex = facts == kRingFactsAsked || facts == kRingConvexityAsked
-                          ? ConvexRing(p, n, &envelope)
+                          ? ConvexRing(p, n, envelope)
                           : facts == kRingConvex;
-  if (!convex && !SegmentBoxesApart(p, n, &envelope)) return false;
-  if (envelope.minx < 0 || envelope.miny < 0) return false;
+  if (!convex && !SegmentBoxesApart(p, n, envelope)) return false;
+  return envelope->minx >= 0 && envelope->miny >= 0;
+}
+
+// The view of the ring p of n steps on ref that passed the tests (envelope and area theirs): a
+// copy of like made to read the ring, as the intermediate built of it would be.
+void FillPlainRingView(const TqCoordRef *ref, TqSimpleIntPoint *p, int32_t n, const TqShape *like,
+                       const TqIntEnvelope &envelope, double area, TqShape *view) {
   *view = *like;
   view->num_points = n;
   view->entity = static_cast<int16_t>(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
@@ -1299,7 +1351,6 @@ bool PlainRingViewOfSteps(const TqCoordRef *ref, const TqShape *like, int32_t n,
   view->coordref = const_cast<TqCoordRef *>(ref);
   view->parametric = nullptr;
   view->sort_store = nullptr;
-  return true;
 }
 
 // S_ShapeProjectToGCS; with length_deferred, b may come as one plain ring without its length
@@ -1947,13 +1998,21 @@ int PlainRingIntoGeographic(const Move &mv, TqShape *a, bool *taken) {
   bool outer = true;
   if (!SteadyPassWide(c.xy.data(), n, half, half - 2 * snap, &lo, &hi, &outer) || outer)
     return TQ_OK;
-  // The view's fields are all its own but a's marker (the full road's is the intermediate's,
-  // the same); its coordinates on the intermediate grid come back into c.
-  TqShape view;
-  if (!PlainRingView(ref, c.xy.data(), n, a, &kept->ring, &view, c.xy.data(), axes)) return TQ_OK;
+  // The ring on the intermediate grid, its coordinates there back into c. The clip keeps it
+  // whole when its envelope lies inside the window; else the clip's other tests are asked of its
+  // view, as the full road asks them (the view's fields are all its own but a's marker, where the
+  // full road's has the intermediate's, the same).
+  TqIntEnvelope envelope;
+  double area = 0.0;
+  if (!PlainRingSteps(ref, c.xy.data(), n, &kept->ring, c.xy.data(), axes, &envelope, &area))
+    return TQ_OK;
   const SystemFacts facts = ref->coordsys == mv.target_cs ? target : FactsOf(ref->coordsys);
-  int keeps = 0;
-  if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
+  if (!facts.geographic || !GeographicWindowHolds(ref, facts.factor, envelope)) {
+    TqShape view;
+    FillPlainRingView(ref, kept->ring.data(), n, a, envelope, area, &view);
+    int keeps = 0;
+    if (GeographicClipKeepsShapeOf(&view, facts, &keeps) != TQ_OK || !keeps) return TQ_OK;
+  }
   if (BuildInPlace(c.xy.data(), n, mv)) {
     *taken = true;
     return TQ_OK;

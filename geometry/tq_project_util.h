@@ -1635,6 +1635,11 @@ const WindowSteps &KeptWindowSteps(const TqCoordRef *ref, double f, bool strict,
 // S_GeographicClipKeepsShape(in, keeps) with the facts of in's system at hand (FactsOf of
 // in->coordref->coordsys).
 int GeographicClipKeepsShapeOf(TqShape *in, const SystemFacts &facts, int *keeps);
+// Whether an envelope of steps of the geographic grid ref (its angular unit factor, in radians)
+// lies strictly inside the grid's window, as the clip's first test finds it: a shape read through
+// it, active with its extent current, is then kept whole (GeographicClipKeepsShapeOf answers 1
+// without another test). False says nothing: the clip's other tests decide.
+bool GeographicWindowHolds(const TqCoordRef *ref, double factor, const TqIntEnvelope &envelope);
 
 // S_ProjectedClipKeepsShape(in, keeps) for an in whose reference is known to carry a projected
 // system (the caller has its facts), without asking the system again.
