@@ -1078,10 +1078,10 @@ int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *
                     offsetof(TqCoordRef, m_half) - offsetof(TqCoordRef, false_z) &&
                 offsetof(Key, m_tol) - offsetof(Key, xy_tol) ==
                     offsetof(TqCoordRef, m_cluster_tol) - offsetof(TqCoordRef, xy_cluster_tol));
-  constexpr size_t kGrids = offsetof(TqCoordRef, m_half) + sizeof(double) -
-                            offsetof(TqCoordRef, false_z);
-  constexpr size_t kTolerances = offsetof(TqCoordRef, m_cluster_tol) + sizeof(double) -
-                                 offsetof(TqCoordRef, xy_cluster_tol);
+  constexpr size_t kGrids =
+      offsetof(TqCoordRef, m_half) + sizeof(double) - offsetof(TqCoordRef, false_z);
+  constexpr size_t kTolerances =
+      offsetof(TqCoordRef, m_cluster_tol) + sizeof(double) - offsetof(TqCoordRef, xy_cluster_tol);
   const Key &k = last->key;
   if (last->ref && last->ref->coordsys == cs && k.window == &window &&
       std::bit_cast<uint64_t>(k.f) == std::bit_cast<uint64_t>(f) &&
@@ -1988,16 +1988,10 @@ int PlainRingIntoGeographic(const Move &mv, TqShape *a, bool *taken) {
   double half = kPi / source.factor;
   if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
   const double snap = kEdgeSnap / source.factor;
-  // No point on the antimeridian or near a pole (the full road's fixes of the plane's edges).
-  bool x_edge = true, y_edge = true;
-  EdgePoints(c.xy.data(), n, half, half / 2, snap, &x_edge, &y_edge);
-  if (x_edge || y_edge) return TQ_OK;
-  // The unwrap's first pass: no step of more than half a turn and no longitude beyond the steady
-  // span (then it changes nothing more, and no copy a turn away is made).
-  double lo = 0, hi = 0;
-  bool outer = true;
-  if (!SteadyPassWide(c.xy.data(), n, half, half - 2 * snap, &lo, &hi, &outer) || outer)
-    return TQ_OK;
+  // No point on the antimeridian or near a pole (the full road's fixes of the plane's edges), and,
+  // in the unwrap's first pass, no step of more than half a turn and no longitude beyond the
+  // steady span (then the unwrap changes nothing more, and no copy a turn away is made).
+  if (!CalmRingWide(c.xy.data(), n, half, snap, half - 2 * snap)) return TQ_OK;
   // The ring on the intermediate grid, its coordinates there back into c. The clip keeps it
   // whole when its envelope lies inside the window; else the clip's other tests are asked of its
   // view, as the full road asks them (the view's fields are all its own but a's marker, where the

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -942,6 +943,49 @@ inline bool LongStepOrEdge(const TqSimplePoint *p, int32_t n, double half, doubl
   *lo = l;
   *hi = g;
   *beyond = any_outer;
+  return true;
+}
+
+// EdgePoints(p, n, half, half / 2, on) and SteadyPassWide(p, n, half, bound) in one pass, for the
+// rings that need neither's further work: true when no point lies on an edge (its longitude within
+// on of half a turn in magnitude, or its latitude of a quarter turn), no step between neighbours
+// exceeds half and no longitude lies beyond bound; the longitudes are then left as SteadyPassWide
+// leaves them (plus 0). False otherwise, with nothing written. The same tests as the two passes:
+// the edges in all four lanes of each pair of points, the steps into points j and j + 1 from
+// j - 1 and j and the magnitudes in the lanes of x.
+[[gnu::target("avx2"), gnu::noinline]] inline bool CalmRingWide(TqSimplePoint *p, int32_t n,
+                                                                double half, double on,
+                                                                double bound) {
+  if (n < 1) return false;
+  const double quarter = half / 2;
+  const LaneDoubles h = {half, half, half, half}, b = {bound, bound, bound, bound};
+  const LaneDoubles edges = {half, quarter, half, quarter}, o = {on, on, on, on};
+  const LaneDoubles zero = {0, 0, 0, 0};
+  const LaneMasks x_lanes = {-1, 0, -1, 0};
+  LaneMasks any = {0, 0, 0, 0}, changed = {0, 0, 0, 0};
+  int32_t j = 1;
+  for (; j + 2 <= n; j += 2) {
+    const LaneDoubles a = TwoPointsAt(p + j), before = TwoPointsAt(p + j - 1);
+    const LaneDoubles added = a + zero;
+    // Edges in every lane; long steps and longitudes beyond bound in the lanes of x.
+    any |= LaneAbs(LaneAbs(a) - edges) <= o;
+    any |= ((LaneAbs(a - before) > h) | (LaneAbs(added) > b)) & x_lanes;
+    changed |= reinterpret_cast<LaneMasks>(added) != reinterpret_cast<LaneMasks>(a);
+  }
+  bool calm = (any[0] | any[1] | any[2] | any[3]) == 0 &&
+              !(std::fabs(std::fabs(p[0].x) - half) <= on) &&
+              !(std::fabs(std::fabs(p[0].y) - quarter) <= on) && !(std::fabs(p[0].x) > bound);
+  bool any_changed = (changed[0] | changed[2]) != 0;
+  for (; calm && j < n; ++j) {
+    const double added = p[j].x + 0.0;
+    calm = !(std::fabs(std::fabs(p[j].x) - half) <= on) &&
+           !(std::fabs(std::fabs(p[j].y) - quarter) <= on) &&
+           !(std::fabs(p[j].x - p[j - 1].x) > half) && !(std::fabs(added) > bound);
+    any_changed |= std::bit_cast<uint64_t>(added) != std::bit_cast<uint64_t>(p[j].x);
+  }
+  if (!calm) return false;
+  if (any_changed)
+    for (int32_t k = 1; k < n; ++k) p[k].x += 0.0;
   return true;
 }
 

@@ -69,7 +69,11 @@ int32_t qo_prj_mercator_auxs_inv(const double *sphere, double *parm, int32_t n, 
   if (!mercator_auxs_direct(sphere, parm, n, xy, dvals))
     return Members::inverse(sphere, parm, n, xy, ivals, dvals);
   const QoPrjConsts<K> d(dvals);
-  qo_divide_pairs(xy, n, d[K::Radius]);
+  // A single point (the point road) in line, without the call.
+  if (n == 1)
+    qo_divide_pair(xy[0], d[K::Radius], xy[0]);
+  else
+    qo_divide_pairs(xy, n, d[K::Radius]);
   const double origin = d[K::OriginTerm];
   const double lam0 = parm[qo_slot::Central_Meridian];
   for (int32_t i = 0; i < n; ++i)

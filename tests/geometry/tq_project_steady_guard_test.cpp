@@ -3,7 +3,8 @@
  * (SteadySpan), then whether a longitude lies beyond the bound near the edges (Beyond), on both
  * roads: runs of 1 to 40 points with zeros of either sign, NaN, equal extremes, steps just below,
  * at and beyond half a turn and longitudes at and about the bound. Every answer and every bit of
- * the points must keep the checksum recorded. */
+ * the points must keep the checksum recorded. The one-pass forms (SteadyPassWide, CalmRingWide)
+ * must answer as the passes they join. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +167,58 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
   }
   EXPECT_GT(steady_runs, 10000);
   EXPECT_GT(changed_runs, 1000);  // longitudes of -0 turned +0
+}
+
+// The calm-ring pass answers as EdgePoints and SteadyPassWide asked in turn finding nothing:
+// true exactly when neither finds an edge point, a long step or a longitude beyond the bound,
+// with the points SteadyPassWide leaves; false with the points untouched. Latitudes and
+// longitudes at and about the edges (half a turn, a quarter turn) are among the points.
+TEST(ProjectSteadyGuard, CalmRingAnswersAsTheEdgesAndTheSteadyPass) {
+  if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
+  test_rng::SplitMix rng{7171};
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const double on = 1e-8;
+  int calm_runs = 0, edge_runs = 0, changed_runs = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = 1 + static_cast<int>(rng.In(0, 40));
+    std::vector<TqSimplePoint> p;
+    double x = rng.In(-kHalf, kHalf);
+    for (int k = 0; k < n; ++k) {
+      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+      double y = rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90);
+      if (i % 3 == 1 && rng.In(0, 1) < 0.05)  // about an edge, within a few of its bound
+        (rng.In(0, 1) < 0.5 ? x : y) =
+            (rng.In(0, 1) < 0.5 ? 1 : -1) * (rng.In(0, 1) < 0.5 ? kHalf : kHalf / 2) +
+            on * rng.In(-2, 2);
+      p.push_back({x, y});
+    }
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
+    std::vector<TqSimplePoint> want = p, got = p;
+    bool x_edge = true, y_edge = true;
+    tq_project::EdgePoints(want.data(), n, kHalf, kHalf / 2, on, &x_edge, &y_edge);
+    double lo = 0, hi = 0;
+    bool beyond = true;
+    const bool want_calm =
+        !x_edge && !y_edge &&
+        tq_project::SteadyPassWide(want.data(), n, kHalf, kBound, &lo, &hi, &beyond) && !beyond;
+    const bool calm = tq_project::CalmRingWide(got.data(), n, kHalf, on, kBound);
+    ASSERT_EQ(calm, want_calm);
+    edge_runs += x_edge || y_edge;
+    if (!calm) want = p;  // nothing written
+    calm_runs += calm;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << k;
+      EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << k;
+      changed_runs += calm && bits(got[k].x) != bits(p[k].x);
+    }
+  }
+  EXPECT_GT(calm_runs, 3000);
+  EXPECT_GT(edge_runs, 1000);
+  EXPECT_GT(changed_runs, 300);  // longitudes of -0 turned +0
 }
 
 namespace {
