@@ -53,10 +53,14 @@ double Longitude(test_rng::SplitMix &rng, int i, double previous) {
   }
 }
 
-void MixBits(test_digest::Fnv *d, double v) {
+uint64_t Bits(double v) {
   uint64_t b;
   std::memcpy(&b, &v, sizeof b);
-  d->Mix(b);
+  return b;
+}
+
+void MixBits(test_digest::Fnv *d, double v) {
+  d->Mix(Bits(v));
 }
 
 uint64_t Digest(uint64_t seed, int cases, int *steady_runs, int *beyond_runs) {
@@ -127,11 +131,6 @@ TEST(ProjectSteadyGuard, StepsSpanAndBoundKeepTheirAnswers) {
 TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
   if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
   test_rng::SplitMix rng{6161};
-  auto bits = [](double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
   int steady_runs = 0, changed_runs = 0;
   for (int i = 0; i < 20000; ++i) {
     const int n = 1 + static_cast<int>(rng.In(0, 40));
@@ -152,17 +151,17 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
     const bool steady = tq_project::SteadyPassWide(got.data(), n, kHalf, kBound, &lo, &hi, &beyond);
     ASSERT_EQ(steady, want_steady);
     for (int k = 0; k < n; ++k) {
-      EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << k;
-      EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << k;
+      EXPECT_EQ(Bits(got[k].x), Bits(want[k].x)) << k;
+      EXPECT_EQ(Bits(got[k].y), Bits(want[k].y)) << k;
     }
     if (!steady) {
       EXPECT_EQ(lo, -7);
       continue;
     }
     ++steady_runs;
-    for (int k = 0; k < n; ++k) changed_runs += bits(got[k].x) != bits(p[k].x);
-    EXPECT_EQ(bits(lo), bits(want_lo));
-    EXPECT_EQ(bits(hi), bits(want_hi));
+    for (int k = 0; k < n; ++k) changed_runs += Bits(got[k].x) != Bits(p[k].x);
+    EXPECT_EQ(Bits(lo), Bits(want_lo));
+    EXPECT_EQ(Bits(hi), Bits(want_hi));
     EXPECT_EQ(beyond, want_beyond);
   }
   EXPECT_GT(steady_runs, 10000);
@@ -176,11 +175,6 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
 TEST(ProjectSteadyGuard, CalmRingAnswersAsTheEdgesAndTheSteadyPass) {
   if (!tq_project::WideRoadsTaken()) GTEST_SKIP() << "no four-lane road on this processor";
   test_rng::SplitMix rng{7171};
-  auto bits = [](double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
   const double on = 1e-8;
   int calm_runs = 0, edge_runs = 0, changed_runs = 0;
   for (int i = 0; i < 20000; ++i) {
@@ -211,9 +205,9 @@ TEST(ProjectSteadyGuard, CalmRingAnswersAsTheEdgesAndTheSteadyPass) {
     if (!calm) want = p;  // nothing written
     calm_runs += calm;
     for (int k = 0; k < n; ++k) {
-      EXPECT_EQ(bits(got[k].x), bits(want[k].x)) << k;
-      EXPECT_EQ(bits(got[k].y), bits(want[k].y)) << k;
-      changed_runs += calm && bits(got[k].x) != bits(p[k].x);
+      EXPECT_EQ(Bits(got[k].x), Bits(want[k].x)) << k;
+      EXPECT_EQ(Bits(got[k].y), Bits(want[k].y)) << k;
+      changed_runs += calm && Bits(got[k].x) != Bits(p[k].x);
     }
   }
   EXPECT_GT(calm_runs, 3000);
