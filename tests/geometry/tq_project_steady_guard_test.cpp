@@ -53,6 +53,25 @@ double Longitude(test_rng::SplitMix &rng, int i, double previous) {
   }
 }
 
+// A run of case i: 1 to 40 points whose longitudes walk as Longitude draws them and whose
+// latitudes are uniform or -0; with near_edges above 0, now and then a longitude or a latitude put
+// within twice near_edges of an edge (half a turn, a quarter turn).
+std::vector<TqSimplePoint> DrawRun(test_rng::SplitMix &rng, int i, double near_edges = 0) {
+  const int n = 1 + static_cast<int>(rng.In(0, 40));
+  std::vector<TqSimplePoint> p;
+  double x = rng.In(-kHalf, kHalf);
+  for (int k = 0; k < n; ++k) {
+    x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
+    double y = rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90);
+    if (near_edges > 0 && i % 3 == 1 && rng.In(0, 1) < 0.05)
+      (rng.In(0, 1) < 0.5 ? x : y) =
+          (rng.In(0, 1) < 0.5 ? 1 : -1) * (rng.In(0, 1) < 0.5 ? kHalf : kHalf / 2) +
+          near_edges * rng.In(-2, 2);
+    p.push_back({x, y});
+  }
+  return p;
+}
+
 uint64_t Bits(double v) {
   uint64_t b;
   std::memcpy(&b, &v, sizeof b);
@@ -67,13 +86,8 @@ uint64_t Digest(uint64_t seed, int cases, int *steady_runs, int *beyond_runs) {
   test_rng::SplitMix rng{seed};
   test_digest::Fnv d;
   for (int i = 0; i < cases; ++i) {
-    const int n = 1 + static_cast<int>(rng.In(0, 40));
-    std::vector<TqSimplePoint> p;
-    double x = rng.In(-kHalf, kHalf);
-    for (int k = 0; k < n; ++k) {
-      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
-      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
-    }
+    std::vector<TqSimplePoint> p = DrawRun(rng, i);
+    const int n = static_cast<int>(p.size());
     // As the unwrap asks them.
     double lo = p[0].x, hi = p[0].x;
     const bool steady = !tq_project::LongStep(p.data(), n, kHalf, true);
@@ -133,13 +147,8 @@ TEST(ProjectSteadyGuard, OnePassAnswersAsTheStepsInTurn) {
   test_rng::SplitMix rng{6161};
   int steady_runs = 0, changed_runs = 0;
   for (int i = 0; i < 20000; ++i) {
-    const int n = 1 + static_cast<int>(rng.In(0, 40));
-    std::vector<TqSimplePoint> p;
-    double x = rng.In(-kHalf, kHalf);
-    for (int k = 0; k < n; ++k) {
-      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
-      p.push_back({x, rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90)});
-    }
+    std::vector<TqSimplePoint> p = DrawRun(rng, i);
+    const int n = static_cast<int>(p.size());
     SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
     std::vector<TqSimplePoint> want = p, got = p;
     double want_lo = p[0].x, want_hi = p[0].x;
@@ -178,18 +187,8 @@ TEST(ProjectSteadyGuard, CalmRingAnswersAsTheEdgesAndTheSteadyPass) {
   const double on = 1e-8;
   int calm_runs = 0, edge_runs = 0, changed_runs = 0;
   for (int i = 0; i < 20000; ++i) {
-    const int n = 1 + static_cast<int>(rng.In(0, 40));
-    std::vector<TqSimplePoint> p;
-    double x = rng.In(-kHalf, kHalf);
-    for (int k = 0; k < n; ++k) {
-      x = Longitude(rng, i, std::isnan(x) ? 0.0 : x);
-      double y = rng.In(0, 1) < 0.1 ? -0.0 : rng.In(-90, 90);
-      if (i % 3 == 1 && rng.In(0, 1) < 0.05)  // about an edge, within a few of its bound
-        (rng.In(0, 1) < 0.5 ? x : y) =
-            (rng.In(0, 1) < 0.5 ? 1 : -1) * (rng.In(0, 1) < 0.5 ? kHalf : kHalf / 2) +
-            on * rng.In(-2, 2);
-      p.push_back({x, y});
-    }
+    const std::vector<TqSimplePoint> p = DrawRun(rng, i, on);  // some points about an edge
+    const int n = static_cast<int>(p.size());
     SCOPED_TRACE(testing::Message() << "case " << i << " of " << n << " points");
     std::vector<TqSimplePoint> want = p, got = p;
     bool x_edge = true, y_edge = true;
