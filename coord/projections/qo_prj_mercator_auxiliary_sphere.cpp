@@ -38,28 +38,17 @@ bool mercator_auxs_direct(const double *sphere, const double *parm, int32_t n, d
          qo_prj_auxs_type(parm[qo_slot::Auxiliary_Sphere_Type]) != QO_AUXS_AUTHALIC_SPHERE;
 }
 
-// The direct road for every point with its sphere's constants (`step(radius, origin, lam0, xy)`),
-// or the members' call `members` for the calls the direct road does not serve.
-template <typename Step>
-int32_t mercator_auxs_run(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                          const int32_t *ivals, const double *dvals, QO_PRJ_FUNC members,
-                          Step step) {
+// The forward takes each point with its sphere's constants.
+int32_t qo_prj_mercator_auxs_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                 const int32_t *ivals, const double *dvals) {
   if (!mercator_auxs_direct(sphere, parm, n, xy, dvals))
-    return members(sphere, parm, n, xy, ivals, dvals);
+    return Members::forward(sphere, parm, n, xy, ivals, dvals);
   const QoPrjConsts<K> d(dvals);
   const double radius = d[K::Radius];
   const double origin = d[K::OriginTerm];
   const double lam0 = parm[qo_slot::Central_Meridian];
-  for (int32_t i = 0; i < n; ++i) step(radius, origin, lam0, xy[i]);
+  for (int32_t i = 0; i < n; ++i) qo_prj_mercator_sphere_fwd(radius, origin, lam0, xy[i][1], xy[i]);
   return n;
-}
-
-int32_t qo_prj_mercator_auxs_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                 const int32_t *ivals, const double *dvals) {
-  return mercator_auxs_run(sphere, parm, n, xy, ivals, dvals, Members::forward,
-                           [](double radius, double origin, double lam0, double *p) {
-                             qo_prj_mercator_sphere_fwd(radius, origin, lam0, p[1], p);
-                           });
 }
 
 // The inverse divides every point by the radius first, as many points to a division as the

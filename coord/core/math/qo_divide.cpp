@@ -5,8 +5,7 @@
 #include <immintrin.h>
 
 void qo_divide_pairs_narrow(double (*xy)[2], int32_t n, double d) {
-  const __m128d v = _mm_set1_pd(d);
-  for (int32_t i = 0; i < n; ++i) _mm_storeu_pd(xy[i], _mm_div_pd(_mm_loadu_pd(xy[i]), v));
+  for (int32_t i = 0; i < n; ++i) qo_divide_pair(xy[i], d, xy[i]);
 }
 
 [[gnu::target("avx")]] void qo_divide_pairs_wide(double (*xy)[2], int32_t n, double d) {
@@ -15,7 +14,7 @@ void qo_divide_pairs_narrow(double (*xy)[2], int32_t n, double d) {
   double *p = xy[0];
   double *const pairs_end = p + 4 * (n / 2);
   for (; p < pairs_end; p += 4) _mm256_storeu_pd(p, _mm256_div_pd(_mm256_loadu_pd(p), v));
-  if (n % 2 != 0) _mm_storeu_pd(p, _mm_div_pd(_mm_loadu_pd(p), _mm256_castpd256_pd128(v)));
+  if (n % 2 != 0) qo_divide_pair(p, d, p);
 }
 
 int qo_divide_wide_taken(void) {
