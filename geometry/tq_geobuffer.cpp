@@ -962,9 +962,8 @@ bool Densify(const From &start, double az12, double x1, double y1, double x2, do
 // inside the circle for n points a turn) and for the distortion of longitudes and latitudes over
 // the distance, which Covered keeps below 1% of d: the distance at most 1/1000 of the
 // semi-major axis, both ends of the next segment within 80 degrees of latitude and a degree of
-// longitude away from the 180-degree meridian, its band whole. Covered gives its azimuth and
-// length, and its inverse problem whole in *solved, which the next segment's band then takes
-// instead of solving it again.
+// longitude away from the 180-degree meridian, its band whole. Covered gives the segment's inverse
+// problem in *solved, which the segment's own band then takes instead of solving it again.
 constexpr double kCoveredAngle = 80 * kPi / 180;
 constexpr int kMaxVertices = 96;  // points a turn of a circle, at most
 
@@ -973,8 +972,7 @@ struct Inverse {
   double length, az12, az21;
 };
 
-bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, double *az,
-             double *length, Inverse *solved) {
+bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, Inverse *solved) {
   const double r = std::fabs(args.distance), f = args.angular_factor;
   if (!(r <= 1e-3 * args.semi_major)) return false;
   const double x1 = a.x * f, y1 = a.y * f, x2 = b.x * f, y2 = b.y * f;
@@ -985,12 +983,11 @@ bool Covered(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, 
   Point split{};
   if (OnePoint(a.x, a.y, b.x, b.y, f) || ThroughPole(a.x, a.y, b.x, b.y, args, &split) != kWhole)
     return false;
-  double az12 = 0, az21 = 0;
-  qo_geodetic_distance(length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
-                       y2);
-  if (!std::isfinite(az12) || !std::isfinite(*length) || !(*length > 0)) return false;
-  *az = az12;
-  *solved = {*length, az12, az21};
+  double length = 0, az12 = 0, az21 = 0;
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                       x2, y2);
+  if (!std::isfinite(az12) || !std::isfinite(length) || !(length > 0)) return false;
+  *solved = {length, az12, az21};
   return true;
 }
 
@@ -1080,19 +1077,174 @@ class CoverTest {
   double ahead_, behind_, doubt_;
 };
 
+// Where a line's segments are short against the distance (roads of a kilometre a segment buffered
+// by a few kilometres), the bands of segments other than the next one cover much of a round end
+// too. They are placed in the developed plane of the line: its segments laid out one after
+// another, each as long as its geodesic and turned from the one before by the angle the line turns
+// at their common point (the difference of the two segments' azimuths there). About the end's
+// centre C that plane is the frame of azimuths and distances from C (x east, y north) turned about
+// C: there the geodesics through C are straight lines and the distances from C exact, and within
+// kChainReach distances of C along the line, under the bounds of Covered (the distance at most
+// 1/1000 of the semi-major axis, the points within 80 degrees of latitude), the geodesics that miss
+// C bend, and the angles away from C change, by less than 10^-4 of the distance: well within the
+// room a covered point keeps. The band of a segment other than its run's first has a flat start
+// (its two side points either side of the start), the first one a round start. The rounding of
+// the points to the grid must stay well within that room too: where a grid step is more than
+// 1/kRoomSteps of it, only the next band is looked at.
+constexpr double kChainReach = 8;  // distances along the line from C
+constexpr int kChainBands = 7;     // bands other than the next one, at most
+constexpr double kRoomSteps = 16;
+
+struct Capsule {
+  double sx = 0, sy = 0, ux = 0, uy = 0, length = 0;  // its start, unit direction and length
+  bool round_start = false;
+  // The middle of the segment, and the least p . (mx, my) of a point p at the distance r from C
+  // (the origin) that lies within half the length and r of the middle: points short of it are
+  // not in the band.
+  double mx = 0, my = 0, near = 0;
+};
+
+// Whether the point (x, y) of the plane lies inside the band of radius r by at least room: ahead
+// of a flat start by room, and within r - room of the segment.
+bool InBand(const Capsule &b, double x, double y, double r, double room) {
+  const double dx = x - b.sx, dy = y - b.sy;
+  const double s = dx * b.ux + dy * b.uy;
+  if (!b.round_start && s < room) return false;
+  const double inner = r - room;
+  if (s <= 0) return dx * dx + dy * dy <= inner * inner;
+  if (s >= b.length) {
+    const double ex = dx - b.length * b.ux, ey = dy - b.length * b.uy;
+    return ex * ex + ey * ey <= inner * inner;
+  }
+  return std::fabs(dx * b.uy - dy * b.ux) <= inner;
+}
+
+// What covers a segment's round end besides its own band: the next segment, leaving the end at
+// next_az with length next_length (NAN when there is none to count on, see Covered), and other
+// bands within reach, in the developed plane moved so that C is its origin, where the end's half
+// circle starts in the direction (first_x, first_y).
+struct EndCover {
+  double next_az = NAN, next_length = 0;
+  int count = 0;
+  double first_x = 0, first_y = 0;
+  Capsule bands[kChainBands];
+};
+
+// The segments of a run of a line's points as the covering tests see them: solved by Covered in
+// order, once each, and laid out in the developed plane one chain of taken segments after another.
+class RunLegs {
+ public:
+  // others: whether bands other than the next one are looked at (see kRoomSteps).
+  RunLegs(const std::vector<Point> &c, const TqsGeodesicBufferArgs &args, bool others)
+      : c_(c), args_(args), others_(others) {}
+
+  // The run of points first to last; throws std::bad_alloc.
+  void Start(int32_t first, int32_t last) {
+    first_ = first;
+    last_ = last;
+    solved_ = 0;
+    legs_.assign(static_cast<size_t>(last - first), Leg{});
+  }
+
+  // The inverse problem of segment j (from point j to point j + 1) when Covered takes it.
+  const Inverse *Get(int32_t j) {
+    if (j < first_ || j >= last_) return nullptr;
+    const size_t k = static_cast<size_t>(j - first_);
+    while (solved_ <= k) Solve(solved_++);
+    return legs_[k].taken ? &legs_[k].inv : nullptr;
+  }
+
+  // What covers the round end of segment j (see EndCover).
+  EndCover Around(int32_t j) {
+    EndCover cover;
+    const Inverse *self = Get(j);
+    if (const Inverse *next = Get(j + 1)) {
+      cover.next_az = next->az12;
+      cover.next_length = next->length;
+    }
+    if (self == nullptr || !others_) return cover;
+    const Leg &own = legs_[static_cast<size_t>(j - first_)];
+    const double r = std::fabs(args_.distance), room = CoverRoom(r, args_.vertices);
+    const double reach = kChainReach * r, at = own.path + own.inv.length;
+    const double cx = own.x + own.inv.length * own.ux, cy = own.y + own.inv.length * own.uy;
+    cover.first_x = own.uy;  // a quarter turn clockwise from the segment's direction
+    cover.first_y = -own.ux;
+    // A band is kept when some point at the distance r from C may lie inside it.
+    auto add = [&](const Leg &leg, bool round_start) {
+      Capsule b{leg.x - cx, leg.y - cy, leg.ux, leg.uy, leg.inv.length, round_start};
+      Capsule whole = b;
+      whole.round_start = true;
+      if (!InBand(whole, 0, 0, 2 * r, room)) return;
+      b.mx = b.sx + b.length / 2 * b.ux;
+      b.my = b.sy + b.length / 2 * b.uy;
+      const double reach = b.length / 2 + r;
+      // A little short of the bound, for the rounding of the products.
+      b.near = (r * r + b.mx * b.mx + b.my * b.my - reach * reach) / 2 - 1e-9 * reach * reach;
+      cover.bands[cover.count++] = b;
+    };
+    for (int32_t k = j + 2; k < last_ && cover.count < kChainBands && Get(k) != nullptr; ++k) {
+      const Leg &leg = legs_[static_cast<size_t>(k - first_)];
+      if (leg.chain != own.chain || leg.path - at > reach) break;
+      add(leg, false);
+    }
+    for (int32_t k = j - 1; k >= first_ && cover.count < kChainBands; --k) {
+      const Leg &leg = legs_[static_cast<size_t>(k - first_)];
+      if (!leg.taken || leg.chain != own.chain || at - (leg.path + leg.inv.length) > reach) break;
+      add(leg, k == first_);
+    }
+    return cover;
+  }
+
+ private:
+  struct Leg {
+    bool taken = false;  // by Covered
+    Inverse inv{};
+    size_t chain = 0;  // the first leg of its chain of taken legs
+    // Its start, direction (as an azimuth, and its sine and cosine) and distance from its chain's
+    // start along the chain, in the developed plane.
+    double x = 0, y = 0, th = 0, ux = 0, uy = 0, path = 0;
+  };
+
+  void Solve(size_t k) {
+    Leg &leg = legs_[k];
+    const int32_t j = first_ + static_cast<int32_t>(k);
+    leg.taken = Covered(c_[j], c_[j + 1], args_, &leg.inv);
+    if (!leg.taken || !others_) return;
+    leg.chain = k;
+    leg.th = leg.inv.az12;
+    if (k > 0 && legs_[k - 1].taken) {
+      const Leg &before = legs_[k - 1];
+      leg.chain = before.chain;
+      leg.th = before.th + leg.inv.az12 - (before.inv.az21 + kPi);
+      leg.x = before.x + before.inv.length * before.ux;
+      leg.y = before.y + before.inv.length * before.uy;
+      leg.path = before.path + before.inv.length;
+    }
+    leg.ux = std::sin(leg.th);
+    leg.uy = std::cos(leg.th);
+  }
+
+  const std::vector<Point> &c_;
+  const TqsGeodesicBufferArgs &args_;
+  const bool others_;
+  int32_t first_ = 0, last_ = 0;
+  size_t solved_ = 0;  // legs solved so far, in order
+  std::vector<Leg> legs_;
+};
+
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
 // left side back. End points that are one point of the ellipsoid give its circle. count and
 // points, when given, receive the evenly spaced intermediate points in the system's unit; all,
 // when given, every intermediate point (with those placed near a pole, see Densify).
-// When next_az is finite, the segment is followed by one leaving its end at that azimuth with
-// length next_length, whose band covers the end's half circle in part (see Covered): the points
-// of the half circle it covers are left out but for the first and last of them, and the edge
-// between those two runs inside the next band. solved, when given, is the segment's inverse
-// problem as qo_geodetic_distance gives it.
+// cover, when given, tells what else covers the end's half circle (see EndCover): where a run of
+// its points lies inside one other band (for the next band see Covered, for the others InBand),
+// the points of the run are left out but for the first and last of them, and the edge between
+// those two runs inside that band. solved, when given, is the segment's inverse problem as
+// qo_geodetic_distance gives it.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr, double next_az = NAN, double next_length = 0,
+             std::vector<Point> *all = nullptr, const EndCover *cover = nullptr,
              const Inverse *solved = nullptr) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
@@ -1169,19 +1321,49 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
   }
   const From end(x2, y2, args);
-  // The points of the end's half circle the next band covers; those between two such are left
-  // out. The next band is convex (in the plane, but for distortions well within the room the
-  // covered points keep): what lies between the edge that replaces them and the half circle is
-  // inside it.
-  bool covered[kMaxVertices / 2 + 1] = {};
-  const bool cover = std::isfinite(next_az) && half <= kMaxVertices / 2;
-  if (cover) {
-    const CoverTest test(next_az, next_length, r, CoverRoom(r, args.vertices));
-    for (int j = 0; j <= half; ++j) covered[j] = test.Covered(az21 - kPi / 2 - j * kPi / half);
+  // The bands covering each point of the end's half circle: bit 0 the next one, bit b + 1 the
+  // band b of cover. A point strictly inside a run of points that one band covers is left out.
+  // Each band is convex (in the plane, but for distortions well within the room the covered
+  // points keep): what lies between the edge that replaces the run's inner points and the half
+  // circle is inside it. The other bands are looked at only where the next one leaves a point
+  // uncovered or next to one: runs that the next band covers whole are left out as before.
+  uint8_t by[kMaxVertices / 2 + 1] = {};
+  const bool next = cover != nullptr && std::isfinite(cover->next_az);
+  const bool others = cover != nullptr && cover->count > 0;
+  if ((next || others) && half <= kMaxVertices / 2) {
+    const double room = CoverRoom(r, args.vertices);
+    if (next) {
+      const CoverTest test(cover->next_az, cover->next_length, r, room);
+      for (int j = 0; j <= half; ++j) by[j] = test.Covered(az21 - kPi / 2 - j * kPi / half);
+    }
+    if (others) {
+      // The points in the developed plane about the end, their directions turned step by step.
+      double sa = cover->first_x, ca = cover->first_y;
+      const double st = std::sin(kPi / half), ct = std::cos(kPi / half);
+      for (int j = 0; j <= half; ++j) {
+        if (!next || by[j] == 0 || (j > 0 && by[j - 1] == 0) || (j < half && by[j + 1] == 0)) {
+          const double x = r * sa, y = r * ca;
+          for (int b = 0; b < cover->count; ++b) {
+            const Capsule &band = cover->bands[b];
+            if (x * band.mx + y * band.my >= band.near && InBand(band, x, y, r, room))
+              by[j] |= uint8_t(2u << b);
+          }
+        }
+        const double s2 = sa * ct - ca * st, c2 = ca * ct + sa * st;  // the azimuth less turn
+        sa = s2;
+        ca = c2;
+      }
+    }
   }
-  for (int j = 0; j <= half; ++j)
-    if (!cover || j == 0 || j == half || !covered[j - 1] || !covered[j] || !covered[j + 1])
-      ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+  // From each point kept, the longest run of points one band covers: its inner points are left
+  // out.
+  for (int j = 0; j <= half;) {
+    ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+    if (j == half) break;
+    int e = j;
+    for (uint8_t common = by[j]; e < half && (common & by[e + 1]) != 0; ++e) common &= by[e + 1];
+    j = e >= j + 2 ? e : j + 1;
+  }
   for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
@@ -1598,6 +1780,9 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   if (status != TQ_OK) return fail(status == TQ_ERR_NO_MEMORY ? status : TQ_ERR_INTEGRITY);
 
   if (low != TQ_ENTITY_AREA) {
+    const double step = args.semi_major * args.angular_factor / in->coordref->xy_units;
+    RunLegs legs(c, args,
+                 CoverRoom(std::fabs(args.distance), args.vertices) >= kRoomSteps * step);
     for (const auto &run : runs) {
       if (run.first == run.second) {
         status = add([&](TqShape *piece) {
@@ -1606,10 +1791,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (status != TQ_OK) return fail(status);
         continue;
       }
-      // The inverse problem of the segment about to be buffered, when the covering test of the
-      // segment before solved it.
-      Inverse solved{}, next_solved{};
-      bool known = false;
+      try {
+        legs.Start(run.first, run.second);
+      } catch (...) {
+        return fail(TQ_ERR_NO_MEMORY);
+      }
       for (int32_t j = run.first; j < run.second; ++j) {
         if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
         // A segment through a pole is buffered as its two halves on either side of the pole.
@@ -1618,17 +1804,18 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         if (through < 0) return fail(through);
         const bool halves = through == kHalves;
         const Point &to = halves ? split : c[j + 1];
-        double next_az = NAN, next_length = 0;
-        const bool next_known = !halves && j + 1 < run.second &&
-                                Covered(c[j + 1], c[j + 2], args, &next_az, &next_length,
-                                        &next_solved);
-        if (!next_known) next_az = NAN;
-        // Covered solves only segments that are whole, so a known one is never split.
-        const Inverse *mine = known && !halves ? &solved : nullptr;
+        // Covered takes only segments that are whole, so a segment split at a pole is buffered
+        // without the others' help.
+        EndCover cover;
+        const Inverse *mine = nullptr;
+        if (!halves) {
+          cover = legs.Around(j);
+          mine = legs.Get(j);
+        }
         status = add([&](TqShape *piece) {
           std::vector<Point> &ring = scratch().ring;
           const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
-                                 &ring, nullptr, next_az, next_length, mine);
+                                 &ring, nullptr, halves ? nullptr : &cover, mine);
           if (s != TQ_OK) return s;
           return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
                                           args);
@@ -1639,8 +1826,6 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
                                         c[j + 1].y, args);
           });
         if (status != TQ_OK) return fail(status);
-        solved = next_solved;
-        known = next_known;
       }
     }
     status = uniter.Finish(out, &empty);

@@ -146,10 +146,10 @@ TEST(GeodesicBufferOfLines, ZigzagsKeepTheirBytes) {
 // meets crossings of many bands at once.
 TEST(GeodesicBufferOfLines, ManyOverlappingBandsKeepTheirBytes) {
   const Case cases[] = {
-      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x2ffd683e3e3e8e7dull},
+      {"zigzags, 2 km, 96, 200 lines", kZigzag, 200, 0, 80, 2000.0, 96, 41, 0x5fdab20b511c28a2ull},
       {"zigzags, 2 km, 24", kZigzag, 60, 0, 80, 2000.0, 24, 42, 0xfc2668c9d34ac3a8ull},
       {"zigzags, 5 km, 48", kZigzag, 40, -80, 0, 5000.0, 48, 43, 0xd5fe78e9488ebf04ull},
-      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x367a5ae2c471cbc7ull},
+      {"dense walks, 2 km, 96", kDense, 30, -75, 75, 2000.0, 96, 44, 0x85d4c5f8ca5ce6b9ull},
       {"dense walks, 400 m, 16", kDense, 30, -75, 75, 400.0, 16, 45, 0x7806482072857c3dull},
   };
   Check(std::begin(cases), std::end(cases));
@@ -161,7 +161,7 @@ TEST(GeodesicBufferOfLines, TurningLinesKeepTheirBytes) {
       {"walks, 700 m, 8", kWalk, 40, -75, 75, 700.0, 8, 36, 0xcb742d266f4c63ceull},
       {"hairpins, 1 km, 48", kHairpins, 30, -70, 70, 1000.0, 48, 37, 0xe00a354460c24e15ull},
       {"hairpins, 4 km, 96", kHairpins, 20, 70, 84, 4000.0, 96, 38, 0x844050440955b311ull},
-      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0x1f3ea8f90b325bf7ull},
+      {"mixed segments, 2 km, 96", kMixed, 40, -80, 80, 2000.0, 96, 39, 0xdf84b71d8a029f64ull},
       {"mixed segments, 50 m, 12", kMixed, 40, -80, 80, 50.0, 12, 40, 0x04985a653ad26077ull},
   };
   Check(std::begin(cases), std::end(cases));
@@ -196,6 +196,10 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
       {kWalk, -30, 30, 300.0, 24, 55},    {kHairpins, -70, 70, 1500.0, 48, 56},
       {kMixed, -80, 80, 2000.0, 96, 57},  {kMixed, -80, 80, 800.0, 12, 58},
       {kMixed, -80, 80, 5000.0, 96, 59},
+      // Bands beyond the next one cover the round ends: short steps, lines turning back on
+      // themselves, the largest distance they are counted at, near 80 degrees of latitude.
+      {kDense, -75, 75, 2000.0, 96, 60},  {kDense, 76, 79.9, 6000.0, 8, 61},
+      {kHairpins, 70, 79, 4000.0, 96, 62}, {kZigzag, -79.9, -76, 6300.0, 12, 63},
   };
   int lines = 0;
   double worst = 0;
@@ -239,7 +243,7 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
     }
   }
   if (geobuffer_test::GuardPrint()) printf("widest sliver %g grid steps on average\n", worst);
-  EXPECT_EQ(lines, 90);
+  EXPECT_EQ(lines, 130);
 }
 
 }  // namespace
