@@ -1138,10 +1138,12 @@ class RunLegs {
   RunLegs(const std::vector<Point> &c, const TqsGeodesicBufferArgs &args, bool others)
       : c_(c), args_(args), others_(others) {}
 
-  // The run of points first to last; throws std::bad_alloc.
-  void Start(int32_t first, int32_t last) {
+  // The run of points first to last, whose first segment's band has a round start when
+  // round_first is set (a line's) and a flat one otherwise (an area's ring); throws std::bad_alloc.
+  void Start(int32_t first, int32_t last, bool round_first) {
     first_ = first;
     last_ = last;
+    round_first_ = round_first;
     solved_ = 0;
     legs_.assign(static_cast<size_t>(last - first), Leg{});
   }
@@ -1190,7 +1192,7 @@ class RunLegs {
     for (int32_t k = j - 1; k >= first_ && cover.count < kChainBands; --k) {
       const Leg &leg = legs_[static_cast<size_t>(k - first_)];
       if (!leg.taken || leg.chain != own.chain || at - (leg.path + leg.inv.length) > reach) break;
-      add(leg, k == first_);
+      add(leg, k == first_ && round_first_);
     }
     return cover;
   }
@@ -1228,6 +1230,7 @@ class RunLegs {
   const TqsGeodesicBufferArgs &args_;
   const bool others_;
   int32_t first_ = 0, last_ = 0;
+  bool round_first_ = false;
   size_t solved_ = 0;  // legs solved so far, in order
   std::vector<Leg> legs_;
 };
@@ -1779,10 +1782,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   });
   if (status != TQ_OK) return fail(status == TQ_ERR_NO_MEMORY ? status : TQ_ERR_INTEGRITY);
 
+  // The segments of the run being buffered, for the covering tests of their bands' round ends.
+  const double step = args.semi_major * args.angular_factor / in->coordref->xy_units;
+  RunLegs legs(c, args, CoverRoom(std::fabs(args.distance), args.vertices) >= kRoomSteps * step);
+
   if (low != TQ_ENTITY_AREA) {
-    const double step = args.semi_major * args.angular_factor / in->coordref->xy_units;
-    RunLegs legs(c, args,
-                 CoverRoom(std::fabs(args.distance), args.vertices) >= kRoomSteps * step);
     for (const auto &run : runs) {
       if (run.first == run.second) {
         status = add([&](TqShape *piece) {
@@ -1792,7 +1796,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         continue;
       }
       try {
-        legs.Start(run.first, run.second);
+        legs.Start(run.first, run.second, true);
       } catch (...) {
         return fail(TQ_ERR_NO_MEMORY);
       }
@@ -1843,6 +1847,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       part_starts.push_back(static_cast<int32_t>(dense.size()));
     }
     ring_starts.push_back(static_cast<int32_t>(dense.size()));
+    try {
+      legs.Start(runs[r].first, runs[r].second, false);
+    } catch (...) {
+      return fail(TQ_ERR_NO_MEMORY);
+    }
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       // An edge through a pole bounds, read as a geodesic, a region the stored ring does not
@@ -1880,11 +1889,18 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         continue;
       }
       // The densified copy takes every intermediate point of the band, also those placed where
-      // the edge swings round a pole.
+      // the edge swings round a pole. An edge through a pole is buffered without the others' help
+      // (see the lines').
+      EndCover cover;
+      const Inverse *mine = nullptr;
+      if (through == kWhole) {
+        cover = legs.Around(j);
+        mine = legs.Get(j);
+      }
       status = add([&](TqShape *piece) {
         std::vector<Point> &ring = scratch().ring;
         const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
-                               &ring, &mid);
+                               &ring, &mid, through == kWhole ? &cover : nullptr, mine);
         if (s != TQ_OK) return s;
         return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
                                         piece, args);

@@ -246,6 +246,77 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
   EXPECT_EQ(lines, 130);
 }
 
+// An area's rings go through the same covering of round ends, with flat starts everywhere. Their
+// edges' geodesics leave the stored edges only within the bands, so the buffer outwards covers the
+// full bands' union with the stored polygon, and the buffer inwards the stored polygon less that
+// union: the two may differ only by the rounding of crossings to the grid. Wobbly rings of short
+// edges (each band overlapping several others) and of longer ones, at several latitudes.
+TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
+  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
+  struct Rings {
+    int points;
+    double radius, lat_lo, lat_hi, distance;
+    int vertices;
+    uint64_t seed;
+  };
+  const Rings table[] = {
+      {60, 0.03, -75, 75, 2000.0, 96, 71},   {60, 0.03, -75, 75, -1500.0, 96, 72},
+      {24, 0.2, -70, 70, 3000.0, 24, 73},    {24, 0.2, -70, 70, -3000.0, 24, 74},
+      {120, 0.02, 70, 79.5, 1000.0, 48, 75}, {16, 0.05, -79.5, -70, -800.0, 8, 76},
+  };
+  auto empty = [] {
+    ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
+    EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
+    return s;
+  };
+  int rings = 0;
+  double worst = 0;
+  for (const Rings &t : table) {
+    Rng rng{t.seed};
+    const TqsGeodesicBufferArgs args{t.distance, t.vertices, a, f, f * (2 - f), deg};
+    for (int i = 0; i < 5; ++i) {
+      const double x0 = rng.In(-170, 170), y0 = rng.In(t.lat_lo, t.lat_hi);
+      std::vector<P> pts;
+      for (int k = 0; k < t.points; ++k) {  // anticlockwise, the stored rings' way round
+        const double turn = 2 * kPi * k / t.points, r = t.radius * rng.In(0.8, 1.2);
+        pts.push_back(At(x0 + r * std::cos(turn) / std::cos(y0 * kPi / 180), y0 + r * std::sin(turn)));
+      }
+      pts.push_back(pts.front());
+      ShapePtr in = MakeShape(TQ_ENTITY_AREA, pts, kUnits, {}, {}, -400, -400);
+      ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
+      ShapePtr out = empty();
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      ShapePtr full;
+      for (size_t k = 0; k + 1 < pts.size(); ++k) {
+        ShapePtr band = empty(), sum = empty();
+        ASSERT_EQ(S_GeodesicBufferLine(0, nullptr, nullptr, band.get(), pts[k].x / kUnits - 400,
+                                       pts[k].y / kUnits - 400, pts[k + 1].x / kUnits - 400,
+                                       pts[k + 1].y / kUnits - 400, args),
+                  0);
+        if (!full) {
+          full = std::move(band);
+          continue;
+        }
+        ASSERT_EQ(TqShapeUnion(full.get(), band.get(), sum.get()), 0);
+        full = std::move(sum);
+      }
+      ShapePtr expected = empty(), apart = empty();
+      ASSERT_EQ(t.distance > 0 ? TqShapeUnion(full.get(), in.get(), expected.get())
+                               : TqShapeDifference(in.get(), full.get(), expected.get()),
+                0);
+      ASSERT_GT(expected->num_points, 0);
+      ASSERT_EQ(TqShapeSymmetricalDifference(out.get(), expected.get(), apart.get()), 0);
+      const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
+      const double width = sliver / Perimeter(expected.get());
+      worst = std::max(worst, width);
+      EXPECT_LT(width, 0.25) << "ring " << i << " seed " << t.seed;
+      ++rings;
+    }
+  }
+  if (geobuffer_test::GuardPrint()) printf("widest sliver %g grid steps on average\n", worst);
+  EXPECT_EQ(rings, 30);
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_lines_guard_test
