@@ -178,6 +178,41 @@ double Perimeter(const TqShape *s) {
   return sum;
 }
 
+// An empty shape on WGS 84 in degrees, to be made into.
+ShapePtr EmptyWgs84() {
+  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
+  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
+  return s;
+}
+
+// The bands of the segments of pts, each with its full round end (the first with a round start
+// when cap is set), united one after another into *full.
+void FullBands(const std::vector<P> &pts, bool cap, const TqsGeodesicBufferArgs &args,
+               ShapePtr *full) {
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    ShapePtr band = EmptyWgs84(), sum = EmptyWgs84();
+    ASSERT_EQ(S_GeodesicBufferLine(cap && k == 0, nullptr, nullptr, band.get(),
+                                   pts[k].x / kUnits - 400, pts[k].y / kUnits - 400,
+                                   pts[k + 1].x / kUnits - 400, pts[k + 1].y / kUnits - 400, args),
+              0);
+    if (k == 0) {
+      *full = std::move(band);
+      continue;
+    }
+    ASSERT_EQ(TqShapeUnion(full->get(), band.get(), sum.get()), 0);
+    *full = std::move(sum);
+  }
+}
+
+// The area between the boundaries of a and b over b's perimeter: the average width, in grid
+// steps, of the slivers where they differ.
+double SliverWidth(TqShape *a, TqShape *b) {
+  ShapePtr apart = EmptyWgs84();
+  EXPECT_EQ(TqShapeSymmetricalDifference(a, b, apart.get()), 0);
+  const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
+  return sliver / Perimeter(b);
+}
+
 // The buffer covers what the bands of its segments cover, each with its full round end, united
 // one after another: the round ends are left out only where the next band covers them, and a
 // round end cut short would leave a notch. The two may differ only by the rounding of crossings
@@ -211,32 +246,11 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
       const std::vector<P> pts = Line(c, &rng);
       ShapePtr in = MakeShape(TQ_ENTITY_LINE, pts, kUnits, {}, {}, -400, -400);
       ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
-      ShapePtr out = MakeEmpty(kUnits);
+      ShapePtr out = MakeEmpty(kUnits), full;
       ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
-      auto empty = [] {
-        ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
-        EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
-        return s;
-      };
-      ShapePtr full = empty();
-      for (size_t k = 0; k + 1 < pts.size(); ++k) {
-        ShapePtr band = empty(), sum = empty();
-        ASSERT_EQ(
-            S_GeodesicBufferLine(k == 0, nullptr, nullptr, band.get(), pts[k].x / kUnits - 400,
-                                 pts[k].y / kUnits - 400, pts[k + 1].x / kUnits - 400,
-                                 pts[k + 1].y / kUnits - 400, args),
-            0);
-        if (k == 0) {
-          full = std::move(band);
-          continue;
-        }
-        ASSERT_EQ(TqShapeUnion(full.get(), band.get(), sum.get()), 0);
-        full = std::move(sum);
-      }
-      ShapePtr apart = empty();
-      ASSERT_EQ(TqShapeSymmetricalDifference(out.get(), full.get(), apart.get()), 0);
-      const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
-      const double width = sliver / Perimeter(full.get());
+      FullBands(pts, true, args, &full);
+      ASSERT_TRUE(full);
+      const double width = SliverWidth(out.get(), full.get());
       worst = std::max(worst, width);
       EXPECT_LT(width, 0.25) << "line " << i << " seed " << l.seed;
       ++lines;
@@ -264,11 +278,6 @@ TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
       {24, 0.2, -70, 70, 3000.0, 24, 73},    {24, 0.2, -70, 70, -3000.0, 24, 74},
       {120, 0.02, 70, 79.5, 1000.0, 48, 75}, {16, 0.05, -79.5, -70, -800.0, 8, 76},
   };
-  auto empty = [] {
-    ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
-    EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
-    return s;
-  };
   int rings = 0;
   double worst = 0;
   for (const Rings &t : table) {
@@ -279,35 +288,21 @@ TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
       std::vector<P> pts;
       for (int k = 0; k < t.points; ++k) {  // anticlockwise, the stored rings' way round
         const double turn = 2 * kPi * k / t.points, r = t.radius * rng.In(0.8, 1.2);
-        pts.push_back(At(x0 + r * std::cos(turn) / std::cos(y0 * kPi / 180), y0 + r * std::sin(turn)));
+        pts.push_back(
+            At(x0 + r * std::cos(turn) / std::cos(y0 * kPi / 180), y0 + r * std::sin(turn)));
       }
       pts.push_back(pts.front());
       ShapePtr in = MakeShape(TQ_ENTITY_AREA, pts, kUnits, {}, {}, -400, -400);
       ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
-      ShapePtr out = empty();
+      ShapePtr out = EmptyWgs84(), full, expected = EmptyWgs84();
       ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
-      ShapePtr full;
-      for (size_t k = 0; k + 1 < pts.size(); ++k) {
-        ShapePtr band = empty(), sum = empty();
-        ASSERT_EQ(S_GeodesicBufferLine(0, nullptr, nullptr, band.get(), pts[k].x / kUnits - 400,
-                                       pts[k].y / kUnits - 400, pts[k + 1].x / kUnits - 400,
-                                       pts[k + 1].y / kUnits - 400, args),
-                  0);
-        if (!full) {
-          full = std::move(band);
-          continue;
-        }
-        ASSERT_EQ(TqShapeUnion(full.get(), band.get(), sum.get()), 0);
-        full = std::move(sum);
-      }
-      ShapePtr expected = empty(), apart = empty();
+      FullBands(pts, false, args, &full);
+      ASSERT_TRUE(full);
       ASSERT_EQ(t.distance > 0 ? TqShapeUnion(full.get(), in.get(), expected.get())
                                : TqShapeDifference(in.get(), full.get(), expected.get()),
                 0);
       ASSERT_GT(expected->num_points, 0);
-      ASSERT_EQ(TqShapeSymmetricalDifference(out.get(), expected.get(), apart.get()), 0);
-      const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
-      const double width = sliver / Perimeter(expected.get());
+      const double width = SliverWidth(out.get(), expected.get());
       worst = std::max(worst, width);
       EXPECT_LT(width, 0.25) << "ring " << i << " seed " << t.seed;
       ++rings;
