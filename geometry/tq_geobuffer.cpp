@@ -1124,6 +1124,7 @@ bool InBand(const Capsule &b, double x, double y, double r, double room) {
 // bands within reach, in the developed plane moved so that C is its origin, where the end's half
 // circle starts in the direction (first_x, first_y).
 struct EndCover {
+  const Inverse *solved = nullptr;  // the segment's own inverse problem, when Covered took it
   double next_az = NAN, next_length = 0;
   int count = 0;
   double first_x = 0, first_y = 0;
@@ -1159,7 +1160,7 @@ class RunLegs {
   // What covers the round end of segment j (see EndCover).
   EndCover Around(int32_t j) {
     EndCover cover;
-    const Inverse *self = Get(j);
+    const Inverse *self = cover.solved = Get(j);
     if (const Inverse *next = Get(j + 1)) {
       cover.next_az = next->az12;
       cover.next_length = next->length;
@@ -1179,9 +1180,9 @@ class RunLegs {
       if (!InBand(whole, 0, 0, 2 * r, room)) return;
       b.mx = b.sx + b.length / 2 * b.ux;
       b.my = b.sy + b.length / 2 * b.uy;
-      const double reach = b.length / 2 + r;
+      const double within = b.length / 2 + r;
       // A little short of the bound, for the rounding of the products.
-      b.near = (r * r + b.mx * b.mx + b.my * b.my - reach * reach) / 2 - 1e-9 * reach * reach;
+      b.near = (r * r + b.mx * b.mx + b.my * b.my - within * within) / 2 - 1e-9 * within * within;
       cover.bands[cover.count++] = b;
     };
     for (int32_t k = j + 2; k < last_ && cover.count < kChainBands && Get(k) != nullptr; ++k) {
@@ -1243,12 +1244,11 @@ class RunLegs {
 // cover, when given, tells what else covers the end's half circle (see EndCover): where a run of
 // its points lies inside one other band (for the next band see Covered, for the others InBand),
 // the points of the run are left out but for the first and last of them, and the edge between
-// those two runs inside that band. solved, when given, is the segment's inverse problem as
+// those two runs inside that band; its solved, when set, is the segment's inverse problem as
 // qo_geodetic_distance gives it.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out,
-             std::vector<Point> *all = nullptr, const EndCover *cover = nullptr,
-             const Inverse *solved = nullptr) {
+             std::vector<Point> *all = nullptr, const EndCover *cover = nullptr) {
   if (count != nullptr) *count = 0;
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
@@ -1257,7 +1257,7 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   double length = 0, az12 = 0, az21 = 0;
-  if (solved != nullptr) {
+  if (const Inverse *solved = cover != nullptr ? cover->solved : nullptr) {
     length = solved->length, az12 = solved->az12, az21 = solved->az21;
   } else {
     qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
@@ -1810,16 +1810,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         const Point &to = halves ? split : c[j + 1];
         // Covered takes only segments that are whole, so a segment split at a pole is buffered
         // without the others' help.
-        EndCover cover;
-        const Inverse *mine = nullptr;
-        if (!halves) {
-          cover = legs.Around(j);
-          mine = legs.Get(j);
-        }
+        const EndCover cover = halves ? EndCover{} : legs.Around(j);
         status = add([&](TqShape *piece) {
           std::vector<Point> &ring = scratch().ring;
           const int s = BandRing(j == run.first, nullptr, nullptr, c[j].x, c[j].y, to.x, to.y, args,
-                                 &ring, nullptr, halves ? nullptr : &cover, mine);
+                                 &ring, nullptr, &cover);
           if (s != TQ_OK) return s;
           return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, piece,
                                           args);
@@ -1891,16 +1886,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       // The densified copy takes every intermediate point of the band, also those placed where
       // the edge swings round a pole. An edge through a pole is buffered without the others' help
       // (see the lines').
-      EndCover cover;
-      const Inverse *mine = nullptr;
-      if (through == kWhole) {
-        cover = legs.Around(j);
-        mine = legs.Get(j);
-      }
+      const EndCover cover = through == kWhole ? legs.Around(j) : EndCover{};
       status = add([&](TqShape *piece) {
         std::vector<Point> &ring = scratch().ring;
         const int s = BandRing(0, nullptr, nullptr, c[j].x, c[j].y, c[j + 1].x, c[j + 1].y, args,
-                               &ring, &mid, through == kWhole ? &cover : nullptr, mine);
+                               &ring, &mid, &cover);
         if (s != TQ_OK) return s;
         return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1,
                                         piece, args);
