@@ -1341,10 +1341,12 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     }
     if (others) {
       // The points in the developed plane about the end, their directions turned step by step.
+      // The next band's cover is bit 0 (the point before already has the others' bits too).
+      auto next_misses = [&](int i) { return i >= 0 && i <= half && (by[i] & 1u) == 0; };
       double sa = cover->first_x, ca = cover->first_y;
       const double st = std::sin(kPi / half), ct = std::cos(kPi / half);
       for (int j = 0; j <= half; ++j) {
-        if (!next || by[j] == 0 || (j > 0 && by[j - 1] == 0) || (j < half && by[j + 1] == 0)) {
+        if (!next || next_misses(j - 1) || next_misses(j) || next_misses(j + 1)) {
           const double x = r * sa, y = r * ca;
           for (int b = 0; b < cover->count; ++b) {
             const Capsule &band = cover->bands[b];
