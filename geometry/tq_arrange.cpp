@@ -341,9 +341,10 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
     size_t keep = 0;
     for (size_t r = 0; r < active.size(); ++r) {
       const Active t = active[r];
-      if (t.maxx < x0) continue;
-      active[keep++] = t;
-      if (t.maxy < y0 || t.miny > y1) continue;
+      // Kept or dropped without a branch: which segments end before x0 follows no pattern.
+      active[keep] = t;
+      keep += t.maxx >= x0;
+      if ((t.maxx < x0) | (t.maxy < y0) | (t.miny > y1)) continue;
       if (across && t.source == s.source) continue;
       TestPair(segs, t.seg, k, cuts, collinear, tie);
       if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
@@ -417,9 +418,10 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
         size_t keep = 0;
         for (size_t r = 0; r < list.size(); ++r) {
           const Active t = list[r];
-          if (t.maxx < x0) continue;
-          list[keep++] = t;
-          if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
+          list[keep] = t;
+          keep += t.maxx >= x0;
+          if ((t.maxx < x0) | (t.maxy < y0) | (t.miny > y1) | (std::max(t.band, b0) != b))
+            continue;
           if (across && t.source == s.source) continue;
           TestPair(segs, t.seg, k, cuts, nullptr, tie);
           if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
@@ -518,10 +520,13 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   // Few pairs: each fresh segment against every other whose box meets its own, a pair of two
   // fresh ones from the later of them. A segment whose box misses the fresh segments' common box
   // meets none of them, and is passed over with one comparison of boxes instead of one per fresh
-  // segment: the pairs tested are the same, each with its segments in the same order.
+  // segment. The fresh boxes are taken in the order of their left edges, so that a segment stops
+  // at the first that starts right of it: the pairs tested are the same, each with its segments
+  // in the same order (the pairs themselves in another, which changes no answer).
   if (f * n <= kFewFreshPairs) {
     struct Box {
       int64_t lx, hx, ly, hy;
+      int32_t seg;
     };
     // Of the fresh segments: they are among the n, so f * f <= f * n and f is at most 64.
     constexpr int64_t kMostFresh = 64;
@@ -530,20 +535,23 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
     for (int64_t t = 0; t < f; ++t) {
       const Segment &s = segs[list[t]];
       boxes[t] = {std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
-                  std::max(s.a.y, s.b.y)};
+                  std::max(s.a.y, s.b.y), list[t]};
     }
+    std::sort(boxes, boxes + f, [](const Box &p, const Box &q) { return p.lx < q.lx; });
+    const Box *const boxes_end = boxes + f;
     std::vector<Cut> found;
     for (int32_t j = 0; j < n; ++j) {
       const Segment &s = segs[j];
       const Box c{std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
-                  std::max(s.a.y, s.b.y)};
+                  std::max(s.a.y, s.b.y), j};
       if (c.hx < box.minx || c.lx > box.maxx || c.hy < box.miny || c.ly > box.maxy) continue;
       const bool j_fresh = fresh[j] != 0;
-      for (int64_t t = 0; t < f; ++t) {
-        const Box &b = boxes[t];
-        if (c.hx < b.lx || c.lx > b.hx || c.hy < b.ly || c.ly > b.hy) continue;
-        const int32_t k = list[t];
-        if (j == k || (j > k && j_fresh)) continue;
+      for (const Box *b = boxes; b != boxes_end && b->lx <= c.hx; ++b) {
+        // One branch for the three comparisons (and for the two after): most boxes miss, in no
+        // pattern a predictor follows.
+        if ((c.lx > b->hx) | (c.hy < b->ly) | (c.ly > b->hy)) continue;
+        const int32_t k = b->seg;
+        if ((j == k) | ((j > k) & j_fresh)) continue;
         TestPair(segs, j, k, found, nullptr);
         if (!found.empty()) return true;
       }
@@ -628,7 +636,8 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
           const int32_t j = member[static_cast<size_t>(m)];
           const Segment &t = segs[j];
           const int64_t tlx = std::min(t.a.x, t.b.x), tly = std::min(t.a.y, t.b.y);
-          if (std::max(t.a.x, t.b.x) < lx || tlx > hx || std::max(t.a.y, t.b.y) < ly || tly > hy)
+          if ((std::max(t.a.x, t.b.x) < lx) | (tlx > hx) | (std::max(t.a.y, t.b.y) < ly) |
+              (tly > hy))
             continue;
           // Met from the other side, or in an earlier cell (j == k falls under the first).
           if ((k_fresh && j >= k) || tlx < left || tly < below) continue;

@@ -18,7 +18,7 @@ using I128 = __int128;
 
 struct Pt {
   int64_t x, y;
-  bool operator==(const Pt &o) const { return x == o.x && y == o.y; }
+  bool operator==(const Pt &o) const { return (x == o.x) & (y == o.y); }
   bool operator!=(const Pt &o) const { return !(*this == o); }
   bool operator<(const Pt &o) const { return x != o.x ? x < o.x : y < o.y; }
 };
@@ -41,7 +41,7 @@ struct HalfEdgeKey {
 inline int Orient(const Pt &a, const Pt &b, const Pt &c) {
   const I128 v = static_cast<I128>(b.x - a.x) * (c.y - a.y) -
                  static_cast<I128>(b.y - a.y) * (c.x - a.x);
-  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  return static_cast<int>(v > 0) - static_cast<int>(v < 0);
 }
 
 // Whether c, collinear with a and b, lies on the closed segment a b.

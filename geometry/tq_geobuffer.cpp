@@ -285,10 +285,10 @@ bool Beside(const tq_arrange::Segment &p, const tq_arrange::Segment &q) {
 // Whether no point of b comes within kNearFar grid units of a: their boxes lie apart by more than
 // that in x or in y, or the ends of one lie Beside the other's line.
 inline bool Apart(const tq_arrange::Segment &a, const tq_arrange::Segment &b) {
-  if (std::max(b.a.x, b.b.x) < std::min(a.a.x, a.b.x) - kNearFar ||
-      std::min(b.a.x, b.b.x) > std::max(a.a.x, a.b.x) + kNearFar ||
-      std::max(b.a.y, b.b.y) < std::min(a.a.y, a.b.y) - kNearFar ||
-      std::min(b.a.y, b.b.y) > std::max(a.a.y, a.b.y) + kNearFar)
+  if ((std::max(b.a.x, b.b.x) < std::min(a.a.x, a.b.x) - kNearFar) |
+      (std::min(b.a.x, b.b.x) > std::max(a.a.x, a.b.x) + kNearFar) |
+      (std::max(b.a.y, b.b.y) < std::min(a.a.y, a.b.y) - kNearFar) |
+      (std::min(b.a.y, b.b.y) > std::max(a.a.y, a.b.y) + kNearFar))
     return true;
   return Beside(a, b) || Beside(b, a);
 }
@@ -337,7 +337,7 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
   const int c1 = static_cast<int>((hx + grow - ox) >> shift);
   auto row = [&](int64_t y) { return static_cast<int>((y - oy) >> shift); };
   const int r_lo = row(ly - grow), r_hi = row(hy + grow);
-  if (c0 == c1 || s.a.x == s.b.x || r_lo == r_hi) {
+  if ((c0 == c1) | (s.a.x == s.b.x) | (r_lo == r_hi)) {
     for (int c = c0; c <= c1; ++c)
       if (!visit(c, r_lo, r_hi)) return false;
     return true;
@@ -411,12 +411,10 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
       for (int r = r0; r <= r1; ++r, i += kNearCells) {
         *out++ = i;
-        if (stamp[i] != pass) {
-          stamp[i] = pass;
-          cell_owner[i] = own;
-        } else if (cell_owner[i] != own) {
-          cell_owner[i] = kMany;
-        }
+        // A cell new to this pass takes the piece, one of another piece's takes kMany: selected,
+        // not branched on.
+        cell_owner[i] = stamp[i] != pass || cell_owner[i] == own ? own : kMany;
+        stamp[i] = pass;
       }
       used = need;
       return true;
