@@ -117,6 +117,24 @@ class From {
     qo_geodesic_start_coordinate(&p.x, &p.y, &start_, r, az);
     return p;
   }
+  // The points at distance r and the azimuths az(0) to az(n - 1) into out, as Reach gives them,
+  // two problems at a time worked out side by side.
+  template <typename Azimuth>
+  void ReachAll(double r, int n, Azimuth az, Point *out) const {
+    int i = 0;
+    for (; i + 1 < n; i += 2) Pair(*this, r, az(i), *this, r, az(i + 1), &out[i], &out[i + 1]);
+    if (i < n) out[i] = Reach(r, az(i));
+  }
+  // p.Reach(rp, azp) into *a and q.Reach(rq, azq) into *b, side by side.
+  static void Pair(const From &p, double rp, double azp, const From &q, double rq, double azq,
+                   Point *a, Point *b) {
+    const QoGeodesicStart *const starts[2] = {&p.start_, &q.start_};
+    const double dist[2] = {rp, rq}, az[2] = {azp, azq};
+    double lon[2], lat[2];
+    qo_geodesic_start_coordinate_pair(lon, lat, starts, dist, az);
+    *a = {lon[0], lat[0]};
+    *b = {lon[1], lat[1]};
+  }
 
  private:
   QoGeodesicStart start_{};
@@ -124,7 +142,7 @@ class From {
 
 // Working arrays of the circles and bands, kept per thread: a buffer builds thousands of them.
 struct Scratch {
-  std::vector<Point> ring, mid, pts;
+  std::vector<Point> ring, mid, pts, left;
   std::vector<double> back;
   std::vector<From> mid_from;
 };
@@ -883,8 +901,8 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
     return TQ_ERR_NO_MEMORY;
   }
   const From center(lon * f, lat * f, args);
-  for (int i = 0; i < args.vertices; ++i)
-    ring[i] = center.Reach(r, i * (-2.0 * kPi / args.vertices));
+  center.ReachAll(
+      r, args.vertices, [&](int i) { return i * (-2.0 * kPi / args.vertices); }, ring.data());
   ring[args.vertices] = ring[0];
   return TQ_OK;
 }
@@ -1251,7 +1269,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   if (all != nullptr) all->clear();
   if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
     return CircleRing(lon1, lat1, args, out);
-  if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
+  // The end's points are marked and listed in arrays of kMaxVertices / 2 + 1.
+  if (args.vertices < 4 || args.vertices > kMaxVertices) return TQ_ERR_BAD_VALUE;
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
   double length = 0, az12 = 0, az21 = 0;
@@ -1266,11 +1285,12 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
   const int half = args.vertices / 2;
   Scratch &work = scratch();
-  std::vector<Point> &mid = work.mid, &ring = *out;
+  std::vector<Point> &mid = work.mid, &left = work.left, &ring = *out;
   std::vector<double> &back = work.back;
   std::vector<From> &mid_from = work.mid_from;
   try {
     mid.resize(static_cast<size_t>(k));
+    left.resize(static_cast<size_t>(k));
     back.resize(static_cast<size_t>(k));
     mid_from.resize(static_cast<size_t>(k));
     ring.clear();
@@ -1292,6 +1312,7 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   try {
     if (Densify(start, az12, x1, y1, x2, y2, length, step, &mid)) {
       n = static_cast<int>(mid.size());
+      left.resize(mid.size());
       back.resize(mid.size());
       mid_from.resize(mid.size());
       ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * mid.size() + 1);
@@ -1309,17 +1330,24 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     return TQ_ERR_NO_MEMORY;
   }
   // The room is reserved: the points below are appended without allocating.
+  auto append = [&ring](int count) {
+    const size_t at = ring.size();
+    ring.resize(at + static_cast<size_t>(count));
+    return ring.data() + at;
+  };
   if (first) {
-    for (int j = 0; j <= half; ++j) ring.push_back(start.Reach(r, az12 - kPi / 2 - j * kPi / half));
+    start.ReachAll(
+        r, half + 1, [&](int j) { return az12 - kPi / 2 - j * kPi / half; }, append(half + 1));
   } else {
-    ring.push_back(start.Reach(r, az12 - kPi / 2));
-    ring.push_back(start.Reach(r, az12 - 3 * kPi / 2));
+    const double sides[2] = {az12 - kPi / 2, az12 - 3 * kPi / 2};
+    start.ReachAll(r, 2, [&](int j) { return sides[j]; }, append(2));
   }
   // Each intermediate point starts two side points: its right one now, its left one on the way
   // back.
   for (int i = 0; i < n; ++i) {
     mid_from[i].Set(mid[i].x, mid[i].y, args);
-    ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
+    From::Pair(mid_from[i], r, back[i] - kPi / 2, mid_from[i], r, back[i] + kPi / 2, append(1),
+               &left[i]);
   }
   const From end(x2, y2, args);
   // The bands covering each point of the end's half circle: bit 0 the next one, bit b + 1 the
@@ -1331,7 +1359,7 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   uint8_t by[kMaxVertices / 2 + 1] = {};
   const bool next = cover != nullptr && std::isfinite(cover->next_az);
   const bool others = cover != nullptr && cover->count > 0;
-  if ((next || others) && half <= kMaxVertices / 2) {
+  if (next || others) {
     const double room = CoverRoom(r, args.vertices);
     if (next) {
       const CoverTest test(cover->next_az, cover->next_length, r, room);
@@ -1360,14 +1388,18 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   }
   // From each point kept, the longest run of points one band covers: its inner points are left
   // out.
+  int kept[kMaxVertices / 2 + 1];
+  int kept_count = 0;
   for (int j = 0; j <= half;) {
-    ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+    kept[kept_count++] = j;
     if (j == half) break;
     int e = j;
     for (uint8_t common = by[j]; e < half && (common & by[e + 1]) != 0; ++e) common &= by[e + 1];
     j = e >= j + 2 ? e : j + 1;
   }
-  for (int i = n - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
+  const auto kept_az = [&](int i) { return az21 - kPi / 2 - kept[i] * kPi / half; };
+  end.ReachAll(r, kept_count, kept_az, append(kept_count));
+  for (int i = n - 1; i >= 0; --i) ring.push_back(left[i]);
   ring.push_back(ring[0]);
   return TQ_OK;
 }

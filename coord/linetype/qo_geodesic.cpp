@@ -271,91 +271,125 @@ const Reduced &reduced_of(double e2, double lat) {
 
 // The direct problem past its special cases (an ellipsoid, a start off the poles, an azimuth
 // normalised and neither 0 nor +-pi), from the ellipsoid's flattening, minor axis and second
-// eccentricity squared and the start's reduced-latitude terms. Both entries run this one body,
-// so that they give the same bits.
-inline __attribute__((always_inline)) void direct_solve(double f, double b, double ep2, double cu1,
-                                                        double su1, double tu1, double lon1,
-                                                        double dist, double alpha1, double *lon2,
-                                                        double *lat2) {
-  double ca1 = 0, sa1 = 0;
-  sin_cos(alpha1, &sa1, &ca1);
-  if (std::fabs(alpha1) == kHalfPi) ca1 = 0.0;  // as cos_exact
+// eccentricity squared and the start's reduced-latitude terms, in three steps: Begin, sigma's
+// passes (Pass until it says the iteration ended) and the end point (EndSines, then End). Every
+// entry runs these bodies, one problem after the other or two side by side (the same operations
+// on each, so the same bits), where the processor overlaps their independent chains of
+// operations and library calls.
+#define QO_DIRECT_INLINE inline __attribute__((always_inline))
+struct Direct {
+  double f, b, ep2, cu1, su1, tu1, lon1;
+  double sa1 = 0, ca1 = 0;
   // sigma1, worked out when first needed: short arcs mostly do without it.
   double sigma1 = 0;
   bool have_sigma1 = false;
-  auto two_sigma1 = [&] {
+  double sin_a = 0, sin2a = 0, cos2a = 0, big_b = 0, sigma0 = 0;
+  double sigma = 0, cs = 0, ss = 0, c2sm = 0;
+  bool settled = false;  // the final sigma is the one before
+  bool library = false;  // cs, ss and c2sm are the C library's at the sigma before
+  bool short_arc = false;
+  double c2 = 0, s2 = 0;
+  int passes = 0;
+
+  QO_DIRECT_INLINE Direct(double f_, double b_, double ep2_, double cu1_, double su1_, double tu1_,
+                          double lon1_)
+      : f(f_), b(b_), ep2(ep2_), cu1(cu1_), su1(su1_), tu1(tu1_), lon1(lon1_) {}
+
+  QO_DIRECT_INLINE double TwoSigma1() {
     if (!have_sigma1) {
       sigma1 = std::atan2(tu1, ca1);
       have_sigma1 = true;
     }
     return 2 * sigma1;
-  };
-  double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
-  double uu = ep2 * cos2a;
-  double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
-  double sigma0 = dist / (b * big_a);
-
+  }
   // The sine and cosine of sigma, exact at quarter and half turns as cos_exact gives the cosine.
-  auto sin_cos_sig = [](double x, double *sx, double *cx) {
+  static QO_DIRECT_INLINE void SinCosSigma(double x, double *sx, double *cx) {
     sin_cos(x, sx, cx);
     const double turn = std::fabs(x);
     if (turn == kHalfPi) *cx = 0.0;
     if (turn == kPi) *sx = 0.0;
-  };
-  double sigma = sigma0;
-  double cs = 0, ss = 0, c2sm = 0;
-  bool settled = false;  // the final sigma is the one before
-  bool library = false;  // cs, ss and c2sm are the C library's at the sigma before
-  // Short arcs (see kShortArc) off zero: sigma stays within a hundredth of sigma0, and no pass
-  // gives zero.
-  const bool short_arc = std::fabs(sigma0) >= kShortArcLeast && std::fabs(sigma0) <= kShortArc &&
-                         std::fabs(big_b) <= kShortArcB;
-  double c2 = 0, s2 = 0;
-  if (short_arc) short_arc_double(tu1, ca1, &c2, &s2);
-  for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
+  }
+
+  QO_DIRECT_INLINE void Begin(double dist, double alpha1) {
+    sin_cos(alpha1, &sa1, &ca1);
+    if (std::fabs(alpha1) == kHalfPi) ca1 = 0.0;  // as cos_exact
+    sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
+    const double uu = ep2 * cos2a;
+    const double big_a = vincenty_a(uu);
+    big_b = vincenty_b(uu);
+    sigma0 = dist / (b * big_a);
+    sigma = sigma0;
+    // Short arcs (see kShortArc) off zero: sigma stays within a hundredth of sigma0, and no pass
+    // gives zero.
+    short_arc = std::fabs(sigma0) >= kShortArcLeast && std::fabs(sigma0) <= kShortArc &&
+                std::fabs(big_b) <= kShortArcB;
+    if (short_arc) short_arc_double(tu1, ca1, &c2, &s2);
+  }
+
+  // One pass of sigma's iteration: true when the iteration ended, with the final sigma, or when
+  // it has made its last pass.
+  QO_DIRECT_INLINE bool Pass() {
     double next = 0;
     library = !(short_arc && std::fabs(sigma) <= kShortArc &&
                 short_arc_pass(sigma, sigma0, big_b, c2, s2, &next));
     if (library) {
-      sin_cos_sig(sigma, &ss, &cs);
-      c2sm = std::cos(two_sigma1() + sigma);
+      SinCosSigma(sigma, &ss, &cs);
+      c2sm = std::cos(TwoSigma1() + sigma);
       next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
     }
     if (next == sigma || near_equal(sigma, next) || std::isnan(next)) {
       settled = next == sigma;
       sigma = next;
-      break;
+      return true;
     }
     sigma = next;
+    return ++passes >= kGeodesicDirectPassCap;
   }
+
   // cs, ss and c2sm of the final sigma: c2sm only for the longitude, and for a short arc only
   // when its bits are in doubt.
-  const bool final_known = settled && library;
-  if (!final_known) sin_cos_sig(sigma, &ss, &cs);
-  if (lon2) {
-    const double ly = ss * sa1, lx = cu1 * cs - su1 * ss * ca1;
-    double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
-    double lon = 0;
-    // A short arc's longitude takes lambda from its series first, and the library's arc
-    // tangent only where that leaves the longitude's bits in doubt.
-    double lambda = 0;
-    const bool series = !final_known && short_arc && short_arc_lambda(ly, lx, &lambda) &&
-                        short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2,
-                                            1.01 * kShortLambdaReach * std::fabs(lambda), &lon);
-    if (!series) lambda = std::atan2(ly, lx);
-    if (!series &&
-        (final_known || !short_arc ||
-         !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, 0.0, &lon))) {
-      if (!final_known) c2sm = std::cos(two_sigma1() + sigma);
-      lon = vincenty_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2sm);
+  QO_DIRECT_INLINE void EndSines() {
+    if (!(settled && library)) SinCosSigma(sigma, &ss, &cs);
+  }
+
+  QO_DIRECT_INLINE void End(double *lon2, double *lat2) {
+    const bool final_known = settled && library;
+    if (lon2) {
+      const double ly = ss * sa1, lx = cu1 * cs - su1 * ss * ca1;
+      double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
+      double lon = 0;
+      // A short arc's longitude takes lambda from its series first, and the library's arc
+      // tangent only where that leaves the longitude's bits in doubt.
+      double lambda = 0;
+      const bool series = !final_known && short_arc && short_arc_lambda(ly, lx, &lambda) &&
+                          short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2,
+                                              1.01 * kShortLambdaReach * std::fabs(lambda), &lon);
+      if (!series) lambda = std::atan2(ly, lx);
+      if (!series &&
+          (final_known || !short_arc ||
+           !short_arc_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2, s2, 0.0, &lon))) {
+        if (!final_known) c2sm = std::cos(TwoSigma1() + sigma);
+        lon = vincenty_longitude(lon1, lambda, c, f, sin_a, sigma, ss, cs, c2sm);
+      }
+      // qo_delta leaves a longitude in [-pi, pi] as it is: the common one passes without a call.
+      *lon2 = lon >= -kPi && lon <= kPi ? lon : qo_delta(lon);
     }
-    // qo_delta leaves a longitude in [-pi, pi] as it is: the common one passes without a call.
-    *lon2 = lon >= -kPi && lon <= kPi ? lon : qo_delta(lon);
+    if (lat2) {
+      double x = su1 * ss - cu1 * cs * ca1;
+      *lat2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1 - f) * std::sqrt(sin2a + x * x));
+    }
   }
-  if (lat2) {
-    double x = su1 * ss - cu1 * cs * ca1;
-    *lat2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1 - f) * std::sqrt(sin2a + x * x));
+};
+
+QO_DIRECT_INLINE void direct_solve(double f, double b, double ep2, double cu1, double su1,
+                                   double tu1, double lon1, double dist, double alpha1,
+                                   double *lon2, double *lat2) {
+  Direct d(f, b, ep2, cu1, su1, tu1, lon1);
+  d.Begin(dist, alpha1);
+  while (!d.Pass()) {
   }
+  d.EndSines();
+  d.End(lon2, lat2);
 }
 
 // Nearly antipodal points, where Vincenty's iteration on the longitude does not settle: the
@@ -627,6 +661,36 @@ void qo_geodesic_start(QoGeodesicStart *start, double a, double e2, double lon1,
   start->tu = r.tu;
 }
 
+namespace {
+
+// The azimuth of a direct problem from a start off the poles of an ellipsoid, normalised into
+// *alpha1: false when it goes along the meridian (to the great ellipse).
+// qo_delta leaves an azimuth in [-pi, pi] as it is and moves one within a turn of it by a
+// turn (the azimuths of half circles reach past -pi), and only an azimuth within 2^-48 of 0 or
+// of +-pi goes along the meridian: the common azimuth passes without calls.
+// Below a turn (a half circle's azimuths reach -2.5 pi) qo_delta's remainder by a turn is the
+// azimuth plus a turn, exactly (so the rounded sum is that remainder), but for -2 pi itself,
+// whose remainder is a negative zero.
+inline bool off_meridian(double az, double *alpha1) {
+  double alpha = az;
+  if (!(az >= -kPi && az <= kPi)) {
+    if (az > -kTwoPi && az < kTwoPi) {
+      alpha = az < 0 ? az + kTwoPi : az - kTwoPi;
+    } else if (az < -kTwoPi && az > -2 * kTwoPi) {
+      alpha = az + kTwoPi;
+      if (!(alpha >= -kPi)) alpha += kTwoPi;
+    } else {
+      alpha = qo_delta(az);
+    }
+  }
+  *alpha1 = alpha;
+  const double turn = std::fabs(alpha);
+  return !((turn < 0.5 || turn > 3.0) &&
+           (qo_zero(alpha) || qo_eq(alpha, alpha >= 0 ? kPi : -kPi)));
+}
+
+}  // namespace
+
 void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicStart *from,
                                   double dist, double az) {
   if (!lon2 && !lat2) return;
@@ -635,32 +699,39 @@ void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicSt
     qo_geodesic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist, az);
     return;
   }
-  // qo_delta leaves an azimuth in [-pi, pi] as it is and moves one within a turn of it by a
-  // turn (the azimuths of half circles reach past -pi), and only an azimuth within 2^-48 of 0 or
-  // of +-pi goes along the meridian: the common azimuth passes without calls.
-  // Below a turn (a half circle's azimuths reach -2.5 pi) qo_delta's remainder by a turn is the
-  // azimuth plus a turn, exactly (so the rounded sum is that remainder), but for -2 pi itself,
-  // whose remainder is a negative zero.
   double alpha1 = az;
-  if (!(az >= -kPi && az <= kPi)) {
-    if (az > -kTwoPi && az < kTwoPi) {
-      alpha1 = az < 0 ? az + kTwoPi : az - kTwoPi;
-    } else if (az < -kTwoPi && az > -2 * kTwoPi) {
-      alpha1 = az + kTwoPi;
-      if (!(alpha1 >= -kPi)) alpha1 += kTwoPi;
-    } else {
-      alpha1 = qo_delta(az);
-    }
-  }
-  const double turn = std::fabs(alpha1);
-  if ((turn < 0.5 || turn > 3.0) &&
-      (qo_zero(alpha1) || qo_eq(alpha1, alpha1 >= 0 ? kPi : -kPi))) {
+  if (!off_meridian(az, &alpha1)) {
     qo_great_elliptic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist,
                                  alpha1);
     return;
   }
   direct_solve(start.f, start.b, start.ep2, start.cu, start.su, start.tu, start.lon1, dist, alpha1,
                lon2, lat2);
+}
+
+void qo_geodesic_start_coordinate_pair(double *lon2, double *lat2,
+                                       const QoGeodesicStart *const from[2], const double dist[2],
+                                       const double az[2]) {
+  double alpha[2] = {az[0], az[1]};
+  if (!from[0]->general || !from[1]->general || !off_meridian(az[0], &alpha[0]) ||
+      !off_meridian(az[1], &alpha[1])) {
+    for (int k = 0; k < 2; ++k)
+      qo_geodesic_start_coordinate(&lon2[k], &lat2[k], from[k], dist[k], az[k]);
+    return;
+  }
+  const QoGeodesicStart &s = *from[0], &t = *from[1];
+  Direct p(s.f, s.b, s.ep2, s.cu, s.su, s.tu, s.lon1), q(t.f, t.b, t.ep2, t.cu, t.su, t.tu, t.lon1);
+  p.Begin(dist[0], alpha[0]);
+  q.Begin(dist[1], alpha[1]);
+  bool p_done = false, q_done = false;
+  while (!(p_done && q_done)) {
+    if (!p_done) p_done = p.Pass();
+    if (!q_done) q_done = q.Pass();
+  }
+  p.EndSines();
+  q.EndSines();
+  p.End(&lon2[0], &lat2[0]);
+  q.End(&lon2[1], &lat2[1]);
 }
 
 int qo_geodesic_densify_segment_center(double *points, int maxcount, double a, double e2,

@@ -84,6 +84,11 @@ STGEOM_EXPORT void qo_geodesic_start(QoGeodesicStart *start, double a, double e2
 STGEOM_EXPORT void qo_geodesic_start_coordinate(double *lon2, double *lat2,
                                                 const QoGeodesicStart *start, double dist,
                                                 double az);
+/* Two such direct problems, from start[k] at dist[k] and az[k] into lon2[k] and lat2[k]: the
+ * bits qo_geodesic_start_coordinate gives for each, worked out side by side. */
+STGEOM_EXPORT void qo_geodesic_start_coordinate_pair(double *lon2, double *lat2,
+                                                     const QoGeodesicStart *const start[2],
+                                                     const double dist[2], const double az[2]);
 
 /* Geodesic extent: latitude range, longitudes at the segment's ends in the direction of travel,
  * and the longitude of its vertex; +1 at a northern vertex, -1 at a southern, 0 (NaN vertex) for

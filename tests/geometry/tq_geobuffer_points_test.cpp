@@ -65,6 +65,50 @@ TEST(GeodesicStart, GivesTheBitsOfTheDirectProblem) {
   EXPECT_TRUE(SameBits(lat_a, lat_b));
 }
 
+// Two direct problems side by side give each the bits it has alone: pairs of any two of the
+// problems above (ellipsoids and a sphere, starts at and near the poles, azimuths along the
+// meridian, zero, NaN and long distances), from one start or from two.
+TEST(GeodesicStart, PairsGiveTheBitsOfSingleProblems) {
+  Rng rng{37};
+  const double special_az[] = {0, kPi / 2, -kPi / 2, kPi, -kPi, 2 * kPi, -3 * kPi / 2, 1e-16};
+  const double special_lat[] = {kPi / 2, -kPi / 2, 0, kPi / 2 - 1e-15, 1e-300};
+  const double ellipsoids[][2] = {{kA, kF * (2 - kF)}, {kA, 0.0}, {1.0, 0.3}};
+  struct Problem {
+    QoGeodesicStart start;
+    double dist, az, lon, lat;
+  };
+  std::vector<Problem> problems;
+  for (int i = 0; i < 3000; ++i) {
+    const auto &ell = ellipsoids[i % 3 == 0 ? i / 3 % 3 : 0];
+    double lat = rng.In(-kPi / 2, kPi / 2), lon = rng.In(-4, 4);
+    if (i % 29 == 0) lat = special_lat[(i / 29) % 5];
+    Problem p{};
+    qo_geodesic_start(&p.start, ell[0], ell[1], lon, lat);
+    p.az = i % 7 == 0 ? special_az[i % 8] : rng.In(-7, 7);
+    p.dist = i % 2 ? rng.In(0, 3000) : rng.In(-1e7, 4e7) * ell[0] / kA;
+    if (i % 53 == 0) p.dist = std::nan("");
+    if (i % 61 == 0) p.dist = 0;
+    qo_geodesic_start_coordinate(&p.lon, &p.lat, &p.start, p.dist, p.az);
+    problems.push_back(p);
+  }
+  for (size_t i = 0; i < problems.size(); ++i) {
+    // With the one before, and with itself at the next problem's distance and azimuth.
+    Problem same = problems[(i + 1) % problems.size()];
+    same.start = problems[i].start;
+    qo_geodesic_start_coordinate(&same.lon, &same.lat, &same.start, same.dist, same.az);
+    for (const Problem *other : {&problems[(i + problems.size() - 1) % problems.size()], &same}) {
+      const Problem &p = problems[i];
+      const QoGeodesicStart *const starts[2] = {&p.start, &other->start};
+      const double dist[2] = {p.dist, other->dist}, az[2] = {p.az, other->az};
+      double lon[2], lat[2];
+      qo_geodesic_start_coordinate_pair(lon, lat, starts, dist, az);
+      ASSERT_TRUE(SameBits(lon[0], p.lon) && SameBits(lat[0], p.lat) &&
+                  SameBits(lon[1], other->lon) && SameBits(lat[1], other->lat))
+          << "problem " << i;
+    }
+  }
+}
+
 // The band's polygon in radians, one call of the line type's direct problem per point: a round
 // start when first is set (else its left and right points), the right side at the intermediate
 // points, a round end, the left side back, closed.
@@ -142,8 +186,8 @@ TEST(GeodesicBandPoints, TooSmallARoomIsRefused) {
   EXPECT_EQ(count, 0);
 }
 
-// Circles and bands with too few points per circle to have a ring, and rings without points,
-// are refused before any point is read or written.
+// Circles and bands with too few points per circle to have a ring, bands with more than their
+// arrays hold, and rings without points, are refused before any point is read or written.
 TEST(GeodesicBandPoints, RingsWithoutRoomAreRefused) {
   TqCoordRef *ref = nullptr;
   ASSERT_EQ(TqCoordRefCreate(&ref), 0);
@@ -158,6 +202,13 @@ TEST(GeodesicBandPoints, RingsWithoutRoomAreRefused) {
               TQ_ERR_BAD_VALUE)
         << v;
     EXPECT_EQ(k, 0);
+  }
+  // A band's end is marked point by point in an array of a half circle of at most 96 points.
+  for (int v : {100, 1000}) {
+    const TqsGeodesicBufferArgs args{2000.0, v, kA, kF, kF * (2 - kF), kDeg};
+    EXPECT_EQ(S_GeodesicBufferLine(1, nullptr, nullptr, shape, 7.0, 45.0, 7.1, 45.1, args),
+              TQ_ERR_BAD_VALUE)
+        << v;
   }
   const TqsGeodesicBufferArgs args{2000.0, 96, kA, kF, kF * (2 - kF), kDeg};
   const Point one[2] = {{0.1, 0.7}, {0.1, 0.7}};
