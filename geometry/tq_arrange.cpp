@@ -636,8 +636,7 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
           const int32_t j = member[static_cast<size_t>(m)];
           const Segment &t = segs[j];
           const int64_t tlx = std::min(t.a.x, t.b.x), tly = std::min(t.a.y, t.b.y);
-          if ((std::max(t.a.x, t.b.x) < lx) | (tlx > hx) | (std::max(t.a.y, t.b.y) < ly) |
-              (tly > hy))
+          if (std::max(t.a.x, t.b.x) < lx || tlx > hx || std::max(t.a.y, t.b.y) < ly || tly > hy)
             continue;
           // Met from the other side, or in an earlier cell (j == k falls under the first).
           if ((k_fresh && j >= k) || tlx < left || tly < below) continue;
