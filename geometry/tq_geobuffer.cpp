@@ -429,8 +429,7 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       uint32_t i = static_cast<uint32_t>(r0) * kNearCells + static_cast<uint32_t>(c);
       for (int r = r0; r <= r1; ++r, i += kNearCells) {
         *out++ = i;
-        // A cell new to this pass takes the piece, one of another piece's takes kMany: selected,
-        // not branched on.
+        // A cell new to this pass takes the piece; one another piece took in this pass, kMany.
         cell_owner[i] = stamp[i] != pass || cell_owner[i] == own ? own : kMany;
         stamp[i] = pass;
       }
