@@ -1338,8 +1338,8 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
     start.ReachAll(
         r, half + 1, [&](int j) { return az12 - kPi / 2 - j * kPi / half; }, append(half + 1));
   } else {
-    const double sides[2] = {az12 - kPi / 2, az12 - 3 * kPi / 2};
-    start.ReachAll(r, 2, [&](int j) { return sides[j]; }, append(2));
+    Point *sides = append(2);
+    From::Pair(start, r, az12 - kPi / 2, start, r, az12 - 3 * kPi / 2, &sides[0], &sides[1]);
   }
   // Each intermediate point starts two side points: its right one now, its left one on the way
   // back.

@@ -294,6 +294,9 @@ struct Direct {
   QO_DIRECT_INLINE Direct(double f_, double b_, double ep2_, double cu1_, double su1_, double tu1_,
                           double lon1_)
       : f(f_), b(b_), ep2(ep2_), cu1(cu1_), su1(su1_), tu1(tu1_), lon1(lon1_) {}
+  // From a kept start off the poles of an ellipsoid (QoGeodesicStart::general).
+  QO_DIRECT_INLINE explicit Direct(const QoGeodesicStart &s)
+      : Direct(s.f, s.b, s.ep2, s.cu, s.su, s.tu, s.lon1) {}
 
   QO_DIRECT_INLINE double TwoSigma1() {
     if (!have_sigma1) {
@@ -381,16 +384,15 @@ struct Direct {
   }
 };
 
-QO_DIRECT_INLINE void direct_solve(double f, double b, double ep2, double cu1, double su1,
-                                   double tu1, double lon1, double dist, double alpha1,
-                                   double *lon2, double *lat2) {
-  Direct d(f, b, ep2, cu1, su1, tu1, lon1);
+QO_DIRECT_INLINE void direct_solve(Direct d, double dist, double alpha1, double *lon2,
+                                   double *lat2) {
   d.Begin(dist, alpha1);
   while (!d.Pass()) {
   }
   d.EndSines();
   d.End(lon2, lat2);
 }
+#undef QO_DIRECT_INLINE
 
 // Nearly antipodal points, where Vincenty's iteration on the longitude does not settle: the
 // inverse problem solved by bisection on the start azimuth. The points are first put in the
@@ -640,7 +642,8 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
   }
   const Shape &g = shape_of(a, e2);
   const Reduced &start = reduced_of(e2, lat1);
-  direct_solve(g.f, g.b, g.ep2, start.cu, start.su, start.tu, lon1, dist, alpha1, lon2, lat2);
+  direct_solve(Direct(g.f, g.b, g.ep2, start.cu, start.su, start.tu, lon1), dist, alpha1, lon2,
+               lat2);
 }
 
 void qo_geodesic_start(QoGeodesicStart *start, double a, double e2, double lon1, double lat1) {
@@ -705,8 +708,7 @@ void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicSt
                                  alpha1);
     return;
   }
-  direct_solve(start.f, start.b, start.ep2, start.cu, start.su, start.tu, start.lon1, dist, alpha1,
-               lon2, lat2);
+  direct_solve(Direct(start), dist, alpha1, lon2, lat2);
 }
 
 void qo_geodesic_start_coordinate_pair(double *lon2, double *lat2,
@@ -719,8 +721,7 @@ void qo_geodesic_start_coordinate_pair(double *lon2, double *lat2,
       qo_geodesic_start_coordinate(&lon2[k], &lat2[k], from[k], dist[k], az[k]);
     return;
   }
-  const QoGeodesicStart &s = *from[0], &t = *from[1];
-  Direct p(s.f, s.b, s.ep2, s.cu, s.su, s.tu, s.lon1), q(t.f, t.b, t.ep2, t.cu, t.su, t.tu, t.lon1);
+  Direct p(*from[0]), q(*from[1]);
   p.Begin(dist[0], alpha[0]);
   q.Begin(dist[1], alpha[1]);
   bool p_done = false, q_done = false;

@@ -178,19 +178,12 @@ double Perimeter(const TqShape *s) {
   return sum;
 }
 
-// An empty shape on WGS 84 in degrees, to be made into.
-ShapePtr EmptyWgs84() {
-  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, kUnits, {}, {}, -400, -400);
-  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
-  return s;
-}
-
 // The bands of the segments of pts, each with its full round end (the first with a round start
 // when cap is set), united one after another into *full.
 void FullBands(const std::vector<P> &pts, bool cap, const TqsGeodesicBufferArgs &args,
                ShapePtr *full) {
   for (size_t k = 0; k + 1 < pts.size(); ++k) {
-    ShapePtr band = EmptyWgs84(), sum = EmptyWgs84();
+    ShapePtr band = geobuffer_test::Empty(), sum = geobuffer_test::Empty();
     ASSERT_EQ(S_GeodesicBufferLine(cap && k == 0, nullptr, nullptr, band.get(),
                                    pts[k].x / kUnits - 400, pts[k].y / kUnits - 400,
                                    pts[k + 1].x / kUnits - 400, pts[k + 1].y / kUnits - 400, args),
@@ -207,7 +200,7 @@ void FullBands(const std::vector<P> &pts, bool cap, const TqsGeodesicBufferArgs 
 // The area between the boundaries of a and b over b's perimeter: the average width, in grid
 // steps, of the slivers where they differ.
 double SliverWidth(TqShape *a, TqShape *b) {
-  ShapePtr apart = EmptyWgs84();
+  ShapePtr apart = geobuffer_test::Empty();
   EXPECT_EQ(TqShapeSymmetricalDifference(a, b, apart.get()), 0);
   const double sliver = apart->num_points == 0 ? 0.0 : S_ShapeSafeGetArea(apart.get());
   return sliver / Perimeter(b);
@@ -218,7 +211,6 @@ double SliverWidth(TqShape *a, TqShape *b) {
 // round end cut short would leave a notch. The two may differ only by the rounding of crossings
 // to the grid, a sliver along the boundary well under a grid step wide on average.
 TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
-  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   struct Lines {
     Shape shape;
     double lat_lo, lat_hi, distance;
@@ -241,7 +233,7 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
   for (const Lines &l : table) {
     const Case c{"", l.shape, 10, l.lat_lo, l.lat_hi, l.distance, l.vertices, l.seed, 0};
     Rng rng{l.seed};
-    const TqsGeodesicBufferArgs args{l.distance, l.vertices, a, f, f * (2 - f), deg};
+    const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(l.distance, l.vertices);
     for (int i = 0; i < c.count; ++i) {
       const std::vector<P> pts = Line(c, &rng);
       ShapePtr in = MakeShape(TQ_ENTITY_LINE, pts, kUnits, {}, {}, -400, -400);
@@ -266,7 +258,6 @@ TEST(GeodesicBufferOfLines, CoversWhatTheFullBandsCover) {
 // union: the two may differ only by the rounding of crossings to the grid. Wobbly rings of short
 // edges (each band overlapping several others) and of longer ones, at several latitudes.
 TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
-  const double a = 6378137.0, f = 1 / 298.257223563, deg = 0.0174532925199433;
   struct Rings {
     int points;
     double radius, lat_lo, lat_hi, distance;
@@ -282,7 +273,7 @@ TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
   double worst = 0;
   for (const Rings &t : table) {
     Rng rng{t.seed};
-    const TqsGeodesicBufferArgs args{t.distance, t.vertices, a, f, f * (2 - f), deg};
+    const TqsGeodesicBufferArgs args = geobuffer_test::Wgs84Args(t.distance, t.vertices);
     for (int i = 0; i < 5; ++i) {
       const double x0 = rng.In(-170, 170), y0 = rng.In(t.lat_lo, t.lat_hi);
       std::vector<P> pts;
@@ -294,7 +285,7 @@ TEST(GeodesicBufferOfLines, AreasCoverWhatTheFullBandsCover) {
       pts.push_back(pts.front());
       ShapePtr in = MakeShape(TQ_ENTITY_AREA, pts, kUnits, {}, {}, -400, -400);
       ASSERT_EQ(TqCoordRefSetByDescription(in->coordref, kWgs84), 0);
-      ShapePtr out = EmptyWgs84(), full, expected = EmptyWgs84();
+      ShapePtr out = geobuffer_test::Empty(), full, expected = geobuffer_test::Empty();
       ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
       FullBands(pts, false, args, &full);
       ASSERT_TRUE(full);
