@@ -88,6 +88,50 @@ stgeom_build() {
   GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$dir" -j "$(stgeom_jobs)"
 }
 
+# Configures and builds DIR optimised by the counts of a training run (STGEOM_PROFILE in
+# CMakeLists.txt): the module is built instrumented in DIR-train, scripts/train.sql runs on a
+# throwaway server with it, and DIR is built with the counts it left (kept in DIR-train/profile).
+# With STGEOM_TRAIN=0, or with a compiler other than gcc, DIR is built as stgeom_build builds it.
+# stgeom_build_trained DIR [cmake options]
+stgeom_build_trained() {
+  local dir=$1; shift
+  if [ "${STGEOM_TRAIN:-1}" = 0 ] || ! "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software'; then
+    stgeom_build "$dir" -DSTGEOM_PROFILE= "$@"
+    return
+  fi
+  local train=$dir-train bindir scratch counts rc=0
+  bindir=$("$(stgeom_pg_config)" --bindir)
+  # The server's processes write the counts as they exit, into a place of their own that the
+  # postgres user reaches (the checkout may not be readable by others); the same place for the
+  # same tree, so that the compiler cache keeps the instrumented objects.
+  counts=/tmp/stgeom-counts-$(id -u)-$(printf '%s' "$train" | cksum | cut -d' ' -f1)
+  rm -rf "$counts"
+  mkdir -p "$counts"
+  chown postgres: "$counts" 2>/dev/null || chmod 0777 "$counts"
+  # Only the module: the tests' own code is not trained.
+  # shellcheck disable=SC2046
+  cmake --no-warn-unused-cli -S "$STGEOM_ROOT" -B "$train" $(stgeom_tree_options "$train") -DPG_CONFIG="$(stgeom_pg_config)" \
+    "$@" -DSTGEOM_TESTS=OFF -DSTGEOM_PROFILE=generate -DSTGEOM_PROFILE_DIR="$counts" >/dev/null &&
+    GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$train" -j "$(stgeom_jobs)" || return
+  scratch=$(mktemp -d /tmp/stgeom-train.XXXXXX)
+  stgeom_scratch_server "$train" "$scratch" "$bindir" &&
+    stgeom_as_postgres "$bindir/psql" -X -q -h "$scratch/socket" -U postgres -d postgres \
+      -f "$STGEOM_ROOT/scripts/train.sql" >"$scratch/train.log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "stgeom_build_trained: the training run failed:"
+    tail -20 "$scratch/train.log" "$scratch/server.log" 2>/dev/null
+  fi
+  # A fast stop: the sessions have ended and written their counts.
+  if [ -f "$scratch/data/postmaster.pid" ]; then
+    stgeom_as_postgres "$bindir/pg_ctl" -D "$scratch/data" -m fast stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$scratch" "$train/profile"
+  if [ "$rc" -eq 0 ]; then cp -r "$counts" "$train/profile" || rc=1; fi
+  rm -rf "$counts"
+  [ "$rc" -eq 0 ] || return "$rc"
+  stgeom_build "$dir" "$@" -DSTGEOM_PROFILE=use -DSTGEOM_PROFILE_DIR="$train/profile"
+}
+
 # The one clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage:
 # its engine objects serve both the sanitized unit tests and the libFuzzer targets. The engines
 # are compiled at -O1 with line tables only, which keeps the sanitizers' reports; the test
