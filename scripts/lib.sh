@@ -108,11 +108,9 @@ stgeom_build_trained() {
   rm -rf "$counts"
   mkdir -p "$counts"
   chown postgres: "$counts" 2>/dev/null || chmod 0777 "$counts"
-  # Only the module: the tests' own code is not trained.
-  # shellcheck disable=SC2046
-  cmake --no-warn-unused-cli -S "$STGEOM_ROOT" -B "$train" $(stgeom_tree_options "$train") -DPG_CONFIG="$(stgeom_pg_config)" \
-    "$@" -DSTGEOM_TESTS=OFF -DSTGEOM_PROFILE=generate -DSTGEOM_PROFILE_DIR="$counts" >/dev/null &&
-    GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$train" -j "$(stgeom_jobs)" || return
+  # Only the module: the tests' own code is not trained (their options go unused there).
+  stgeom_build "$train" --no-warn-unused-cli "$@" -DSTGEOM_TESTS=OFF -DSTGEOM_PROFILE=generate \
+    -DSTGEOM_PROFILE_DIR="$counts" || return
   scratch=$(mktemp -d /tmp/stgeom-train.XXXXXX)
   stgeom_scratch_server "$train" "$scratch" "$bindir" &&
     stgeom_as_postgres "$bindir/psql" -X -q -h "$scratch/socket" -U postgres -d postgres \
@@ -122,9 +120,7 @@ stgeom_build_trained() {
     tail -20 "$scratch/train.log" "$scratch/server.log" 2>/dev/null
   fi
   # A fast stop: the sessions have ended and written their counts.
-  if [ -f "$scratch/data/postmaster.pid" ]; then
-    stgeom_as_postgres "$bindir/pg_ctl" -D "$scratch/data" -m fast stop >/dev/null 2>&1 || true
-  fi
+  stgeom_scratch_server_stop "$scratch" "$bindir" fast
   rm -rf "$scratch" "$train/profile"
   if [ "$rc" -eq 0 ]; then cp -r "$counts" "$train/profile" || rc=1; fi
   rm -rf "$counts"
@@ -176,9 +172,10 @@ CONF
   stgeom_as_postgres "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w start >/dev/null
 }
 
-# stgeom_scratch_server_stop SCRATCH BINDIR: stops the server if it runs.
+# stgeom_scratch_server_stop SCRATCH BINDIR [MODE]: stops the server if it runs, in pg_ctl's
+# MODE (default immediate).
 stgeom_scratch_server_stop() {
   if [ -f "$1/data/postmaster.pid" ]; then
-    stgeom_as_postgres "$2/pg_ctl" -D "$1/data" -m immediate stop >/dev/null 2>&1 || true
+    stgeom_as_postgres "$2/pg_ctl" -D "$1/data" -m "${3:-immediate}" stop >/dev/null 2>&1 || true
   fi
 }
