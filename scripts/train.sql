@@ -87,7 +87,9 @@ SELECT sum(ST_Area(g, 'meter')) FROM t_ll_poly;
 SELECT sum(ST_Length(g, 'meter')) FROM t_ll_lines;
 SELECT sum(ST_Distance(a.g, b.g, 'meter')) FROM t_ll_pts a JOIN t_ll_pts b ON b.id = a.id + 1
   WHERE a.id <= 5000;
-SELECT sum(ST_Area(ST_Buffer(g, 2000, 'meter'), 'meter')) FROM t_ll_lines WHERE id <= 60;
+-- The buffer's bands and their unions run through much code a row: given the weight of a real
+-- share of the work, their hot paths are laid out for speed.
+SELECT sum(ST_Area(ST_Buffer(g, 2000, 'meter'), 'meter')) FROM t_ll_lines WHERE id <= 600;
 SELECT sum(ST_Area(ST_Buffer(g, 500, 'meter'), 'meter')) FROM t_ll_pts WHERE id <= 200;
 
 -- Predicates and joins through the index, in the plane.
