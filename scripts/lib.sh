@@ -110,7 +110,7 @@ stgeom_build_trained() {
   chown postgres: "$counts" 2>/dev/null || chmod 0777 "$counts"
   # Only the module: the tests' own code is not trained (their options go unused there).
   stgeom_build "$train" --no-warn-unused-cli "$@" -DSTGEOM_TESTS=OFF -DSTGEOM_PROFILE=generate \
-    -DSTGEOM_PROFILE_DIR="$counts" || return
+    -DSTGEOM_PROFILE_DIR="$counts" || { rc=$?; rm -rf "$counts"; return "$rc"; }
   scratch=$(mktemp -d /tmp/stgeom-train.XXXXXX)
   stgeom_scratch_server "$train" "$scratch" "$bindir" &&
     stgeom_as_postgres "$bindir/psql" -X -q -h "$scratch/socket" -U postgres -d postgres \

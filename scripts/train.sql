@@ -17,13 +17,11 @@ INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunit
 
 -- A star-shaped ring of n vertices around (cx, cy), radii between 0.7 r and r.
 CREATE FUNCTION pg_temp.star(cx float8, cy float8, r float8, n integer) RETURNS text AS $$
-  SELECT format('POLYGON ((%s, %s))',
-           string_agg(format('%s %s', round((cx + rr * cos(a))::numeric, 6),
-                             round((cy + rr * sin(a))::numeric, 6)), ', ' ORDER BY k),
-           min(format('%s %s', round((cx + rr * cos(a))::numeric, 6),
-                      round((cy + rr * sin(a))::numeric, 6))) FILTER (WHERE k = 0))
-    FROM (SELECT k, 2 * pi() * (k + 0.4 * random()) / n AS a, r * (0.7 + 0.3 * random()) AS rr
-            FROM generate_series(0, n - 1) k) v
+  SELECT format('POLYGON ((%s, %s))', string_agg(p, ', ' ORDER BY k), min(p) FILTER (WHERE k = 0))
+    FROM (SELECT k, format('%s %s', round((cx + rr * cos(a))::numeric, 6),
+                           round((cy + rr * sin(a))::numeric, 6)) AS p
+            FROM (SELECT k, 2 * pi() * (k + 0.4 * random()) / n AS a, r * (0.7 + 0.3 * random()) AS rr
+                    FROM generate_series(0, n - 1) k) v) w
 $$ LANGUAGE sql VOLATILE;
 CREATE FUNCTION pg_temp.walk(x float8, y float8, step float8, n integer) RETURNS text AS $$
   SELECT format('LINESTRING (%s)', string_agg(format('%s %s',
@@ -87,8 +85,8 @@ SELECT sum(ST_Area(g, 'meter')) FROM t_ll_poly;
 SELECT sum(ST_Length(g, 'meter')) FROM t_ll_lines;
 SELECT sum(ST_Distance(a.g, b.g, 'meter')) FROM t_ll_pts a JOIN t_ll_pts b ON b.id = a.id + 1
   WHERE a.id <= 5000;
--- The buffer's bands and their unions run through much code a row: given the weight of a real
--- share of the work, their hot paths are laid out for speed.
+-- 600 lines: with fewer, the bands' and unions' code counts for too little of the run to be laid
+-- out as the hot path it is when a query buffers.
 SELECT sum(ST_Area(ST_Buffer(g, 2000, 'meter'), 'meter')) FROM t_ll_lines WHERE id <= 600;
 SELECT sum(ST_Area(ST_Buffer(g, 500, 'meter'), 'meter')) FROM t_ll_pts WHERE id <= 200;
 
