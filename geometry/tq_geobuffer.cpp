@@ -1144,6 +1144,9 @@ struct EndCover {
   int count = 0;
   double first_x = 0, first_y = 0;
   Capsule bands[kChainBands];
+  // CoverRoom of the distance and the circle's points, and the sine and cosine of the turn
+  // between two points of the half circle: the same for every end of a buffer, worked out once.
+  double room = 0, turn_sin = 0, turn_cos = 1;
 };
 
 // The segments of a run of a line's points as the covering tests see them: solved by Covered in
@@ -1152,7 +1155,11 @@ class RunLegs {
  public:
   // others: whether bands other than the next one are looked at (see kRoomSteps).
   RunLegs(const std::vector<Point> &c, const TqsGeodesicBufferArgs &args, bool others)
-      : c_(c), args_(args), others_(others) {}
+      : c_(c), args_(args), others_(others),
+        room_(CoverRoom(std::fabs(args.distance), args.vertices)) {
+    // The C library's sincos gives the values of its sin and cos, bit for bit.
+    if (args.vertices >= 4) ::sincos(kPi / (args.vertices / 2), &turn_sin_, &turn_cos_);
+  }
 
   // The run of points first to last, whose first segment's band has a round start when
   // round_first is set (a line's) and a flat one otherwise (an area's ring); throws std::bad_alloc.
@@ -1175,6 +1182,9 @@ class RunLegs {
   // What covers the round end of segment j (see EndCover).
   EndCover Around(int32_t j) {
     EndCover cover;
+    cover.room = room_;
+    cover.turn_sin = turn_sin_;
+    cover.turn_cos = turn_cos_;
     const Inverse *self = cover.solved = Get(j);
     if (const Inverse *next = Get(j + 1)) {
       cover.next_az = next->az12;
@@ -1182,7 +1192,7 @@ class RunLegs {
     }
     if (self == nullptr || !others_) return cover;
     const Leg &own = legs_[static_cast<size_t>(j - first_)];
-    const double r = std::fabs(args_.distance), room = CoverRoom(r, args_.vertices);
+    const double r = std::fabs(args_.distance), room = room_;
     const double reach = kChainReach * r, at = own.path + own.inv.length;
     const double cx = own.x + own.inv.length * own.ux, cy = own.y + own.inv.length * own.uy;
     cover.first_x = own.uy;  // a quarter turn clockwise from the segment's direction
@@ -1238,13 +1248,14 @@ class RunLegs {
       leg.y = before.y + before.inv.length * before.uy;
       leg.path = before.path + before.inv.length;
     }
-    leg.ux = std::sin(leg.th);
-    leg.uy = std::cos(leg.th);
+    ::sincos(leg.th, &leg.ux, &leg.uy);  // as sin and cos give them
   }
 
   const std::vector<Point> &c_;
   const TqsGeodesicBufferArgs &args_;
   const bool others_;
+  const double room_;
+  double turn_sin_ = 0, turn_cos_ = 1;
   int32_t first_ = 0, last_ = 0;
   bool round_first_ = false;
   size_t solved_ = 0;  // legs solved so far, in order
@@ -1359,7 +1370,7 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   const bool next = cover != nullptr && std::isfinite(cover->next_az);
   const bool others = cover != nullptr && cover->count > 0;
   if (next || others) {
-    const double room = CoverRoom(r, args.vertices);
+    const double room = cover->room;
     if (next) {
       const CoverTest test(cover->next_az, cover->next_length, r, room);
       for (int j = 0; j <= half; ++j) by[j] = test.Covered(az21 - kPi / 2 - j * kPi / half);
@@ -1369,7 +1380,7 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
       // The next band's cover is bit 0 (the point before already has the others' bits too).
       auto next_misses = [&](int i) { return i >= 0 && i <= half && (by[i] & 1u) == 0; };
       double sa = cover->first_x, ca = cover->first_y;
-      const double st = std::sin(kPi / half), ct = std::cos(kPi / half);
+      const double st = cover->turn_sin, ct = cover->turn_cos;
       for (int j = 0; j <= half; ++j) {
         if (!next || next_misses(j - 1) || next_misses(j) || next_misses(j + 1)) {
           const double x = r * sa, y = r * ca;
