@@ -1153,10 +1153,11 @@ struct EndCover {
 // order, once each, and laid out in the developed plane one chain of taken segments after another.
 class RunLegs {
  public:
-  // others: whether bands other than the next one are looked at (see kRoomSteps).
-  RunLegs(const std::vector<Point> &c, const TqsGeodesicBufferArgs &args, bool others)
-      : c_(c), args_(args), others_(others),
-        room_(CoverRoom(std::fabs(args.distance), args.vertices)) {
+  // step: a grid step, in the distance's unit; bands other than the next one are looked at when
+  // the room is at least kRoomSteps of them.
+  RunLegs(const std::vector<Point> &c, const TqsGeodesicBufferArgs &args, double step)
+      : c_(c), args_(args), room_(CoverRoom(std::fabs(args.distance), args.vertices)),
+        others_(room_ >= kRoomSteps * step) {
     // The C library's sincos gives the values of its sin and cos, bit for bit.
     if (args.vertices >= 4) ::sincos(kPi / (args.vertices / 2), &turn_sin_, &turn_cos_);
   }
@@ -1192,7 +1193,7 @@ class RunLegs {
     }
     if (self == nullptr || !others_) return cover;
     const Leg &own = legs_[static_cast<size_t>(j - first_)];
-    const double r = std::fabs(args_.distance), room = room_;
+    const double r = std::fabs(args_.distance);
     const double reach = kChainReach * r, at = own.path + own.inv.length;
     const double cx = own.x + own.inv.length * own.ux, cy = own.y + own.inv.length * own.uy;
     cover.first_x = own.uy;  // a quarter turn clockwise from the segment's direction
@@ -1202,7 +1203,7 @@ class RunLegs {
       Capsule b{leg.x - cx, leg.y - cy, leg.ux, leg.uy, leg.inv.length, round_start};
       Capsule whole = b;
       whole.round_start = true;
-      if (!InBand(whole, 0, 0, 2 * r, room)) return;
+      if (!InBand(whole, 0, 0, 2 * r, room_)) return;
       b.mx = b.sx + b.length / 2 * b.ux;
       b.my = b.sy + b.length / 2 * b.uy;
       const double within = b.length / 2 + r;
@@ -1253,8 +1254,8 @@ class RunLegs {
 
   const std::vector<Point> &c_;
   const TqsGeodesicBufferArgs &args_;
-  const bool others_;
-  const double room_;
+  const double room_;  // CoverRoom of the distance and the circle's points
+  const bool others_;  // whether bands other than the next one are looked at
   double turn_sin_ = 0, turn_cos_ = 1;
   int32_t first_ = 0, last_ = 0;
   bool round_first_ = false;
@@ -1826,7 +1827,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
 
   // The segments of the run being buffered, for the covering tests of their bands' round ends.
   const double step = args.semi_major * args.angular_factor / in->coordref->xy_units;
-  RunLegs legs(c, args, CoverRoom(std::fabs(args.distance), args.vertices) >= kRoomSteps * step);
+  RunLegs legs(c, args, step);
 
   if (low != TQ_ENTITY_AREA) {
     for (const auto &run : runs) {
