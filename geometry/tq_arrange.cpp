@@ -87,6 +87,9 @@ void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vecto
     if (Interior(b0, b1, a1)) cuts.push_back({j, a1});
     return;
   }
+  // Both ends of the second strictly on one side of the first's line: so is all of it, and the
+  // first's ends cannot lie on it.
+  if (o1 * o2 > 0) return;
   const int o3 = Orient(b0, b1, a0), o4 = Orient(b0, b1, a1);
   if (o1 == 0 && Interior(a0, a1, b0)) cuts.push_back({i, b0});
   if (o2 == 0 && Interior(a0, a1, b1)) cuts.push_back({i, b1});
@@ -503,7 +506,6 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   std::vector<int32_t> &list = Work().fresh_list;
   list.clear();
   TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  I128 extent = 0;
   for (int32_t k = 0; k < n; ++k) {
     if (fresh[k] == 0) continue;
     const Segment &s = segs[k];
@@ -512,8 +514,6 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
     box.maxx = std::max({box.maxx, s.a.x, s.b.x});
     box.miny = std::min({box.miny, s.a.y, s.b.y});
     box.maxy = std::max({box.maxy, s.a.y, s.b.y});
-    extent += std::max(static_cast<I128>(std::max(s.a.x, s.b.x)) - std::min(s.a.x, s.b.x),
-                       static_cast<I128>(std::max(s.a.y, s.b.y)) - std::min(s.a.y, s.b.y));
   }
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
@@ -557,6 +557,12 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
       }
     }
     return false;
+  }
+  I128 extent = 0;
+  for (const int32_t k : list) {
+    const Segment &s = segs[k];
+    extent += std::max(static_cast<I128>(std::max(s.a.x, s.b.x)) - std::min(s.a.x, s.b.x),
+                       static_cast<I128>(std::max(s.a.y, s.b.y)) - std::min(s.a.y, s.b.y));
   }
   const I128 span =
       std::max(static_cast<I128>(box.maxx) - box.minx, static_cast<I128>(box.maxy) - box.miny) + 1;
