@@ -218,10 +218,13 @@ UnionCounts &Unions() {
 // reports), and the arrangement of the same segments has the same faces and rings, with runs as
 // with their own segments. False when the full cutting must be made (too few segments, spread
 // too little, the cutting refused or failed); *chained when the runs were taken as single edges.
+// Unions of fewer than kNearPairSegments segments compare the segments of each two pieces whose
+// boxes come near instead of marking a grid (see NearByPairs), which costs less there.
 constexpr int64_t kNearFar = 16;
 constexpr int kNearCells = 128;
 constexpr size_t kNearFineSegments = 200;
 constexpr size_t kNearMinSegments = 48;
+constexpr size_t kNearPairSegments = 160;
 
 // The segments passing through some cells of the grid of a union's pieces: for each listed cell
 // (marked with the pass that listed it), its place among the lists, and the lists one after
@@ -311,6 +314,11 @@ inline bool Apart(const tq_arrange::Segment &a, const tq_arrange::Segment &b) {
   return Beside(a, b) || Beside(b, a);
 }
 
+// A segment's box grown by kNearFar.
+struct NearBox {
+  int64_t lx, hx, ly, hy;
+};
+
 // The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
 // once a union (in the server's module every reach of a thread's variable is a call).
 struct NearWork {
@@ -324,6 +332,9 @@ struct NearWork {
   CellLists shared;                   // the segments through cells of two pieces, in those
   std::vector<uint32_t> listed;       // the segments to list
   std::vector<uint8_t> kind;
+  std::vector<NearBox> boxes, piece_boxes;  // of the comparison of pairs
+  std::vector<uint32_t> piece_first;
+  std::vector<uint32_t> from_p, from_q;
   std::vector<tq_arrange::Segment> cut;
   std::vector<uint8_t> kept;
   std::vector<tq_arrange::Segment> rest;  // the cut pieces of the near segments
@@ -380,16 +391,13 @@ bool CoverCells(const tq_arrange::Segment &s, int64_t grow, int64_t ox, int64_t 
   return true;
 }
 
-// all is the box of the segments' ends.
-bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
-                const tq_arrange::SegmentsBox &all, int64_t limit, tq_arrange::Arrangement &arr,
-                int *status, bool *chained) {
+// The kinds of the segments of a union's pieces (see NearPieces) found over the grid: 0 far, 1 far
+// but sharing a cell with a near segment (kept uncut), 2 near another piece; *near_count the
+// near ones. False when too many are near for the near cutting to pay.
+bool NearByGrid(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                const tq_arrange::SegmentsBox &all, NearWork &work, size_t *near_count) {
   using tq_arrange::Segment;
   const size_t n = segs.size();
-  if (n < kNearMinSegments) return false;
-  constexpr int64_t kBound = int64_t{1} << 52;
-  if (all.minx < -kBound || all.miny < -kBound || all.maxx > kBound || all.maxy > kBound)
-    return false;
   const int64_t ox = all.minx - 2 * kNearFar, oy = all.miny - 2 * kNearFar;
   const int64_t span = std::max(all.maxx - ox, all.maxy - oy) + 2 * kNearFar + 1;
   // Cells of about the size of the pieces' segments (a few per segment), finer for larger unions,
@@ -397,7 +405,6 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
   const int side = n < kNearFineSegments ? kNearCells / 4 : kNearCells;
   int shift = 0;
   while ((span >> shift) >= side) ++shift;
-  NearWork &work = Near();
   constexpr size_t kArea = static_cast<size_t>(kNearCells) * kNearCells;
   if (work.stamp.size() != kArea || work.pass >= UINT32_MAX - 2) {
     work.stamp.assign(kArea, 0);
@@ -444,7 +451,6 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       if (!each(*i)) return false;
     return true;
   };
-  // 0 far, 1 far but near a near segment of its piece (kept uncut), 2 near another piece.
   std::vector<uint8_t> &kind = work.kind;
   kind.assign(n, 0);
   // The segments passing through a cell of two pieces, listed in those cells: each is near when
@@ -485,16 +491,122 @@ bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<
       cells(k, mark_near);
     }
   }
+  *near_count = near;
   if (8 * near > 7 * n) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 0 && !cells(k, [&](size_t i) { return near_stamp[i] != pass; })) kind[k] = 1;
+  return true;
+}
+
+// The same kinds found by comparing every two segments of different pieces whose boxes come
+// within 2 kNearFar of each other, for unions of few segments, where the grid's set-up and cells
+// cost more than the comparisons: a segment is near when it is not Apart from one of them, and a
+// far segment is kept when its box comes within 2 kNearFar of a near segment's. Every segment
+// within kNearFar of another piece is near, and every segment within kNearFar of a near one is
+// kept, as over the grid (which compares the segments sharing a cell); the near cutting holds for
+// any such kinds. The pieces' segments must come piece after piece (false otherwise).
+bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                 NearWork &work, size_t *near_count) {
+  const size_t n = segs.size();
+  std::vector<NearBox> &boxes = work.boxes;
+  std::vector<uint32_t> &first = work.piece_first;  // where each piece's segments start
+  boxes.resize(n);
+  first.clear();
+  for (size_t k = 0; k < n; ++k) {
+    const tq_arrange::Segment &s = segs[k];
+    boxes[k] = {std::min(s.a.x, s.b.x) - kNearFar, std::max(s.a.x, s.b.x) + kNearFar,
+                std::min(s.a.y, s.b.y) - kNearFar, std::max(s.a.y, s.b.y) + kNearFar};
+    if (k == 0 || owner[k] != owner[k - 1]) {
+      if (k > 0 && owner[k] < owner[k - 1]) return false;
+      first.push_back(static_cast<uint32_t>(k));
+    }
+  }
+  first.push_back(static_cast<uint32_t>(n));
+  // Whether two grown boxes overlap: the segments' own boxes come within 2 kNearFar of each
+  // other (Apart then tests them within kNearFar).
+  auto meet = [&](const NearBox &p, const NearBox &q) {
+    return (p.lx <= q.hx) & (q.lx <= p.hx) & (p.ly <= q.hy) & (q.ly <= p.hy);
+  };
+  std::vector<uint8_t> &kind = work.kind;
+  kind.assign(n, 0);
+  const size_t pieces = first.size() - 1;
+  // The box of each piece's grown boxes.
+  std::vector<NearBox> &piece_box = work.piece_boxes;
+  piece_box.resize(pieces);
+  for (size_t p = 0; p < pieces; ++p) {
+    NearBox b = boxes[first[p]];
+    for (uint32_t k = first[p] + 1; k < first[p + 1]; ++k) {
+      b.lx = std::min(b.lx, boxes[k].lx);
+      b.hx = std::max(b.hx, boxes[k].hx);
+      b.ly = std::min(b.ly, boxes[k].ly);
+      b.hy = std::max(b.hy, boxes[k].hy);
+    }
+    piece_box[p] = b;
+  }
+  // For each two pieces, the segments of each that meet the other's box, in turn against each
+  // other.
+  std::vector<uint32_t> &from_p = work.from_p, &from_q = work.from_q;
+  for (size_t p = 1; p < pieces; ++p)
+    for (size_t q = 0; q < p; ++q) {
+      if (!meet(piece_box[p], piece_box[q])) continue;
+      from_p.clear();
+      from_q.clear();
+      for (uint32_t k = first[p]; k < first[p + 1]; ++k)
+        if (meet(boxes[k], piece_box[q])) from_p.push_back(k);
+      if (from_p.empty()) continue;
+      for (uint32_t j = first[q]; j < first[q + 1]; ++j)
+        if (meet(boxes[j], piece_box[p])) from_q.push_back(j);
+      for (const uint32_t k : from_p)
+        for (const uint32_t j : from_q) {
+          if ((kind[k] == 2 && kind[j] == 2) || !meet(boxes[k], boxes[j]) ||
+              Apart(segs[k], segs[j]))
+            continue;
+          kind[k] = kind[j] = 2;
+        }
+    }
+  size_t near = 0;
+  for (size_t k = 0; k < n; ++k) near += kind[k] == 2;
+  *near_count = near;
+  if (near == 0) return true;
+  std::vector<uint32_t> &near_list = work.listed;
+  near_list.clear();
+  for (size_t k = 0; k < n; ++k)
+    if (kind[k] == 2) near_list.push_back(static_cast<uint32_t>(k));
+  for (size_t k = 0; k < n; ++k) {
+    if (kind[k] != 0) continue;
+    for (const uint32_t j : near_list)
+      if (meet(boxes[k], boxes[j])) {
+        kind[k] = 1;
+        break;
+      }
+  }
+  return true;
+}
+
+// all is the box of the segments' ends.
+bool NearPieces(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
+                const tq_arrange::SegmentsBox &all, int64_t limit, tq_arrange::Arrangement &arr,
+                int *status, bool *chained) {
+  using tq_arrange::Segment;
+  const size_t n = segs.size();
+  if (n < kNearMinSegments) return false;
+  constexpr int64_t kBound = int64_t{1} << 52;
+  if (all.minx < -kBound || all.miny < -kBound || all.maxx > kBound || all.maxy > kBound)
+    return false;
+  NearWork &work = Near();
+  std::vector<uint8_t> &kind = work.kind;
+  size_t near = 0;
+  if (n < kNearPairSegments && NearByPairs(segs, owner, work, &near)) {
+    if (8 * near > 7 * n) return false;
+  } else {
+    if (!NearByGrid(segs, owner, all, work, &near)) return false;
+  }
   std::vector<Segment> &cut = work.cut;
   std::vector<uint8_t> &kept = work.kept;
   cut.clear();
   kept.clear();
   for (size_t k = 0; k < n; ++k) {
-    if (kind[k] == 0) {
-      if (cells(k, [&](size_t i) { return near_stamp[i] != pass; })) continue;
-      kind[k] = 1;
-    }
+    if (kind[k] == 0) continue;
     // For the cutting, each segment's source is its piece: two segments of one piece meet only
     // at shared ends, so the first round does not test them against each other (later rounds
     // test the pieces cut from them against every segment). The arrangement takes them all as
