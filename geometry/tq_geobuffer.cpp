@@ -501,10 +501,11 @@ bool NearByGrid(const std::vector<tq_arrange::Segment> &segs, const std::vector<
 // The same kinds found by comparing every two segments of different pieces whose boxes come
 // within 2 kNearFar of each other, for unions of few segments, where the grid's set-up and cells
 // cost more than the comparisons: a segment is near when it is not Apart from one of them, and a
-// far segment is kept when its box comes within 2 kNearFar of a near segment's. Every segment
-// within kNearFar of another piece is near, and every segment within kNearFar of a near one is
-// kept, as over the grid (which compares the segments sharing a cell); the near cutting holds for
-// any such kinds. The pieces' segments must come piece after piece (false otherwise).
+// far segment is kept when its box comes within 2 kNearFar of that of a near segment of its own
+// piece. Every segment within kNearFar of another piece is near, and every segment within
+// kNearFar of a near one of its piece is kept, as over the grid (which compares the segments
+// sharing a cell); the near cutting holds for any such kinds. The pieces' segments must come
+// piece after piece (false otherwise).
 bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector<int32_t> &owner,
                  NearWork &work, size_t *near_count) {
   const size_t n = segs.size();
@@ -568,17 +569,23 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   for (size_t k = 0; k < n; ++k) near += kind[k] == 2;
   *near_count = near;
   if (near == 0) return true;
+  // Kept: the far segments near a near one of their own piece. A far segment of another piece
+  // lies farther than kNearFar from every segment of the near one's piece, and the cut points
+  // stay within a few units of the near segments.
   std::vector<uint32_t> &near_list = work.listed;
-  near_list.clear();
-  for (size_t k = 0; k < n; ++k)
-    if (kind[k] == 2) near_list.push_back(static_cast<uint32_t>(k));
-  for (size_t k = 0; k < n; ++k) {
-    if (kind[k] != 0) continue;
-    for (const uint32_t j : near_list)
-      if (meet(boxes[k], boxes[j])) {
-        kind[k] = 1;
-        break;
-      }
+  for (size_t p = 0; p < pieces; ++p) {
+    near_list.clear();
+    for (uint32_t k = first[p]; k < first[p + 1]; ++k)
+      if (kind[k] == 2) near_list.push_back(k);
+    if (near_list.empty()) continue;
+    for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
+      if (kind[k] != 0) continue;
+      for (const uint32_t j : near_list)
+        if (meet(boxes[k], boxes[j])) {
+          kind[k] = 1;
+          break;
+        }
+    }
   }
   return true;
 }
