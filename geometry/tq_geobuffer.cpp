@@ -575,11 +575,16 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   std::vector<uint32_t> &near_list = work.listed;
   for (size_t p = 0; p < pieces; ++p) {
     near_list.clear();
-    for (uint32_t k = first[p]; k < first[p + 1]; ++k)
-      if (kind[k] == 2) near_list.push_back(k);
+    NearBox all{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};  // of the piece's near segments
+    for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
+      if (kind[k] != 2) continue;
+      near_list.push_back(k);
+      all = {std::min(all.lx, boxes[k].lx), std::max(all.hx, boxes[k].hx),
+             std::min(all.ly, boxes[k].ly), std::max(all.hy, boxes[k].hy)};
+    }
     if (near_list.empty()) continue;
     for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
-      if (kind[k] != 0) continue;
+      if (kind[k] != 0 || !meet(boxes[k], all)) continue;
       for (const uint32_t j : near_list)
         if (meet(boxes[k], boxes[j])) {
           kind[k] = 1;
