@@ -1841,12 +1841,8 @@ int NestEnvelopedRings(const std::vector<std::vector<Pt>> &rings, const std::vec
     if (areas[k] > 0) shells.push_back(k);
   std::stable_sort(shells.begin(), shells.end(),
                    [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
-  std::vector<int32_t> slot(rings.size(), -1);
   order.assign(shells.size(), {});
-  for (size_t s = 0; s < shells.size(); ++s) {
-    order[s].push_back(shells[s]);
-    slot[shells[s]] = static_cast<int32_t>(s);
-  }
+  for (size_t s = 0; s < shells.size(); ++s) order[s].push_back(shells[s]);
   TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
     if (areas[k] >= 0) continue;
