@@ -67,6 +67,9 @@ void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vecto
     }
     if (q != nullptr) {
       const Pt &p = q == &a1 ? a0 : a1;
+      // Either cut needs the two to leave p in one direction, and then the x of their
+      // directions have one sign, and so have the y (zero counted as positive).
+      if ((((q->x - p.x) ^ (r->x - p.x)) | ((q->y - p.y) ^ (r->y - p.y))) < 0) return;
       if (Orient(a0, a1, *r) == 0) {
         if (Interior(a0, a1, *r))
           cuts.push_back({i, *r});
