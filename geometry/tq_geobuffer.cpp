@@ -112,9 +112,12 @@ class From {
   void Set(double lon, double lat, const TqsGeodesicBufferArgs &a) {
     qo_geodesic_start(&start_, a.semi_major, a.esquared, lon, lat);
   }
+  // Solved as a pair with itself, which gives the same bits: a buffer's geodesics then run one
+  // routine instead of two, and the single one, called a few times a band, was out of the
+  // instruction cache at nearly every call.
   Point Reach(double r, double az) const {
-    Point p{};
-    qo_geodesic_start_coordinate(&p.x, &p.y, &start_, r, az);
+    Point p{}, same{};
+    Pair(*this, r, az, *this, r, az, &p, &same);
     return p;
   }
   // The points at distance r and the azimuths az(0) to az(n - 1) into out, as Reach gives them,
