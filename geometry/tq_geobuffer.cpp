@@ -715,7 +715,20 @@ int FullArrangement(std::vector<tq_arrange::Segment> &segs, const std::vector<in
 // the n^2 of uniting into one growing result.
 class Uniter {
  public:
-  explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
+  // The lists get their room once here, and each flush hands its list's room on (see FlushGroup),
+  // so that groups and unions allocate nothing for them. Without that room the lists grow as they
+  // are filled.
+  explicit Uniter(const TqCoordRef *ref) : ref_(ref) {
+    try {
+      group_.reserve(kGroup);
+      flushed_group_.reserve(kGroup);
+      united_.reserve(kUnited);
+      flushed_united_.reserve(kUnited);
+      united_shapes_.reserve(kUnited);
+      spare_.reserve(kSpares);
+    } catch (...) {
+    }
+  }
 
   // A new empty piece on the reference, to be filled and handed to Add: a shape the unions have
   // let go of, emptied, or a new one.
@@ -913,8 +926,10 @@ class Uniter {
   // larger than what the balanced order unites at that rank), or handed one by one to the
   // balanced order when they cannot be united at once.
   int FlushGroup() {
-    std::vector<Owned> group = std::move(group_);
-    group_.clear();
+    // The pieces move to flushed_group_, whose emptied room group_ takes in exchange.
+    std::vector<Owned> &group = flushed_group_;
+    group.clear();
+    group.swap(group_);
     int rank = 0;
     for (size_t n = 1; n < group.size(); n *= 2) ++rank;
     if (group.size() > 1) {
@@ -958,10 +973,13 @@ class Uniter {
   // The unions of the last groups united in turn in one arrangement, into one of the rank their
   // ranks make together, or handed one by one to the balanced order when they cannot be.
   int FlushUnited() {
-    std::vector<Entry> results = std::move(united_);
-    united_.clear();
+    // As in FlushGroup.
+    std::vector<Entry> &results = flushed_united_;
+    results.clear();
+    results.swap(united_);
     if (results.size() > 1) {
-      std::vector<Owned> shapes;
+      std::vector<Owned> &shapes = united_shapes_;
+      shapes.clear();
       int64_t pieces = 0;
       try {
         for (Entry &e : results) {
@@ -990,11 +1008,12 @@ class Uniter {
   // and a few more beyond; every crossing of a group is found in one arrangement, and the
   // crossings of a large group (mostly inside the result) cost more than uniting halves.
   static constexpr size_t kGroup = 3;
-  std::vector<Owned> group_;
+  std::vector<Owned> group_, flushed_group_;
   // Unions of groups united at once in turn: they overlap only where consecutive groups meet,
   // and one arrangement of a few of them costs less than uniting them two at a time.
   static constexpr size_t kUnited = 8;
-  std::vector<Entry> united_;
+  std::vector<Entry> united_, flushed_united_;
+  std::vector<Owned> united_shapes_;  // the shapes of flushed_united_ while they are united
   static constexpr size_t kSpares = 4;
   // The last union's result when its rings are apart, as that union wrote it: the shape, its
   // points and their count then. The whole union's result, when it is that shape unchanged, is
