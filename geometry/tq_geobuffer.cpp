@@ -317,9 +317,21 @@ inline bool Apart(const tq_arrange::Segment &a, const tq_arrange::Segment &b) {
   return Beside(a, b) || Beside(b, a);
 }
 
-// A segment's box grown by kNearFar.
+// A segment's box grown by kNearFar, or a box of such boxes.
 struct NearBox {
   int64_t lx, hx, ly, hy;
+  // Grown to hold o.
+  void Cover(const NearBox &o) {
+    lx = std::min(lx, o.lx);
+    hx = std::max(hx, o.hx);
+    ly = std::min(ly, o.ly);
+    hy = std::max(hy, o.hy);
+  }
+  // Whether the two overlap: for grown boxes, whether the segments' own boxes come within
+  // 2 kNearFar of each other (Apart then tests them within kNearFar).
+  bool Meets(const NearBox &o) const {
+    return (lx <= o.hx) & (o.lx <= hx) & (ly <= o.hy) & (o.ly <= hy);
+  }
 };
 
 // The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
@@ -526,11 +538,6 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
     }
   }
   first.push_back(static_cast<uint32_t>(n));
-  // Whether two grown boxes overlap: the segments' own boxes come within 2 kNearFar of each
-  // other (Apart then tests them within kNearFar).
-  auto meet = [&](const NearBox &p, const NearBox &q) {
-    return (p.lx <= q.hx) & (q.lx <= p.hx) & (p.ly <= q.hy) & (q.ly <= p.hy);
-  };
   std::vector<uint8_t> &kind = work.kind;
   kind.assign(n, 0);
   const size_t pieces = first.size() - 1;
@@ -539,12 +546,7 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   piece_box.resize(pieces);
   for (size_t p = 0; p < pieces; ++p) {
     NearBox b = boxes[first[p]];
-    for (uint32_t k = first[p] + 1; k < first[p + 1]; ++k) {
-      b.lx = std::min(b.lx, boxes[k].lx);
-      b.hx = std::max(b.hx, boxes[k].hx);
-      b.ly = std::min(b.ly, boxes[k].ly);
-      b.hy = std::max(b.hy, boxes[k].hy);
-    }
+    for (uint32_t k = first[p] + 1; k < first[p + 1]; ++k) b.Cover(boxes[k]);
     piece_box[p] = b;
   }
   // For each two pieces, the segments of each that meet the other's box, in turn against each
@@ -552,17 +554,17 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   std::vector<uint32_t> &from_p = work.from_p, &from_q = work.from_q;
   for (size_t p = 1; p < pieces; ++p)
     for (size_t q = 0; q < p; ++q) {
-      if (!meet(piece_box[p], piece_box[q])) continue;
+      if (!piece_box[p].Meets(piece_box[q])) continue;
       from_p.clear();
       from_q.clear();
       for (uint32_t k = first[p]; k < first[p + 1]; ++k)
-        if (meet(boxes[k], piece_box[q])) from_p.push_back(k);
+        if (boxes[k].Meets(piece_box[q])) from_p.push_back(k);
       if (from_p.empty()) continue;
       for (uint32_t j = first[q]; j < first[q + 1]; ++j)
-        if (meet(boxes[j], piece_box[p])) from_q.push_back(j);
+        if (boxes[j].Meets(piece_box[p])) from_q.push_back(j);
       for (const uint32_t k : from_p)
         for (const uint32_t j : from_q) {
-          if ((kind[k] == 2 && kind[j] == 2) || !meet(boxes[k], boxes[j]) ||
+          if ((kind[k] == 2 && kind[j] == 2) || !boxes[k].Meets(boxes[j]) ||
               Apart(segs[k], segs[j]))
             continue;
           kind[k] = kind[j] = 2;
@@ -582,14 +584,13 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
     for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
       if (kind[k] != 2) continue;
       near_list.push_back(k);
-      all = {std::min(all.lx, boxes[k].lx), std::max(all.hx, boxes[k].hx),
-             std::min(all.ly, boxes[k].ly), std::max(all.hy, boxes[k].hy)};
+      all.Cover(boxes[k]);
     }
     if (near_list.empty()) continue;
     for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
-      if (kind[k] != 0 || !meet(boxes[k], all)) continue;
+      if (kind[k] != 0 || !boxes[k].Meets(all)) continue;
       for (const uint32_t j : near_list)
-        if (meet(boxes[k], boxes[j])) {
+        if (boxes[k].Meets(boxes[j])) {
           kind[k] = 1;
           break;
         }
