@@ -1106,6 +1106,7 @@ Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, cons
   int status;
   if (stored) {
     /* A line or area: the stored writer, else the shape-based one (no point tests). */
+    st_geometry_prefetch_next(value, PG_GETARG_DATUM(0));
     status = S_stored_wkb(value, &out, kept) ? 0 : S_shape_bytes(value, form, &out);
   } else {
     /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
