@@ -655,6 +655,7 @@ Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
                           const char *failure) {
   /* A short byte value is read where it lies, without a copy under a 4-byte header. */
   bytea *input = PG_GETARG_BYTEA_PP(0);
+  st_prefetch_next_rows(input, PG_GETARG_DATUM(0));
   const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
   st_geometry_datum *value = nullptr;
   const int status = S_geo_binary(
@@ -1106,7 +1107,7 @@ Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, cons
   int status;
   if (stored) {
     /* A line or area: the stored writer, else the shape-based one (no point tests). */
-    st_geometry_prefetch_next(value, PG_GETARG_DATUM(0));
+    st_prefetch_next_rows(value, PG_GETARG_DATUM(0));
     status = S_stored_wkb(value, &out, kept) ? 0 : S_shape_bytes(value, form, &out);
   } else {
     /* The WKB of a plain point, through the reference of its srid that the call site keeps. */
