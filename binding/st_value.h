@@ -153,14 +153,18 @@ inline T st_geometry_field(const uint8_t *fields, size_t offset) {
 /* A hint for a function that goes through a table's values one after the other and mostly
  * waits for their bytes (the WKB of lines and areas out, a WKB value in): a heap page fills from
  * its end down, so the rows a scan reads next lie just below the one it holds, where the
- * processor's own prefetching does not look. Fetches the bytes below a value read in place
- * (bytes is datum's own, with either header) into the cache: about two values of its size, at
- * most 512 bytes. Nothing is read: where those bytes are not the next values (an index scan),
- * the cost is a few instructions. The prefetch is an asm statement: the compiler deletes a loop
- * of __builtin_prefetch whose count it cannot work out, as a loop without effects. */
+ * processor's own prefetching does not look. Fetches the bytes below a value of 128 bytes or
+ * more read in place (bytes is datum's own, with either header) into the cache: about two values
+ * of its size, at most 512 bytes. Nothing is read: where those bytes are not the next values (an
+ * index scan), the cost is a few instructions. The prefetch is an asm statement: the compiler
+ * deletes a loop of __builtin_prefetch whose count it cannot work out, as a loop without
+ * effects. */
 inline void st_prefetch_next_rows(const void *bytes, Datum datum) {
   if (bytes != DatumGetPointer(datum)) return;
   const uint32_t size = VARSIZE_ANY(bytes);
+  // Rows of small values lie close enough together for the processor's own prefetching, and
+  // the hint only costs them (5% on the WKB of points in).
+  if (size < 128) return;
   const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
   const uintptr_t below = size < 256 ? 2 * size : 512;
   for (uintptr_t line = (at - below) & ~uintptr_t{63}; line < at; line += 64) {
