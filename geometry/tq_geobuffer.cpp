@@ -14,6 +14,7 @@
 #include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_overlay.h"
 #include "geometry/tq_overlay_util.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_generate.h"
@@ -317,22 +318,10 @@ inline bool Apart(const tq_arrange::Segment &a, const tq_arrange::Segment &b) {
   return Beside(a, b) || Beside(b, a);
 }
 
-// A segment's box grown by kNearFar, or a box of such boxes.
-struct NearBox {
-  int64_t lx, hx, ly, hy;
-  // Grown to hold o.
-  void Cover(const NearBox &o) {
-    lx = std::min(lx, o.lx);
-    hx = std::max(hx, o.hx);
-    ly = std::min(ly, o.ly);
-    hy = std::max(hy, o.hy);
-  }
-  // Whether the two overlap: for grown boxes, whether the segments' own boxes come within
-  // 2 kNearFar of each other (Apart then tests them within kNearFar).
-  bool Meets(const NearBox &o) const {
-    return (lx <= o.hx) & (o.lx <= hx) & (ly <= o.hy) & (o.ly <= hy);
-  }
-};
+// A segment's box grown by kNearFar, or a box of such boxes. Two such boxes meet
+// (TqEnvelopeMeets) where the segments' own boxes come within 2 kNearFar of each other (Apart
+// then tests them within kNearFar).
+using NearBox = TqIntEnvelope;
 
 // The arrays of the unions of pieces and of their near cutting, kept by the thread and reached
 // once a union (in the server's module every reach of a thread's variable is a call).
@@ -530,8 +519,8 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   first.clear();
   for (size_t k = 0; k < n; ++k) {
     const tq_arrange::Segment &s = segs[k];
-    boxes[k] = {std::min(s.a.x, s.b.x) - kNearFar, std::max(s.a.x, s.b.x) + kNearFar,
-                std::min(s.a.y, s.b.y) - kNearFar, std::max(s.a.y, s.b.y) + kNearFar};
+    boxes[k] = {std::min(s.a.x, s.b.x) - kNearFar, std::min(s.a.y, s.b.y) - kNearFar,
+                std::max(s.a.x, s.b.x) + kNearFar, std::max(s.a.y, s.b.y) + kNearFar};
     if (k == 0 || owner[k] != owner[k - 1]) {
       if (k > 0 && owner[k] < owner[k - 1]) return false;
       first.push_back(static_cast<uint32_t>(k));
@@ -546,7 +535,7 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   piece_box.resize(pieces);
   for (size_t p = 0; p < pieces; ++p) {
     NearBox b = boxes[first[p]];
-    for (uint32_t k = first[p] + 1; k < first[p + 1]; ++k) b.Cover(boxes[k]);
+    for (uint32_t k = first[p] + 1; k < first[p + 1]; ++k) TqEnvelopeCover(b, boxes[k]);
     piece_box[p] = b;
   }
   // For each two pieces, the segments of each that meet the other's box, in turn against each
@@ -554,17 +543,17 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   std::vector<uint32_t> &from_p = work.from_p, &from_q = work.from_q;
   for (size_t p = 1; p < pieces; ++p)
     for (size_t q = 0; q < p; ++q) {
-      if (!piece_box[p].Meets(piece_box[q])) continue;
+      if (!TqEnvelopeMeets(piece_box[p], piece_box[q])) continue;
       from_p.clear();
       from_q.clear();
       for (uint32_t k = first[p]; k < first[p + 1]; ++k)
-        if (boxes[k].Meets(piece_box[q])) from_p.push_back(k);
+        if (TqEnvelopeMeets(boxes[k], piece_box[q])) from_p.push_back(k);
       if (from_p.empty()) continue;
       for (uint32_t j = first[q]; j < first[q + 1]; ++j)
-        if (boxes[j].Meets(piece_box[p])) from_q.push_back(j);
+        if (TqEnvelopeMeets(boxes[j], piece_box[p])) from_q.push_back(j);
       for (const uint32_t k : from_p)
         for (const uint32_t j : from_q) {
-          if ((kind[k] == 2 && kind[j] == 2) || !boxes[k].Meets(boxes[j]) ||
+          if ((kind[k] == 2 && kind[j] == 2) || !TqEnvelopeMeets(boxes[k], boxes[j]) ||
               Apart(segs[k], segs[j]))
             continue;
           kind[k] = kind[j] = 2;
@@ -580,17 +569,17 @@ bool NearByPairs(const std::vector<tq_arrange::Segment> &segs, const std::vector
   std::vector<uint32_t> &near_list = work.listed;
   for (size_t p = 0; p < pieces; ++p) {
     near_list.clear();
-    NearBox all{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};  // of the piece's near segments
+    NearBox all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // of the piece's near segments
     for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
       if (kind[k] != 2) continue;
       near_list.push_back(k);
-      all.Cover(boxes[k]);
+      TqEnvelopeCover(all, boxes[k]);
     }
     if (near_list.empty()) continue;
     for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
-      if (kind[k] != 0 || !boxes[k].Meets(all)) continue;
+      if (kind[k] != 0 || !TqEnvelopeMeets(boxes[k], all)) continue;
       for (const uint32_t j : near_list)
-        if (boxes[k].Meets(boxes[j])) {
+        if (TqEnvelopeMeets(boxes[k], boxes[j])) {
           kind[k] = 1;
           break;
         }

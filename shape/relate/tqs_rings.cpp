@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_nesting.h"
@@ -30,25 +31,19 @@ inline bool S_IsSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
 
-struct Env {
-  int64_t minx = kEmptyMin, miny = kEmptyMin;
-  int64_t maxx = std::numeric_limits<int64_t>::min(), maxy = std::numeric_limits<int64_t>::min();
-  void Add(const TqSimpleIntPoint &p) {
-    minx = std::min(minx, p.x);
-    miny = std::min(miny, p.y);
-    maxx = std::max(maxx, p.x);
-    maxy = std::max(maxy, p.y);
-  }
-  void Add(const Env &e) {
-    minx = std::min(minx, e.minx);
-    miny = std::min(miny, e.miny);
-    maxx = std::max(maxx, e.maxx);
-    maxy = std::max(maxy, e.maxy);
-  }
+// A box on the grid that starts empty.
+struct Env : TqIntEnvelope {
+  Env()
+      : TqIntEnvelope{kEmptyMin, kEmptyMin, std::numeric_limits<int64_t>::min(),
+                      std::numeric_limits<int64_t>::min()} {}
+  void Add(const TqSimpleIntPoint &p) { TqEnvelopeExtend(*this, p); }
+  void Add(const Env &e) { TqEnvelopeCover(*this, e); }
   bool Holds(const Env &e) const {
     return minx <= e.minx && miny <= e.miny && maxx >= e.maxx && maxy >= e.maxy;
   }
-  bool operator==(const Env &) const = default;
+  bool operator==(const Env &e) const {
+    return minx == e.minx && miny == e.miny && maxx == e.maxx && maxy == e.maxy;
+  }
 };
 
 Env S_EnvOf(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
