@@ -2315,9 +2315,13 @@ template <class Pair>
   }
 }
 
-[[gnu::noinline]] bool S_plain_write_shifts(const Reader &r, int64_t n, int kind,
+// The roads' entries take the reader's three places in registers: a reader stored field by
+// field before the call and copied whole after it waits for those stores to land: about 15 ns a
+// value, two fifths of the writer's time on a short line.
+[[gnu::noinline]] bool S_plain_write_shifts(const uint8_t *at, const uint8_t *end,
+                                            const uint8_t *start, int64_t n, int kind,
                                             S_PlainOut *o) {
-  return S_plain_write_kind<S_PairShifts>(r, n, kind, o);
+  return S_plain_write_kind<S_PairShifts>(Reader{at, end, start}, n, kind, o);
 }
 
 #ifdef KRS_BIT_EXTRACT
@@ -2356,9 +2360,11 @@ struct S_PairBits {
   }
 };
 
-[[gnu::target("bmi,bmi2"), gnu::noinline]] bool S_plain_write_bits(const Reader &r, int64_t n,
-                                                               int kind, S_PlainOut *o) {
-  return S_plain_write_kind<S_PairBits>(r, n, kind, o);
+[[gnu::target("bmi,bmi2"), gnu::noinline]] bool S_plain_write_bits(const uint8_t *at,
+                                                                   const uint8_t *end,
+                                                                   const uint8_t *start, int64_t n,
+                                                                   int kind, S_PlainOut *o) {
+  return S_plain_write_kind<S_PairBits>(Reader{at, end, start}, n, kind, o);
 }
 
 // ---- The one-pass writer's vector road ----
@@ -2784,8 +2790,13 @@ template <bool kArea>
   return !kArea || (x == fx && y == fy);
 }
 
-[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_plain_write_wide(const Reader &r, int64_t n,
-                                                                        bool area, S_PlainOut *o) {
+// The reader's places in registers, as S_plain_write_shifts takes them.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] bool S_plain_write_wide(const uint8_t *at,
+                                                                        const uint8_t *end,
+                                                                        const uint8_t *start,
+                                                                        int64_t n, bool area,
+                                                                        S_PlainOut *o) {
+  const Reader r{at, end, start};
   return area ? S_wide_write<true>(r, n, o) : S_wide_write<false>(r, n, o);
 }
 #endif
@@ -3194,14 +3205,13 @@ int KrsStoredShape::WritePlain(const TqCoordRef *ref, uint8_t *out, const uint8_
   if (area) word(1);
   word(static_cast<uint32_t>(n));
   po.p = o + (area ? 16 * (n - 1) : 0);
-  const Reader r{at, end, start};
   const int kind = (area ? 1 : 0) + (whole ? 2 : 0);
 #ifdef KRS_BIT_EXTRACT
-  const bool read = whole && S_use_vector() ? S_plain_write_wide(r, n, area, &po)
-                    : S_use_bit_extract()   ? S_plain_write_bits(r, n, kind, &po)
-                                            : S_plain_write_shifts(r, n, kind, &po);
+  const bool read = whole && S_use_vector() ? S_plain_write_wide(at, end, start, n, area, &po)
+                    : S_use_bit_extract()   ? S_plain_write_bits(at, end, start, n, kind, &po)
+                                            : S_plain_write_shifts(at, end, start, n, kind, &po);
 #else
-  const bool read = S_plain_write_shifts(r, n, kind, &po);
+  const bool read = S_plain_write_shifts(at, end, start, n, kind, &po);
 #endif
   return read ? KRS_OK : KRS_ERR_FAILED;
 }
