@@ -2714,13 +2714,18 @@ template <bool kArea>
       break;
     }
     const __m256i values = S_wide_four_values(v);
-    // Both halves summed, then tested at once (the second half's sums mean nothing when the
-    // first half's do not hold; neither is kept then).
-    __m256i q0, q1;
-    const __m256i held0 =
-        S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(values)), last, exponent, &q0);
-    const __m256i held1 = S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1)),
-                                         _mm256_permute2x128_si256(q0, q0, 0x11), exponent, &q1);
+    // The step's own running sums first, then the sums before it added once: the chain from
+    // step to step is one addition (the step's total). Both halves are tested at once (the
+    // second half's sums mean nothing when the first half's do not hold; neither is kept then).
+    const __m256i d0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values));
+    const __m256i d1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1));
+    const __m256i s0 = _mm256_add_epi64(d0, _mm256_permute2x128_si256(d0, d0, 0x08));
+    const __m256i s1 =
+        _mm256_add_epi64(_mm256_add_epi64(d1, _mm256_permute2x128_si256(d1, d1, 0x08)),
+                         _mm256_permute2x128_si256(s0, s0, 0x11));
+    const __m256i q0 = _mm256_add_epi64(s0, last), q1 = _mm256_add_epi64(s1, last);
+    const __m256i held0 = _mm256_cmpeq_epi64(_mm256_srli_epi64(q0, 52), exponent);
+    const __m256i held1 = _mm256_cmpeq_epi64(_mm256_srli_epi64(q1, 52), exponent);
     if (!S_wide_run_held(_mm256_and_si256(held0, held1)) ||
         (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
                    S_wide_run_back(q1, first, i + 3 == n - 1)))) {
@@ -2729,7 +2734,7 @@ template <bool kArea>
     }
     p = S_wide_run_put<kArea>(q0, offsets, units, p);
     p = S_wide_run_put<kArea>(q1, offsets, units, p);
-    last = _mm256_permute2x128_si256(q1, q1, 0x11);
+    last = _mm256_add_epi64(last, _mm256_permute2x128_si256(s1, s1, 0x11));
     c += 32;
     i += 4;
   }
