@@ -2637,15 +2637,16 @@ template <bool kArea>
 // when its bits from the 52nd on read those of 2^52 (0x433).
 constexpr int64_t kRunBias = 0x4330000000000000;
 
-// The two points of the differences d after last (twice the point before, kRunBias added):
-// summed into *q (kRunBias added). All ones in the lanes of the sums that lie on the grid below
-// 2^52. exponent: 0x433 in each lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_run_sum(__m256i d, __m256i last,
-                                                                          __m256i exponent,
-                                                                          __m256i *q) {
-  d = _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
-  *q = _mm256_add_epi64(d, last);
-  return _mm256_cmpeq_epi64(_mm256_srli_epi64(*q, 52), exponent);
+// The running sums of two points' differences d (x, y of each): the first point's, then both.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_pair_sums(__m256i d) {
+  return _mm256_add_epi64(d, _mm256_permute2x128_si256(d, d, 0x08));
+}
+
+// All ones in the lanes of the sums q (kRunBias added) that lie on the grid below 2^52.
+// exponent: 0x433 in each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i S_wide_run_low(__m256i q,
+                                                                          __m256i exponent) {
+  return _mm256_cmpeq_epi64(_mm256_srli_epi64(q, 52), exponent);
 }
 
 // Whether every lane of held is all ones.
@@ -2719,14 +2720,12 @@ template <bool kArea>
     // second half's sums mean nothing when the first half's do not hold; neither is kept then).
     const __m256i d0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(values));
     const __m256i d1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(values, 1));
-    const __m256i s0 = _mm256_add_epi64(d0, _mm256_permute2x128_si256(d0, d0, 0x08));
+    const __m256i s0 = S_wide_pair_sums(d0);
     const __m256i s1 =
-        _mm256_add_epi64(_mm256_add_epi64(d1, _mm256_permute2x128_si256(d1, d1, 0x08)),
-                         _mm256_permute2x128_si256(s0, s0, 0x11));
+        _mm256_add_epi64(S_wide_pair_sums(d1), _mm256_permute2x128_si256(s0, s0, 0x11));
     const __m256i q0 = _mm256_add_epi64(s0, last), q1 = _mm256_add_epi64(s1, last);
-    const __m256i held0 = _mm256_cmpeq_epi64(_mm256_srli_epi64(q0, 52), exponent);
-    const __m256i held1 = _mm256_cmpeq_epi64(_mm256_srli_epi64(q1, 52), exponent);
-    if (!S_wide_run_held(_mm256_and_si256(held0, held1)) ||
+    if (!S_wide_run_held(
+            _mm256_and_si256(S_wide_run_low(q0, exponent), S_wide_run_low(q1, exponent))) ||
         (kArea && (S_wide_run_back(q0, first, i + 1 == n - 1) ||
                    S_wide_run_back(q1, first, i + 3 == n - 1)))) {
       stopped = true;
@@ -2740,11 +2739,11 @@ template <bool kArea>
   }
   if (!stopped && n - i >= 2 && end - c >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
-    __m256i q0;
-    if (_mm_movemask_epi8(v) == 0x7777 &&
-        S_wide_run_held(S_wide_run_sum(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(
-                                           S_wide_four_values(_mm256_castsi128_si256(v)))),
-                                       last, exponent, &q0)) &&
+    const __m256i q0 = _mm256_add_epi64(
+        S_wide_pair_sums(_mm256_cvtepi32_epi64(
+            _mm256_castsi256_si128(S_wide_four_values(_mm256_castsi128_si256(v))))),
+        last);
+    if (_mm_movemask_epi8(v) == 0x7777 && S_wide_run_held(S_wide_run_low(q0, exponent)) &&
         !(kArea && S_wide_run_back(q0, first, i + 1 == n - 1))) {
       p = S_wide_run_put<kArea>(q0, offsets, units, p);
       last = _mm256_permute2x128_si256(q0, q0, 0x11);

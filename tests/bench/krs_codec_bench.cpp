@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shape/model/krs_codec.h"
+#include "shape/model/tq_stored.h"
 
 namespace {
 
@@ -145,12 +146,12 @@ struct PagedLines {
       f.shape.entity = TQ_ENTITY_LINE;
       if (KRS_feature_compress(&f, KRS_EFLAG_HIGH_PRECISION) != 0) std::abort();
       const int size = KRS_get_compressed_buffer_size(&f);
-      value.assign(100 + static_cast<size_t>(size), 0);
+      value.assign(TQ_STORED_HEADER_SIZE + static_cast<size_t>(size), 0);
       Put32(&value[0], static_cast<uint32_t>(value.size() << 2));
-      Put32(&value[8], static_cast<uint32_t>(n));
-      Put32(&value[12], TQ_ENTITY_LINE);
-      Put32(&value[96], static_cast<uint32_t>((size + 4) * 4));
-      std::memcpy(&value[100], f.buffer, static_cast<size_t>(size));
+      Put32(&value[TQ_STORED_NUMPTS_OFFSET], static_cast<uint32_t>(n));
+      Put32(&value[TQ_STORED_ENTITY_OFFSET], TQ_ENTITY_LINE);
+      Put32(&value[TQ_STORED_BLOCK_OFFSET], static_cast<uint32_t>((size + 4) * 4));
+      std::memcpy(&value[TQ_STORED_HEADER_SIZE], f.buffer, static_cast<size_t>(size));
       Add(&ours, &ours_at, value);
       Put32(&theirs[0], static_cast<uint32_t>(theirs.size() << 2));
       Put32(&theirs[24], 2);
@@ -197,9 +198,11 @@ void BM_PagedStoredWkb(benchmark::State &state) {
     for (const uint32_t at : lines.ours_at) {
       const uint8_t *v = &lines.ours[at];
       const int64_t size = stored.PlainWkb(
-          v + 100, static_cast<int32_t>(PagedLines::Get32(v + 96) / 4 - 4),
-          static_cast<int32_t>(PagedLines::Get32(v + 8)),
-          static_cast<int16_t>(PagedLines::Get32(v + 12)), lines.ref, out.data(), room);
+          v + TQ_STORED_HEADER_SIZE,
+          static_cast<int32_t>(PagedLines::Get32(v + TQ_STORED_BLOCK_OFFSET) / 4 - 4),
+          static_cast<int32_t>(PagedLines::Get32(v + TQ_STORED_NUMPTS_OFFSET)),
+          static_cast<int16_t>(PagedLines::Get32(v + TQ_STORED_ENTITY_OFFSET)), lines.ref,
+          out.data(), room);
       if (size < 0) state.SkipWithError("the stored road turned a line down");
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
