@@ -2139,8 +2139,8 @@ inline int64_t S_plain_wkb_size(int64_t n, bool multi, bool area) {
   return (__builtin_ctzll(second) >> 3) + 1;
 }
 
-// The pair at c whose forms do not both end within its first word (sixteen bytes from c may be
-// read): the bytes they take, or 0 when a form does not end within eight bytes.
+// The pair at c, each form read from the word where it starts (sixteen bytes from c may be read):
+// the bytes they take, or 0 when a form does not end within eight bytes.
 [[gnu::always_inline]] inline int S_pair_long_shifts(const uint8_t *c, int64_t *dx, int64_t *dy) {
   const int lx = S_word_int64(S_load_word(c), dx);
   if (lx == 0) return 0;
@@ -2274,26 +2274,30 @@ template <bool kArea, bool kWhole, class Pair>
   return !kArea || (x == fx && y == fy);
 }
 
-// The n points of a plain value from r on, as S_read_points reads them: the first (absolute)
-// from one word when sixteen bytes lie ahead and its forms end within eight bytes each, else by
-// the general reader; then the others straight from the bytes while eight bytes lie ahead (or
+// The first (absolute) point of a plain value at r's cursor, which moves past it: from two words
+// when sixteen bytes lie ahead and each form ends within eight bytes (an absolute point's two
+// forms seldom both end within one), else by the general reader. False when it cannot be read or
+// lies off the grid.
+template <class Pair>
+[[gnu::always_inline]] inline bool S_plain_first(Reader *r, int64_t *fx, int64_t *fy) {
+  constexpr int64_t kPairRoom = 16;
+  const uint64_t taken = r->end - r->cursor >= kPairRoom ? Pair::Long(r->cursor, fx, fy) : 0;
+  if (taken != 0)
+    r->cursor += taken;
+  else if (!r->int64(fx) || !r->int64(fy))
+    return false;
+  return S_InGrid(*fx) && S_InGrid(*fy);
+}
+
+// The n points of a plain value from r on, as S_read_points reads them: the first by
+// S_plain_first; then the others straight from the bytes while eight bytes lie ahead (or
 // sixteen for a pair that needs them), and the bytes left from a zero-padded copy (a pair
 // running past the end is refused). o->p is the place of the first point. True when all were
 // read and stored.
 template <bool kArea, bool kWhole, class Pair>
 [[gnu::always_inline]] inline bool S_plain_write(Reader r, int64_t n, S_PlainOut *o) {
-  constexpr int64_t kPairRoom = 16;
   int64_t fx, fy;
-  uint64_t taken = 0;
-  if (r.end - r.cursor >= kPairRoom) {
-    taken = Pair::Word(S_load_word(r.cursor), &fx, &fy);
-    if (taken == 0) taken = Pair::Long(r.cursor, &fx, &fy);
-  }
-  if (taken != 0)
-    r.cursor += taken;
-  else if (!r.int64(&fx) || !r.int64(&fy))
-    return false;
-  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  if (!S_plain_first<Pair>(&r, &fx, &fy)) return false;
   S_plain_put<kWhole>(*o, o->p, fx, fy);
   o->p += kArea ? -16 : 16;
   return S_plain_rest<kArea, kWhole, Pair>(r, r.cursor, 1, n, fx, fy, fx, fy, o);
@@ -2325,12 +2329,6 @@ template <class Pair>
 }
 
 #ifdef KRS_BIT_EXTRACT
-// S_signed with the sign spread from bit 6 by two shifts.
-inline int64_t S_plain_signed(uint64_t mag, uint64_t w) {
-  const uint64_t negative = static_cast<uint64_t>(static_cast<int64_t>(w << 57) >> 63);
-  return static_cast<int64_t>((mag ^ negative) - negative);
-}
-
 // S_pair_word_shifts and S_pair_long_shifts with bit extraction, as S_read_pairs_bits reads a
 // pair.
 struct S_PairBits {
@@ -2342,8 +2340,9 @@ struct S_PairBits {
     const uint64_t first_bits = static_cast<uint64_t>(__builtin_ctzll(stops)) + 1;
     const uint64_t both_bits = static_cast<uint64_t>(__builtin_ctzll(second)) + 1;
     const uint64_t rest = word >> first_bits;
-    *dx = S_plain_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, static_cast<unsigned>(first_bits))), word);
-    *dy = S_plain_signed(
+    *dx = S_signed(_pext_u64(word, _bzhi_u64(kMagnitudeBits, static_cast<unsigned>(first_bits))),
+                   word);
+    *dy = S_signed(
         _pext_u64(rest, _bzhi_u64(kMagnitudeBits, static_cast<unsigned>(both_bits - first_bits))),
         rest);
     // Two forms take two bytes at least: the caller's test of a pair not read falls away.
@@ -2767,18 +2766,8 @@ constexpr int64_t kWideRest = 8;
 template <bool kArea>
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline bool S_wide_write(Reader r, int64_t n,
                                                                               S_PlainOut *o) {
-  constexpr int64_t kPairRoom = 16;
   int64_t fx = 0, fy = 0;
-  uint64_t taken = 0;
-  if (r.end - r.cursor >= kPairRoom) {
-    taken = S_PairBits::Word(S_load_word(r.cursor), &fx, &fy);
-    if (taken == 0) taken = S_PairBits::Long(r.cursor, &fx, &fy);
-  }
-  if (taken != 0)
-    r.cursor += taken;
-  else if (!r.int64(&fx) || !r.int64(&fy))
-    return false;
-  if (!S_InGrid(fx) || !S_InGrid(fy)) return false;
+  if (!S_plain_first<S_PairBits>(&r, &fx, &fy)) return false;
   S_plain_put<true>(*o, o->p, fx, fy);
   o->p += kArea ? -16 : 16;
   const uint8_t *c = r.cursor;
