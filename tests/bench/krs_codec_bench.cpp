@@ -117,6 +117,8 @@ struct PagedLines {
   std::vector<uint8_t> ours, doubles;
   std::vector<uint32_t> ours_at, doubles_at;
   TqCoordRef *ref = nullptr;
+  // Where a value of doubles keeps its type, its point count and its first point.
+  static constexpr size_t kDoublesType = 24, kDoublesCount = 28, kDoublesPoints = 32;
 
   PagedLines(int n, int total) : points(n) {
     TqCoordRefCreate(&ref);
@@ -135,12 +137,12 @@ struct PagedLines {
     std::vector<uint8_t> value, theirs;
     for (int i = 0; i < total / n; ++i) {
       const double x0 = 6.05 + unit() * 5.7, y0 = unit() * 80;
-      theirs.assign(32 + 16 * static_cast<size_t>(n), 0);
+      theirs.assign(kDoublesPoints + 16 * static_cast<size_t>(n), 0);
       for (int k = 0; k < n; ++k) {
         const double xy[2] = {std::round((x0 + 0.01 * k) * 1e6) / 1e6,
                               std::round((y0 + 0.005 * (k % 3)) * 1e6) / 1e6};
         f.shape.points[k] = {std::llround((xy[0] + 400) * 1e9), std::llround((xy[1] + 400) * 1e9)};
-        std::memcpy(&theirs[32 + 16 * static_cast<size_t>(k)], xy, sizeof xy);
+        std::memcpy(&theirs[kDoublesPoints + 16 * static_cast<size_t>(k)], xy, sizeof xy);
       }
       f.shape.num_points = n;
       f.shape.entity = TQ_ENTITY_LINE;
@@ -154,8 +156,8 @@ struct PagedLines {
       std::memcpy(&value[TQ_STORED_HEADER_SIZE], f.buffer, static_cast<size_t>(size));
       Add(&ours, &ours_at, value);
       Put32(&theirs[0], static_cast<uint32_t>(theirs.size() << 2));
-      Put32(&theirs[24], 2);
-      Put32(&theirs[28], static_cast<uint32_t>(n));
+      Put32(&theirs[kDoublesType], 2);
+      Put32(&theirs[kDoublesCount], static_cast<uint32_t>(n));
       Add(&doubles, &doubles_at, theirs);
     }
     KRS_comp_feature_free(&f);
@@ -197,12 +199,14 @@ void BM_PagedStoredWkb(benchmark::State &state) {
   for (auto _ : state) {
     for (const uint32_t at : lines.ours_at) {
       const uint8_t *v = &lines.ours[at];
-      const int64_t size = stored.PlainWkb(
-          v + TQ_STORED_HEADER_SIZE,
-          static_cast<int32_t>(PagedLines::Get32(v + TQ_STORED_BLOCK_OFFSET) / 4 - 4),
-          static_cast<int32_t>(PagedLines::Get32(v + TQ_STORED_NUMPTS_OFFSET)),
-          static_cast<int16_t>(PagedLines::Get32(v + TQ_STORED_ENTITY_OFFSET)), lines.ref,
-          out.data(), room);
+      const int32_t length = TqStoredCompressedLength(
+          v + TQ_STORED_BLOCK_OFFSET,
+          static_cast<int32_t>(PagedLines::Get32(v) >> 2) - TQ_STORED_BLOCK_OFFSET);
+      const int64_t size =
+          stored.PlainWkb(v + TQ_STORED_HEADER_SIZE, length,
+                          static_cast<int32_t>(PagedLines::Get32(v + TQ_STORED_NUMPTS_OFFSET)),
+                          static_cast<int16_t>(PagedLines::Get32(v + TQ_STORED_ENTITY_OFFSET)),
+                          lines.ref, out.data(), room);
       if (size < 0) state.SkipWithError("the stored road turned a line down");
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
@@ -218,10 +222,10 @@ void BM_PagedDoublesWkb(benchmark::State &state) {
   for (auto _ : state) {
     for (const uint32_t at : lines.doubles_at) {
       const uint8_t *v = &lines.doubles[at];
-      const uint32_t n = PagedLines::Get32(v + 28);
+      const uint32_t n = PagedLines::Get32(v + PagedLines::kDoublesCount);
       out[0] = 1;
-      std::memcpy(&out[1], v + 24, 8);
-      std::memcpy(&out[9], v + 32, 16 * size_t{n});
+      std::memcpy(&out[1], v + PagedLines::kDoublesType, 8);
+      std::memcpy(&out[9], v + PagedLines::kDoublesPoints, 16 * size_t{n});
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
     }
